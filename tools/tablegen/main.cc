@@ -1,0 +1,176 @@
+// vok_tablegen: writes the character tables, the master phrase table, the
+// regional phrase table and the default phrase-table list into the program
+// folder.
+//
+//   vok_tablegen --dicts DIR --unihan FILE --out DIR [--report DIR]
+//
+// DIR of --dicts holds OpenCC's dictionaries in text form (opencc_dict -t
+// text): STCharacters, STPhrases, TSCharacters, TWVariants, TWVariantsRev and
+// TWPhrases, each with the extension ".txt". FILE is Unihan_Variants.txt.
+//
+// The character tables and the master table are read-only data and are always
+// rewritten. The regional table and "PCTS.LST" are the user's once written
+// (the program saves them), so they are written only when missing.
+//
+// Timestamps come from SOURCE_DATE_EPOCH, else from the newest input, so the
+// same inputs always give the same bytes.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "code_page.h"
+#include "script_map.h"
+#include "table_file.h"
+#include "tables.h"
+#include "text_dict.h"
+
+namespace vok::tablegen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kRegionalTable[] = "regional.pct";
+constexpr char kListFile[] = "PCTS.LST";
+constexpr int16_t kKindCharTable = 1, kKindPhraseTable = 0, kKindMaster = 2, kKindList = 3;
+constexpr int16_t kProtected = 0, kOrdinary = 1;
+
+struct Options {
+  fs::path dicts, unihan, out, report;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  std::map<std::string, fs::path*> flags = {{"--dicts", &options->dicts},
+                                            {"--unihan", &options->unihan},
+                                            {"--out", &options->out},
+                                            {"--report", &options->report}};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    auto flag = flags.find(argv[i]);
+    if (flag == flags.end()) return false;
+    *flag->second = argv[i + 1];
+  }
+  return argc % 2 == 1 && !options->dicts.empty() && !options->unihan.empty() &&
+         !options->out.empty();
+}
+
+class Generator {
+ public:
+  explicit Generator(Options options) : options_(std::move(options)) {}
+  int Run();
+
+ private:
+  std::vector<DictEntry> ReadDict(const char* name) {
+    fs::path path = options_.dicts / (std::string(name) + ".txt");
+    NoteInput(path);
+    std::ifstream in(path);
+    if (!in) Fail("cannot read " + path.string());
+    std::vector<DictEntry> entries = ReadPhraseDict(in);
+    if (entries.empty()) Fail(path.string() + " holds no entries");
+    return entries;
+  }
+  void NoteInput(const fs::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && st.st_mtime > newest_input_) newest_input_ = st.st_mtime;
+  }
+  void Write(const char* name, int16_t protection, int16_t kind, const std::string& body) {
+    std::string path = (options_.out / name).string();
+    if (!WriteFileAtomically(
+            path, EncodeTableFile(FreshTableHeader(protection, kind, now_), body, now_))) {
+      Fail("cannot write " + path);
+    }
+  }
+  void WriteIfMissing(const char* name, int16_t protection, int16_t kind, const std::string& body) {
+    if (fs::exists(options_.out / name)) {
+      std::printf("kept the existing %s\n", name);
+      return;
+    }
+    Write(name, protection, kind, body);
+  }
+  [[noreturn]] static void Fail(const std::string& message) {
+    std::fprintf(stderr, "vok_tablegen: %s\n", message.c_str());
+    std::exit(1);
+  }
+
+  Options options_;
+  time_t newest_input_ = 0;
+  int32_t now_ = 0;
+};
+
+int Generator::Run() {
+  auto start = std::chrono::steady_clock::now();
+  std::optional<CodePage> big5 = CodePage::FromIconv("CP950");
+  std::optional<CodePage> gb = CodePage::FromIconv("CP936");
+  if (!big5 || !gb) Fail("iconv lacks CP950 or CP936");
+
+  ScriptSources sources;
+  sources.st_characters = ToCharDict(ReadDict("STCharacters"));
+  sources.ts_characters = ToCharDict(ReadDict("TSCharacters"));
+  sources.tw_variants = ToCharDict(ReadDict("TWVariants"));
+  sources.tw_variants_rev = ToCharDict(ReadDict("TWVariantsRev"));
+  std::vector<DictEntry> st_phrases = ReadDict("STPhrases");
+  std::vector<DictEntry> tw_phrases = ReadDict("TWPhrases");
+  NoteInput(options_.unihan);
+  std::ifstream unihan(options_.unihan);
+  if (!unihan) Fail("cannot read " + options_.unihan.string());
+  sources.unihan = ReadUnihanVariants(unihan);
+  if (sources.unihan.traditional.empty()) Fail(options_.unihan.string() + " holds no variants");
+
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  now_ = static_cast<int32_t>(epoch ? std::strtoll(epoch, nullptr, 10) : newest_input_);
+
+  ScriptMap script(sources, *big5, *gb);
+  std::array<CharTable, 10> tables = BuildCharTables(*big5, *gb, script);
+  fs::create_directories(options_.out);
+  for (int slot = 0; slot < 10; ++slot) {
+    Write(kCharTableFiles[slot], kProtected, kKindCharTable, CharTableBody(slot, tables[slot]));
+    std::printf("%-12s %6zu cells\n", kCharTableFiles[slot], tables[slot].size());
+  }
+
+  MasterStats stats;
+  std::vector<PhraseItem> master =
+      BuildMasterItems(st_phrases, sources, *big5, *gb, script, &stats);
+  Write("master.cpt", kProtected, kKindMaster, PhraseTableBody(master));
+  std::size_t checked = stats.phrases - stats.out_of_range;
+  std::printf(
+      "master.cpt   %6zu items from %zu phrases (%zu outside the code pages, %zu with agreeing "
+      "columns, %zu conflicting)\n",
+      stats.items, stats.phrases, stats.out_of_range, stats.same_columns, stats.conflicts);
+  std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
+              stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
+
+  std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, sources, *big5);
+  WriteIfMissing(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
+  std::printf("%-12s %6zu items\n", kRegionalTable, regional.size());
+  WriteIfMissing(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
+
+  if (!options_.report.empty()) {
+    fs::create_directories(options_.report);
+    std::string report = RoundTripReport(tables);
+    std::ofstream(options_.report / "roundtrip-variants.txt") << report;
+    std::ofstream(options_.report / "master-conflicts.txt") << stats.conflict_report;
+    std::printf("round trip Big5 -> GB2312 -> Big5: %zu characters come back as a variant\n",
+                static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')));
+  }
+  auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+  std::printf("generated in %.2f s\n", elapsed.count());
+  return 0;
+}
+
+}  // namespace
+}  // namespace vok::tablegen
+
+int main(int argc, char** argv) {
+  vok::tablegen::Options options;
+  if (!vok::tablegen::ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: vok_tablegen --dicts DIR --unihan FILE --out DIR [--report DIR]\n");
+    return 2;
+  }
+  return vok::tablegen::Generator(std::move(options)).Run();
+}

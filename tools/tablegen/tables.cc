@@ -1,0 +1,249 @@
+#include "tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace vok::tablegen {
+namespace {
+
+constexpr std::size_t kMaxColumnBytes = 255;
+
+void AppendUnitLE(std::string* out, uint16_t unit) {
+  out->push_back(static_cast<char>(unit & 0xFF));
+  out->push_back(static_cast<char>(unit >> 8));
+}
+
+void AppendCode(std::string* out, uint16_t code) {
+  out->push_back(static_cast<char>(code >> 8));
+  out->push_back(static_cast<char>(code & 0xFF));
+}
+
+// Phrase text must not hold control characters: the file format is lines.
+bool IsPlainText(std::u32string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; });
+}
+
+std::u32string TaiwanForms(const ScriptSources& sources, std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) c = ScriptMap::TaiwanForm(sources, c);
+  return out;
+}
+
+// Both columns in Big5, within the format's line length; nothing otherwise.
+std::optional<PhraseItem> MakeItem(const CodePage& big5, std::u32string_view traditional,
+                                   std::u32string_view simplified) {
+  if (!IsPlainText(traditional) || !IsPlainText(simplified)) return std::nullopt;
+  std::optional<std::string> col0 = big5.EncodeText(traditional);
+  std::optional<std::string> col1 = big5.EncodeText(simplified);
+  if (!col0 || !col1 || col0->empty() || col1->empty()) return std::nullopt;
+  if (col0->size() > kMaxColumnBytes || col1->size() > kMaxColumnBytes) return std::nullopt;
+  return PhraseItem{*std::move(col0), *std::move(col1)};
+}
+
+// The engine's first-character key: a Big5 character's two bytes, else one byte.
+uint16_t FirstCharacterKey(std::string_view text) {
+  auto lead = static_cast<uint8_t>(text[0]);
+  if (lead >= 0x80 && text.size() >= 2)
+    return static_cast<uint16_t>(lead << 8 | static_cast<uint8_t>(text[1]));
+  return lead;
+}
+
+}  // namespace
+
+std::array<CharTable, 10> BuildCharTables(const CodePage& big5, const CodePage& gb,
+                                          const ScriptMap& script) {
+  std::array<CharTable, 10> t;
+  for (uint32_t code = 0x8100; code <= 0xFFFF; ++code) {
+    auto c = static_cast<uint16_t>(code);
+    if (char32_t u = big5.Decode(c)) {
+      char32_t simplified = script.ToSimplified(u);
+      if (uint16_t target = gb.Encode(simplified)) t[0][c] = target;
+      t[2][c] = static_cast<uint16_t>(u);
+      t[4][c] = static_cast<uint16_t>(simplified);
+    }
+    if (char32_t u = gb.Decode(c)) {
+      char32_t traditional = script.ToTraditional(u);
+      if (uint16_t target = big5.Encode(traditional)) t[1][c] = target;
+      t[3][c] = static_cast<uint16_t>(u);
+      t[5][c] = static_cast<uint16_t>(traditional);
+    }
+  }
+  for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+    auto unit = static_cast<uint16_t>(u);
+    if (char32_t simplified = script.ToSimplified(u); simplified != u) {
+      t[6][unit] = static_cast<uint16_t>(simplified);
+    }
+    if (char32_t traditional = script.ToTraditional(u); traditional != u) {
+      t[7][unit] = static_cast<uint16_t>(traditional);
+    }
+    // Units below 0x100 become their low byte without a look at the table.
+    if (u < 0x100) continue;
+    if (uint16_t code = big5.Encode(u)) t[8][unit] = code;
+    if (uint16_t code = gb.Encode(u)) t[9][unit] = code;
+  }
+  // A unit whose high byte is CR or LF would read back as a short record.
+  for (int slot = 2; slot <= 5; ++slot) {
+    std::erase_if(t[slot], [](const auto& cell) {
+      return (cell.second >> 8) == '\r' || (cell.second >> 8) == '\n';
+    });
+  }
+  return t;
+}
+
+std::string CharTableBody(int slot, const CharTable& table) {
+  std::string body;
+  body.reserve(table.size() * 6);
+  for (auto [source, target] : table) {
+    if (HasDoubleByteSource(slot)) {
+      AppendCode(&body, source);
+    } else {
+      AppendUnitLE(&body, source);
+    }
+    if (HasDoubleByteTarget(slot)) {
+      AppendCode(&body, target);
+    } else {
+      AppendUnitLE(&body, target);
+    }
+    body += HasDoubleByteSource(slot) ? std::string("\r\n") : std::string(2, '\0');
+  }
+  return body;
+}
+
+void SortLongestFirst(std::vector<PhraseItem>* items) {
+  std::sort(items->begin(), items->end(), [](const PhraseItem& a, const PhraseItem& b) {
+    if (a.simplified.size() != b.simplified.size()) {
+      return a.simplified.size() > b.simplified.size();
+    }
+    if (a.simplified != b.simplified) return a.simplified < b.simplified;
+    return a.traditional < b.traditional;
+  });
+}
+
+std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
+                                         const ScriptSources& sources, const CodePage& big5,
+                                         const CodePage& gb, const ScriptMap& script,
+                                         MasterStats* stats) {
+  *stats = MasterStats{};
+  std::vector<PhraseItem> items;
+  std::vector<PhraseItem> wanted;  // every phrase the table holds, as its own test case
+  std::unordered_map<std::string, std::string> claimed;  // column 1 -> column 0
+  for (const DictEntry& entry : phrases) {
+    ++stats->phrases;
+    std::optional<PhraseItem> item;
+    if (gb.EncodeText(entry.key)) {
+      item = MakeItem(big5, TaiwanForms(sources, entry.candidates[0]),
+                      script.ToTraditional(entry.key));
+    }
+    if (!item) {
+      ++stats->out_of_range;
+      continue;
+    }
+    wanted.push_back(*item);
+    auto [it, added] = claimed.emplace(item->simplified, item->traditional);
+    if (!added) {
+      // Two phrases that the character tables make alike: the first keeps the
+      // item, and the other cannot be told apart after character mapping.
+      if (it->second != item->traditional) {
+        ++stats->conflicts;
+        stats->conflict_report += EncodeUtf8(entry.key) + " -> " + EncodeUtf8(entry.candidates[0]) +
+                                  ": the phrase for " +
+                                  EncodeUtf8(script.ToTraditional(entry.key)) + " is taken\n";
+      }
+      continue;
+    }
+    if (item->traditional == item->simplified) ++stats->same_columns;
+    items.push_back(*std::move(item));
+  }
+  SortLongestFirst(&items);
+  stats->items = items.size();
+  FirstMatchConverter converter(items);
+  for (const PhraseItem& phrase : wanted) {
+    if (converter.Convert(phrase.simplified) == phrase.traditional) ++stats->self_check_ok;
+  }
+  return items;
+}
+
+std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
+                                           const ScriptSources& sources, const CodePage& big5) {
+  std::vector<PhraseItem> items;
+  std::unordered_map<std::string, bool> seen;
+  for (const DictEntry& entry : tw_phrases) {
+    std::optional<PhraseItem> item =
+        MakeItem(big5, TaiwanForms(sources, entry.candidates[0]), TaiwanForms(sources, entry.key));
+    if (!item || item->traditional == item->simplified) continue;
+    if (seen.emplace(item->simplified, true).second) items.push_back(*std::move(item));
+  }
+  SortLongestFirst(&items);
+  return items;
+}
+
+std::string PhraseTableBody(const std::vector<PhraseItem>& items) {
+  std::string body;
+  for (const PhraseItem& item : items) {
+    body += "1\r\n";
+    body += item.traditional + "\r\n";
+    body += item.simplified + "\r\n";
+  }
+  return body;
+}
+
+FirstMatchConverter::FirstMatchConverter(const std::vector<PhraseItem>& items) : items_(items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].simplified.empty()) {
+      buckets_[FirstCharacterKey(items[i].simplified)].push_back(i);
+    }
+  }
+}
+
+std::string FirstMatchConverter::Convert(std::string_view text) const {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::string_view rest = text.substr(at);
+    const PhraseItem* match = nullptr;
+    if (auto bucket = buckets_.find(FirstCharacterKey(rest)); bucket != buckets_.end()) {
+      for (std::size_t i : bucket->second) {
+        if (rest.starts_with(items_[i].simplified)) {
+          match = &items_[i];
+          break;
+        }
+      }
+    }
+    if (match) {
+      out += match->traditional;
+      at += match->simplified.size();
+    } else {
+      std::size_t step = static_cast<uint8_t>(rest[0]) >= 0x80 && rest.size() >= 2 ? 2 : 1;
+      out += rest.substr(0, step);
+      at += step;
+    }
+  }
+  return out;
+}
+
+std::string RoundTripReport(const std::array<CharTable, 10>& tables) {
+  const CharTable& to_gb = tables[0];
+  const CharTable& to_big5 = tables[1];
+  const CharTable& big5_unit = tables[2];
+  const CharTable& big5_simplified = tables[4];
+  std::string report;
+  char line[160];
+  for (auto [big5, gb] : to_gb) {
+    auto back = to_big5.find(gb);
+    if (back == to_big5.end() || back->second == big5) continue;
+    const char* reason = big5_unit.at(back->second) == big5_unit.at(big5)
+                             ? "the same character under two Big5 codes"
+                         : big5_simplified.at(back->second) == big5_simplified.at(big5)
+                             ? "both share one simplified form"
+                             : "UNEXPLAINED";
+    std::string from = EncodeUtf8(std::u32string(1, big5_unit.at(big5)));
+    std::string to = EncodeUtf8(std::u32string(1, big5_unit.at(back->second)));
+    std::snprintf(line, sizeof line, "%04X %s -> GB %04X -> %04X %s: %s\n", big5, from.c_str(), gb,
+                  back->second, to.c_str(), reason);
+    report += line;
+  }
+  return report;
+}
+
+}  // namespace vok::tablegen

@@ -1,0 +1,96 @@
+// The contents of the generated files: the ten character tables, the master
+// phrase table, the regional phrase table and the phrase-table list, and the
+// bodies that carry them.
+#ifndef VOK_TOOLS_TABLEGEN_TABLES_H_
+#define VOK_TOOLS_TABLEGEN_TABLES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "code_page.h"
+#include "script_map.h"
+#include "text_dict.h"
+
+namespace vok::tablegen {
+
+// The file names of the ten slots, in slot order.
+inline constexpr std::array<const char*, 10> kCharTableFiles = {
+    "big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
+    "SD-TU.CCT",   "TU-SU.CCT",   "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
+
+// One slot's cells: source (double-byte code or UCS-2 unit) to target
+// (double-byte code, lead byte high, or UCS-2 unit), in source order.
+using CharTable = std::map<uint16_t, uint16_t>;
+
+// Slots 0 to 5 take a double-byte source; 0 and 1 (and 8, 9) a double-byte target.
+inline bool HasDoubleByteSource(int slot) { return slot <= 5; }
+inline bool HasDoubleByteTarget(int slot) { return slot <= 1 || slot >= 8; }
+
+std::array<CharTable, 10> BuildCharTables(const CodePage& big5, const CodePage& gb,
+                                          const ScriptMap& script);
+
+// The body of a character-table file for a slot.
+std::string CharTableBody(int slot, const CharTable& table);
+
+// A two-column phrase item, both columns in Big5.
+struct PhraseItem {
+  std::string traditional;  // column 0
+  std::string simplified;   // column 1
+  bool operator==(const PhraseItem&) const = default;
+};
+
+struct MasterStats {
+  std::size_t phrases = 0;        // phrases in the dictionary
+  std::size_t out_of_range = 0;   // left out: a code page cannot hold them
+  std::size_t items = 0;          // items written
+  std::size_t same_columns = 0;   // items whose columns agree (kept as boundaries)
+  std::size_t conflicts = 0;      // phrases whose mapped form another phrase claims
+  std::size_t self_check_ok = 0;  // phrases the table converts to their own phrase
+  std::string conflict_report;    // one line per conflicting phrase (UTF-8)
+};
+
+// The master table from OpenCC's Simplified-to-Traditional phrases: column 0
+// the Taiwan form of the phrase, column 1 what the character tables make of
+// the Simplified phrase. Longest first, so the first match is the longest.
+std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
+                                         const ScriptSources& sources, const CodePage& big5,
+                                         const CodePage& gb, const ScriptMap& script,
+                                         MasterStats* stats);
+
+// The regional table from OpenCC's Taiwan phrases: column 0 Taiwan usage,
+// column 1 mainland usage, both in Taiwan forms. Longest first.
+std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
+                                           const ScriptSources& sources, const CodePage& big5);
+
+// Orders items so that of two items where one's column 1 begins with the
+// other's, the longer comes first; ties by bytes, for a reproducible file.
+void SortLongestFirst(std::vector<PhraseItem>* items);
+
+// A two-column phrase-table body: "1", column 0, column 1, each CR LF.
+std::string PhraseTableBody(const std::vector<PhraseItem>& items);
+
+// Converts Big5 text column 1 to column 0 the way the engine's phrase pass
+// does: at each position the first item in table order whose column 1 matches.
+class FirstMatchConverter {
+ public:
+  explicit FirstMatchConverter(const std::vector<PhraseItem>& items);
+  std::string Convert(std::string_view big5_text) const;
+
+ private:
+  const std::vector<PhraseItem>& items_;
+  std::unordered_map<uint16_t, std::vector<std::size_t>> buckets_;  // by first character
+};
+
+// One line per Big5 character that does not come back to itself through the
+// GB2312 tables, with the reason; "" when all do.
+std::string RoundTripReport(const std::array<CharTable, 10>& tables);
+
+}  // namespace vok::tablegen
+
+#endif  // VOK_TOOLS_TABLEGEN_TABLES_H_
