@@ -1,5 +1,7 @@
 #include "script_map.h"
 
+#include <algorithm>
+
 namespace vok::tablegen {
 namespace {
 
@@ -18,7 +20,19 @@ char32_t FirstHeld(std::u32string_view candidates, const CodePage& page) {
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c < 0xE000; }
 
-char32_t ChooseTraditional(const ScriptSources& sources, const CodePage& big5, char32_t c) {
+// Characters that OpenCC's Traditional-to-Simplified table turns into each
+// Simplified character, in code order.
+CharDict ReverseOf(const CharDict& dict) {
+  CharDict reverse;
+  for (const auto& [from, candidates] : dict) {
+    for (char32_t to : candidates) reverse[to].push_back(from);
+  }
+  for (auto& [to, froms] : reverse) std::sort(froms.begin(), froms.end());
+  return reverse;
+}
+
+char32_t ChooseTraditional(const ScriptSources& sources, const CharDict& ts_reverse,
+                           const CodePage& big5, char32_t c) {
   // OpenCC converts, then puts its whole output through the Taiwan table.
   std::u32string opencc;
   if (const std::u32string* found = Find(sources.st_characters, c)) {
@@ -27,10 +41,13 @@ char32_t ChooseTraditional(const ScriptSources& sources, const CodePage& big5, c
     opencc.push_back(ScriptMap::TaiwanForm(sources, c));
   }
   if (char32_t held = FirstHeld(opencc, big5)) return held;
-  if (const std::u32string* unihan = Find(sources.unihan.traditional, c)) {
-    std::u32string taiwan;
-    for (char32_t candidate : *unihan) taiwan.push_back(ScriptMap::TaiwanForm(sources, candidate));
-    if (char32_t held = FirstHeld(taiwan, big5)) return held;
+  // Next, a Big5 character that OpenCC simplifies to this one, then Unihan.
+  for (const CharDict* more : {&ts_reverse, &sources.unihan.traditional}) {
+    if (const std::u32string* found = Find(*more, c)) {
+      std::u32string taiwan;
+      for (char32_t candidate : *found) taiwan.push_back(ScriptMap::TaiwanForm(sources, candidate));
+      if (char32_t held = FirstHeld(taiwan, big5)) return held;
+    }
   }
   return big5.Holds(c) ? c : opencc[0];
 }
@@ -61,11 +78,12 @@ char32_t ScriptMap::TaiwanForm(const ScriptSources& sources, char32_t c) {
 
 ScriptMap::ScriptMap(const ScriptSources& sources, const CodePage& big5, const CodePage& gb)
     : traditional_(0x10000), simplified_(0x10000) {
+  const CharDict ts_reverse = ReverseOf(sources.ts_characters);
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
     traditional_[c] = c;
     simplified_[c] = c;
     if (c < 0x80 || IsSurrogate(c) || IsPrivateUse(c)) continue;
-    char32_t traditional = ChooseTraditional(sources, big5, c);
+    char32_t traditional = ChooseTraditional(sources, ts_reverse, big5, c);
     char32_t simplified = ChooseSimplified(sources, gb, c);
     // The tables hold UCS-2 units: a choice outside the BMP is no choice.
     if (traditional <= 0xFFFF && !IsPrivateUse(traditional)) traditional_[c] = traditional;

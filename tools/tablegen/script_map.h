@@ -1,8 +1,9 @@
 // The character choices between the two scripts, one character at a time.
 //
 // Traditional means the Taiwan standard forms that Big5 holds: OpenCC's
-// choice, then its Taiwan variant table. Unihan's variants step in only when
-// OpenCC's choices do not fit the target code page. Every table the generator
+// choice, then its Taiwan variant table. Only when none of OpenCC's choices
+// fits the target code page do others step in: a Big5 character that OpenCC
+// simplifies to the character, then Unihan's variants. Every table the generator
 // writes takes its choices from here, so all conversion routes agree.
 #ifndef VOK_TOOLS_TABLEGEN_SCRIPT_MAP_H_
 #define VOK_TOOLS_TABLEGEN_SCRIPT_MAP_H_

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "code_page.h"
+#include "script_map.h"
+#include "tables.h"
+#include "text_dict.h"
+
+namespace vok::tablegen {
+namespace {
+
+TEST(TextDictTest, Utf8RoundTripAndMalformedInput) {
+  const std::u32string text = U"a發\u00E9\U00020000";
+  EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text);
+  for (std::string bad : {"\x80", "\xE7\x99", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80"}) {
+    EXPECT_FALSE(DecodeUtf8(bad)) << bad;
+  }
+}
+
+TEST(TextDictTest, ReadsOpenCcTextDictionaries) {
+  std::istringstream in(
+      "发\t發 髮\r\n"
+      "头发\t頭髮\n"
+      "\n"
+      "no tab here\n"
+      "\t發\n"
+      "空\t\n"
+      "后\t後 后\n");
+  std::vector<DictEntry> entries = ReadPhraseDict(in);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].key, U"发");
+  EXPECT_EQ(entries[0].candidates, (std::vector<std::u32string>{U"發", U"髮"}));
+  EXPECT_EQ(entries[1].key, U"头发");
+
+  CharDict chars = ToCharDict(entries);
+  EXPECT_EQ(chars.size(), 2u);  // the phrase is not a character entry
+  EXPECT_EQ(chars.at(U'发'), U"發髮");
+  EXPECT_EQ(chars.at(U'后'), U"後后");
+}
+
+TEST(TextDictTest, ReadsUnihanVariantFields) {
+  std::istringstream in(
+      "# comment\tkTraditionalVariant\tU+1234\n"
+      "U+7740\tkSemanticVariant\tU+8457\n"
+      "U+7740\tkTraditionalVariant\tU+7740 U+8457\n"
+      "U+8457\tkSimplifiedVariant\tU+7740<kFenn U+8457\n"
+      "U+4E00\tkTraditionalVariant\tnonsense\n");
+  UnihanVariants variants = ReadUnihanVariants(in);
+  EXPECT_EQ(variants.traditional.size(), 1u);
+  EXPECT_EQ(variants.traditional.at(U'着'), U"着著");
+  EXPECT_EQ(variants.simplified.at(U'著'), U"着著");
+}
+
+// A small world: a few characters, with made-up codes in each code page.
+class ScriptMapTest : public ::testing::Test {
+ protected:
+  ScriptMapTest()
+      : big5_(CodePage::FromPairs({{0xA440, U'發'},
+                                   {0xA441, U'髮'},
+                                   {0xA442, U'為'},
+                                   {0xA443, U'爲'},
+                                   {0xA444, U'著'},
+                                   {0xA445, U'暱'},
+                                   {0xA446, U'昵'},
+                                   {0xA447, U'甲'},
+                                   {0xA448, U'丙'},
+                                   {0xA449, U'後'},
+                                   {0xA44A, U'后'},
+                                   {0xA44B, U'子'}})),
+        gb_(CodePage::FromPairs({{0xB0A1, U'发'},
+                                 {0xB0A2, U'为'},
+                                 {0xB0A3, U'着'},
+                                 {0xB0A4, U'昵'},
+                                 {0xB0A5, U'后'},
+                                 {0xB0A6, U'乙'},
+                                 {0xB0A7, U'丁'},
+                                 {0xB0A8, U'發'},
+                                 {0xB0A9, U'戌'}})) {
+    sources_.st_characters = {{U'发', U"發髮"}, {U'为', U"爲"}, {U'昵', U"暱"}, {U'后', U"後后"},
+                              {U'乙', U"戊甲"}, {U'丁', U"己"}, {U'戌', U"亥"}};
+    sources_.ts_characters = {
+        {U'發', U"发"}, {U'髮', U"发"}, {U'爲', U"为"}, {U'後', U"后"}, {U'子', U"戌"}};
+    sources_.tw_variants = {{U'爲', U"為"}, {U'着', U"著"}};
+    sources_.tw_variants_rev = {{U'為', U"爲"}, {U'著', U"着"}};
+    sources_.unihan.traditional = {{U'丁', U"丙"}, {U'戌', U"丙"}};
+  }
+
+  CodePage big5_, gb_;
+  ScriptSources sources_;
+};
+
+TEST_F(ScriptMapTest, ChoosesTraditionalFormsThatBig5Holds) {
+  ScriptMap script(sources_, big5_, gb_);
+  struct Case {
+    char32_t simplified, traditional;
+    const char* why;
+  };
+  const Case cases[] = {
+      {U'发', U'發', "OpenCC's first choice"},
+      {U'为', U'為', "the Taiwan form of OpenCC's choice"},
+      {U'着', U'著', "the Taiwan table applies to characters OpenCC leaves alone"},
+      {U'乙', U'甲', "the first choice Big5 holds"},
+      {U'戌', U'子', "a Big5 character that OpenCC simplifies to it, before Unihan"},
+      {U'丁', U'丙', "Unihan when no OpenCC choice fits Big5"},
+      {U'後', U'後', "Traditional text stays"},
+      {U'a', U'a', "ASCII stays"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(script.ToTraditional(c.simplified), c.traditional) << c.why;
+  }
+}
+
+TEST_F(ScriptMapTest, ChoosesSimplifiedForms) {
+  ScriptMap script(sources_, big5_, gb_);
+  struct Case {
+    char32_t traditional, simplified;
+    const char* why;
+  };
+  const Case cases[] = {
+      {U'發', U'发', "OpenCC's choice"},
+      {U'髮', U'发', "two Traditional characters share one Simplified form"},
+      {U'為', U'为', "a Taiwan form goes back to the standard form first"},
+      {U'著', U'着', "a Taiwan form with no further conversion"},
+      {U'暱', U'昵', "a choice missing from the reverse table goes back where it came from"},
+      {U'发', U'发', "Simplified text stays"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(script.ToSimplified(c.traditional), c.simplified) << c.why;
+  }
+}
+
+TEST_F(ScriptMapTest, CharacterTablesFollowTheChoices) {
+  ScriptMap script(sources_, big5_, gb_);
+  std::array<CharTable, 10> t = BuildCharTables(big5_, gb_, script);
+  EXPECT_EQ(t[0].at(0xA441), 0xB0A1);  // 髮 -> 发
+  EXPECT_EQ(t[1].at(0xB0A1), 0xA440);  // 发 -> 發
+  EXPECT_EQ(t[1].at(0xB0A8), 0xA440);  // 發 in GB -> 發
+  EXPECT_EQ(t[2].at(0xA440), U'發');
+  EXPECT_EQ(t[3].at(0xB0A1), U'发');
+  EXPECT_EQ(t[4].at(0xA441), U'发');
+  EXPECT_EQ(t[5].at(0xB0A2), U'為');
+  EXPECT_EQ(t[6].at(U'為'), U'为');
+  EXPECT_EQ(t[7].at(U'为'), U'為');
+  EXPECT_EQ(t[8].at(U'發'), 0xA440);
+  EXPECT_EQ(t[9].at(U'发'), 0xB0A1);
+  // Unchanged characters have no cell in the UCS-2 tables.
+  EXPECT_FALSE(t[7].contains(U'後'));
+  EXPECT_FALSE(t[6].contains(U'发'));
+  // The fallbacks reach the double-byte tables too: 乙 -> 甲, 丁 -> 丙.
+  EXPECT_EQ(t[1].at(0xB0A6), 0xA447);
+  EXPECT_EQ(t[1].at(0xB0A7), 0xA448);
+}
+
+TEST(CharTableBodyTest, RecordLayoutPerSlot) {
+  const CharTable table = {{0xA440, 0x4E00}, {0xA441, 0xB0A1}};
+  struct Case {
+    int slot;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // double-byte source, two target bytes in output order, CR LF
+      {0, std::string("\xA4\x40\x4E\x00\r\n\xA4\x41\xB0\xA1\r\n", 12)},
+      // double-byte source, one little-endian UCS-2 unit, CR LF
+      {2, std::string("\xA4\x40\x00\x4E\r\n\xA4\x41\xA1\xB0\r\n", 12)},
+      // UCS-2 source and target, little-endian, then an unused word
+      {6, std::string("\x40\xA4\x00\x4E\0\0\x41\xA4\xA1\xB0\0\0", 12)},
+      // UCS-2 source, target bytes in output order
+      {8, std::string("\x40\xA4\x4E\x00\0\0\x41\xA4\xB0\xA1\0\0", 12)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharTableBody(c.slot, table), c.expected) << c.slot;
+}
+
+TEST(PhraseTableTest, BodyIsFlagAndTwoColumnsPerItem) {
+  EXPECT_EQ(PhraseTableBody({{"\xC0\x59\xBE\x76", "\xC0\x59\xB5\x6F"}, {"b", "a"}}),
+            "1\r\n\xC0\x59\xBE\x76\r\n\xC0\x59\xB5\x6F\r\n1\r\nb\r\na\r\n");
+}
+
+// With the engine's first-match rule the order of the items decides which of
+// two overlapping phrases wins.
+TEST(PhraseTableTest, LongestFirstOrderMakesTheLongestMatchWin) {
+  std::vector<PhraseItem> items = {{"x", "ab"}, {"Y", "abc"}, {"z", "bcd"}, {"Q", "b"}};
+  SortLongestFirst(&items);
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{"Y", "abc"}, {"z", "bcd"}, {"x", "ab"}, {"Q", "b"}}));
+  FirstMatchConverter converter(items);
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {{"abcd", "Yd"}, {"abd", "xd"},   {"bcde", "ze"},
+                        {"b", "Q"},     {"ccc", "ccc"},  {"\xA4\x40\x61\x62", "\xA4\x40x"},
+                        {"", ""},       {"\xA4", "\xA4"}};
+  for (const Case& c : cases) EXPECT_EQ(converter.Convert(c.text), c.expected) << c.text;
+}
+
+TEST_F(ScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappedOne) {
+  ScriptMap script(sources_, big5_, gb_);
+  std::istringstream in(
+      "发为\t髮爲\n"    // column 1 from the character tables: 發為
+      "后发\t後發\n"    // the same as the character tables: kept as a boundary
+      "发後\t髮後\n"    // the Simplified phrase is not all GB2312
+      "乙发\t戊發\n"    // the right phrase is not all Big5
+      "發为\t發爲\n");  // also maps to 發為, which 发为 took first
+  std::vector<DictEntry> phrases = ReadPhraseDict(in);
+  MasterStats stats;
+  std::vector<PhraseItem> items = BuildMasterItems(phrases, sources_, big5_, gb_, script, &stats);
+  const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{fa_hair + wei, fa + wei}, {hou + fa, hou + fa}}));
+  EXPECT_EQ(stats.phrases, 5u);
+  EXPECT_EQ(stats.out_of_range, 2u);
+  EXPECT_EQ(stats.items, 2u);
+  EXPECT_EQ(stats.same_columns, 1u);
+  EXPECT_EQ(stats.conflicts, 1u);
+  EXPECT_EQ(stats.self_check_ok, 2u);  // of the 3 phrases in range
+}
+
+TEST_F(ScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
+  std::istringstream in(
+      "爲發\t為發\n"  // Taiwan usage equals mainland usage once in Taiwan forms
+      "后爲\t發爲 後\n"
+      "后爲\t後\n");  // a second entry for the same mainland phrase
+  std::vector<PhraseItem> items = BuildRegionalItems(ReadPhraseDict(in), sources_, big5_);
+  // 后爲 -> 發爲 in Taiwan forms: column 0 發為, column 1 后為.
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{"\xA4\x40\xA4\x42", "\xA4\x4A\xA4\x42"}}));
+}
+
+}  // namespace
+}  // namespace vok::tablegen
