@@ -12,6 +12,11 @@
 // rewritten. The regional table and "PCTS.LST" are the user's once written
 // (the program saves them), so they are written only when missing.
 //
+// With --report, DIR also gets notes for people and tests: the Big5
+// characters that come back from GB2312 as a variant, the master phrases that
+// another phrase displaces, and every master phrase with its expected
+// conversion.
+//
 // Timestamps come from SOURCE_DATE_EPOCH, else from the newest input, so the
 // same inputs always give the same bytes.
 #include <sys/stat.h>
@@ -154,6 +159,7 @@ int Generator::Run() {
     std::string report = RoundTripReport(tables);
     std::ofstream(options_.report / "roundtrip-variants.txt") << report;
     std::ofstream(options_.report / "master-conflicts.txt") << stats.conflict_report;
+    std::ofstream(options_.report / "master-phrases.txt") << stats.phrase_list;
     std::printf("round trip Big5 -> GB2312 -> Big5: %zu characters come back as a variant\n",
                 static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')));
   }

@@ -140,6 +140,8 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       continue;
     }
     wanted.push_back(*item);
+    stats->phrase_list +=
+        EncodeUtf8(entry.key) + "\t" + EncodeUtf8(TaiwanForms(sources, entry.candidates[0])) + "\n";
     auto [it, added] = claimed.emplace(item->simplified, item->traditional);
     if (!added) {
       // Two phrases that the character tables make alike: the first keeps the

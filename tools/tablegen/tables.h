@@ -53,6 +53,8 @@ struct MasterStats {
   std::size_t conflicts = 0;      // phrases whose mapped form another phrase claims
   std::size_t self_check_ok = 0;  // phrases the table converts to their own phrase
   std::string conflict_report;    // one line per conflicting phrase (UTF-8)
+  // "Simplified<TAB>Traditional" (UTF-8) per phrase in range: the self-check's cases.
+  std::string phrase_list;
 };
 
 // The master table from OpenCC's Simplified-to-Traditional phrases: column 0

@@ -1,0 +1,196 @@
+// Conversions through the engine's exports with the generated tables of the
+// program folder (the tests run there), the master table beside the library
+// and the default phrase-table list.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vokc.h"
+
+namespace {
+
+constexpr const char* kSlotFiles[10] = {"big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT",
+                                        "TD-SU.CCT",   "SD-TU.CCT",   "TU-SU.CCT", "SU-TU.CCT",
+                                        "TU-TD.CCT",   "SU-SD.CCT"};
+
+// Re-encodes text with iconv; the test's own view of the code pages.
+std::string Recode(const std::string& text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in_ptr = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) return "<not convertible>";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::vector<VokWChar> ToUcs2(const std::string& utf8) {
+  std::string bytes = Recode(utf8, "UTF-8", "UTF-16LE");
+  std::vector<VokWChar> units(bytes.size() / 2);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<VokWChar>(static_cast<uint8_t>(bytes[2 * i]) |
+                                     static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+  }
+  return units;
+}
+
+std::string FromUcs2(const std::vector<VokWChar>& units) {
+  std::string bytes;
+  for (VokWChar unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return Recode(bytes, "UTF-16LE", "UTF-8");
+}
+
+enum class Family { kDD, kDU, kUD, kUU };
+constexpr const char* kFamilyNames[] = {"DD", "DU", "UD", "UU"};
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(_VokCreateEnv(&env_), VOK_OK);
+    for (int slot = 0; slot < 10; ++slot) {
+      ASSERT_EQ(_VokLoadCCT(env_, slot, kSlotFiles[slot], 0, 0), VOK_OK) << kSlotFiles[slot];
+    }
+    VokHandle master = nullptr;
+    ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);
+    ASSERT_EQ(_VokGetPCT(stmt_, -1, &master), VOK_OK);
+    ASSERT_NE(master, nullptr) << "master.cpt was not loaded beside the library";
+    ASSERT_EQ(_VokLoadLST(stmt_, "PCTS.LST"), VOK_OK);
+    int tables = 0;
+    ASSERT_EQ(_VokGetPCTNum(stmt_, &tables), VOK_OK);
+    ASSERT_EQ(tables, 1) << "the default list names the regional table";
+  }
+  static void TearDownTestSuite() {
+    _VokCloseHandle(stmt_);
+    _VokCloseHandle(env_);
+  }
+
+  // Converts UTF-8 text in the given direction; the input is Big5 or GB2312
+  // (double-byte families) or UCS-2 by its script, and so is the output.
+  static std::string Convert(Family family, const std::string& text, int direction, int phrase) {
+    bool source_traditional = direction == VOK_DIR_T2S || direction == VOK_DIR_T2T;
+    bool target_traditional = direction == VOK_DIR_S2T || direction == VOK_DIR_T2T;
+    const char* source_page = source_traditional ? "CP950" : "CP936";
+    const char* target_page = target_traditional ? "CP950" : "CP936";
+    VokHandle result = nullptr;
+    int rc;
+    if (family == Family::kDD || family == Family::kDU) {
+      std::string bytes = Recode(text, "UTF-8", source_page);
+      auto count = static_cast<int>(bytes.size());
+      rc = family == Family::kDD
+               ? _VokConvertStringDD(stmt_, bytes.data(), count, direction, phrase, &result)
+               : _VokConvertStringDU(stmt_, bytes.data(), count, direction, phrase, &result);
+    } else {
+      std::vector<VokWChar> units = ToUcs2(text);
+      auto count = static_cast<int>(units.size());
+      rc = family == Family::kUD
+               ? _VokConvertStringUD(stmt_, units.data(), count, direction, phrase, &result)
+               : _VokConvertStringUU(stmt_, units.data(), count, direction, phrase, &result);
+    }
+    if (rc != VOK_OK) return "<error " + std::to_string(rc) + ">";
+    std::string out;
+    if (family == Family::kDD || family == Family::kUD) {
+      std::string bytes(_VokGetDBLen(result), '\0');
+      int count = static_cast<int>(bytes.size());
+      rc = _VokGetDBStr(result, bytes.data(), &count);
+      bytes.resize(count);
+      out = Recode(bytes, target_page, "UTF-8");
+    } else {
+      std::vector<VokWChar> units(_VokGetUniLen(result));
+      int count = static_cast<int>(units.size());
+      rc = _VokGetUniStr(result, units.data(), &count);
+      units.resize(count);
+      out = FromUcs2(units);
+    }
+    _VokCloseHandle(result);
+    return rc == VOK_OK ? out : "<error " + std::to_string(rc) + ">";
+  }
+
+  static VokHandle env_;
+  static VokHandle stmt_;
+};
+VokHandle ConversionTest::env_ = nullptr;
+VokHandle ConversionTest::stmt_ = nullptr;
+
+TEST_F(ConversionTest, KnownConversionsInEveryPipeline) {
+  struct Case {
+    const char* text;
+    int direction, phrase;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Simplified to Traditional: the master table picks the character by word.
+      {"头发", VOK_DIR_S2T, 0, "頭髮"},
+      {"发展", VOK_DIR_S2T, 0, "發展"},
+      {"后来", VOK_DIR_S2T, 0, "後來"},
+      {"皇后", VOK_DIR_S2T, 0, "皇后"},
+      {"他的头发很长，后来剪短了。", VOK_DIR_S2T, 0, "他的頭髮很長，後來剪短了。"},
+      // Regional vocabulary only with the phrase switch.
+      {"软件", VOK_DIR_S2T, 1, "軟體"},
+      {"软件", VOK_DIR_S2T, 0, "軟件"},
+      {"Qt软件2", VOK_DIR_S2T, 1, "Qt軟體2"},
+      // Traditional to Simplified.
+      {"頭髮", VOK_DIR_T2S, 0, "头发"},
+      {"發展", VOK_DIR_T2S, 0, "发展"},
+      {"後來", VOK_DIR_T2S, 0, "后来"},
+      {"皇后", VOK_DIR_T2S, 0, "皇后"},
+      {"軟體", VOK_DIR_T2S, 1, "软件"},
+      {"軟體", VOK_DIR_T2S, 0, "软体"},
+  };
+  for (Family family : {Family::kDD, Family::kDU, Family::kUD, Family::kUU}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Convert(family, c.text, c.direction, c.phrase), c.expected)
+          << kFamilyNames[static_cast<int>(family)] << " " << c.text << " direction " << c.direction
+          << " phrase " << c.phrase;
+    }
+  }
+}
+
+// Regional vocabulary within one script: Traditional text from mainland usage
+// to Taiwan usage and back (the switch chooses the way).
+TEST_F(ConversionTest, RegionalVocabularyWithinTraditionalText) {
+  for (Family family : {Family::kDD, Family::kUU}) {
+    EXPECT_EQ(Convert(family, "軟件", VOK_DIR_T2T, 0), "軟體") << kFamilyNames[int(family)];
+    EXPECT_EQ(Convert(family, "軟體", VOK_DIR_T2T, 1), "軟件") << kFamilyNames[int(family)];
+  }
+}
+
+// Every phrase of the master table, converted on its own, gives its
+// Traditional phrase (a few phrases share a character-mapped form with
+// another, and only one of them can win).
+TEST_F(ConversionTest, MasterTableConvertsItsOwnPhrases) {
+  std::ifstream in(VOK_MASTER_PHRASES);
+  ASSERT_TRUE(in) << VOK_MASTER_PHRASES;
+  std::size_t total = 0, right = 0;
+  std::vector<std::string> wrong;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    ++total;
+    std::string got = Convert(Family::kUU, line.substr(0, tab), VOK_DIR_S2T, 0);
+    if (got == line.substr(tab + 1)) {
+      ++right;
+    } else if (wrong.size() < 10) {
+      wrong.push_back(line + " -> " + got);
+    }
+  }
+  ASSERT_GT(total, 0u);
+  double rate = 100.0 * static_cast<double>(right) / static_cast<double>(total);
+  std::printf("master self-check: %zu of %zu phrases (%.2f%%)\n", right, total, rate);
+  for (const std::string& w : wrong) std::printf("  %s\n", w.c_str());
+  EXPECT_GE(rate, 99.0);
+}
+
+}  // namespace
