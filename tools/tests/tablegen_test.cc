@@ -11,7 +11,7 @@
 namespace vok::tablegen {
 namespace {
 
-TEST(TextDictTest, Utf8RoundTripAndMalformedInput) {
+TEST(TablegenTextDictTest, Utf8RoundTripAndMalformedInput) {
   const std::u32string text = U"a發\u00E9\U00020000";
   EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text);
   for (std::string bad : {"\x80", "\xE7\x99", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80"}) {
@@ -19,7 +19,7 @@ TEST(TextDictTest, Utf8RoundTripAndMalformedInput) {
   }
 }
 
-TEST(TextDictTest, ReadsOpenCcTextDictionaries) {
+TEST(TablegenTextDictTest, ReadsOpenCcTextDictionaries) {
   std::istringstream in(
       "发\t發 髮\r\n"
       "头发\t頭髮\n"
@@ -40,7 +40,7 @@ TEST(TextDictTest, ReadsOpenCcTextDictionaries) {
   EXPECT_EQ(chars.at(U'后'), U"後后");
 }
 
-TEST(TextDictTest, ReadsUnihanVariantFields) {
+TEST(TablegenTextDictTest, ReadsUnihanVariantFields) {
   std::istringstream in(
       "# comment\tkTraditionalVariant\tU+1234\n"
       "U+7740\tkSemanticVariant\tU+8457\n"
@@ -54,9 +54,9 @@ TEST(TextDictTest, ReadsUnihanVariantFields) {
 }
 
 // A small world: a few characters, with made-up codes in each code page.
-class ScriptMapTest : public ::testing::Test {
+class TablegenScriptMapTest : public ::testing::Test {
  protected:
-  ScriptMapTest()
+  TablegenScriptMapTest()
       : big5_(CodePage::FromPairs({{0xA440, U'發'},
                                    {0xA441, U'髮'},
                                    {0xA442, U'為'},
@@ -91,7 +91,7 @@ class ScriptMapTest : public ::testing::Test {
   ScriptSources sources_;
 };
 
-TEST_F(ScriptMapTest, ChoosesTraditionalFormsThatBig5Holds) {
+TEST_F(TablegenScriptMapTest, ChoosesTraditionalFormsThatBig5Holds) {
   ScriptMap script(sources_, big5_, gb_);
   struct Case {
     char32_t simplified, traditional;
@@ -112,7 +112,7 @@ TEST_F(ScriptMapTest, ChoosesTraditionalFormsThatBig5Holds) {
   }
 }
 
-TEST_F(ScriptMapTest, ChoosesSimplifiedForms) {
+TEST_F(TablegenScriptMapTest, ChoosesSimplifiedForms) {
   ScriptMap script(sources_, big5_, gb_);
   struct Case {
     char32_t traditional, simplified;
@@ -131,7 +131,7 @@ TEST_F(ScriptMapTest, ChoosesSimplifiedForms) {
   }
 }
 
-TEST_F(ScriptMapTest, CharacterTablesFollowTheChoices) {
+TEST_F(TablegenScriptMapTest, CharacterTablesFollowTheChoices) {
   ScriptMap script(sources_, big5_, gb_);
   std::array<CharTable, 10> t = BuildCharTables(big5_, gb_, script);
   EXPECT_EQ(t[0].at(0xA441), 0xB0A1);  // 髮 -> 发
@@ -153,7 +153,7 @@ TEST_F(ScriptMapTest, CharacterTablesFollowTheChoices) {
   EXPECT_EQ(t[1].at(0xB0A7), 0xA448);
 }
 
-TEST(CharTableBodyTest, RecordLayoutPerSlot) {
+TEST(TablegenCharTableBodyTest, RecordLayoutPerSlot) {
   const CharTable table = {{0xA440, 0x4E00}, {0xA441, 0xB0A1}};
   struct Case {
     int slot;
@@ -172,14 +172,14 @@ TEST(CharTableBodyTest, RecordLayoutPerSlot) {
   for (const Case& c : cases) EXPECT_EQ(CharTableBody(c.slot, table), c.expected) << c.slot;
 }
 
-TEST(PhraseTableTest, BodyIsFlagAndTwoColumnsPerItem) {
+TEST(TablegenPhraseTableTest, BodyIsFlagAndTwoColumnsPerItem) {
   EXPECT_EQ(PhraseTableBody({{"\xC0\x59\xBE\x76", "\xC0\x59\xB5\x6F"}, {"b", "a"}}),
             "1\r\n\xC0\x59\xBE\x76\r\n\xC0\x59\xB5\x6F\r\n1\r\nb\r\na\r\n");
 }
 
 // With the engine's first-match rule the order of the items decides which of
 // two overlapping phrases wins.
-TEST(PhraseTableTest, LongestFirstOrderMakesTheLongestMatchWin) {
+TEST(TablegenPhraseTableTest, LongestFirstOrderMakesTheLongestMatchWin) {
   std::vector<PhraseItem> items = {{"x", "ab"}, {"Y", "abc"}, {"z", "bcd"}, {"Q", "b"}};
   SortLongestFirst(&items);
   EXPECT_EQ(items, (std::vector<PhraseItem>{{"Y", "abc"}, {"z", "bcd"}, {"x", "ab"}, {"Q", "b"}}));
@@ -194,7 +194,7 @@ TEST(PhraseTableTest, LongestFirstOrderMakesTheLongestMatchWin) {
   for (const Case& c : cases) EXPECT_EQ(converter.Convert(c.text), c.expected) << c.text;
 }
 
-TEST_F(ScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappedOne) {
+TEST_F(TablegenScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappedOne) {
   ScriptMap script(sources_, big5_, gb_);
   std::istringstream in(
       "发为\t髮爲\n"    // column 1 from the character tables: 發為
@@ -215,7 +215,7 @@ TEST_F(ScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappedOne) {
   EXPECT_EQ(stats.self_check_ok, 2u);  // of the 3 phrases in range
 }
 
-TEST_F(ScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
+TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
   std::istringstream in(
       "爲發\t為發\n"  // Taiwan usage equals mainland usage once in Taiwan forms
       "后爲\t發爲 後\n"
