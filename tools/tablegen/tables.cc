@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 
 namespace vok::tablegen {
@@ -110,14 +112,79 @@ std::string CharTableBody(int slot, const CharTable& table) {
   return body;
 }
 
+namespace {
+
+bool LongerFirst(const PhraseItem& a, const PhraseItem& b) {
+  if (a.simplified.size() != b.simplified.size()) return a.simplified.size() > b.simplified.size();
+  if (a.simplified != b.simplified) return a.simplified < b.simplified;
+  return a.traditional < b.traditional;
+}
+
+// The byte lengths of the proper prefixes of a Big5 text that end on a
+// character boundary.
+std::vector<std::size_t> ProperPrefixLengths(std::string_view text) {
+  std::vector<std::size_t> lengths;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    at += static_cast<uint8_t>(text[at]) >= 0x80 && at + 1 < text.size() ? 2 : 1;
+    if (at < text.size()) lengths.push_back(at);
+  }
+  return lengths;
+}
+
+}  // namespace
+
 void SortLongestFirst(std::vector<PhraseItem>* items) {
-  std::sort(items->begin(), items->end(), [](const PhraseItem& a, const PhraseItem& b) {
-    if (a.simplified.size() != b.simplified.size()) {
-      return a.simplified.size() > b.simplified.size();
+  std::sort(items->begin(), items->end(), LongerFirst);
+}
+
+bool SortLongestFirstBothWays(std::vector<PhraseItem>* items) {
+  SortLongestFirst(items);
+  // Edges from each item to the items whose column is a proper prefix of its
+  // own: those must come later. Then a topological order that keeps to the
+  // column-1 order wherever it is free to (the smallest position first).
+  const std::size_t n = items->size();
+  std::vector<std::vector<std::size_t>> later(n);
+  std::vector<std::size_t> waiting(n, 0);
+  for (std::string PhraseItem::*column : {&PhraseItem::traditional, &PhraseItem::simplified}) {
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_text;
+    for (std::size_t i = 0; i < n; ++i) by_text[(*items)[i].*column].push_back(i);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string_view text = (*items)[i].*column;
+      for (std::size_t length : ProperPrefixLengths(text)) {
+        auto found = by_text.find(text.substr(0, length));
+        if (found == by_text.end()) continue;
+        for (std::size_t j : found->second) {
+          later[i].push_back(j);
+          ++waiting[j];
+        }
+      }
     }
-    if (a.simplified != b.simplified) return a.simplified < b.simplified;
-    return a.traditional < b.traditional;
-  });
+  }
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (waiting[i] == 0) ready.push(i);
+  }
+  std::vector<std::size_t> order;
+  std::vector<bool> placed(n, false);
+  while (!ready.empty()) {
+    std::size_t i = ready.top();
+    ready.pop();
+    order.push_back(i);
+    placed[i] = true;
+    for (std::size_t j : later[i]) {
+      if (--waiting[j] == 0) ready.push(j);
+    }
+  }
+  bool consistent = order.size() == n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!placed[i]) order.push_back(i);
+  }
+  std::vector<PhraseItem> sorted;
+  sorted.reserve(n);
+  for (std::size_t i : order) sorted.push_back(std::move((*items)[i]));
+  *items = std::move(sorted);
+  return consistent;
 }
 
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
@@ -176,7 +243,7 @@ std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phra
     if (!item || item->traditional == item->simplified) continue;
     if (seen.emplace(item->simplified, true).second) items.push_back(*std::move(item));
   }
-  SortLongestFirst(&items);
+  SortLongestFirstBothWays(&items);
   return items;
 }
 

@@ -66,13 +66,20 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          MasterStats* stats);
 
 // The regional table from OpenCC's Taiwan phrases: column 0 Taiwan usage,
-// column 1 mainland usage, both in Taiwan forms. Longest first.
+// column 1 mainland usage, both in Taiwan forms. Longest first both ways.
 std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
                                            const ScriptSources& sources, const CodePage& big5);
 
 // Orders items so that of two items where one's column 1 begins with the
 // other's, the longer comes first; ties by bytes, for a reproducible file.
 void SortLongestFirst(std::vector<PhraseItem>* items);
+
+// The same for both columns at once, for a table used in both directions:
+// of two items where one's column 0 (or 1) begins with the other's column 0
+// (or 1), the longer comes first. Otherwise the order of SortLongestFirst.
+// Returns false when the columns ask for opposite orders somewhere; those
+// items then follow column 1.
+bool SortLongestFirstBothWays(std::vector<PhraseItem>* items);
 
 // A two-column phrase-table body: "1", column 0, column 1, each CR LF.
 std::string PhraseTableBody(const std::vector<PhraseItem>& items);

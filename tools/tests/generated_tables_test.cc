@@ -260,5 +260,24 @@ TEST_F(GeneratedTablesTest, DefaultListEnablesTheRegionalTable) {
   EXPECT_TRUE(Contains(items, "\xB3\x6E\xC5\xE9", "\xB3\x6E\xA5\xF3"));  // 軟體 for 軟件
 }
 
+// The regional table is used both ways, so in both columns a phrase comes
+// before every shorter phrase that it begins with.
+TEST_F(GeneratedTablesTest, RegionalTableIsLongestFirstInBothColumns) {
+  std::vector<Item> items = ReadItems("regional.pct");
+  ASSERT_FALSE(items.empty());
+  for (std::string Item::*column : {&Item::traditional, &Item::simplified}) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string& shorter = items[i].*column;
+      ASSERT_TRUE(IsBig5Text(shorter, Slot(2)));
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        const std::string& longer = items[j].*column;
+        EXPECT_FALSE(longer.size() > shorter.size() && longer.starts_with(shorter) &&
+                     IsBig5Text(longer.substr(0, shorter.size()), Slot(2)))
+            << "item " << j << " should come before item " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vok

@@ -194,6 +194,19 @@ TEST(TablegenPhraseTableTest, LongestFirstOrderMakesTheLongestMatchWin) {
   for (const Case& c : cases) EXPECT_EQ(converter.Convert(c.text), c.expected) << c.text;
 }
 
+// A table used in both directions needs the longest-first order in both
+// columns; column 1's order gives way where column 0 needs another.
+TEST(TablegenPhraseTableTest, BothWaysOrderServesBothColumns) {
+  std::vector<PhraseItem> items = {{"X", "ab"}, {"XY", "c"}, {"Z", "a"}, {"W", "abc"}};
+  EXPECT_TRUE(SortLongestFirstBothWays(&items));
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{"W", "abc"}, {"XY", "c"}, {"X", "ab"}, {"Z", "a"}}));
+
+  // Opposite demands cannot both be met: column 1 decides.
+  std::vector<PhraseItem> cycle = {{"P", "qr"}, {"PS", "q"}};
+  EXPECT_FALSE(SortLongestFirstBothWays(&cycle));
+  EXPECT_EQ(cycle, (std::vector<PhraseItem>{{"P", "qr"}, {"PS", "q"}}));
+}
+
 TEST_F(TablegenScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappedOne) {
   ScriptMap script(sources_, big5_, gb_);
   std::istringstream in(
