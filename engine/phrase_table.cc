@@ -18,23 +18,6 @@ constexpr int16_t kOrdinaryField = 1;
 
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 
-// A decimal integer after optional white space and an optional sign; no
-// digits give 0, values beyond int32 saturate.
-int32_t ParseDecimal(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-  int64_t value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = value * 10 + (line[i] - '0');
-    if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
 // Splits a body at each CR LF pair. An empty line is a line; the text after
 // the last CR LF is a line only when it is not empty. Lines of any length are
 // accepted, so a table this engine wrote always reads back.
@@ -61,6 +44,21 @@ class CrLfLines {
 int ColumnsOfKind(int32_t kind) { return kind == kKindSixColumns ? 6 : 2; }
 
 }  // namespace
+
+int32_t ParseDecimalLine(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  int64_t value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = value * 10 + (line[i] - '0');
+    if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
 
 PhraseTable::~PhraseTable() {
   if (owner_stmt_) owner_stmt_->ForgetTable(this);
@@ -173,7 +171,7 @@ Status PhraseTable::Load(const std::string& path, Role role) {
   std::string_view flags_line;
   while (lines.Next(&flags_line)) {
     auto item = std::make_unique<PhraseItem>();
-    item->set_flags(ParseDecimal(flags_line));
+    item->set_flags(ParseDecimalLine(flags_line));
     for (int c = 0; c < columns; ++c) {
       std::string_view text;
       if (!lines.Next(&text)) break;

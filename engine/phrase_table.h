@@ -43,6 +43,11 @@ enum TableKind : int16_t {
 // Bit 0 of a table's status word: the table takes part in conversion.
 inline constexpr int32_t kStatusInUse = 1;
 
+// The number of a flags or status line of an engine file: a decimal integer
+// after optional white space and an optional sign. No digits give 0; values
+// beyond int32 saturate.
+int32_t ParseDecimalLine(std::string_view line);
+
 class PhraseTable {
  public:
   enum class Role { kUser, kMaster };

@@ -4,8 +4,6 @@
 // table's path as stored in the table.
 #include "statement.h"
 
-#include <algorithm>
-#include <climits>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -19,18 +17,6 @@ namespace vok {
 namespace {
 
 constexpr int16_t kListProtection = 0;
-
-int32_t ParseStatus(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-  int64_t value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (line[i] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  return static_cast<int32_t>(std::min<int64_t>(negative ? -value : value, INT32_MAX));
-}
 
 // The body's lines, split at runs of CR and LF; empty lines never appear.
 std::vector<std::string_view> ListLines(std::string_view body) {
@@ -193,7 +179,7 @@ Status EngineStmt::LoadList(const std::string& path) {
     Status loaded = LoadTable(std::string(lines[i + 1]), &table);
     if (loaded == Status::kOutOfMemory) return loaded;
     // Tables that fail to load, and paths already listed, are skipped.
-    if (loaded == Status::kOk && table) table->set_status(ParseStatus(lines[i]));
+    if (loaded == Status::kOk && table) table->set_status(ParseDecimalLine(lines[i]));
   }
   list_path_.Assign(path);
   return Status::kOk;

@@ -12,7 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "env.h"
 #include "table_file.h"
+#include "vokc.h"
 
 namespace vok::testing {
 
@@ -68,6 +70,26 @@ class ScratchDirTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+};
+
+// A scratch folder, an environment without a master table, and a statement
+// on it with a limit of 1000 tables.
+class StatementFixture : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    env_ = EngineEnv::NewHandle();
+    ASSERT_NE(env_, nullptr);
+    ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);
+  }
+  void TearDown() override {
+    _VokCloseHandle(stmt_);
+    _VokCloseHandle(env_);
+    ScratchDirTest::TearDown();
+  }
+
+  EngineEnv* env_ = nullptr;
+  VokHandle stmt_ = nullptr;
 };
 
 }  // namespace vok::testing

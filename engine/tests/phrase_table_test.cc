@@ -53,20 +53,8 @@ std::vector<std::string> Column(const PhraseTable& table, int c) {
   return out;
 }
 
-class PhraseTableTest : public testing::ScratchDirTest {
+class PhraseTableTest : public testing::StatementFixture {
  protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    env_ = EngineEnv::NewHandle();
-    ASSERT_NE(env_, nullptr);
-    ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);
-  }
-  void TearDown() override {
-    _VokCloseHandle(stmt_);
-    _VokCloseHandle(env_);
-    ScratchDirTest::TearDown();
-  }
-
   VokHandle NewTable(const std::string& name) {
     VokHandle table = nullptr;
     EXPECT_EQ(_VokNewPCT(stmt_, PathOf(name).c_str(), &table), VOK_OK);
@@ -78,9 +66,6 @@ class PhraseTableTest : public testing::ScratchDirTest {
     return table;
   }
   static PhraseTable& T(VokHandle h) { return *PhraseTable::FromHandle(h); }
-
-  EngineEnv* env_ = nullptr;
-  VokHandle stmt_ = nullptr;
 };
 
 TEST_F(PhraseTableTest, SavedFileIsByteExactAndReadsBack) {

@@ -20,20 +20,8 @@ struct FakeLog {
   int32_t unused = 0;
 };
 
-class StatementTest : public testing::ScratchDirTest {
+class StatementTest : public testing::StatementFixture {
  protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    env_ = EngineEnv::NewHandle();
-    ASSERT_NE(env_, nullptr);
-    ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);
-  }
-  void TearDown() override {
-    _VokCloseHandle(stmt_);
-    _VokCloseHandle(env_);
-    ScratchDirTest::TearDown();
-  }
-
   int Count(VokHandle stmt = nullptr) {
     int n = -1;
     EXPECT_EQ(_VokGetPCTNum(stmt ? stmt : stmt_, &n), VOK_OK);
@@ -46,9 +34,6 @@ class StatementTest : public testing::ScratchDirTest {
     return WriteTable(name, 0, 3, body);
   }
   EngineStmt& S() { return *EngineStmt::FromHandle(stmt_); }
-
-  EngineEnv* env_ = nullptr;
-  VokHandle stmt_ = nullptr;
 };
 
 TEST_F(StatementTest, HandleTestRefusesWhatIsNotALiveObjectOfItsKind) {
