@@ -46,9 +46,8 @@ std::optional<PhraseItem> MakeItem(const CodePage& big5, std::u32string_view tra
 // The engine's first-character key: a Big5 character's two bytes, else one byte.
 uint16_t FirstCharacterKey(std::string_view text) {
   auto lead = static_cast<uint8_t>(text[0]);
-  if (lead >= 0x80 && text.size() >= 2)
-    return static_cast<uint16_t>(lead << 8 | static_cast<uint8_t>(text[1]));
-  return lead;
+  if (lead < 0x80 || text.size() < 2) return lead;
+  return static_cast<uint16_t>(lead << 8 | static_cast<uint8_t>(text[1]));
 }
 
 }  // namespace
