@@ -1,0 +1,103 @@
+#include "file_bytes.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <vector>
+
+namespace vok {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() { Close(); }
+
+bool FileHandle::Close() {
+  if (fd_ < 0) return true;
+  int fd = release();
+  return ::close(fd) == 0;
+}
+
+Status ReadAll(int fd, std::string* out) {
+  out->clear();
+  try {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      out->reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return Status::kOpenFailed;
+      if (got == 0) return Status::kOk;
+      out->append(buffer, static_cast<std::size_t>(got));
+    }
+  } catch (const std::bad_alloc&) {
+    out->clear();
+    return Status::kOutOfMemory;
+  }
+}
+
+Status ReadWholeFile(const std::string& path, std::string* out) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return Status::kOpenFailed;
+  return ReadAll(file.get(), out);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+FileHandle CreateOutputFile(const std::string& path) {
+  return FileHandle(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+Status WriteWholeFile(const std::string& path, std::string_view bytes) {
+  FileHandle file = CreateOutputFile(path);
+  if (!file.valid()) return Status::kOpenFailed;
+  bool ok = WriteAll(file.get(), bytes);
+  if (!file.Close()) ok = false;
+  return ok ? Status::kOk : Status::kOpenFailed;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+TempFile::TempFile(const std::string& near_path) {
+  std::string::size_type slash = near_path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : near_path.substr(0, slash + 1);
+  std::string pattern = folder + ".vokmark.XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return;
+  file_ = FileHandle(fd);
+  path_ = name.data();
+}
+
+TempFile::~TempFile() {
+  if (!file_.valid()) return;
+  file_.Close();
+  ::unlink(path_.c_str());
+}
+
+}  // namespace vok

@@ -1,0 +1,118 @@
+#include "file_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "file_bytes.h"
+#include "html_marking.h"
+#include "text_converter.h"
+
+namespace vok {
+namespace {
+
+constexpr ConvFamily FamilyOf(int type) {
+  constexpr std::array<ConvFamily, 4> kFamilies = {ConvFamily::kDBToDB, ConvFamily::kUniToUni,
+                                                   ConvFamily::kDBToUni, ConvFamily::kUniToDB};
+  return kFamilies[type / 4];
+}
+
+// Directions by type code; the two maps differ only for codes 2 and 3.
+constexpr std::array<int, 16> kFileDirections = {1, 2, 3, 0, 1, 2, 0, 3, 1, 0, 2, 3, 2, 3, 1, 0};
+constexpr std::array<int, 16> kBufferDirections = {1, 2, 0, 3, 1, 2, 0, 3, 1, 0, 2, 3, 2, 3, 1, 0};
+
+std::u16string UnitsOf(std::string_view bytes) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                     static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+  }
+  return units;
+}
+
+void AppendBytesOf(std::u16string_view units, std::string* out) {
+  out->reserve(out->size() + units.size() * 2);
+  for (char16_t u : units) {
+    out->push_back(static_cast<char>(u & 0xFF));
+    out->push_back(static_cast<char>(u >> 8));
+  }
+}
+
+}  // namespace
+
+std::optional<ConvType> FileConvType(int type) {
+  if (type < 0 || type > 15) return std::nullopt;
+  return ConvType{FamilyOf(type), kFileDirections[type]};
+}
+
+std::optional<ConvType> BufferConvType(int type) {
+  if (type < 0 || type > 15) return std::nullopt;
+  return ConvType{FamilyOf(type), kBufferDirections[type]};
+}
+
+uint16_t DefaultFilePair(int type) {
+  int direction = kFileDirections[type];
+  return direction == 1 || direction == 2 ? 0x0001 : 0x0100;
+}
+
+Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,
+                        std::string* output) {
+  try {
+    output->clear();
+    if (!TakesUnicode(type.family)) {
+      std::replace(input.begin(), input.end(), '\0', ' ');
+      if (type.family == ConvFamily::kDBToDB) {
+        return converter.ConvertDD(input, type.direction, pair, output);
+      }
+      std::u16string units;
+      Status status = converter.ConvertDU(input, type.direction, pair, &units);
+      if (status != Status::kOk) return status;
+      *output = "\xFF\xFE";
+      AppendBytesOf(units, output);
+      return Status::kOk;
+    }
+    // UCS-2 input: the whole file, or everything after the first two bytes
+    // (taken to be the byte-order mark); an odd last byte is no unit.
+    std::string_view body = input;
+    if (type.family == ConvFamily::kUniToDB)
+      body.remove_prefix(std::min<std::size_t>(2, body.size()));
+    std::u16string units = UnitsOf(body);
+    std::replace(units.begin(), units.end(), u'\0', u' ');
+    if (type.family == ConvFamily::kUniToDB) {
+      return converter.ConvertUD(units, type.direction, pair, output);
+    }
+    std::u16string converted;
+    Status status = converter.ConvertUU(units, type.direction, pair, &converted);
+    if (status != Status::kOk) return status;
+    AppendBytesOf(converted, output);
+    return Status::kOk;
+  } catch (const std::bad_alloc&) {
+    return Status::kOutOfMemory;
+  }
+}
+
+Status ConvertFile(TextConverter& converter, const FileConversionRequest& request) {
+  std::optional<ConvType> type = FileConvType(request.type);
+  if (!type || request.input_path.empty() || request.output_path.empty()) {
+    return Status::kBadArgument;
+  }
+  // Writing the output must never destroy the input it is made from.
+  if (SameFile(request.input_path, request.output_path)) return Status::kBadArgument;
+
+  std::string input;
+  Status status = ReadWholeFile(request.input_path, &input);
+  if (status != Status::kOk) return status;
+  std::string output;
+  uint16_t pair = request.phrase ? request.pair : 0;
+  status = ConvertFileBytes(converter, *type, pair, std::move(input), &output);
+  if (status != Status::kOk) return status;
+
+  // The charset declarations are text of the double-byte output; a UCS-2
+  // output is written as converted.
+  if (request.mark && !GivesUnicode(type->family)) {
+    return WriteMarkedFile(request.output_path, output, type->direction);
+  }
+  return WriteWholeFile(request.output_path, output);
+}
+
+}  // namespace vok

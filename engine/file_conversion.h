@@ -1,0 +1,74 @@
+// Buffer and whole-file conversion chosen by a conversion type code (0 to 15)
+// instead of a direction.
+//
+// A type code names an encoding family and a direction. The buffer and the
+// file conversions read codes 2 and 3 differently: the buffer conversion as
+// directions 0 and 3, the file conversion as directions 3 and 0.
+//
+// File forms by family:
+//   0-3   double-byte in, double-byte out
+//   4-7   UCS-2 LE in (taken whole), UCS-2 LE out (no mark added)
+//   8-11  double-byte in, 0xFF 0xFE then UCS-2 LE out
+//   12-15 UCS-2 LE in (first two bytes skipped), double-byte out
+// Zero bytes (double-byte input) and zero units (UCS-2 input) become spaces.
+#ifndef VOKC_FILE_CONVERSION_H_
+#define VOKC_FILE_CONVERSION_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "status.h"
+
+namespace vok {
+
+class TextConverter;
+
+enum class ConvFamily { kDBToDB, kUniToUni, kDBToUni, kUniToDB };
+
+struct ConvType {
+  ConvFamily family;
+  int direction;
+};
+
+// The family and direction of a type code, as the file and the buffer
+// conversions read it; empty for a code outside 0 to 15.
+std::optional<ConvType> FileConvType(int type);
+std::optional<ConvType> BufferConvType(int type);
+
+constexpr bool TakesUnicode(ConvFamily f) {
+  return f == ConvFamily::kUniToUni || f == ConvFamily::kUniToDB;
+}
+constexpr bool GivesUnicode(ConvFamily f) {
+  return f == ConvFamily::kUniToUni || f == ConvFamily::kDBToUni;
+}
+
+// The column pair a file conversion uses when its caller names none:
+// Traditional usage to Simplified (0x0001) when the file direction is 1 or 2,
+// the reverse (0x0100) otherwise. `type` must be 0 to 15.
+uint16_t DefaultFilePair(int type);
+
+// Converts the bytes of a whole input file into the bytes of its output file
+// (before any marking). Errors: those of the pipeline.
+Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,
+                        std::string* output);
+
+struct FileConversionRequest {
+  std::string input_path;
+  std::string output_path;
+  int type = 0;
+  bool phrase = false;
+  uint16_t pair = 0;  // used only when `phrase` is set
+  bool mark = false;  // HTML charset marking
+};
+
+// Converts one file into another. Nothing is written unless the conversion
+// succeeds, and an output that names the input file is refused before
+// anything is opened. Errors: kBadArgument (type, empty path, output is the
+// input), kOpenFailed, and the pipeline's errors.
+Status ConvertFile(TextConverter& converter, const FileConversionRequest& request);
+
+}  // namespace vok
+
+#endif  // VOKC_FILE_CONVERSION_H_

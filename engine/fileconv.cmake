@@ -1,0 +1,12 @@
+# Buffer and whole-file conversion, HTML charset marking and the two RTF
+# converters.
+target_sources(vokc_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/file_bytes.cc
+  ${CMAKE_CURRENT_LIST_DIR}/html_marking.cc
+  ${CMAKE_CURRENT_LIST_DIR}/file_conversion.cc
+  ${CMAKE_CURRENT_LIST_DIR}/rtf_filter.cc
+  ${CMAKE_CURRENT_LIST_DIR}/rtf_tree.cc
+  ${CMAKE_CURRENT_LIST_DIR}/rtf_run.cc
+  ${CMAKE_CURRENT_LIST_DIR}/rtf_converter.cc)
+vok_engine_test(html_marking_test ${CMAKE_CURRENT_LIST_DIR}/tests/html_marking_test.cc)
+vok_engine_test(file_conversion_test ${CMAKE_CURRENT_LIST_DIR}/tests/file_conversion_test.cc)

@@ -1,0 +1,61 @@
+// HTML charset marking of a converted file: a charset declaration and a
+// marker line at the top, and every charset name of the source script
+// ("=BIG5" or "=GB2312", in any case) rewritten to the target's.
+//
+// The rewrite streams through the text in bounded chunks and carries the
+// tail of each chunk that could begin an occurrence into the next one, so an
+// occurrence across a chunk boundary is found like any other.
+#ifndef VOKC_HTML_MARKING_H_
+#define VOKC_HTML_MARKING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "status.h"
+
+namespace vok {
+
+// The web address named in the marker line (a setting of this build).
+inline constexpr std::string_view kMarkerAddress = "https://vokline.example/";
+
+// The size of one rewrite chunk, carried bytes included.
+inline constexpr std::size_t kRewriteChunkSize = 102399;
+
+// Whether `direction` (0 to 3) writes Simplified script.
+constexpr bool TargetsSimplified(int direction) { return direction == 1 || direction == 3; }
+
+// The charset line, CR LF, the marker line, CR LF.
+std::string MarkingHeader(int direction);
+
+// Rewrites the charset names of one direction in a stream of chunks.
+class CharsetRewriter {
+ public:
+  explicit CharsetRewriter(int direction);
+
+  // Appends the rewritten part of `chunk` that can no longer change to
+  // `out`; with `last` set, flushes everything held back.
+  void Feed(std::string_view chunk, bool last, std::string* out);
+  // How many bytes the next Feed may take so that the held-back tail and the
+  // new bytes together stay within one chunk of `chunk_size`.
+  std::size_t NextReadSize(std::size_t chunk_size) const;
+
+  std::string_view search() const { return search_; }
+  std::string_view replacement() const { return replacement_; }
+
+ private:
+  std::string_view search_;
+  std::string_view replacement_;
+  std::string carry_;
+};
+
+// Writes `path` as the marking header followed by `text` rewritten for
+// `direction`. The text goes first into a uniquely named temporary file in
+// the same folder, which the chunked rewrite then reads; the temporary file
+// is removed whatever happens. Errors: kOpenFailed.
+Status WriteMarkedFile(const std::string& path, std::string_view text, int direction,
+                       std::size_t chunk_size = kRewriteChunkSize);
+
+}  // namespace vok
+
+#endif  // VOKC_HTML_MARKING_H_

@@ -1,0 +1,313 @@
+#include "rtf_converter.h"
+
+#include <algorithm>
+#include <new>
+
+#include "file_bytes.h"
+#include "rtf_escape.h"
+#include "rtf_run.h"
+#include "text_converter.h"
+
+namespace vok {
+namespace {
+
+using rtf::IsDigit;
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The number at the start of `digits` (0 when there is none), saturating.
+int LeadingNumber(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) break;
+    n = n > 100000000 ? n : n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// "f" and digits: a font reference.
+bool IsFontWord(std::string_view word) {
+  return word.size() > 1 && word[0] == 'f' &&
+         std::all_of(word.begin() + 1, word.end(), [](char c) { return IsDigit(c); });
+}
+
+// A group that only sets the count of stand-in characters: {\uc1 ...}.
+bool IsUnicodeCountGroup(const RtfNode& group) {
+  std::string_view name = GroupName(group);
+  return name.size() > 2 && StartsWith(name, "uc") &&
+         std::all_of(name.begin() + 2, name.end(), [](char c) { return IsDigit(c); });
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string JoinedText(const RtfNode& group) {
+  std::string text;
+  for (const RtfNode& child : group.children) {
+    if (child.is_text()) text += child.text;
+  }
+  return text;
+}
+
+bool IsInformationField(std::string_view name) {
+  static constexpr std::string_view kFields[] = {"title",    "subject",  "author",  "keywords",
+                                                 "doccomm",  "operator", "manager", "company",
+                                                 "category", "hlinkbase"};
+  return std::find(std::begin(kFields), std::end(kFields), name) != std::end(kFields);
+}
+
+}  // namespace
+
+RtfTreeConverter::RtfTreeConverter(TextConverter& converter, int direction, uint16_t pair)
+    : converter_(converter),
+      direction_(direction),
+      to_traditional_(direction == 0 || direction == 2),
+      pair_(pair) {}
+
+void RtfTreeConverter::Convert(RtfNode& document) {
+  fonts_.clear();
+  code_page_ = 0;
+  ConvertGroup(document);
+}
+
+std::string_view RtfTreeConverter::LanguageWord(std::string_view word) const {
+  if (StartsWith(word, "deflangfe")) return to_traditional_ ? "deflangfe1028" : "deflangfe2052";
+  if (StartsWith(word, "langfenp")) return to_traditional_ ? "langfenp1028" : "langfenp2052";
+  if (StartsWith(word, "langfe")) return to_traditional_ ? "langfe1028" : "langfe2052";
+  return {};
+}
+
+void RtfTreeConverter::ConvertGroup(RtfNode& group) {
+  bool double_byte = false;
+  std::string font;
+  for (RtfNode& child : group.children) {
+    if (child.is_group()) {
+      ConvertGroup(child);
+    } else if (child.is_text()) {
+      if (!double_byte || font.empty() || child.text.size() <= 1) continue;
+      auto charset = fonts_.find(font);
+      if (charset == fonts_.end() || (charset->second != 136 && charset->second != 134)) continue;
+      int code_page = charset->second == 136 ? 950 : 936;
+      if (auto text = ConvertRunText(converter_, child.text, code_page, to_traditional_, pair_)) {
+        child.text = std::move(*text);
+      }
+    } else if (child.is_words()) {
+      for (std::string& word : child.words) {
+        if (word.size() > kMaxControlWordLength) continue;
+        if (word == "dbch") {
+          double_byte = true;
+        } else if (IsFontWord(word)) {
+          font = word;
+        } else if (StartsWith(word, "ansicpg")) {
+          code_page_ = LeadingNumber(std::string_view(word).substr(7));
+          word = to_traditional_ ? "ansicpg950" : "ansicpg936";
+        } else if (std::string_view language = LanguageWord(word); !language.empty()) {
+          word = language;
+        } else if (word == "listtable") {
+          // The list texts stay in the code page they were written in.
+          if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg950";
+          if (code_page_ == 936 && to_traditional_) word += "\\ansicpg936";
+          return;
+        } else if (word == "info") {
+          if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg936";
+          if (code_page_ == 936 && to_traditional_) word += "\\ansicpg950";
+          ConvertInformation(group);
+          return;
+        } else if (word == "sp") {
+          ConvertShape(group);
+          return;
+        } else if (word == "field") {
+          ConvertField(group);
+          return;
+        } else if (word == "userprops") {
+          ConvertUserProperties(group);
+          return;
+        } else if (word == "fonttbl") {
+          for (RtfNode& entry : group.children) {
+            if (entry.is_group()) ConvertFontEntry(entry);
+          }
+          return;
+        } else if (word == "colortbl") {
+          return;
+        }
+      }
+    }
+  }
+}
+
+// The entry's leading control words (one list, or several separated only by
+// blanks, as in "{\f13\fbidi \fnil\fcharset136 ...") hold its "f" word and
+// its character set.
+void RtfTreeConverter::ConvertFontEntry(RtfNode& entry) {
+  if (entry.children.empty() || !entry.children.front().is_words()) return;
+  std::string font;
+  bool changed = false;
+  std::size_t last_words = 0;
+  for (std::size_t i = 0; i < entry.children.size(); ++i) {
+    RtfNode& child = entry.children[i];
+    if (child.is_text() && IsBlank(child.text)) continue;
+    if (!child.is_words()) break;
+    last_words = i;
+    for (std::string& word : child.words) {
+      if (word.size() > kMaxControlWordLength) continue;
+      if (font.empty()) {
+        if (IsFontWord(word)) font = word;
+        continue;
+      }
+      if (!StartsWith(word, "fcharset")) continue;
+      int charset = LeadingNumber(std::string_view(word).substr(8));
+      fonts_[font] = charset;
+      if (charset == 136 && !to_traditional_) {
+        word = "fcharset134";
+        changed = true;
+      } else if (charset == 134 && to_traditional_) {
+        word = "fcharset136";
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return;
+  // The old names would name a font of the other character set.
+  entry.children.erase(entry.children.begin() + static_cast<std::ptrdiff_t>(last_words) + 1,
+                       entry.children.end());
+  entry.children.push_back(RtfNode::Text(to_traditional_ ? " MingLiu;" : " SimSun;"));
+}
+
+void RtfTreeConverter::ConvertInformation(RtfNode& info) {
+  int dd_direction = -1;
+  if (code_page_ == 950 && !to_traditional_) dd_direction = 1;
+  if (code_page_ == 936 && to_traditional_) dd_direction = 0;
+  for (RtfNode& field : info.children) {
+    if (!field.is_group()) continue;
+    std::string_view name = GroupName(field);
+    if (IsInformationField(name)) {
+      if (dd_direction >= 0) ConvertTextNodes(field, dd_direction);
+    } else if (name == "upr") {
+      ConvertUnicodeVersion(field);
+    }
+  }
+}
+
+// {\upr {\title ...}{\*\ud {\title ...}}}: the second version holds the
+// field as Unicode.
+void RtfTreeConverter::ConvertUnicodeVersion(RtfNode& upr) {
+  for (RtfNode& version : upr.children) {
+    if (!version.is_group() || GroupName(version) != "ud") continue;
+    for (RtfNode& field : version.children) {
+      if (field.is_group()) ReplaceJoinedText(field, "\\uc1");
+    }
+  }
+}
+
+// {\sp {\sn gtextUNICODE}{\sv ...}}: the text of a WordArt shape.
+void RtfTreeConverter::ConvertShape(RtfNode& shape) {
+  bool wordart = false;
+  for (RtfNode& property : shape.children) {
+    if (!property.is_group()) continue;
+    std::string_view name = GroupName(property);
+    if (name == "sn") {
+      wordart = Trimmed(JoinedText(property)) == "gtextUNICODE";
+    } else if (name == "sv" && wordart) {
+      ReplaceJoinedText(property, "");
+    }
+  }
+}
+
+// {\field {\*\fldinst ...}{\fldrslt ...}}: only the result is text.
+void RtfTreeConverter::ConvertField(RtfNode& field) {
+  for (RtfNode& part : field.children) {
+    if (part.is_group() && GroupName(part) == "fldrslt") ConvertGroup(part);
+  }
+}
+
+// {\*\userprops {\propname ...}\proptype30{\staticval ...} ...}
+void RtfTreeConverter::ConvertUserProperties(RtfNode& props) {
+  int type = 0;
+  for (RtfNode& child : props.children) {
+    if (child.is_words()) {
+      for (const std::string& word : child.words) {
+        if (StartsWith(word, "proptype")) type = LeadingNumber(std::string_view(word).substr(8));
+      }
+    } else if (child.is_group()) {
+      std::string_view name = GroupName(child);
+      if (name == "propname" || (name == "staticval" && type == 30)) {
+        ConvertTextNodes(child, direction_);
+      }
+    }
+  }
+}
+
+void RtfTreeConverter::ConvertTextNodes(RtfNode& group, int dd_direction) {
+  for (RtfNode& child : group.children) {
+    if (!child.is_text()) continue;
+    if (auto text = ConvertEscapedText(converter_, child.text, dd_direction, pair_)) {
+      child.text = std::move(*text);
+    }
+  }
+}
+
+void RtfTreeConverter::ReplaceJoinedText(RtfNode& group, std::string_view prefix) {
+  std::string joined(prefix);
+  bool any = false;
+  for (const RtfNode& child : group.children) {
+    if (child.is_text()) {
+      joined += child.text;
+      any = true;
+    } else if (child.is_group() && IsUnicodeCountGroup(child)) {
+      joined += JoinedText(child);
+      any = true;
+    }
+  }
+  if (!any) return;
+  std::optional<std::string> text =
+      ConvertRunText(converter_, joined, code_page_, to_traditional_, pair_);
+  if (!text) return;
+  std::vector<RtfNode> kept;
+  bool placed = false;
+  for (RtfNode& child : group.children) {
+    if (child.is_text() || (child.is_group() && IsUnicodeCountGroup(child))) {
+      if (!placed) kept.push_back(RtfNode::Text(std::move(*text)));
+      placed = true;
+    } else {
+      kept.push_back(std::move(child));
+    }
+  }
+  group.children = std::move(kept);
+}
+
+std::optional<std::string> ConvertRtfText(TextConverter& converter, std::string_view rtf,
+                                          int direction, uint16_t pair) {
+  std::optional<RtfNode> document = ParseRtf(rtf);
+  if (!document) return std::nullopt;
+  RtfTreeConverter(converter, direction, pair).Convert(*document);
+  return WriteRtf(*document);
+}
+
+Status ConvertRtfFile(TextConverter& converter, const std::string& input_path,
+                      const std::string& output_path, int direction, uint16_t pair) {
+  if (input_path.empty() || output_path.empty() || direction < 0 || direction > 3 ||
+      (pair >> 8) >= 6 || (pair & 0xFF) >= 6 || SameFile(input_path, output_path)) {
+    return Status::kBadArgument;
+  }
+  try {
+    std::string input;
+    Status status = ReadWholeFile(input_path, &input);
+    if (status != Status::kOk) return status;
+    std::optional<std::string> output = ConvertRtfText(converter, input, direction, pair);
+    if (!output) return Status::kOpenFailed;
+    return WriteWholeFile(output_path, *output);
+  } catch (const std::bad_alloc&) {
+    return Status::kOutOfMemory;
+  }
+}
+
+}  // namespace vok

@@ -1,0 +1,226 @@
+// Whole-file conversion by type code: direction maps, file forms, zero bytes,
+// the same-file refusal, failures and HTML marking.
+#include "file_conversion.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "fileconv_fixture.h"
+#include "html_marking.h"
+
+namespace vok {
+namespace {
+
+using testing::DB;
+using testing::FakeConverter;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// UCS-2 little-endian bytes of some units.
+std::string LE(std::initializer_list<uint16_t> units) {
+  std::string s;
+  for (uint16_t u : units) {
+    s.push_back(static_cast<char>(u & 0xFF));
+    s.push_back(static_cast<char>(u >> 8));
+  }
+  return s;
+}
+
+TEST(ConvTypeTest, FamiliesDirectionsAndPairs) {
+  struct Case {
+    int type;
+    ConvFamily family;
+    int file_direction, buffer_direction;
+    uint16_t pair;
+  } cases[] = {
+      {0, ConvFamily::kDBToDB, 1, 1, 0x0001},   {1, ConvFamily::kDBToDB, 2, 2, 0x0001},
+      {2, ConvFamily::kDBToDB, 3, 0, 0x0100},   {3, ConvFamily::kDBToDB, 0, 3, 0x0100},
+      {4, ConvFamily::kUniToUni, 1, 1, 0x0001}, {5, ConvFamily::kUniToUni, 2, 2, 0x0001},
+      {6, ConvFamily::kUniToUni, 0, 0, 0x0100}, {7, ConvFamily::kUniToUni, 3, 3, 0x0100},
+      {8, ConvFamily::kDBToUni, 1, 1, 0x0001},  {9, ConvFamily::kDBToUni, 0, 0, 0x0100},
+      {10, ConvFamily::kDBToUni, 2, 2, 0x0001}, {11, ConvFamily::kDBToUni, 3, 3, 0x0100},
+      {12, ConvFamily::kUniToDB, 2, 2, 0x0001}, {13, ConvFamily::kUniToDB, 3, 3, 0x0100},
+      {14, ConvFamily::kUniToDB, 1, 1, 0x0001}, {15, ConvFamily::kUniToDB, 0, 0, 0x0100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(FileConvType(c.type));
+    EXPECT_EQ(FileConvType(c.type)->family, c.family);
+    EXPECT_EQ(FileConvType(c.type)->direction, c.file_direction);
+    EXPECT_EQ(BufferConvType(c.type)->family, c.family);
+    EXPECT_EQ(BufferConvType(c.type)->direction, c.buffer_direction);
+    EXPECT_EQ(DefaultFilePair(c.type), c.pair);
+  }
+  for (int bad : {-1, 16, 1000}) {
+    EXPECT_FALSE(FileConvType(bad));
+    EXPECT_FALSE(BufferConvType(bad));
+  }
+}
+
+// Every type through the file conversion, with the byte-order-mark rules:
+// 4-7 keep whatever the input starts with, 8-11 add FF FE, 12-15 drop the
+// first two bytes whatever they are.
+TEST(ConvertFileBytesTest, EveryTypeCodeWithItsFileForms) {
+  const std::string big5 = DB({0xA4A4, 0xB0EA, 'A'});  // 中國A
+  const std::string gb = DB({0xD6D0, 0xB9FA, 'A'});    // 中国A
+  const std::string trad = LE({0x4E2D, 0x570B, 'A'});
+  const std::string simp = LE({0x4E2D, 0x56FD, 'A'});
+  const std::string bom = "\xFF\xFE";
+  struct Case {
+    int type;
+    std::string in, out;
+  } cases[] = {
+      {0, big5, gb},
+      {1, big5, big5},
+      {2, gb, gb},
+      {3, gb, big5},
+      {4, bom + trad, bom + simp},
+      {5, trad, trad},
+      {6, simp, trad},
+      {7, bom + simp, bom + simp},
+      {8, big5, bom + simp},
+      {9, gb, bom + trad},
+      {10, big5, bom + trad},
+      {11, gb, bom + simp},
+      {12, bom + trad, big5},
+      {13, "XY" + simp, gb},
+      {14, bom + trad, gb},
+      {15, bom + simp, big5},
+      // Zero bytes and zero units become spaces; an odd last byte is no unit.
+      {0, std::string("a\0b", 3), "a b"},
+      {5, LE({'a', 0, 'b'}) + "z", LE({'a', ' ', 'b'})},
+      {12, bom + LE({0, 'b'}), " b"},
+      // Empty inputs still get the form of their output.
+      {0, "", ""},
+      {8, "", bom},
+      {12, "\xFF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FakeConverter converter;
+    std::string out;
+    ASSERT_EQ(ConvertFileBytes(converter, *FileConvType(c.type), 0, c.in, &out), Status::kOk);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+class ConvertFileTest : public ::testing::Test {
+ protected:
+  FileConversionRequest Request(int type, const std::string& in = "in.txt",
+                                const std::string& out = "out.txt") {
+    FileConversionRequest r;
+    r.input_path = dir_ / in;
+    r.output_path = dir_ / out;
+    r.type = type;
+    return r;
+  }
+
+  TempDir dir_;
+  FakeConverter converter_;
+};
+
+TEST_F(ConvertFileTest, BadTypeOrEmptyPathCreatesNothing) {
+  WriteBytes(dir_ / "in.txt", "abc");
+  for (int type : {16, -1}) {
+    EXPECT_EQ(ConvertFile(converter_, Request(type)), Status::kBadArgument);
+  }
+  FileConversionRequest no_output = Request(0);
+  no_output.output_path.clear();
+  EXPECT_EQ(ConvertFile(converter_, no_output), Status::kBadArgument);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"in.txt"});
+}
+
+TEST_F(ConvertFileTest, MissingInputCreatesNoOutput) {
+  EXPECT_EQ(ConvertFile(converter_, Request(0)), Status::kOpenFailed);
+  EXPECT_TRUE(dir_.Names().empty());
+}
+
+// Writing the output would empty the input first: refused, by any name.
+TEST_F(ConvertFileTest, OutputNamingTheInputIsRefused) {
+  const std::string content = DB({0xA4A4, 'x'});
+  WriteBytes(dir_ / "in.txt", content);
+  ASSERT_EQ(::symlink((dir_ / "in.txt").c_str(), (dir_ / "link.txt").c_str()), 0);
+  ASSERT_EQ(::link((dir_ / "in.txt").c_str(), (dir_ / "hard.txt").c_str()), 0);
+  std::filesystem::create_directory(dir_.path() / "sub");
+  for (const char* out : {"in.txt", "link.txt", "hard.txt", "sub/../in.txt", "./in.txt"}) {
+    SCOPED_TRACE(out);
+    FileConversionRequest r = Request(0, "in.txt", out);
+    r.mark = true;
+    EXPECT_EQ(ConvertFile(converter_, r), Status::kBadArgument);
+    EXPECT_EQ(ReadBytes(dir_ / "in.txt"), content);
+  }
+}
+
+// A failed conversion is reported and leaves an existing output alone.
+TEST_F(ConvertFileTest, ConversionFailureIsReportedAndWritesNothing) {
+  WriteBytes(dir_ / "in.txt", DB({0xA4A4}));
+  WriteBytes(dir_ / "out.txt", "previous");
+  converter_.FailWith(Status::kSlotEmpty);
+  FileConversionRequest r = Request(0);
+  r.mark = true;
+  EXPECT_EQ(ConvertFile(converter_, r), Status::kSlotEmpty);
+  EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "previous");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in.txt", "out.txt"}));
+}
+
+TEST_F(ConvertFileTest, PhraseSwitchChoosesBetweenThePairAndNoUserPass) {
+  WriteBytes(dir_ / "in.txt", "x");
+  FileConversionRequest r = Request(1);
+  r.pair = 0x0100;
+  ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+  r.phrase = true;
+  ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+  ASSERT_EQ(converter_.calls().size(), 2u);
+  EXPECT_EQ(converter_.calls()[0].pair, 0);
+  EXPECT_EQ(converter_.calls()[1].pair, 0x0100);
+  EXPECT_EQ(converter_.calls()[1].direction, 2);
+}
+
+// A Big5 page converted to GB2312 with marking: the two header lines, the
+// converted text, and its charset names rewritten, one of them across the
+// boundary of the first rewrite chunk.
+TEST_F(ConvertFileTest, MarkedBig5PageBecomesGb2312Page) {
+  const std::string head = "<html><head><meta content=\"text/html; charset=big5\"></head>";
+  std::string page = head + DB({0xA4A4, 0xB0EA});
+  page += std::string(kRewriteChunkSize - 2 - page.size(), ' ');
+  page += "x=BiG5" + DB({0xC5E9}) + "</html>";
+  WriteBytes(dir_ / "in.htm", page);
+
+  FileConversionRequest r = Request(0, "in.htm", "out.htm");
+  r.mark = true;
+  ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+
+  std::string expected = MarkingHeader(1) +
+                         "<html><head><meta content=\"text/html; charset=GB2312\"></head>" +
+                         DB({0xD6D0, 0xB9FA});
+  expected += std::string(kRewriteChunkSize - 2 - head.size() - 4, ' ');
+  expected += "x=GB2312" + DB({0xCCE5}) + "</html>";
+  std::string out = ReadBytes(dir_ / "out.htm");
+  EXPECT_EQ(out.substr(0, 200), expected.substr(0, 200));
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in.htm", "out.htm"}));
+}
+
+TEST_F(ConvertFileTest, MarkingTraditionalOutputRewritesGb2312) {
+  WriteBytes(dir_ / "in.htm", "charset=gb2312 " + DB({0xB9FA}));
+  FileConversionRequest r = Request(3, "in.htm", "out.htm");
+  r.mark = true;
+  ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+  EXPECT_EQ(ReadBytes(dir_ / "out.htm"), MarkingHeader(0) + "charset=BIG5 " + DB({0xB0EA}));
+}
+
+// Charset lines are double-byte text: a UCS-2 output is left as converted
+// rather than getting single-byte lines before its byte-order mark.
+TEST_F(ConvertFileTest, UnicodeOutputIsNotMarked) {
+  WriteBytes(dir_ / "in.htm", "=big5");
+  FileConversionRequest r = Request(8, "in.htm", "out.htm");
+  r.mark = true;
+  ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+  EXPECT_EQ(ReadBytes(dir_ / "out.htm"), "\xFF\xFE" + LE({'=', 'b', 'i', 'g', '5'}));
+}
+
+}  // namespace
+}  // namespace vok
