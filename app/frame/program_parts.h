@@ -1,0 +1,47 @@
+// The parts of the program that the main window reaches only by name.
+//
+// The frame is complete without them: a window that is not registered is
+// simply not there (its toolbar button and window item stay disabled), and a
+// start-up or shutdown step that needs a missing part is skipped. Adding a
+// window or a service is one line in RegisterProgramParts (program_parts.cpp),
+// never a change to the main window.
+#ifndef VOKAPP_FRAME_PROGRAM_PARTS_H_
+#define VOKAPP_FRAME_PROGRAM_PARTS_H_
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class frmMain;
+
+namespace vok {
+
+// Creates a window when the program first uses it. A child window
+// (child_window.h) is created inside frmClient; any other window gets the main
+// window as its parent. The main window owns what the factory returns.
+using FormFactory = std::function<QWidget*(frmMain&)>;
+
+struct ProgramParts {
+  // The windows by name: the ten child windows, and the windows that start-up
+  // loads or shutdown unloads ("frmOutputSetting", "frmChangeOutput",
+  // "dlgHtmlSelect", "dlgPhraseDetectDir").
+  QHash<QString, FormFactory> forms;
+
+  // Builds the file-extension collections of the batch lists (start-up).
+  std::function<void()> InitUtility;
+
+  // The project files. PrjFileSave returns false when the file was not
+  // written; ClearProjectLists empties the word-processor, spreadsheet,
+  // presentation and HTML lists for a new project.
+  std::function<bool(const QString& path)> PrjFileSave;
+  std::function<void(const QString& path)> PrjFileShow;
+  std::function<void()> ClearProjectLists;
+};
+
+// Adds every part the program has to the parts.
+void RegisterProgramParts(ProgramParts& parts);
+
+}  // namespace vok
+
+#endif  // VOKAPP_FRAME_PROGRAM_PARTS_H_

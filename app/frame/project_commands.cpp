@@ -1,0 +1,88 @@
+#include "frame/project_commands.h"
+
+#include <QFileInfo>
+
+#include "frame/app_state.h"
+#include "frame/child_window.h"
+#include "frame/dialogs.h"
+#include "frame/frmMain.h"
+#include "resources/resources.h"
+
+QString gvPrjFile;
+
+namespace vok {
+
+namespace {
+
+enum ProjectString : int {
+  kSaveQuestion = 2004,
+  kOverwriteQuestion = 2003,
+  kNewProjectTitle = 4026,
+  kOpenProjectTitle = 4027,
+  kSaveFailed = 9003,
+};
+
+// The project dialog as set up at start-up, with its title and an empty name.
+QString ChooseProjectFile(frmMain& main, FileRequest::Mode mode, int title) {
+  FileRequest request = main.dlgPrjFile;
+  request.mode = mode;
+  request.title = ResString(title);
+  request.fileName.clear();
+  return dialogs().chooseFiles(&main, request).file();
+}
+
+// The dialog never asks by itself; this is the one question before a file is replaced.
+bool OverwriteAllowed(frmMain& main, const QString& path) {
+  if (!QFileInfo::exists(path)) return true;
+  const QString text = ResString(kOverwriteQuestion) + QStringLiteral(" - ") + path;
+  return MsgBox(text, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) == kAnswerYes;
+}
+
+void UseProject(frmMain& main, const QString& path) {
+  gvPrjFile = path;
+  main.ShowProjectCaption();
+}
+
+}  // namespace
+
+bool SaveProject(frmMain& main, const QString& path) {
+  const auto& save = main.parts().PrjFileSave;
+  if (save && save(path)) return true;
+  gvLastMsg = ResString(kSaveFailed) + path;
+  MsgBox(gvLastMsg, MsgButtons::kOK, MsgIcon::kCritical, AppTitle(), &main);
+  return false;
+}
+
+bool AskSaveProject(frmMain& main) {
+  gvLastMsg = ResString(kSaveQuestion) + gvPrjFile + QStringLiteral("?");
+  if (MsgBox(gvLastMsg, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) != kAnswerYes)
+    return true;
+  return SaveProject(main, gvPrjFile);
+}
+
+// A save that failed ends the command: the working state it was to keep is still there.
+void NewProject(frmMain& main) {
+  if (!AskSaveProject(main)) return;
+  const QString path = ChooseProjectFile(main, FileRequest::kSave, kNewProjectTitle);
+  if (path.isEmpty() || !OverwriteAllowed(main, path)) return;
+  if (const auto& clear = main.parts().ClearProjectLists) clear();
+  UseProject(main, path);
+}
+
+void OpenProject(frmMain& main) {
+  if (!AskSaveProject(main)) return;
+  const QString path = ChooseProjectFile(main, FileRequest::kOpen, kOpenProjectTitle);
+  if (path.isEmpty()) return;
+  UseProject(main, path);
+  if (const auto& show = main.parts().PrjFileShow) show(path);
+  if (ChildWindow* active = main.ActiveForm()) active->ShowMenu();
+}
+
+void SaveProjectAs(frmMain& main) {
+  const QString path = ChooseProjectFile(main, FileRequest::kSave, kNewProjectTitle);
+  if (path.isEmpty() || !OverwriteAllowed(main, path)) return;
+  UseProject(main, path);
+  SaveProject(main, path);
+}
+
+}  // namespace vok

@@ -1,0 +1,35 @@
+// The current project and the main window's project commands: new, open,
+// save and save as. Reading and writing project files is the project module's
+// work (ProgramParts::PrjFileShow and PrjFileSave); these commands choose the
+// file, ask the questions and keep the caption.
+#ifndef VOKAPP_FRAME_PROJECT_COMMANDS_H_
+#define VOKAPP_FRAME_PROJECT_COMMANDS_H_
+
+#include <QString>
+
+class frmMain;
+
+// The path of the current project; empty until start-up names "default.qmj".
+extern QString gvPrjFile;
+
+namespace vok {
+
+// The project dialog's filter.
+inline constexpr char kProjectFilter[] = "QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|";
+
+// Writes the working state to the path. A save that fails (or a program
+// without a project writer) is reported to the user; the result says whether
+// the file was written.
+bool SaveProject(frmMain& main, const QString& path);
+
+// Asks whether to save the current project first; Yes saves it. The result is
+// false only when Yes was answered and the save failed.
+bool AskSaveProject(frmMain& main);
+
+void NewProject(frmMain& main);     // IDM_FILE_NEWPRJ
+void OpenProject(frmMain& main);    // IDM_FILE_OPENPRJ
+void SaveProjectAs(frmMain& main);  // IDM_FILE_SAVEASPRJ
+
+}  // namespace vok
+
+#endif  // VOKAPP_FRAME_PROJECT_COMMANDS_H_

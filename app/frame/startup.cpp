@@ -1,0 +1,222 @@
+#include "frame/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <memory>
+
+#include "frame/app_state.h"
+#include "frame/child_window.h"
+#include "frame/dialogs.h"
+#include "frame/engine_binding.h"
+#include "frame/failure.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/project_commands.h"
+#include "frame/shared_pictures.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+enum StartupString : int {
+  kAlreadyRunning = 1001,
+  kNotValidFile = 1002,
+  kTableListRefused = 1004,
+  kInstantSaveQuestion = 2001,
+  kBig5ToGbTable = 3001,
+  kGbToBig5Table = 3002,
+  kAppTitle = 8001,
+  kInstantTitle = 8002,
+  kNoStatement = 9001,
+  kListKeptAs = 9002,
+};
+
+constexpr int kUserTableLimit = 1000;
+constexpr int kFailedExitCode = 1;
+constexpr StartupResult kEnded{false, kFailedExitCode};
+
+// The character tables by slot. Slots 0, 1 and 9 are indispensable; a table
+// missing from another slot only fails the conversions that need it.
+struct CharTableSlot {
+  int slot;
+  int nameString;    // the file name's string, or 0
+  const char* name;  // the file name when it has no string
+  bool required;
+  bool namesPath;  // the failure message begins with the table's path
+};
+
+constexpr CharTableSlot kCharTables[] = {
+    {0, kBig5ToGbTable, nullptr, true, true}, {1, kGbToBig5Table, nullptr, true, true},
+    {2, 0, "TD-TU.CCT", false, false},        {3, 0, "SD-SU.CCT", false, false},
+    {4, 0, "TD-SU.CCT", false, false},        {5, 0, "SD-TU.CCT", false, false},
+    {6, 0, "TU-SU.CCT", false, false},        {7, 0, "SU-TU.CCT", false, false},
+    {8, 0, "TU-TD.CCT", false, false},        {9, 0, "SU-SD.CCT", true, false},
+};
+
+// The windows shutdown unloads, in order. The text-file window is left to the
+// end of the program.
+constexpr const char* kUnloadOrder[] = {
+    "frmOnlineConv",   "frmHtmlConv",   "frmDocConv",         "frmPhraseMgr", "frmOutputSetting",
+    "frmChangeOutput", "dlgHtmlSelect", "dlgPhraseDetectDir", "frmXlsConv",   "frmPptConv",
+    "frmPathConv",     "frmSchedule",   "frmDBConv",
+};
+
+QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::number(code); }
+
+void Critical(frmMain& main, const QString& text) {
+  MsgBox(text, MsgButtons::kOK, MsgIcon::kCritical, main.windowTitle(), &main);
+}
+
+QByteArray EnginePath(const QString& path) { return QFile::encodeName(path); }
+
+// Another program running on this program folder holds the lock. A folder
+// where no lock can be made at all does not stop the program.
+bool RefuseSecondInstance(frmMain& main) {
+  auto lock = std::make_unique<QLockFile>(ProgramFile(QString::fromLatin1(kInstanceLockFile)));
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) {
+    main.KeepInstanceLock(std::move(lock));
+    return false;
+  }
+  if (lock->error() != QLockFile::LockFailedError) return false;
+  Critical(main, ResString(kAlreadyRunning));
+  return true;
+}
+
+bool CreateEngine(frmMain& main) {
+  VokC::_VokCreateEnv(&ghEnv);
+  const int rc = VokC::_VokCreateStmt(ghEnv, &ghStmt, kUserTableLimit);
+  if (rc == VOK_OK) return true;
+  Critical(main, ResString(kNoStatement) + ReturnCode(rc));
+  return false;
+}
+
+bool LoadCharTables(frmMain& main) {
+  for (const CharTableSlot& table : kCharTables) {
+    const QString name =
+        table.nameString ? ResString(table.nameString) : QString::fromLatin1(table.name);
+    const QString path = ProgramFile(name);
+    const int rc = VokC::_VokLoadCCT(ghEnv, table.slot, EnginePath(path).constData(), 0, 0);
+    if (rc == VOK_OK || !table.required) continue;
+    const QString where = table.namesPath ? path + QLatin1Char(' ') : QString();
+    Critical(main, where + ResString(kNotValidFile) + ReturnCode(rc));
+    return false;
+  }
+  return true;
+}
+
+// Fills the table arrays from the list. A list that is there but refused is
+// kept under another name first: the phrase-table manager saves the list on
+// every switch, and would otherwise replace it with an empty one.
+void LoadTableList(frmMain& main) {
+  glPCTHandle.resize(2);
+  glPCTStatus.resize(2);
+  glPCTNum = 0;
+  const QString path = ProgramFile(QString::fromLatin1(kTableListFile));
+  const int rc = VokC::_VokLoadLST(ghStmt, EnginePath(path).constData());
+  if (rc == VOK_OK) {
+    VokC::_VokGetPCTNum(ghStmt, &glPCTNum);
+    glPCTHandle.resize(glPCTNum + 2);
+    glPCTStatus.resize(glPCTNum + 2);
+    for (int i = 0; i < glPCTNum; ++i) VokC::_VokGetPCT(ghStmt, i, &glPCTHandle[i]);
+    return;
+  }
+  QString text = ResString(kTableListRefused) + ReturnCode(rc);
+  if (QFileInfo::exists(path)) {
+    const QString kept = KeepRefusedTableList(path);
+    if (!kept.isEmpty()) text += QLatin1Char('\n') + ResString(kListKeptAs) + kept;
+  }
+  Critical(main, text);
+}
+
+void OpenDefaultProject(frmMain& main) {
+  main.dlgPrjFile.filter = QString::fromLatin1(kProjectFilter);
+  main.dlgPrjFile.folder = ProgramFolder();
+  main.dlgPrjFile.defaultSuffix = QStringLiteral("qmj");
+
+  gvPrjFile = ProgramFile(QStringLiteral("default.qmj"));
+  main.ShowProjectCaption();
+  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow) main.parts().PrjFileShow(gvPrjFile);
+}
+
+StartupResult RunStartup(frmMain& main) {
+  if (RefuseSecondInstance(main)) return kEnded;
+  InitMain();
+  if (const auto& initUtility = main.parts().InitUtility) initUtility();
+  SetAppTitle(ResString(kAppTitle));
+
+  main.SetActiveForm(main.Child(QStringLiteral("frmOnlineConv")));
+  main.PressButton(QStringLiteral("OnlineConv"));
+  main.show();
+  QDir::setCurrent(ProgramFolder());
+
+  if (!CreateEngine(main) || !LoadCharTables(main)) return kEnded;
+  LoadSharedPictures();
+  main.Form(QStringLiteral("frmOutputSetting"));
+  LoadTableList(main);
+  OpenDefaultProject(main);
+
+  if (ChildWindow* instant = main.ActiveForm()) {
+    instant->ShowMenu();
+    instant->show();
+  }
+  main.PressButton(QStringLiteral("PhraseMgr"));
+  main.SwitchForm(main.Child(QStringLiteral("frmPhraseMgr")));
+  return {true, 0};
+}
+
+}  // namespace
+
+QString KeepRefusedTableList(const QString& path) {
+  QString kept = path + QStringLiteral(".bak");
+  for (int n = 2; QFileInfo::exists(kept); ++n)
+    kept = path + QStringLiteral(".bak.") + QString::number(n);
+  return QFile::copy(path, kept) ? kept : QString();
+}
+
+StartupResult Startup(frmMain& main) {
+  try {
+    return RunStartup(main);
+  } catch (...) {
+    // The engine library or one of its exports is missing: nothing can run.
+    Critical(main, CurrentFailure().text);
+    return kEnded;
+  }
+}
+
+bool Shutdown(frmMain& main) {
+  if (gvPrjFile.isEmpty()) return true;
+
+  auto* instant = dynamic_cast<UnsavedText*>(main.LoadedForm(QStringLiteral("frmOnlineConv")));
+  if (instant && instant->bFileChanged()) {
+    const int answer = MsgBox(ResString(kInstantSaveQuestion), MsgButtons::kYesNoCancel,
+                              MsgIcon::kQuestion, ResString(kInstantTitle), &main);
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes && !instant->SaveToFile()) return false;
+  }
+  // A project save that failed has been reported; the program stays open so
+  // that the work it was to keep is not lost.
+  if (!AskSaveProject(main)) return false;
+  if (instant) instant->SetFileChanged(false);
+
+  try {
+    main.CallExitHooks();
+  } catch (...) {
+    LogError(QStringLiteral("Form_Unload"));
+  }
+  for (const char* name : kUnloadOrder) {
+    try {
+      main.UnloadForm(QString::fromLatin1(name));
+    } catch (...) {
+    }
+  }
+  WriteLog(QStringLiteral("    ---") + AppTitle() + QStringLiteral(" Ended.") +
+           QStringLiteral("---    "));
+  return true;
+}
+
+}  // namespace vok

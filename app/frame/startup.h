@@ -1,0 +1,37 @@
+// Start-up and shutdown of the program, around the main window.
+//
+// Start-up refuses a second instance, sets up the logs, creates the engine's
+// environment and statement, loads the character tables and the phrase-table
+// list, names the default project and ends with the phrase-table manager as
+// the visible child window. Shutdown offers to save the instant text and the
+// project, hands the phrase tables to the engine and unloads the windows.
+#ifndef VOKAPP_FRAME_STARTUP_H_
+#define VOKAPP_FRAME_STARTUP_H_
+
+#include <QString>
+
+class frmMain;
+
+namespace vok {
+
+// The instance lock in the program folder: a second program started on the
+// same folder finds it held and ends.
+inline constexpr char kInstanceLockFile[] = "vokapp.lock";
+
+// The user tables' list, and the name a refused list is kept under.
+inline constexpr char kTableListFile[] = "PCTS.LST";
+QString KeepRefusedTableList(const QString& path);
+
+struct StartupResult {
+  bool running = false;  // false: the program ends with exitCode
+  int exitCode = 0;
+};
+
+StartupResult Startup(frmMain& main);
+
+// Runs when the main window is asked to close; false keeps the program running.
+bool Shutdown(frmMain& main);
+
+}  // namespace vok
+
+#endif  // VOKAPP_FRAME_STARTUP_H_

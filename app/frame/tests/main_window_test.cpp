@@ -1,0 +1,612 @@
+// The main window: its menus and window buttons, switching between child
+// windows, the dispatcher, the project commands, the scheduler tick, the
+// About box and the help window.
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <stdexcept>
+
+#include "frame/app_state.h"
+#include "frame/dlgAbout.h"
+#include "frame/frmMain.h"
+#include "frame/help_window.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/project_commands.h"
+#include "resources/resources.h"
+#include "tests/test_children.h"
+#include "testsupport/manual_clock.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::test::TestChild;
+using vok::test::TestScheduler;
+
+namespace {
+
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+  const char* handledBy;  // "menu", "frame", "child", or "" for a separator
+};
+
+// Every menu and item in menu order, the two pop-up menus last.
+constexpr MenuRow kMenuTable[] = {
+    {"IDM_FILE", "文件(&F)", "", "menu"},
+    {"IDM_FILE_OPEN", "添加文件(&O)...", "Ctrl+O", "child"},
+    {"IDM_FILE_NEWPCT", "新增词汇表(&N)...", "Ctrl+N", "child"},
+    {"IDM_FILE_SAVEAS", "另存为(&A)...", "", "child"},
+    {"IDM_FILE_SAVEPCT", "另存词汇表(&A)...", "", "child"},
+    {"IDM_FILE_SEPERATOR_2", "-", "", ""},
+    {"IDM_FILE_ITEMINSERT", "汇入词汇(&I)...", "", "child"},
+    {"IDM_FILE_SEPERATOR", "-", "", ""},
+    {"IDM_FILE_NEWPRJ", "新建专案(&F)...", "Ctrl+F", "frame"},
+    {"IDM_FILE_OPENPRJ", "开启旧专案(&P)...", "Ctrl+P", "frame"},
+    {"IDM_FILE_SAVEPRJ", "保存专案(&Z)", "Ctrl+Z", "frame"},
+    {"IDM_FILE_SAVEASPRJ", "另存专案为(&W)...", "Ctrl+W", "frame"},
+    {"IDM_FILE_SEPERATOR_3", "-", "", ""},
+    {"IDM_FILE_RUN", "运行(&R)", "Ctrl+R", "child"},
+    {"IDM_FILE_L2R", "繁体用词最佳化(&R)", "", "child"},
+    {"IDM_FILE_R2L", "简体用词最佳化(&F)", "", "child"},
+    {"IDM_FEIL_SEPERATOR2", "-", "", ""},
+    {"IDM_FILE_EXIT", "退出(&X)", "", "frame"},
+    {"IDM_EDIT", "编辑(&E)", "", "menu"},
+    {"IDM_EDIT_DIRSETTING", "文件信息夹设置(&P)...", "", "child"},
+    {"IDM_EDIT_TYPE", "改变转换类型(&T)", "", "child"},
+    {"IDM_EDIT_UNDO", "还原(&U)", "", "child"},
+    {"IDM_EDIT_MOVEUP", "上移(&U)", "", "child"},
+    {"IDM_EDIT_MOVEDOWN", "下移(&D)", "", "child"},
+    {"IDM_EDIT_ACTIVE", "使用(&Y)", "", "child"},
+    {"IDM_EDIT_DEACTIVE", "不使用(&N)", "", "child"},
+    {"IDM_EDIT_SEPERATOR", "-", "", ""},
+    {"IDM_EDIT_ADDITEM", "新增(&A)...", "", "child"},
+    {"IDM_EDIT_MODIFY", "更改(&M)...", "", "child"},
+    {"IDM_EDIT_CUT", "剪下(&T)", "Ctrl+X", "child"},
+    {"IDM_EDIT_COPY", "复制(&C)", "Ctrl+C", "child"},
+    {"IDM_EDIT_COPYUNICODE", "复制 UNICODE (&U)", "", "child"},
+    {"IDM_EDIT_PASTE", "贴上(&P)", "Ctrl+V", "child"},
+    {"IDM_EDIT_INSERT", "插入(&I)", "", "child"},
+    {"IDM_EDIT_DELETE", "删除", "Del", "child"},
+    {"IDM_EDIT_SELECTALL", "全选(&A)", "Ctrl+A", "child"},
+    {"IDM_EDIT_DELETEALL", "全部清除", "", "child"},
+    {"IDM_EDIT_CLEARTYPE", "清除转换状态", "", "child"},
+    {"IDM_EDIT_SEPERATOR2", "-", "", ""},
+    {"IDM_EDIT_DETECT", "检测(&A)...", "", "child"},
+    {"IDM_EDIT_SEARCH", "搜寻(&S)...", "Ctrl+S", "child"},
+    {"IDM_EDIT_REPLACE", "替换(&H)...", "Ctrl+H", "child"},
+    {"IDM_EDIT_MERGE", "合并(&M)...", "", "child"},
+    {"IDM_VIEW", "查看(&V)", "", "menu"},
+    {"IDM_VIEW_INFILE", "输入文件(&I)", "", "child"},
+    {"IDM_VIEW_OUTFILE", "输出文件(&O)", "", "child"},
+    {"IDM_OPTION", "选项(&O)", "", "menu"},
+    {"IDM_OPTION_SETTING", "输出信息夹默认(&S)...", "", "child"},
+    {"IDM_OPTION_FONTMAP", "字型对映(&F)...", "", "child"},
+    {"IDM_WINDOW", "窗口(&W)", "", "menu"},
+    {"IDM_WINDOW_DOCCONVERT", "Word转换(&D)", "", "frame"},
+    {"IDM_WINDOW_XLSCONVERT", "Excel转换(&E)", "", "frame"},
+    {"IDM_WINDOW_PPTCONVERT", "PowerPointl转换", "", "frame"},
+    {"IDM_WINDOW_HTMLCONVERT", "HTML转换(&H)", "", "frame"},
+    {"IDM_WINDOW_PATHCONVERT", "路径转换", "", "frame"},
+    {"IDM_WINDOW_DBCONVERT", "数据库转换", "", "frame"},
+    {"IDM_WINDOW_SPECCONVERT", "文件转换", "", "frame"},
+    {"IDM_WINDOW_ONLINECONVERT", "立即转换(&O)", "", "frame"},
+    {"IDM_WINDOW_PHRASEMGR", "词汇管理(&P)", "", "frame"},
+    {"IDM_WINDOW_SCHEDULE", "排程设置", "", "frame"},
+    {"IDM_HELP", "帮助(&H)", "", "menu"},
+    {"IDM_HELP_HELP", "帮助主题(&H)", "", "frame"},
+    {"IDM_HELP_SEPERATOR", "-", "", ""},
+    {"IDM_HELP_ABOUT", "关于Vokar(&A)...", "", "frame"},
+    {"IDM_PCT_RIGHTMOUSE", "PctRightMouse", "", "menu"},
+    {"IDM_PCT_RIGHTMOUSE_MOVEUP", "上移", "", "child"},
+    {"IDM_PCT_RIGHTMOUSE_MOVEDOWN", "下移", "", "child"},
+    {"IDM_PCT_RIGHTMOUSE_ACTIVE", "使用", "", "child"},
+    {"IDM_PCT_RIGHTMOUSE_DEACTIVE", "不使用", "", "child"},
+    {"IDM_ITEM_RIGHTMOUSE", "ItemRightMouse", "", "menu"},
+    {"IDM_ITEM_RIGHTMOUSE_ADD", "新增", "", "child"},
+    {"IDM_ITEM_RIGHTMOUSE_MODIFY", "更改", "", "child"},
+    {"IDM_ITEM_RIGHTMOUSE_ACTIVE", "使用", "", "child"},
+    {"IDM_ITEM_RIGHTMOUSE_DEACTIVE", "不使用", "", "child"},
+};
+
+struct WindowRow {
+  const char* key;
+  const char* window;
+  const char* menuItem;
+  const char* caption;
+  const char* toolTip;
+};
+
+// The window buttons in toolbar order (the button's index is its row number).
+constexpr WindowRow kWindowTable[] = {
+    {"DocConv", "frmDocConv", "IDM_WINDOW_DOCCONVERT", "Word转换", ".doc .txt .rtf ...等文件转换"},
+    {"XlsConv", "frmXlsConv", "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换"},
+    {"PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "Power．转换", ".ppt  .txt 文件转换"},
+    {"HtmlConv", "frmHtmlConv", "IDM_WINDOW_HTMLCONVERT", "HTML转换",
+     ".html .htm .asp ...等文件转换"},
+    {"PathConv", "frmPathConv", "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换"},
+    {"DBConv", "frmDBConv", "IDM_WINDOW_DBCONVERT", "数据库转换", "ACCESS/SQL数据库转换"},
+    {"SpecConv", "frmSpecConv", "IDM_WINDOW_SPECCONVERT", "文件转换",
+     ".txt文件:Big5,GB,繁体Unicode,简体Unicode之互相转换"},
+    {"OnlineConv", "frmOnlineConv", "IDM_WINDOW_ONLINECONVERT", "立即转换",
+     "将文件拖曳、内容复制或剪贴至文字区"},
+    {"PhraseMgr", "frmPhraseMgr", "IDM_WINDOW_PHRASEMGR", "词汇管理",
+     "添加、新增或汇入您个人化词汇"},
+    {"Schedule", "frmSchedule", "IDM_WINDOW_SCHEDULE", "排程设置", "排程设置"},
+};
+
+// The items of a menu in order, with each sub-menu's own items after it.
+void CollectItems(const QList<QAction*>& actions, QStringList& names) {
+  for (QAction* action : actions) {
+    names << action->objectName();
+    if (QMenu* menu = action->menu()) CollectItems(menu->actions(), names);
+  }
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A shown main window with a test child for every window.
+  struct Fixture {
+    QStringList journal;
+    vok::ProgramParts parts = vok::test::AllTestParts(journal);
+    std::unique_ptr<frmMain> main;
+
+    void start() {
+      main = std::make_unique<frmMain>(std::move(parts));
+      main->show();
+    }
+    vok::ChildWindow* child(const char* name) { return main->Child(QString::fromLatin1(name)); }
+  };
+
+ private Q_SLOTS:
+  void init() {
+    gvPrjFile.clear();
+    gvLastMsg.clear();
+  }
+
+  void menusMatchTheTable() {
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.start();
+    f.main->SwitchForm(f.child("frmOnlineConv"));
+
+    QStringList built;
+    CollectItems(f.main->menuBar()->actions(), built);
+    CollectItems({f.main->Menu("IDM_PCT_RIGHTMOUSE")->menuAction(),
+                  f.main->Menu("IDM_ITEM_RIGHTMOUSE")->menuAction()},
+                 built);
+    QStringList expected;
+    for (const MenuRow& row : kMenuTable) expected << row.name;
+    QCOMPARE(built, expected);
+
+    for (const MenuRow& row : kMenuTable) {
+      const QString name = row.name;
+      QAction* item = f.main->MenuItem(name);
+      QVERIFY2(item, row.name);
+      const QString role = row.handledBy;
+      if (role.isEmpty()) {
+        QVERIFY2(item->isSeparator(), row.name);
+        continue;
+      }
+      QCOMPARE(item->text(), QString::fromUtf8(row.caption));
+      QCOMPARE(item->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
+      if (role == "menu") continue;
+
+      // A child item reaches the active child's MenuProc under its own name;
+      // a frame item never does.
+      f.journal.clear();
+      item->trigger();
+      const QString forwarded = f.main->ActiveForm()->objectName() + ".MenuProc " + name;
+      QCOMPARE(f.journal.contains(forwarded), role == "child");
+    }
+  }
+
+  void initialMenuStates() {
+    Fixture f;
+    f.start();
+    QVERIFY(!f.main->MenuItem("IDM_OPTION_FONTMAP")->isVisible());
+    for (const WindowRow& row : kWindowTable) {
+      QAction* item = f.main->MenuItem(row.menuItem);
+      QVERIFY(item->isCheckable());
+      QCOMPARE(item->isChecked(), QString(row.menuItem) == "IDM_WINDOW_DOCCONVERT");
+    }
+  }
+
+  void windowButtonsMatchTheTable() {
+    Fixture f;
+    f.start();
+    const QList<QAction*> buttons = f.main->FuncToolbar()->actions();
+    QCOMPARE(buttons.size(), std::size(kWindowTable));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+      const WindowRow& row = kWindowTable[i];
+      QCOMPARE(buttons[i]->objectName(), QString(row.key));
+      QCOMPARE(buttons[i]->text(), QString::fromUtf8(row.caption));
+      QCOMPARE(buttons[i]->toolTip(), QString::fromUtf8(row.toolTip));
+      QVERIFY(buttons[i]->isEnabled());
+    }
+  }
+
+  // Every window item and every button switches to its window and shows its
+  // button pressed; a click moves no check mark by itself.
+  void windowItemsAndButtonsSwitch() {
+    Fixture f;
+    f.start();
+    for (const WindowRow& row : kWindowTable) {
+      QAction* item = f.main->MenuItem(row.menuItem);
+      const bool checkedBefore = item->isChecked();
+      item->trigger();
+      QCOMPARE(f.main->ActiveForm()->objectName(), QString(row.window));
+      QCOMPARE(f.main->PressedButton(), QString(row.key));
+      QCOMPARE(item->isChecked(), checkedBefore);
+    }
+    for (const WindowRow& row : kWindowTable) {
+      f.main->SwitchForm(f.child("frmOnlineConv"));
+      QAction* button = f.main->WindowButton(row.key);
+      QVERIFY(button);
+      button->trigger();
+      QCOMPARE(f.main->ActiveForm()->objectName(), QString(row.window));
+      QCOMPARE(f.main->PressedButton(), QString(row.key));
+    }
+  }
+
+  void aWindowTheProgramLacksCannotBeChosen() {
+    QStringList journal;
+    vok::ProgramParts parts;
+    parts.forms.insert("frmPhraseMgr", [&journal](frmMain& main) -> QWidget* {
+      return new TestChild(main, "frmPhraseMgr", journal);
+    });
+    frmMain main(std::move(parts));
+    main.show();
+    main.SwitchForm(main.Child("frmPhraseMgr"));
+    journal.clear();
+
+    QVERIFY(main.WindowButton("PhraseMgr")->isEnabled());
+    QVERIFY(!main.WindowButton("DocConv")->isEnabled());
+    QVERIFY(!main.MenuItem("IDM_WINDOW_DOCCONVERT")->isEnabled());
+    main.MenuCommand("IDM_WINDOW_DOCCONVERT");
+    QCOMPARE(main.ActiveForm()->objectName(), QString("frmPhraseMgr"));
+    QVERIFY(journal.isEmpty());
+    QVERIFY(!main.Form("frmDocConv"));
+  }
+
+  // The exit hooks run first, the manager's before the instant window's and
+  // while the old child is still shown; then the old child is hidden and the
+  // new one shown over the whole client area before its ShowMenu.
+  void switchFormRunsItsStepsInOrder() {
+    Fixture f;
+    f.start();
+    f.main->SwitchForm(f.child("frmPhraseMgr"));
+    vok::ChildWindow* target = f.child("frmXlsConv");
+    f.journal.clear();
+
+    f.main->SwitchForm(target);
+    QCOMPARE(f.journal, QStringList({"frmPhraseMgr.ExitHook shown", "frmOnlineConv.ExitHook",
+                                     "frmXlsConv.ShowMenu"}));
+    QVERIFY(!f.child("frmPhraseMgr")->isVisible());
+    QCOMPARE(f.main->ActiveForm(), target);
+
+    // Choosing the window that is already active runs every step again.
+    f.journal.clear();
+    f.main->MenuCommand("IDM_WINDOW_XLSCONVERT");
+    QCOMPARE(f.journal, QStringList({"frmPhraseMgr.ExitHook", "frmOnlineConv.ExitHook",
+                                     "frmXlsConv.ShowMenu"}));
+    QVERIFY(target->isVisible());
+  }
+
+  void activeChildFollowsTheClientArea() {
+    Fixture f;
+    f.start();
+    f.main->SwitchForm(f.child("frmPhraseMgr"));
+    for (const QSize size : {QSize(1000, 700), QSize(500, 300), QSize(200, 120)}) {
+      f.main->resize(size);
+      QCoreApplication::processEvents();
+      QCOMPARE(f.main->ActiveForm()->geometry(), f.main->frmClient()->rect());
+    }
+  }
+
+  void dispatcherForwardsEveryOtherNameUnchanged_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"IDM_FILE_RUN", "IDM_EDIT_DELETE", "IDM_PCT_RIGHTMOUSE_ACTIVE",
+                             "IDM_VIEW_LISTALL", "IDM_SCHEDULE", "idm_file_exit", ""})
+      QTest::newRow(name) << QString(name);
+  }
+  void dispatcherForwardsEveryOtherNameUnchanged() {
+    QFETCH(QString, name);
+    Fixture f;
+    f.start();
+    f.main->SwitchForm(f.child("frmDocConv"));
+    f.journal.clear();
+    f.main->MenuCommand(name);
+    QCOMPARE(f.journal, QStringList{"frmDocConv.MenuProc " + name});
+    QVERIFY(f.main->isVisible());
+  }
+
+  void withoutActiveChildNothingIsForwarded() {
+    Fixture f;
+    f.start();
+    f.main->MenuCommand("IDM_FILE_RUN");
+    QVERIFY(f.journal.isEmpty());
+  }
+
+  void exitClosesTheWindow() {
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.start();
+    f.main->MenuCommand("IDM_FILE_EXIT");
+    QVERIFY(!f.main->isVisible());
+  }
+
+  // ---- project commands ----
+
+  void newProjectOverAnExistingFile_data() {
+    QTest::addColumn<int>("overwrite");
+    QTest::newRow("no") << int(vok::kAnswerNo);
+    QTest::newRow("yes") << int(vok::kAnswerYes);
+  }
+  void newProjectOverAnExistingFile() {
+    QFETCH(int, overwrite);
+    vok::TestProgramFolder folder;
+    vok::ScopedScriptedDialogs ui;
+    QStringList calls;
+    Fixture f;
+    f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
+    f.parts.PrjFileSave = [&](const QString& path) { return calls << "save " + path, true; };
+    f.start();
+    gvPrjFile = folder.file("default.qmj");
+    f.main->ShowProjectCaption();
+    f.main->dlgPrjFile = {vok::FileRequest::kOpen, "", folder.path(), "",
+                          vok::kProjectFilter,     1,  "qmj",         false};
+    const QString chosen = folder.file("other.qmj");
+    QVERIFY(vok::WriteBytes(chosen, "kept"));
+
+    ui->answerMessage(vok::kAnswerNo);  // the save question
+    ui->answerFiles({chosen});
+    ui->answerMessage(overwrite);
+    f.main->MenuCommand("IDM_FILE_NEWPRJ");
+
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[0].text, vok::ResString(2004) + folder.file("default.qmj") + "?");
+    QCOMPARE(ui->messages[1].text, vok::ResString(2003) + " - " + chosen);
+    QCOMPARE(ui->fileRequests.size(), 1);
+    const vok::FileRequest& request = ui->fileRequests[0];
+    QCOMPARE(request.mode, vok::FileRequest::kSave);
+    QCOMPARE(request.title, vok::ResString(4026));
+    QCOMPARE(request.fileName, QString());
+    QCOMPARE(request.folder, folder.path());
+    QCOMPARE(request.defaultSuffix, QString("qmj"));
+    QVERIFY(!request.confirmOverwrite);
+
+    const bool yes = overwrite == vok::kAnswerYes;
+    QCOMPARE(calls, yes ? QStringList{"ClearProjectLists"} : QStringList{});
+    QCOMPARE(gvPrjFile, yes ? chosen : folder.file("default.qmj"));
+    QCOMPARE(f.main->windowTitle(), "Vokar - " + gvPrjFile);
+    QCOMPARE(vok::ReadBytes(chosen), QByteArray("kept"));
+  }
+
+  void openProjectCancelledChangesNothing() {
+    vok::ScopedScriptedDialogs ui;
+    QStringList calls;
+    Fixture f;
+    f.parts.PrjFileShow = [&](const QString& path) { calls << "show " + path; };
+    f.start();
+    gvPrjFile = "/work/a.qmj";
+    f.main->ShowProjectCaption();
+    ui->answerMessage(vok::kAnswerNo);
+    ui->cancelFiles();
+    f.main->MenuCommand("IDM_FILE_OPENPRJ");
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->fileRequests[0].title, vok::ResString(4027));
+    QCOMPARE(ui->fileRequests[0].mode, vok::FileRequest::kOpen);
+    QCOMPARE(f.main->windowTitle(), QString("Vokar - /work/a.qmj"));
+    QVERIFY(calls.isEmpty());
+  }
+
+  void openProjectLoadsItThenShowsTheMenus() {
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.parts.PrjFileShow = [&](const QString& path) { f.journal << "PrjFileShow " + path; };
+    f.start();
+    f.main->SwitchForm(f.child("frmHtmlConv"));
+    gvPrjFile = "/work/a.qmj";
+    ui->answerMessage(vok::kAnswerNo);
+    ui->answerFiles({"/work/b.qmk"});
+    f.journal.clear();
+    f.main->MenuCommand("IDM_FILE_OPENPRJ");
+    QCOMPARE(f.journal, QStringList({"PrjFileShow /work/b.qmk", "frmHtmlConv.ShowMenu"}));
+    QCOMPARE(gvPrjFile, QString("/work/b.qmk"));
+    QCOMPARE(f.main->windowTitle(), QString("Vokar - /work/b.qmk"));
+  }
+
+  void saveAsOntoTheCurrentProjectAsksTheOverwriteQuestion() {
+    vok::TestProgramFolder folder;
+    vok::ScopedScriptedDialogs ui;
+    QStringList saved;
+    Fixture f;
+    f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
+    f.start();
+    gvPrjFile = folder.file("default.qmj");
+    QVERIFY(vok::WriteBytes(gvPrjFile, "old"));
+    ui->answerFiles({gvPrjFile});
+    ui->answerMessage(vok::kAnswerYes);
+    f.main->MenuCommand("IDM_FILE_SAVEASPRJ");
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(2003) + " - " + gvPrjFile);
+    QCOMPARE(saved, QStringList{gvPrjFile});
+  }
+
+  void saveProjectSavesWithoutAQuestion() {
+    vok::ScopedScriptedDialogs ui;
+    QStringList saved;
+    Fixture f;
+    f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
+    f.start();
+    gvPrjFile = "/work/a.qmj";
+    f.main->MenuItem("IDM_FILE_SAVEPRJ")->trigger();
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(saved, QStringList{"/work/a.qmj"});
+  }
+
+  // A save that writes nothing is never passed over in silence, and a project
+  // command whose save question ended in a failed save goes no further.
+  void aFailedSaveIsReported() {
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.parts.PrjFileSave = [](const QString&) { return false; };
+    f.start();
+    gvPrjFile = "/work/a.qmj";
+    f.main->MenuCommand("IDM_FILE_SAVEPRJ");
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(9003) + "/work/a.qmj");
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
+
+    ui->messages.clear();
+    ui->answerMessage(vok::kAnswerYes);
+    f.main->MenuCommand("IDM_FILE_OPENPRJ");
+    QCOMPARE(ui->messages.size(), 2);
+    QVERIFY(ui->fileRequests.isEmpty());
+  }
+
+  // ---- the tick ----
+
+  void tickChecksTheScheduleOncePerMinute() {
+    vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 2), QTime(18, 0, 5)));  // a Monday
+    Fixture f;
+    f.start();
+    f.main->Form("frmSchedule");
+    f.journal.clear();
+
+    f.main->Timer1_Timer();
+    clock->set(QDateTime(QDate(2025, 6, 2), QTime(18, 0, 50)));
+    f.main->Timer1_Timer();
+    clock->set(QDateTime(QDate(2025, 6, 8), QTime(9, 7, 0)));  // a Sunday
+    f.main->Timer1_Timer();
+    QCOMPARE(f.journal, QStringList({"ChkSchedPrj 18:00 1", "ChkSchedPrj 09:07 7"}));
+  }
+
+  // During the check the window takes no input, the tick is off and the
+  // hourglass shows; afterwards all three are back, also after a failure.
+  void tickDisablesTheWindowWhileItRuns() {
+    vok::TestProgramFolder folder;
+    vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
+    Fixture f;
+    f.start();
+    auto* scheduler = static_cast<TestScheduler*>(f.main->Form("frmSchedule"));
+    bool enabled = true, ticking = true;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    scheduler->during = [&] {
+      enabled = f.main->isEnabled();
+      ticking = f.main->Timer1()->isActive();
+      pointer = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                               : Qt::ArrowCursor;
+      throw std::runtime_error("scheduled run failed");
+    };
+    f.main->Timer1_Timer();
+    QVERIFY(!enabled);
+    QVERIFY(!ticking);
+    QCOMPARE(pointer, Qt::WaitCursor);
+    QVERIFY(f.main->isEnabled());
+    QVERIFY(f.main->Timer1()->isActive());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(vok::ReadBytes(ErrFile()).contains("Timer1_Timer"));
+  }
+
+  void noTickWhileSomethingElseRuns() {
+    vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
+    Fixture f;
+    f.start();
+    auto* scheduler = static_cast<TestScheduler*>(f.main->Form("frmSchedule"));
+    int nested = 0;
+    scheduler->during = [&] {
+      f.main->Timer1_Timer();  // a tick that fires inside the check
+      ++nested;
+    };
+    {
+      frmMain::BatchRun run(*f.main);
+      f.main->Timer1_Timer();
+    }
+    f.main->setEnabled(false);
+    f.main->Timer1_Timer();
+    f.main->setEnabled(true);
+    QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 0);
+
+    f.main->Timer1_Timer();
+    QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 1);
+    QCOMPARE(nested, 1);
+  }
+
+  void noTickBeforeTheSchedulerIsLoaded() {
+    vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
+    Fixture f;
+    f.start();
+    f.main->Timer1_Timer();
+    QVERIFY(!f.main->LoadedForm("frmSchedule"));
+    QVERIFY(f.journal.isEmpty());
+    QVERIFY(f.main->Timer1()->isActive());
+  }
+
+  // ---- About and help ----
+
+  void aboutBoxShowsItsTexts() {
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.start();
+    QString title, heading, version, disclaimer, button;
+    ui->answerDialog([&](QDialog& box) {
+      title = box.windowTitle();
+      heading = box.findChild<QLabel*>("lblTitle")->text();
+      version = box.findChild<QLabel*>("lblVersion")->text();
+      disclaimer = box.findChild<QLabel*>("lblDisclaimer")->text();
+      auto* ok = box.findChild<QPushButton*>("cmdOK");
+      button = ok->text();
+      ok->click();
+      return box.result();
+    });
+    f.main->MenuCommand("IDM_HELP_ABOUT");
+    QCOMPARE(ui->dialogsShown, QStringList{"dlgAbout"});
+    QCOMPARE(title, QString("关于 Vokar"));
+    QCOMPARE(heading, AppTitle());
+    QCOMPARE(version, QString("版本: 5.7"));
+    QCOMPARE(disclaimer, QString("注意：最新白字智慧表( 1 对多简体转为繁体问题) 及 "
+                                 "各主要行业系统词汇表随时更新在本公司网站上。"));
+    QCOMPARE(button, QString("确定"));
+  }
+
+  void helpShowsTheGuideFromTheProgramFolder() {
+    vok::TestProgramFolder folder;
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.start();
+    QVERIFY(QDir(folder.path()).mkdir("help"));
+    QVERIFY(vok::WriteBytes(vok::HelpContentsPage(),
+                            "<html><head><title>使用说明</title></head><body>目录</body></html>"));
+    f.main->MenuCommand("IDM_HELP_HELP");
+    auto* help = f.main->findChild<vok::HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->browser()->documentTitle(), QString("使用说明"));
+    QVERIFY(ui->messages.isEmpty());
+  }
+
+  void missingHelpIsReported() {
+    vok::TestProgramFolder folder;
+    vok::ScopedScriptedDialogs ui;
+    Fixture f;
+    f.start();
+    f.main->MenuCommand("IDM_HELP_HELP");
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(9004) + folder.file("help/index.html"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
