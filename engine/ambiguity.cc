@@ -1,23 +1,83 @@
 // Ambiguity detection.
 #include "ambiguity.h"
 
-#include <unordered_map>
+#include "object.h"
+#include "phrase_table.h"
+#include "statement.h"
 
 namespace vok {
+
+namespace {
+
+uint64_t HashKey(std::string_view key) {
+  // FNV-1a: keys are short phrases, for which it is fast and spreads well.
+  uint64_t h = 0xCBF29CE484222325u;
+  for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3u;
+  return h ^ (h >> 29);
+}
+
+// Numbers distinct keys in order of first occurrence, in an open-addressing
+// table of (hash tag, group) slots: one allocation however many keys there
+// are. At a million keys the table is far larger than the caches, so the
+// caller hashes every key first and has the slot of a later key fetched
+// while it files the current one.
+class KeyGroups {
+ public:
+  explicit KeyGroups(std::size_t key_count) {
+    std::size_t capacity = 16;
+    while (capacity < key_count * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{0, 0});
+    mask_ = capacity - 1;
+  }
+
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+
+  // The group of `keys[i]` (whose hash is `hash`), new when no earlier key
+  // equals it.
+  uint32_t GroupOf(const std::vector<std::string_view>& keys, uint32_t i, uint64_t hash) {
+    auto tag = static_cast<uint32_t>(hash >> 32);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.group_plus_one == 0) {
+        slot = Slot{tag, static_cast<uint32_t>(first_key_.size()) + 1};
+        first_key_.push_back(i);
+        return slot.group_plus_one - 1;
+      }
+      uint32_t group = slot.group_plus_one - 1;
+      if (slot.tag == tag && keys[first_key_[group]] == keys[i]) return group;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag;             // high half of the key's hash
+    uint32_t group_plus_one;  // 0: empty slot
+  };
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<uint32_t> first_key_;  // per group, the index of its first key
+};
+
+}  // namespace
 
 std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_view>& keys) {
   // Number the distinct keys in order of first occurrence; the sets then come
   // out in the order of their first entries.
-  std::unordered_map<std::string_view, uint32_t> group_of_key;
-  group_of_key.reserve(keys.size());
-  std::vector<uint32_t> group_of(keys.size());
+  const auto n = static_cast<uint32_t>(keys.size());
+  std::vector<uint64_t> hashes(n);
+  for (uint32_t i = 0; i < n; ++i) hashes[i] = HashKey(keys[i]);
+  constexpr uint32_t kLookAhead = 16;
+  KeyGroups groups(n);
+  std::vector<uint32_t> group_of(n);
   std::vector<uint32_t> group_size;
-  for (uint32_t i = 0; i < keys.size(); ++i) {
-    auto [it, added] = group_of_key.try_emplace(keys[i], static_cast<uint32_t>(group_size.size()));
-    if (added) group_size.push_back(0);
-    group_of[i] = it->second;
-    ++group_size[it->second];
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i + kLookAhead < n) groups.Prefetch(hashes[i + kLookAhead]);
+    uint32_t g = groups.GroupOf(keys, i, hashes[i]);
+    if (g == group_size.size()) group_size.push_back(0);
+    group_of[i] = g;
+    ++group_size[g];
   }
+  hashes = {};
 
   // Only groups of two or more become sets.
   constexpr uint32_t kNoSet = UINT32_MAX;
@@ -33,6 +93,69 @@ std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_
     if (set != kNoSet) sets[set].push_back(i);
   }
   return sets;
+}
+
+namespace {
+
+// An item that takes part in detection, viewing its phrases in the live table
+// until the result has made its copies. Everything the copy needs is taken
+// here, so each item is read once.
+struct Collected {
+  const PhraseTable* table;
+  int32_t item_index;
+  int32_t enabled;
+  std::string_view first;
+  std::string_view second;
+};
+
+}  // namespace
+
+AmbiguityResult::AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& query) {
+  std::vector<Collected> collected;
+  std::vector<std::string_view> keys;
+  for (int32_t t = 0; t < stmt.table_count(); ++t) {
+    const PhraseTable* table = stmt.table(t);
+    if (!table->in_use()) continue;
+    for (int32_t i = 0; i < table->item_count(); ++i) {
+      const PhraseItem* item = table->item(i);
+      if (!item->enabled()) continue;
+      std::string_view first = item->text(query.first_column);
+      std::string_view second = item->text(query.second_column);
+      if (first.empty() || second.empty()) continue;
+      collected.push_back({table, i, item->flags() == 1 ? 1 : 0, first, second});
+      keys.push_back(query.key_is_first ? first : second);
+    }
+  }
+
+  std::vector<std::vector<uint32_t>> groups = GroupEqualKeys(keys);
+  keys = {};
+
+  // Copy the entries in collection order, which reads the phrases in the
+  // order they lie in memory; each set receives its entries in that order too.
+  constexpr uint32_t kNoSet = UINT32_MAX;
+  std::vector<uint32_t> set_of(collected.size(), kNoSet);
+  sets_.resize(groups.size());
+  for (uint32_t s = 0; s < groups.size(); ++s) {
+    sets_[s].reserve(groups[s].size());
+    for (uint32_t n : groups[s]) set_of[n] = s;
+    entry_count_ += static_cast<int32_t>(groups[s].size());
+  }
+  groups = {};
+  for (uint32_t n = 0; n < collected.size(); ++n) {
+    if (set_of[n] == kNoSet) continue;
+    const Collected& c = collected[n];
+    sets_[set_of[n]].push_back(
+        {c.table, c.item_index, c.enabled, std::string(c.first), std::string(c.second)});
+  }
+}
+
+AmbiguityResult* AmbiguityResult::NewHandle(const EngineStmt& stmt,
+                                            const AmbiguityQuery& query) noexcept {
+  return NewHandleObject<AmbiguityResult>(kTagAmbiguityResult, stmt, query);
+}
+
+AmbiguityResult* AmbiguityResult::FromHandle(const void* handle) noexcept {
+  return AsHandle<AmbiguityResult>(handle, kTagAmbiguityResult, HandleTest::kTagAndSize);
 }
 
 }  // namespace vok

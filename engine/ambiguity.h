@@ -1,5 +1,9 @@
 // Ambiguity detection: enabled items of enabled user tables that share the
 // same key phrase, gathered into sets.
+//
+// An AmbiguityResult is a handle object (tag kTagAmbiguityResult, tested with
+// its size word). Like a search result it is a snapshot owning copies of the
+// phrases and naming tables by handle only.
 #ifndef VOKC_AMBIGUITY_H_
 #define VOKC_AMBIGUITY_H_
 
@@ -10,11 +14,52 @@
 
 namespace vok {
 
+class EngineStmt;
+class PhraseTable;
+
 // Groups equal keys. Returns one set per key that occurs more than once: the
 // positions of its occurrences in increasing order. Sets are ordered by their
 // first position. This is exactly what comparing each key with every later
 // key not yet grouped yields, at linear cost.
 std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_view>& keys);
+
+struct AmbiguityEntry {
+  const PhraseTable* table;  // a plain handle value, not owned
+  int32_t item;              // the item's index in its table at detection time
+  int32_t enabled;           // 1 when the item's flags are exactly 1
+  std::string first;         // the phrase of the first column
+  std::string second;        // the phrase of the second column
+};
+
+// What the entries are collected from and grouped by.
+struct AmbiguityQuery {
+  int first_column;   // 0 to 5
+  int second_column;  // 0 to 5
+  bool key_is_first;  // group by the first phrase, else by the second
+};
+
+class AmbiguityResult {
+ public:
+  // Collects, in list and item order, every item with flags bit 0 set of every
+  // user table with status bit 0 set whose two phrases are both non-empty,
+  // and keeps the sets of two or more entries with equal keys (compared byte
+  // for byte): sets in the order of their first entry, entries in collection
+  // order. Throws std::bad_alloc.
+  AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& query);
+
+  const std::vector<std::vector<AmbiguityEntry>>& sets() const noexcept { return sets_; }
+  // Entries over all sets.
+  int32_t entry_count() const noexcept { return entry_count_; }
+
+  // Creates the handle object; null when memory runs out.
+  static AmbiguityResult* NewHandle(const EngineStmt& stmt, const AmbiguityQuery& query) noexcept;
+  // The result behind `handle`, or null when it fails the handle test.
+  static AmbiguityResult* FromHandle(const void* handle) noexcept;
+
+ private:
+  std::vector<std::vector<AmbiguityEntry>> sets_;
+  int32_t entry_count_ = 0;
+};
 
 }  // namespace vok
 

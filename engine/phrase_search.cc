@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "object.h"
+#include "phrase_table.h"
+#include "statement.h"
+
 namespace vok {
 
 bool ContainsAtCharacter(std::string_view column, std::string_view text) {
@@ -16,6 +20,40 @@ bool ContainsAtCharacter(std::string_view column, std::string_view text) {
     }
   }
   return false;
+}
+
+namespace {
+
+bool ItemContains(const PhraseItem& item, std::string_view text) {
+  for (int c = 0; c < kPhraseColumns; ++c) {
+    if (ContainsAtCharacter(item.text(c), text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SearchResult::SearchResult(const EngineStmt& stmt, std::string_view text) {
+  for (int32_t t = 0; t < stmt.table_count(); ++t) {
+    const PhraseTable* table = stmt.table(t);
+    for (int32_t i = 0; i < table->item_count(); ++i) {
+      const PhraseItem& item = *table->item(i);
+      if (!ItemContains(item, text)) continue;
+      SearchEntry& entry = entries_.emplace_back();
+      entry.table = table;
+      entry.item = i;
+      entry.enabled = item.flags() == 1 ? 1 : 0;
+      for (int c = 0; c < kPhraseColumns; ++c) entry.columns[c].assign(item.text(c));
+    }
+  }
+}
+
+SearchResult* SearchResult::NewHandle(const EngineStmt& stmt, std::string_view text) noexcept {
+  return NewHandleObject<SearchResult>(kTagSearchResult, stmt, text);
+}
+
+SearchResult* SearchResult::FromHandle(const void* handle) noexcept {
+  return AsHandle<SearchResult>(handle, kTagSearchResult, HandleTest::kTagAndSize);
 }
 
 }  // namespace vok
