@@ -15,11 +15,13 @@
 #define VOKC_STATEMENT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine_string.h"
 #include "object.h"
+#include "phrase_pass.h"
 #include "ptr_array.h"
 #include "status.h"
 
@@ -87,6 +89,12 @@ class EngineStmt {
   uint64_t generation() const noexcept { return generation_; }
   void Touch() noexcept { ++generation_; }
 
+  // What conversions on this statement prepare once and reuse (phrase_pass.h);
+  // owned, made on first use.
+  std::unique_ptr<PhrasePassCache, PhrasePassCacheDeleter>& pass_cache() noexcept {
+    return pass_cache_;
+  }
+
   // Creates a handle object; null when memory runs out.
   static EngineStmt* NewHandle(EngineEnv* env, int32_t limit) noexcept;
   // The statement behind `handle`, or null when it fails the handle test.
@@ -103,6 +111,7 @@ class EngineStmt {
   int32_t limit_;
   PhraseLog* phrase_log_ = nullptr;
   uint64_t generation_ = 0;
+  std::unique_ptr<PhrasePassCache, PhrasePassCacheDeleter> pass_cache_;
 };
 
 }  // namespace vok

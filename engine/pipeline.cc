@@ -1,0 +1,285 @@
+#include "pipeline.h"
+
+#include <new>
+#include <type_traits>
+
+#include "char_table.h"
+#include "env.h"
+#include "phrase_item.h"
+#include "phrase_pass.h"
+#include "phrase_table.h"
+#include "statement.h"
+
+namespace vok {
+namespace {
+
+enum Families { kDD, kDU, kUD, kUU };
+
+constexpr uint16_t Slot(int slot) { return static_cast<uint16_t>(1u << slot); }
+
+// The slots each pipeline needs, by families and direction: always, and only
+// when its user pass runs.
+struct Needs {
+  uint16_t always;
+  uint16_t with_user;
+};
+constexpr Needs kNeeds[4][4] = {
+    {{Slot(1), 0}, {Slot(0), 0}, {0, 0}, {Slot(0), 0}},
+    {{Slot(5) | Slot(2), 0}, {Slot(4), 0}, {Slot(2), 0}, {Slot(3), Slot(0)}},
+    {{Slot(9) | Slot(1), 0}, {Slot(8) | Slot(0), 0}, {Slot(8), 0}, {Slot(9), Slot(0)}},
+    {{Slot(7) | Slot(2), 0}, {Slot(6), Slot(2)}, {Slot(2), 0}, {Slot(4), 0}},
+};
+
+bool UserPassRuns(uint32_t pair) { return PairSource(pair) != PairTarget(pair); }
+
+Status Check(EngineStmt& stmt, uint32_t pair, int32_t direction, Families families,
+             EngineEnv** env) {
+  if (!IsValidPair(pair)) return Status::kBadArgument;
+  *env = stmt.live_env();
+  if (!*env) return Status::kEnvGone;
+  if (direction < 0 || direction > 3) return Status::kBadArgument;
+  const Needs& needs = kNeeds[families][direction];
+  const uint16_t slots = needs.always | (UserPassRuns(pair) ? needs.with_user : 0);
+  for (int slot = 0; slot < kCharSlotCount; ++slot) {
+    if ((slots & Slot(slot)) && !IsSlotLoaded(**env, slot)) return Status::kSlotEmpty;
+  }
+  return Status::kOk;
+}
+
+template <class Run>
+Status Guarded(Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return Status::kOutOfMemory;
+  }
+}
+
+// The phrase passes of a pipeline. Mappings and passes each make a new text;
+// a pass that does not run leaves its input as it is, uncopied where it can.
+class Steps {
+ public:
+  Steps(EngineStmt& stmt, EngineEnv& env, uint32_t pair) : stmt_(stmt), env_(env), pair_(pair) {}
+
+  // The master pass over Traditional text, unless no master table is in use.
+  template <class Char>
+  std::basic_string<Char> Master(std::basic_string<Char> text) {
+    const PhraseTable* master = env_.master();
+    if (!master || !master->in_use()) return text;
+    return Pass<Char>(text, true, 0x0100, true);
+  }
+
+  // The user pass, when the pair asks for one.
+  template <class Char>
+  std::basic_string<Char> User(std::basic_string<Char> text, bool traditional) {
+    if (!UserPassRuns(pair_)) return text;
+    return Pass<Char>(text, traditional, pair_, false);
+  }
+  // The same over the caller's text: the result when the pass ran (kept in
+  // *keep), else the text itself.
+  template <class Char>
+  std::basic_string_view<Char> User(std::basic_string_view<Char> text, bool traditional,
+                                    std::basic_string<Char>* keep) {
+    if (!UserPassRuns(pair_)) return text;
+    *keep = Pass<Char>(text, traditional, pair_, false);
+    return *keep;
+  }
+
+ private:
+  template <class Char>
+  std::basic_string<Char> Pass(std::basic_string_view<Char> text, bool traditional, uint32_t pair,
+                               bool master) {
+    std::basic_string<Char> out;
+    PassShape shape{std::is_same_v<Char, char16_t>, traditional, pair, master};
+    RunPhrasePass(stmt_, env_, shape, text, &out);
+    return out;
+  }
+
+  EngineStmt& stmt_;
+  EngineEnv& env_;
+  uint32_t pair_;
+};
+
+// Directions 0 and 2 end in Traditional script, 1 and 3 in Simplified.
+int32_t KindOf(int32_t direction) {
+  return direction == 0 || direction == 2 ? kResultTraditional : kResultSimplified;
+}
+
+template <class Str>
+Status Deliver(Str text, int32_t direction, Str* out, int32_t* kind) {
+  *out = std::move(text);
+  if (kind) *kind = KindOf(direction);
+  return Status::kOk;
+}
+
+}  // namespace
+
+std::optional<uint32_t> PairForSwitch(bool mixed_families, int32_t direction, bool phrase) {
+  switch (direction) {
+    case 0:
+      return phrase ? 0x0100u : 0x0000u;
+    case 1:
+      return phrase ? 0x0001u : 0x0000u;
+    case 2:
+      return phrase ? 0x0001u : (mixed_families ? 0x0000u : 0x0100u);
+    case 3:
+      return phrase ? 0x0100u : (mixed_families ? 0x0000u : 0x0001u);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Every pipeline returns at once on empty input, after its checks: nothing
+// would change, and a phrase pass would empty the phrase log.
+
+Status ConvertDBToDB(EngineStmt& stmt, std::string_view in, int32_t direction, uint32_t pair,
+                     std::string* out, int32_t* kind) {
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, kDD, &env); s != Status::kOk) return s;
+    if (in.empty()) return Deliver(std::string(), direction, out, kind);
+    Steps steps(stmt, *env, pair);
+    std::string kept;
+    switch (direction) {
+      case 0:
+        return Deliver(steps.User(steps.Master(MapDBToDB(*env, false, in)), true), direction, out,
+                       kind);
+      case 1:
+        return Deliver(MapDBToDB(*env, true, steps.User(in, true, &kept)), direction, out, kind);
+      case 2:
+        return Deliver(std::string(steps.User(in, true, &kept)), direction, out, kind);
+      default:
+        return Deliver(std::string(steps.User(in, false, &kept)), direction, out, kind);
+    }
+  });
+}
+
+Status ConvertDBToUni(EngineStmt& stmt, std::string_view in, int32_t direction, uint32_t pair,
+                      std::u16string* out, int32_t* kind) {
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, kDU, &env); s != Status::kOk) return s;
+    if (in.empty()) return Deliver(std::u16string(), direction, out, kind);
+    Steps steps(stmt, *env, pair);
+    std::string kept;
+    switch (direction) {
+      case 0:
+        return Deliver(steps.User(steps.Master(MapDBToUniCross(*env, false, in)), true), direction,
+                       out, kind);
+      case 1:
+        return Deliver(MapDBToUniCross(*env, true, steps.User(in, true, &kept)), direction, out,
+                       kind);
+      case 2:
+        return Deliver(MapDBToUni(*env, true, steps.User(in, true, &kept)), direction, out, kind);
+      default:
+        return Deliver(MapDBToUni(*env, false, steps.User(in, false, &kept)), direction, out, kind);
+    }
+  });
+}
+
+Status ConvertUniToDB(EngineStmt& stmt, std::u16string_view in, int32_t direction, uint32_t pair,
+                      std::string* out, int32_t* kind) {
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, kUD, &env); s != Status::kOk) return s;
+    if (in.empty()) return Deliver(std::string(), direction, out, kind);
+    Steps steps(stmt, *env, pair);
+    switch (direction) {
+      case 0: {
+        std::string big5 = MapDBToDB(*env, false, MapUniToDB(*env, false, in));
+        return Deliver(steps.User(steps.Master(std::move(big5)), true), direction, out, kind);
+      }
+      case 1: {
+        std::string big5 = steps.User(MapUniToDB(*env, true, in), true);
+        return Deliver(MapDBToDB(*env, true, big5), direction, out, kind);
+      }
+      case 2:
+        return Deliver(steps.User(MapUniToDB(*env, true, in), true), direction, out, kind);
+      default:
+        return Deliver(steps.User(MapUniToDB(*env, false, in), false), direction, out, kind);
+    }
+  });
+}
+
+Status ConvertUniToUni(EngineStmt& stmt, std::u16string_view in, int32_t direction, uint32_t pair,
+                       std::u16string* out, int32_t* kind) {
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, kUU, &env); s != Status::kOk) return s;
+    if (in.empty()) return Deliver(std::u16string(), direction, out, kind);
+    Steps steps(stmt, *env, pair);
+    std::u16string kept;
+    switch (direction) {
+      case 0:
+        return Deliver(steps.User(steps.Master(MapUniToUni(*env, false, in)), true), direction, out,
+                       kind);
+      case 1:
+        return Deliver(MapUniToUni(*env, true, steps.User(in, true, &kept)), direction, out, kind);
+      case 2:
+        return Deliver(std::u16string(steps.User(in, true, &kept)), direction, out, kind);
+      default:
+        return Deliver(std::u16string(steps.User(in, false, &kept)), direction, out, kind);
+    }
+  });
+}
+
+Status ConvertDBToDBByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
+                           std::string* out, int32_t* kind) {
+  std::optional<uint32_t> pair = PairForSwitch(false, direction, phrase);
+  if (!pair) return Status::kBadArgument;
+  return ConvertDBToDB(stmt, in, direction, *pair, out, kind);
+}
+
+Status ConvertDBToUniByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
+                            std::u16string* out, int32_t* kind) {
+  std::optional<uint32_t> pair = PairForSwitch(true, direction, phrase);
+  if (!pair) return Status::kBadArgument;
+  return ConvertDBToUni(stmt, in, direction, *pair, out, kind);
+}
+
+Status ConvertUniToDBByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
+                            bool phrase, std::string* out, int32_t* kind) {
+  std::optional<uint32_t> pair = PairForSwitch(true, direction, phrase);
+  if (!pair) return Status::kBadArgument;
+  return ConvertUniToDB(stmt, in, direction, *pair, out, kind);
+}
+
+Status ConvertUniToUniByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
+                             bool phrase, std::u16string* out, int32_t* kind) {
+  std::optional<uint32_t> pair = PairForSwitch(false, direction, phrase);
+  if (!pair) return Status::kBadArgument;
+  return ConvertUniToUni(stmt, in, direction, *pair, out, kind);
+}
+
+namespace {
+
+template <class Char>
+Status ReplacePhrases(EngineStmt& stmt, std::basic_string_view<Char> in, bool traditional,
+                      uint32_t pair, bool master, std::basic_string<Char>* out) {
+  if (!IsValidPair(pair) || !UserPassRuns(pair)) return Status::kBadArgument;
+  EngineEnv* env = stmt.live_env();
+  if (!env) return Status::kEnvGone;
+  return Guarded([&] {
+    std::basic_string<Char> text;
+    if (!in.empty()) {
+      PassShape shape{std::is_same_v<Char, char16_t>, traditional, pair, master};
+      RunPhrasePass(stmt, *env, shape, in, &text);
+    }
+    *out = std::move(text);
+    return Status::kOk;
+  });
+}
+
+}  // namespace
+
+Status ReplacePhrasesDB(EngineStmt& stmt, std::string_view in, bool traditional, uint32_t pair,
+                        bool master, std::string* out) {
+  return ReplacePhrases<char>(stmt, in, traditional, pair, master, out);
+}
+
+Status ReplacePhrasesUni(EngineStmt& stmt, std::u16string_view in, bool traditional, uint32_t pair,
+                         bool master, std::u16string* out) {
+  return ReplacePhrases<char16_t>(stmt, in, traditional, pair, master, out);
+}
+
+}  // namespace vok
