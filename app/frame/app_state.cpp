@@ -1,0 +1,28 @@
+#include "frame/app_state.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "resources/resources.h"
+
+QString gvLastMsg;
+
+namespace {
+QString g_app_title;
+}  // namespace
+
+QString AppTitle() { return g_app_title.isEmpty() ? vok::ResString(8001) : g_app_title; }
+
+void SetAppTitle(const QString& title) { g_app_title = title; }
+
+namespace vok {
+
+void ApplyAppDefaults(QApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("vokapp"));
+  QApplication::setWindowIcon(ProgramIcon());
+  QFont font = QApplication::font();
+  font.setFamilies({QString::fromLatin1(kAppFontFamily)});
+  app.setFont(font);
+}
+
+}  // namespace vok

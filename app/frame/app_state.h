@@ -1,0 +1,29 @@
+// Program-wide state of the frame that every subsystem reads.
+#ifndef VOKAPP_FRAME_APP_STATE_H_
+#define VOKAPP_FRAME_APP_STATE_H_
+
+#include <QString>
+
+class QApplication;
+
+// The application title: titles every message box that names no title of its
+// own, the main window's caption, the About box and the run log. Start-up sets
+// it from string 8001; until then it is that string too.
+QString AppTitle();
+void SetAppTitle(const QString& title);
+
+// The last status or message text; any part of the program may overwrite it.
+extern QString gvLastMsg;
+
+namespace vok {
+
+// The font family the program shows its texts in (a CJK font the set-up installs).
+inline constexpr char kAppFontFamily[] = "WenQuanYi Micro Hei";
+
+// Program-wide defaults of the application object: name, window icon and the
+// CJK font. Called once by main(); tests may call it too.
+void ApplyAppDefaults(QApplication& app);
+
+}  // namespace vok
+
+#endif  // VOKAPP_FRAME_APP_STATE_H_

@@ -1,0 +1,151 @@
+#include "frame/dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "frame/app_state.h"
+
+namespace vok {
+
+namespace {
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::kCritical:
+      return QMessageBox::Critical;
+    case MsgIcon::kQuestion:
+      return QMessageBox::Question;
+    case MsgIcon::kExclamation:
+      return QMessageBox::Warning;
+    case MsgIcon::kInformation:
+      return QMessageBox::Information;
+    case MsgIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonAnswer {
+  QMessageBox::StandardButton button;
+  int answer;
+};
+
+QList<ButtonAnswer> ButtonsOf(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::kOK:
+      return {{QMessageBox::Ok, kAnswerOK}};
+    case MsgButtons::kOKCancel:
+      return {{QMessageBox::Ok, kAnswerOK}, {QMessageBox::Cancel, kAnswerCancel}};
+    case MsgButtons::kYesNo:
+      return {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo}};
+    case MsgButtons::kYesNoCancel:
+      return {{QMessageBox::Yes, kAnswerYes},
+              {QMessageBox::No, kAnswerNo},
+              {QMessageBox::Cancel, kAnswerCancel}};
+    case MsgButtons::kRetryCancel:
+      return {{QMessageBox::Retry, kAnswerRetry}, {QMessageBox::Cancel, kAnswerCancel}};
+  }
+  return {{QMessageBox::Ok, kAnswerOK}};
+}
+
+// The real dialogs of the desktop.
+class QtDialogs final : public Dialogs {
+ public:
+  int message(QWidget* parent, const MessageRequest& request) override {
+    QMessageBox box(QtIcon(request.icon), request.title.isEmpty() ? AppTitle() : request.title,
+                    QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::NoButton, parent);
+    const QList<ButtonAnswer> buttons = ButtonsOf(request.buttons);
+    for (const ButtonAnswer& b : buttons) box.addButton(b.button);
+    box.setDefaultButton(buttons.front().button);
+    const int clicked = box.exec();
+    for (const ButtonAnswer& b : buttons) {
+      if (b.button == clicked) return b.answer;
+    }
+    // Closing the box answers Cancel where there is one, else its only or last button.
+    for (const ButtonAnswer& b : buttons) {
+      if (b.answer == kAnswerCancel) return kAnswerCancel;
+    }
+    return buttons.back().answer;
+  }
+
+  FileAnswer chooseFiles(QWidget* parent, const FileRequest& request) override {
+    QFileDialog dialog(parent, request.title, request.folder);
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.front()));
+    }
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    switch (request.mode) {
+      case FileRequest::kOpen:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+      case FileRequest::kOpenMany:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+      case FileRequest::kSave:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return {dialog.selectedFiles(),
+            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+  }
+
+  QString chooseFolder(QWidget* parent, const FolderRequest& request) override {
+    return QFileDialog::getExistingDirectory(parent, request.title, request.folder);
+  }
+
+  int execDialog(QDialog& dialog) override { return dialog.exec(); }
+
+  bool openFile(const QString& path) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  }
+
+  void beep() override { QApplication::beep(); }
+};
+
+std::unique_ptr<Dialogs>& Installed() {
+  static std::unique_ptr<Dialogs> installed = std::make_unique<QtDialogs>();
+  return installed;
+}
+
+}  // namespace
+
+Dialogs& dialogs() { return *Installed(); }
+
+std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> implementation) {
+  std::unique_ptr<Dialogs> previous = std::move(Installed());
+  Installed() = implementation ? std::move(implementation) : std::make_unique<QtDialogs>();
+  return previous;
+}
+
+int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+           QWidget* parent) {
+  return dialogs().message(parent, {text, title.isEmpty() ? AppTitle() : title, buttons, icon});
+}
+
+QStringList QtNameFilters(const QString& pairs) {
+  QStringList filters;
+  const QStringList parts = pairs.split('|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ').trimmed();
+    if (description.isEmpty() && patterns.isEmpty()) continue;
+    const QString shown = QStringLiteral("(") + patterns + ')';
+    filters << (description.endsWith(shown) ? description : description + ' ' + shown);
+  }
+  return filters;
+}
+
+}  // namespace vok

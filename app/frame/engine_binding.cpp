@@ -1,0 +1,70 @@
+#include "frame/engine_binding.h"
+
+#include <dlfcn.h>
+
+#include <QFile>
+
+#include "frame/failure.h"
+#include "frame/program_folder.h"
+
+VokHandle ghEnv = nullptr;
+VokHandle ghStmt = nullptr;
+VokHandle ghConvResult = nullptr;
+VokHandle ghSearchResult = nullptr;
+VokHandle ghAmbiguousResult = nullptr;
+
+QList<VokHandle> glPCTHandle;
+QList<int> glPCTStatus;
+int glPCTNum = 0;
+int giCurPCT = 0;
+
+void ReleaseResult(VokHandle& result) {
+  if (result) VokC::_VokCloseHandle(result);
+  result = nullptr;
+}
+
+namespace vok {
+
+EngineLibrary& EngineLibrary::instance() {
+  static EngineLibrary library;
+  return library;
+}
+
+QString EngineLibrary::path() const {
+  return path_.isEmpty() ? ProgramFile(QString::fromLatin1(kEngineLibraryFile)) : path_;
+}
+
+void EngineLibrary::open() {
+  const QString file = ProgramFile(QString::fromLatin1(kEngineLibraryFile));
+  dlerror();
+  void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    QString detail = reason ? QString::fromLocal8Bit(reason) : QString();
+    if (!detail.contains(file)) detail = file + QStringLiteral(": ") + detail;
+    Fail(kLibraryLoad, detail);
+  }
+  handle_ = handle;
+  path_ = file;
+}
+
+void* EngineLibrary::resolve(const char* name) {
+  if (!handle_) open();
+  const QByteArray key(name);
+  if (void* known = exports_.value(key)) return known;
+  dlerror();
+  void* address = dlsym(handle_, name);
+  if (!address)
+    Fail(kEntryPointMissing, QString::fromLatin1(name) + QStringLiteral(" (") + path_ + ')');
+  exports_.insert(key, address);
+  return address;
+}
+
+void EngineLibrary::close() {
+  exports_.clear();
+  if (handle_) dlclose(handle_);
+  handle_ = nullptr;
+  path_.clear();
+}
+
+}  // namespace vok

@@ -1,0 +1,99 @@
+// Failures: the number and text that an error record carries.
+//
+// One numbering serves the whole program:
+//
+// - Positive numbers are run-time failures of the program, in the classic
+//   run-time numbering that the error log has always used (53 file not found,
+//   70 permission denied, ...). Operating-system errors (errno) are mapped onto
+//   it by ErrnoFailure; the table below and in failure.cpp is the whole list.
+// - Negative numbers are result codes of the conversion engine (vokc.h), passed
+//   through unchanged, with their meaning as text.
+// - 0 means no failure.
+//
+// A failure's text is the fixed text of its number, optionally followed by
+// " - " and a detail that names what failed (a path, the library, an export).
+//
+// Code that fails throws AppFailure; the procedure that catches it at its
+// boundary hands it to a logger (logs.h): `catch (...) { LogError("Name"); }`.
+#ifndef VOKAPP_FRAME_FAILURE_H_
+#define VOKAPP_FRAME_FAILURE_H_
+
+#include <QString>
+#include <exception>
+
+class QFileDevice;
+
+namespace vok {
+
+// Run-time failure numbers.
+enum RunTimeFailure : int {
+  kInvalidCall = 5,         // invalid procedure call or argument
+  kOutOfMemory = 7,         // out of memory
+  kSubscriptRange = 9,      // subscript out of range
+  kLibraryLoad = 48,        // the engine library cannot be loaded
+  kInternal = 51,           // internal error (an unexpected exception)
+  kBadFileName = 52,        // bad file name
+  kFileNotFound = 53,       // file not found
+  kFileAlreadyOpen = 55,    // file already open (busy)
+  kDeviceIO = 57,           // device input/output error
+  kFileExists = 58,         // file already exists
+  kDiskFull = 61,           // disk full
+  kPastEndOfFile = 62,      // input past end of file
+  kTooManyFiles = 67,       // too many open files
+  kPermissionDenied = 70,   // permission denied (also a read-only file system)
+  kPathFileAccess = 75,     // path/file access error (every other file error)
+  kPathNotFound = 76,       // path not found
+  kEntryPointMissing = 453  // an export is missing from the engine library
+};
+
+struct Failure {
+  int number = 0;
+  QString text;
+};
+
+// The exception that carries a Failure to the handler of a named procedure.
+class AppFailure : public std::exception {
+ public:
+  explicit AppFailure(Failure failure);
+  const Failure& failure() const { return failure_; }
+  const char* what() const noexcept override { return what_.constData(); }
+
+ private:
+  Failure failure_;
+  QByteArray what_;
+};
+
+// The fixed text of a failure number (run-time or engine); "" for 0.
+QString FailureText(int number);
+
+// A failure of the given number, its text followed by " - detail" when a detail is given.
+Failure MakeFailure(int number, const QString& detail = {});
+
+// An engine result code (negative) as a failure.
+inline Failure EngineFailure(int code, const QString& detail = {}) {
+  return MakeFailure(code, detail);
+}
+
+// The run-time number of an operating-system error.
+int RunTimeNumberOfErrno(int err);
+
+// An operating-system error: its run-time number; the detail (when given) and
+// the system's own text of the error follow the fixed text.
+Failure ErrnoFailure(int err, const QString& detail = {});
+
+// The failure of the last operation on a file (its error and the errno it left).
+Failure FileFailure(const QFileDevice& file);
+
+// The failure being handled inside a catch block: AppFailure gives its own
+// failure, std::bad_alloc 7, any other exception 51 with its message. Outside a
+// catch block: no failure (number 0).
+Failure CurrentFailure();
+
+[[noreturn]] void Fail(const Failure& failure);
+[[noreturn]] inline void Fail(int number, const QString& detail = {}) {
+  Fail(MakeFailure(number, detail));
+}
+
+}  // namespace vok
+
+#endif  // VOKAPP_FRAME_FAILURE_H_

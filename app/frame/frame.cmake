@@ -1,0 +1,32 @@
+# The application frame: services, logs, file routines and the engine binding.
+target_sources(vokapp_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/app_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
+
+vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)
+vok_app_test(file_routines_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_routines_test.cpp)
+vok_app_test(services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/services_test.cpp)
+
+# The binding against a small stand-in engine that records its calls
+# (tests/fake_engine.cc, built as libVokC.so in a folder of its own).
+add_library(vok_fake_engine MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/fake_engine.cc)
+target_include_directories(vok_fake_engine PRIVATE ${PROJECT_SOURCE_DIR}/engine)
+set_target_properties(vok_fake_engine PROPERTIES OUTPUT_NAME VokC
+                      LIBRARY_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR}/fake-engine)
+vok_app_test(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/binding_test.cpp
+             PROGRAM_DIR ${VOK_APP_TEST_DIR}/fake-engine)
+add_dependencies(binding_test vok_fake_engine)
+
+# The binding against the real engine in the program folder; its cases skip
+# themselves while the engine lacks what they need.
+vok_app_test(engine_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/engine_binding_test.cpp
+             PROGRAM_DIR ${VOK_PROGRAM_DIR})
+add_dependencies(engine_binding_test VokC)

@@ -1,0 +1,207 @@
+// The services that keep windows testable: program folder, dialogs seam and its
+// double, clock, pointer guards, and the failure numbering.
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QFile>
+#include <QtTest>
+#include <cerrno>
+
+#include "frame/app_state.h"
+#include "frame/clock.h"
+#include "frame/dialogs.h"
+#include "frame/failure.h"
+#include "frame/program_folder.h"
+#include "frame/wait_cursor.h"
+#include "testsupport/manual_clock.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+class ServicesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void programFolderFollowsTheVariable() {
+    {
+      vok::TestProgramFolder folder;
+      QCOMPARE(vok::ProgramFolder(), folder.path());
+      QCOMPARE(vok::ProgramFile("PCTS.LST"), folder.path() + "/PCTS.LST");
+    }
+    QCOMPARE(vok::ProgramFolder(), QCoreApplication::applicationDirPath());
+    QCOMPARE(vok::ExecutableName(), QString("services_test"));
+  }
+
+  void filesInAFolderGetOneSeparator_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << "/opt/vok"
+                            << "/opt/vok/big5-gb.cct";
+    QTest::newRow("root") << "/"
+                          << "/big5-gb.cct";
+    QTest::newRow("drive root") << "C:\\"
+                                << "C:\\big5-gb.cct";
+  }
+  void filesInAFolderGetOneSeparator() {
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(vok::FileInFolder(folder, "big5-gb.cct"), path);
+  }
+
+  void rootAsProgramFolder() {
+    qputenv(vok::kProgramFolderVariable, "/");
+    QCOMPARE(vok::ProgramFile("TD-TU.CCT"), QString("/TD-TU.CCT"));
+    qunsetenv(vok::kProgramFolderVariable);
+  }
+
+  void scriptedDialogsAnswerInOrderAndNeverWait() {
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerYes);
+    ui->answerFiles({"/tmp/a.qmj"}, 2);
+    ui->answerDialog([](QDialog& dialog) {
+      dialog.setWindowTitle("seen");
+      return int(QDialog::Accepted);
+    });
+    QCOMPARE(vok::MsgBox("q?", vok::MsgButtons::kYesNo, vok::MsgIcon::kQuestion),
+             int(vok::kAnswerYes));
+    QCOMPARE(vok::MsgBox("info"), int(vok::kAnswerOK));  // an OK box needs no script
+    const vok::FileAnswer file = vok::dialogs().chooseFiles(nullptr, {});
+    QCOMPARE(file.file(), QString("/tmp/a.qmj"));
+    QCOMPARE(file.filterIndex, 2);
+    QDialog dialog;
+    dialog.setObjectName("dlgNewPCT");
+    QCOMPARE(vok::dialogs().execDialog(dialog), int(QDialog::Accepted));
+    QCOMPARE(dialog.windowTitle(), QString("seen"));
+    QVERIFY(ui->allScriptsUsed());
+    QVERIFY(ui->unscripted.isEmpty());
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[0].title, AppTitle());
+    QCOMPARE(ui->dialogsShown, QStringList{"dlgNewPCT"});
+  }
+
+  void unscriptedCallsAreAnsweredNegatively_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes/no") << int(vok::MsgButtons::kYesNo) << int(vok::kAnswerNo);
+    QTest::newRow("yes/no/cancel") << int(vok::MsgButtons::kYesNoCancel) << int(vok::kAnswerCancel);
+    QTest::newRow("ok/cancel") << int(vok::MsgButtons::kOKCancel) << int(vok::kAnswerCancel);
+  }
+  void unscriptedCallsAreAnsweredNegatively() {
+    QFETCH(int, buttons);
+    QFETCH(int, answer);
+    vok::ScopedScriptedDialogs ui;
+    QCOMPARE(vok::MsgBox("q?", vok::MsgButtons(buttons)), answer);
+    QCOMPARE(vok::dialogs().chooseFiles(nullptr, {}).ok(), false);
+    QCOMPARE(vok::dialogs().chooseFolder(nullptr, {}), QString());
+    QDialog dialog;
+    QCOMPARE(vok::dialogs().execDialog(dialog), int(QDialog::Rejected));
+    QCOMPARE(ui->unscripted.size(), 4);
+  }
+
+  void pairFiltersBecomeQtFilters_data() {
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("described patterns") << "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"
+                                        << QStringList{"Text Files (*.txt)", "All Files (*.*)"};
+    QTest::newRow("projects with trailing bar")
+        << "QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|"
+        << QStringList{"QMJ Files (*.qmj)", "QMK Files (*.qmk)"};
+    QTest::newRow("undescribed patterns")
+        << "Word|*.doc;*.rtf" << QStringList{"Word (*.doc *.rtf)"};
+    QTest::newRow("empty") << "" << QStringList{};
+  }
+  void pairFiltersBecomeQtFilters() {
+    QFETCH(QString, pairs);
+    QFETCH(QStringList, filters);
+    QCOMPARE(vok::QtNameFilters(pairs), filters);
+  }
+
+  void manualClockReplacesTheSystemClock() {
+    const QDateTime start(QDate(2030, 1, 2), QTime(23, 59, 30));
+    {
+      vok::ScopedManualClock clock(start);
+      QCOMPARE(vok::Now(), start);
+      vok::clock().sleep(45000);
+      QCOMPARE(vok::Now(), start.addSecs(45));
+    }
+    QVERIFY(qAbs(vok::Now().secsTo(QDateTime::currentDateTime())) < 5);
+  }
+
+  void waitCursorsNest() {
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    {
+      vok::WaitCursor outer;
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+      {
+        vok::PointerGuard arrow(Qt::ArrowCursor);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        vok::WaitCursor inner;
+        QCOMPARE(vok::PointerDepth(), 3);
+      }
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(vok::PointerDepth(), 0);
+  }
+
+  void resetLeavesLaterGuardsAlone() {
+    auto failed = std::make_unique<vok::WaitCursor>();
+    vok::ResetPointer();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    vok::WaitCursor next;
+    failed.reset();  // the failed command's guard ends after the next command began
+    QCOMPARE(vok::PointerDepth(), 1);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+
+  void errnoMapsOntoTheRunTimeNumbers_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<int>("number");
+    QTest::newRow("ENOENT") << ENOENT << 53;
+    QTest::newRow("ENOTDIR") << ENOTDIR << 76;
+    QTest::newRow("EACCES") << EACCES << 70;
+    QTest::newRow("EROFS") << EROFS << 70;
+    QTest::newRow("ENOSPC") << ENOSPC << 61;
+    QTest::newRow("EIO") << EIO << 57;
+    QTest::newRow("EEXIST") << EEXIST << 58;
+    QTest::newRow("EMFILE") << EMFILE << 67;
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 52;
+    QTest::newRow("ELOOP, unlisted") << ELOOP << 75;
+  }
+  void errnoMapsOntoTheRunTimeNumbers() {
+    QFETCH(int, err);
+    QFETCH(int, number);
+    const vok::Failure failure = vok::ErrnoFailure(err, "/x");
+    QCOMPARE(failure.number, number);
+    QVERIFY(failure.text.startsWith(vok::FailureText(number) + " - /x ("));
+  }
+
+  void failureTexts() {
+    QCOMPARE(vok::FailureText(53), QString("文件未找到"));
+    QCOMPARE(vok::FailureText(-5), QString("参数错误"));
+    QCOMPARE(vok::FailureText(-3), QString("转换所需的字符表未载入"));
+    QCOMPARE(vok::FailureText(0), QString());
+    QCOMPARE(vok::MakeFailure(453, "_VokPhraseSearch").text,
+             QString("引擎库文件中找不到入口点 - _VokPhraseSearch"));
+    QCOMPARE(vok::CurrentFailure().number, 0);  // outside a catch block
+  }
+
+  void fileFailuresTellMissingFileFromMissingFolder() {
+    vok::TestProgramFolder folder;
+    QFile file(folder.file("none.pct"));
+    QVERIFY(!file.open(QIODevice::ReadOnly));
+    QCOMPARE(vok::FileFailure(file).number, 53);
+    QFile deeper(folder.file("none/none.pct"));
+    QVERIFY(!deeper.open(QIODevice::ReadOnly));
+    QCOMPARE(vok::FileFailure(deeper).number, 76);
+    QVERIFY(vok::FileFailure(deeper).text.contains(folder.file("none/none.pct")));
+  }
+
+  void appDefaultsUseTheCjkFont() {
+    vok::ApplyAppDefaults(*qApp);
+    QCOMPARE(QApplication::font().family(), QString(vok::kAppFontFamily));
+    QVERIFY(!QApplication::windowIcon().isNull());
+  }
+};
+
+QTEST_MAIN(ServicesTest)
+#include "services_test.moc"

@@ -1,0 +1,36 @@
+// A temporary program folder for a test: sets VOKAPP_PROGRAM_DIR to a new empty
+// folder for the scope, then restores the variable and removes the folder.
+#ifndef VOKAPP_TESTSUPPORT_TEST_FOLDER_H_
+#define VOKAPP_TESTSUPPORT_TEST_FOLDER_H_
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vok {
+
+class TestProgramFolder {
+ public:
+  TestProgramFolder();
+  ~TestProgramFolder();
+  TestProgramFolder(const TestProgramFolder&) = delete;
+  TestProgramFolder& operator=(const TestProgramFolder&) = delete;
+
+  bool isValid() const { return dir_.isValid(); }
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  bool had_previous_;
+  QByteArray previous_;
+};
+
+// The whole content of a file ("" when it cannot be read).
+QByteArray ReadBytes(const QString& path);
+// Writes the bytes as the whole file.
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace vok
+
+#endif  // VOKAPP_TESTSUPPORT_TEST_FOLDER_H_
