@@ -60,9 +60,8 @@ class KeyGroups {
 
 }  // namespace
 
-std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_view>& keys) {
-  // Number the distinct keys in order of first occurrence; the sets then come
-  // out in the order of their first entries.
+KeySets GroupEqualKeys(const std::vector<std::string_view>& keys) {
+  // Number the distinct keys in order of first occurrence.
   const auto n = static_cast<uint32_t>(keys.size());
   std::vector<uint64_t> hashes(n);
   for (uint32_t i = 0; i < n; ++i) hashes[i] = HashKey(keys[i]);
@@ -77,22 +76,19 @@ std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_
     group_of[i] = g;
     ++group_size[g];
   }
-  hashes = {};
 
-  // Only groups of two or more become sets.
-  constexpr uint32_t kNoSet = UINT32_MAX;
-  std::vector<uint32_t> set_of_group(group_size.size(), kNoSet);
-  std::vector<std::vector<uint32_t>> sets;
+  // Groups of two or more become sets, numbered in the same order, which is
+  // the order of their first keys.
+  KeySets result;
+  std::vector<uint32_t> set_of_group(group_size.size(), KeySets::kNoSet);
   for (uint32_t g = 0; g < group_size.size(); ++g) {
     if (group_size[g] < 2) continue;
-    set_of_group[g] = static_cast<uint32_t>(sets.size());
-    sets.emplace_back().reserve(group_size[g]);
+    set_of_group[g] = static_cast<uint32_t>(result.set_sizes.size());
+    result.set_sizes.push_back(group_size[g]);
   }
-  for (uint32_t i = 0; i < keys.size(); ++i) {
-    uint32_t set = set_of_group[group_of[i]];
-    if (set != kNoSet) sets[set].push_back(i);
-  }
-  return sets;
+  result.set_of = std::move(group_of);
+  for (uint32_t& set : result.set_of) set = set_of_group[set];
+  return result;
 }
 
 namespace {
@@ -127,24 +123,21 @@ AmbiguityResult::AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& q
     }
   }
 
-  std::vector<std::vector<uint32_t>> groups = GroupEqualKeys(keys);
+  KeySets key_sets = GroupEqualKeys(keys);
   keys = {};
 
   // Copy the entries in collection order, which reads the phrases in the
-  // order they lie in memory; each set receives its entries in that order too.
-  constexpr uint32_t kNoSet = UINT32_MAX;
-  std::vector<uint32_t> set_of(collected.size(), kNoSet);
-  sets_.resize(groups.size());
-  for (uint32_t s = 0; s < groups.size(); ++s) {
-    sets_[s].reserve(groups[s].size());
-    for (uint32_t n : groups[s]) set_of[n] = s;
-    entry_count_ += static_cast<int32_t>(groups[s].size());
+  // order they lie in memory and gives each set its entries in that order.
+  sets_.resize(key_sets.set_sizes.size());
+  for (std::size_t s = 0; s < sets_.size(); ++s) {
+    sets_[s].reserve(key_sets.set_sizes[s]);
+    entry_count_ += static_cast<int32_t>(key_sets.set_sizes[s]);
   }
-  groups = {};
-  for (uint32_t n = 0; n < collected.size(); ++n) {
-    if (set_of[n] == kNoSet) continue;
+  for (std::size_t n = 0; n < collected.size(); ++n) {
+    uint32_t set = key_sets.set_of[n];
+    if (set == KeySets::kNoSet) continue;
     const Collected& c = collected[n];
-    sets_[set_of[n]].push_back(
+    sets_[set].push_back(
         {c.table, c.item_index, c.enabled, std::string(c.first), std::string(c.second)});
   }
 }

@@ -17,11 +17,18 @@ namespace vok {
 class EngineStmt;
 class PhraseTable;
 
-// Groups equal keys. Returns one set per key that occurs more than once: the
-// positions of its occurrences in increasing order. Sets are ordered by their
-// first position. This is exactly what comparing each key with every later
-// key not yet grouped yields, at linear cost.
-std::vector<std::vector<uint32_t>> GroupEqualKeys(const std::vector<std::string_view>& keys);
+// The sets of equal keys: every key that occurs more than once belongs to
+// one set, and sets are numbered in the order of their first keys. Taking the
+// keys in order and appending each to its set gives exactly what comparing
+// each key with every later key not yet grouped gives, at linear cost.
+struct KeySets {
+  static constexpr uint32_t kNoSet = UINT32_MAX;
+  std::vector<uint32_t> set_of;     // per key: its set, or kNoSet for a key that occurs once
+  std::vector<uint32_t> set_sizes;  // per set: its number of keys (two or more)
+};
+
+// Keys are compared byte for byte.
+KeySets GroupEqualKeys(const std::vector<std::string_view>& keys);
 
 struct AmbiguityEntry {
   const PhraseTable* table;  // a plain handle value, not owned

@@ -60,14 +60,27 @@ std::vector<std::vector<uint32_t>> GroupQuadratic(const std::vector<std::string_
   return sets;
 }
 
+// The sets of GroupEqualKeys as lists of key positions, checked against the
+// sizes it reports.
+std::vector<std::vector<uint32_t>> Group(const std::vector<std::string_view>& keys) {
+  KeySets key_sets = GroupEqualKeys(keys);
+  EXPECT_EQ(key_sets.set_of.size(), keys.size());
+  std::vector<std::vector<uint32_t>> sets(key_sets.set_sizes.size());
+  for (uint32_t i = 0; i < key_sets.set_of.size(); ++i) {
+    if (key_sets.set_of[i] != KeySets::kNoSet) sets.at(key_sets.set_of[i]).push_back(i);
+  }
+  for (std::size_t s = 0; s < sets.size(); ++s) EXPECT_EQ(sets[s].size(), key_sets.set_sizes[s]);
+  return sets;
+}
+
 TEST(GroupEqualKeysTest, SetsInOrderOfTheirFirstEntry) {
   std::vector<std::string_view> keys = {"a", "b", "c", "b", "a", "d", "b"};
   std::vector<std::vector<uint32_t>> expected = {{0, 4}, {1, 3, 6}};
-  EXPECT_EQ(GroupEqualKeys(keys), expected);
-  EXPECT_TRUE(GroupEqualKeys({}).empty());
-  EXPECT_TRUE(GroupEqualKeys({"x", "y"}).empty());
+  EXPECT_EQ(Group(keys), expected);
+  EXPECT_TRUE(Group({}).empty());
+  EXPECT_TRUE(Group({"x", "y"}).empty());
   // Keys compare byte for byte: a prefix or a different case is another key.
-  EXPECT_TRUE(GroupEqualKeys({"ab", "a", "AB", std::string_view("a\0", 2)}).empty());
+  EXPECT_TRUE(Group({"ab", "a", "AB", std::string_view("a\0", 2)}).empty());
 }
 
 TEST(GroupEqualKeysTest, AgreesWithPairwiseComparisonOnRandomKeys) {
@@ -80,7 +93,7 @@ TEST(GroupEqualKeysTest, AgreesWithPairwiseComparisonOnRandomKeys) {
     for (int i = 0; i < count; ++i)
       storage.push_back(std::string(1 + pick(random) % 2, 'a' + pick(random)));
     std::vector<std::string_view> keys(storage.begin(), storage.end());
-    ASSERT_EQ(GroupEqualKeys(keys), GroupQuadratic(keys)) << "round " << round;
+    ASSERT_EQ(Group(keys), GroupQuadratic(keys)) << "round " << round;
   }
 }
 
