@@ -9,5 +9,24 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shared_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
 
-vok_app_test(main_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/main_window_test.cpp)
-target_include_directories(main_window_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+foreach(test main_window_test shutdown_test)
+  vok_app_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/${test}.cpp)
+  target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
+
+# Start-up against the real engine and its tables, each case in a program
+# folder of its own; the real program plays the instance that is already running.
+add_library(vok_stmt_fail_engine MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/stmt_fail_engine.cc)
+target_include_directories(vok_stmt_fail_engine PRIVATE ${PROJECT_SOURCE_DIR}/engine)
+set_target_properties(vok_stmt_fail_engine PROPERTIES OUTPUT_NAME VokC
+                      LIBRARY_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR}/stmt-fail-engine)
+vok_app_test(startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/startup_test.cpp)
+target_include_directories(startup_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(startup_test PRIVATE
+  VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}"
+  VOK_STMT_FAIL_ENGINE_DIR="${VOK_APP_TEST_DIR}/stmt-fail-engine"
+  VOKAPP_BINARY="$<TARGET_FILE:vokapp>")
+add_dependencies(startup_test VokC vokapp vok_stmt_fail_engine)
+if(TARGET vok_tables)
+  add_dependencies(startup_test vok_tables)
+endif()

@@ -1,0 +1,301 @@
+// Start-up against the real engine in a program folder of the test's own: the
+// character tables, the phrase-table list, the windows it leaves, and the
+// refusal of a second instance.
+#include "frame/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "frame/app_state.h"
+#include "frame/engine_binding.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/project_commands.h"
+#include "resources/resources.h"
+#include "tests/test_children.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace {
+
+// The files of the built program folder that start-up reads.
+const QStringList kEngineFiles = {"libVokC.so", "master.cpt", "big5-gb.cct", "gb-big5.cct",
+                                  "TD-TU.CCT",  "SD-SU.CCT",  "TD-SU.CCT",   "SD-TU.CCT",
+                                  "TU-SU.CCT",  "SU-TU.CCT",  "TU-TD.CCT",   "SU-SD.CCT"};
+
+QString Built(const QString& name) { return QDir(VOK_BUILT_PROGRAM_DIR).filePath(name); }
+
+// Links the engine and its tables into the folder, leaving out the names given.
+void LinkEngine(const vok::TestProgramFolder& folder, const QStringList& omit = {}) {
+  for (const QString& name : kEngineFiles)
+    if (!omit.contains(name)) QVERIFY(QFile::link(Built(name), folder.file(name)));
+}
+
+// A list of one table, written by the engine itself into the folder.
+void WriteOneTableList(const vok::TestProgramFolder& folder) {
+  VokHandle env = nullptr, stmt = nullptr, table = nullptr;
+  VokC::_VokCreateEnv(&env);
+  QCOMPARE(VokC::_VokCreateStmt(env, &stmt, 10), 0);
+  QCOMPARE(VokC::_VokNewPCT(stmt, QFile::encodeName(folder.file("mine.pct")).constData(), &table),
+           0);
+  QCOMPARE(VokC::_VokSaveLST(stmt, QFile::encodeName(folder.file("PCTS.LST")).constData()), 0);
+}
+
+QString ReturnPattern() { return QStringLiteral("\nReturn : -?\\d+$"); }
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Run {
+    QStringList journal;
+    QStringList calls;
+    std::unique_ptr<frmMain> main;
+    vok::StartupResult result;
+
+    void start() {
+      vok::ProgramParts parts = vok::test::AllTestParts(journal);
+      parts.InitUtility = [this] { calls << "InitUtility"; };
+      parts.PrjFileShow = [this](const QString& path) { calls << "PrjFileShow " + path; };
+      main = std::make_unique<frmMain>(std::move(parts));
+      result = vok::Startup(*main);
+    }
+  };
+
+ private Q_SLOTS:
+  void init() {
+    vok::EngineLibrary::instance().close();
+    ghEnv = ghStmt = nullptr;
+    glPCTHandle.clear();
+    glPCTStatus.clear();
+    glPCTNum = 0;
+    gvPrjFile.clear();
+  }
+
+  void characterTables_data() {
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("message");  // "path", "bare" or "none"
+    QTest::newRow("slot 0") << QStringList{"big5-gb.cct"} << "path";
+    QTest::newRow("slot 1") << QStringList{"gb-big5.cct"} << "path";
+    QTest::newRow("slots 0 and 1") << QStringList{"big5-gb.cct", "gb-big5.cct"} << "path";
+    QTest::newRow("slot 9") << QStringList{"SU-SD.CCT"} << "bare";
+    for (const char* name : {"TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT", "SD-TU.CCT", "TU-SU.CCT",
+                             "SU-TU.CCT", "TU-TD.CCT"})
+      QTest::newRow(name) << QStringList{name} << "none";
+    QTest::newRow("slots 2 to 8") << QStringList{"TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT", "SD-TU.CCT",
+                                                 "TU-SU.CCT", "SU-TU.CCT", "TU-TD.CCT"}
+                                  << "none";
+  }
+  void characterTables() {
+    QFETCH(QStringList, missing);
+    QFETCH(QString, message);
+    vok::TestProgramFolder folder;
+    LinkEngine(folder, missing);
+    WriteOneTableList(folder);
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+
+    if (message == "none") {
+      QVERIFY(run.result.running);
+      QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messages.value(0).text));
+      return;
+    }
+    QVERIFY(!run.result.running);
+    QVERIFY(run.result.exitCode != 0);
+    QCOMPARE(ui->messages.size(), 1);
+    const vok::MessageRequest& shown = ui->messages[0];
+    const QString prefix = message == "path" ? folder.file(missing[0]) + " " : QString();
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix + vok::ResString(1002)) +
+                                ReturnPattern())
+                 .match(shown.text)
+                 .hasMatch(),
+             qPrintable(shown.text));
+    QCOMPARE(shown.icon, vok::MsgIcon::kCritical);
+    QCOMPARE(shown.title, QString("Vokar"));
+    QVERIFY(!run.main->LoadedForm("frmPhraseMgr"));
+  }
+
+  // A list that cannot be loaded is reported and start-up goes on without user
+  // tables; a list that is there but refused is kept under another name first.
+  void tableListProblems_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no list at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("refused") << QByteArray("not a table list\r\n");
+  }
+  void tableListProblems() {
+    QFETCH(QByteArray, content);
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    const QString list = folder.file("PCTS.LST");
+    if (!content.isEmpty()) QVERIFY(vok::WriteBytes(list, content));
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+
+    QVERIFY(run.result.running);
+    QCOMPARE(ui->messages.size(), 1);
+    const QStringList lines = ui->messages[0].text.split('\n');
+    QCOMPARE(lines[0], vok::ResString(1004));
+    QVERIFY2(QRegularExpression("^Return : -\\d+$").match(lines.value(1)).hasMatch(),
+             qPrintable(lines.value(1)));
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
+    QCOMPARE(glPCTNum, 0);
+    QCOMPARE(run.main->ActiveForm()->objectName(), QString("frmPhraseMgr"));
+
+    if (content.isEmpty()) {
+      QCOMPARE(lines.size(), 2);
+      QVERIFY(!QFile::exists(list + ".bak"));
+    } else {
+      QCOMPARE(lines.value(2), vok::ResString(9002) + list + ".bak");
+      QCOMPARE(vok::ReadBytes(list + ".bak"), content);
+      QCOMPARE(vok::ReadBytes(list), content);
+    }
+  }
+
+  void aKeptListNeverReplacesAnEarlierOne() {
+    vok::TestProgramFolder folder;
+    const QString list = folder.file("PCTS.LST");
+    QVERIFY(vok::WriteBytes(list, "third"));
+    QVERIFY(vok::WriteBytes(list + ".bak", "first"));
+    QVERIFY(vok::WriteBytes(list + ".bak.2", "second"));
+    QCOMPARE(vok::KeepRefusedTableList(list), list + ".bak.3");
+    QCOMPARE(vok::ReadBytes(list + ".bak"), QByteArray("first"));
+    QCOMPARE(vok::ReadBytes(list + ".bak.3"), QByteArray("third"));
+  }
+
+  void aListFillsTheTableArrays() {
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    WriteOneTableList(folder);
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+    QVERIFY(run.result.running);
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(glPCTNum, 1);
+    QCOMPARE(glPCTHandle.size(), 3);
+    QCOMPARE(glPCTStatus.size(), 3);
+    QVERIFY(glPCTHandle[0] != nullptr);
+    QVERIFY(ghStmt != nullptr);
+  }
+
+  // Start-up leaves the instant window loaded and hidden, the output settings
+  // loaded and hidden, the default project named, and the phrase-table manager
+  // as the visible child, reached by an ordinary switch.
+  void startupEndsWithThePhraseManager_data() {
+    QTest::addColumn<bool>("defaultProject");
+    QTest::newRow("no default project") << false;
+    QTest::newRow("default project") << true;
+  }
+  void startupEndsWithThePhraseManager() {
+    QFETCH(bool, defaultProject);
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    WriteOneTableList(folder);
+    const QString project = folder.file("default.qmj");
+    if (defaultProject) QVERIFY(vok::WriteBytes(project, "Header"));
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+
+    QVERIFY(run.result.running);
+    QCOMPARE(run.journal, QStringList({"frmOnlineConv.load", "frmOutputSetting.load",
+                                       "frmOnlineConv.ShowMenu hidden", "frmPhraseMgr.load",
+                                       "frmPhraseMgr.ExitHook", "frmOnlineConv.ExitHook shown",
+                                       "frmPhraseMgr.ShowMenu"}));
+    QStringList calls{"InitUtility"};
+    if (defaultProject) calls << "PrjFileShow " + project;
+    QCOMPARE(run.calls, calls);
+
+    frmMain& main = *run.main;
+    QVERIFY(main.isVisible());
+    QCOMPARE(main.ActiveForm()->objectName(), QString("frmPhraseMgr"));
+    QVERIFY(!main.LoadedForm("frmOnlineConv")->isVisible());
+    QVERIFY(!main.LoadedForm("frmOutputSetting")->isVisible());
+    QCOMPARE(main.PressedButton(), QString("PhraseMgr"));
+    QCOMPARE(gvPrjFile, project);
+    QCOMPARE(main.windowTitle(), "Vokar - " + project);
+    QCOMPARE(main.dlgPrjFile.filter, QString("QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|"));
+    QCOMPARE(main.dlgPrjFile.folder, folder.path());
+    QCOMPARE(main.dlgPrjFile.defaultSuffix, QString("qmj"));
+    QCOMPARE(QDir::currentPath(), folder.path());
+    QVERIFY(!LogEnabled());
+    QVERIFY(!QFile::exists(project + ".bak"));
+  }
+
+  void missingEngineLibrary() {
+    vok::TestProgramFolder folder;
+    LinkEngine(folder, {"libVokC.so"});
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+    QVERIFY(!run.result.running);
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY2(ui->messages[0].text.contains(folder.file("libVokC.so")),
+             qPrintable(ui->messages[0].text));
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
+  }
+
+  // The statement cannot be created: the program says so and ends.
+  void noStatement() {
+    vok::TestProgramFolder folder;
+    QVERIFY(QFile::link(QDir(VOK_STMT_FAIL_ENGINE_DIR).filePath("libVokC.so"),
+                        folder.file("libVokC.so")));
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+    QVERIFY(!run.result.running);
+    QVERIFY(run.result.exitCode != 0);
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(9001) + "\nReturn : -12");
+    QVERIFY(!run.main->LoadedForm("frmPhraseMgr"));
+  }
+
+  // A program already running on the folder keeps running; the second start
+  // says so, ends, and asks nothing while closing.
+  void secondInstanceIsRefused() {
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    WriteOneTableList(folder);
+    vok::EngineLibrary::instance().close();
+
+    QProcess first;
+    first.start(VOKAPP_BINARY, {});
+    QVERIFY(first.waitForStarted());
+    const QString lockPath = folder.file(vok::kInstanceLockFile);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockPath), 20000);
+
+    {
+      vok::ScopedScriptedDialogs ui;
+      Run run;
+      run.start();
+      QVERIFY(!run.result.running);
+      QCOMPARE(ui->messages.size(), 1);
+      QCOMPARE(ui->messages[0].text, vok::ResString(1001));
+      QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
+      QCOMPARE(ui->messages[0].title, QString("Vokar"));
+      QVERIFY(run.journal.isEmpty());
+      QVERIFY(run.main->close());
+      QCOMPARE(ui->messages.size(), 1);
+    }
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QLockFile probe(lockPath);
+    qint64 holder = 0;
+    QVERIFY(probe.getLockInfo(&holder, nullptr, nullptr));
+    QCOMPARE(holder, first.processId());
+    first.kill();
+    QVERIFY(first.waitForFinished());
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
