@@ -2,9 +2,18 @@
 #include <QApplication>
 
 #include "frame/app_state.h"
+#include "frame/frmMain.h"
+#include "frame/program_parts.h"
+#include "frame/startup.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   vok::ApplyAppDefaults(app);
-  return 0;
+
+  vok::ProgramParts parts;
+  vok::RegisterProgramParts(parts);
+  frmMain main(std::move(parts));
+  const vok::StartupResult started = vok::Startup(main);
+  if (!started.running) return started.exitCode;
+  return app.exec();
 }
