@@ -192,18 +192,24 @@ void RtfTreeConverter::ConvertInformation(RtfNode& info) {
     if (IsInformationField(name)) {
       if (dd_direction >= 0) ConvertTextNodes(field, dd_direction);
     } else if (name == "upr") {
-      ConvertUnicodeVersion(field);
+      ConvertUnicodeVersion(field, dd_direction);
     }
   }
 }
 
-// {\upr {\title ...}{\*\ud {\title ...}}}: the second version holds the
+// {\upr {\title ...}{\*\ud {\title ...}}}: the first version is read in the
+// information group's code page like any other field, the second holds the
 // field as Unicode.
-void RtfTreeConverter::ConvertUnicodeVersion(RtfNode& upr) {
+void RtfTreeConverter::ConvertUnicodeVersion(RtfNode& upr, int dd_direction) {
   for (RtfNode& version : upr.children) {
-    if (!version.is_group() || GroupName(version) != "ud") continue;
-    for (RtfNode& field : version.children) {
-      if (field.is_group()) ReplaceJoinedText(field, "\\uc1");
+    if (!version.is_group()) continue;
+    std::string_view name = GroupName(version);
+    if (IsInformationField(name) && dd_direction >= 0) {
+      ConvertTextNodes(version, dd_direction);
+    } else if (name == "ud") {
+      for (RtfNode& field : version.children) {
+        if (field.is_group()) ReplaceJoinedText(field, "\\uc1");
+      }
     }
   }
 }

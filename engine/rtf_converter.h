@@ -42,7 +42,7 @@ class RtfTreeConverter {
   void ConvertGroup(RtfNode& group);
   void ConvertFontEntry(RtfNode& entry);
   void ConvertInformation(RtfNode& info);
-  void ConvertUnicodeVersion(RtfNode& upr);
+  void ConvertUnicodeVersion(RtfNode& upr, int dd_direction);
   void ConvertShape(RtfNode& shape);
   void ConvertField(RtfNode& field);
   void ConvertUserProperties(RtfNode& props);

@@ -106,7 +106,7 @@ class Filter {
       CopyUntilBackslash();
       ConvertRun(RunKind::kDoubleByte, true, false);
       wordart_ = false;
-    } else if (word == "txe" || word == "leveltext") {
+    } else if (word == "txe" || word == "txe " || word == "leveltext" || word == "leveltext ") {
       CopyRestOfGroup();
     } else if (word == "dbch") {
       DoubleByteFontRun();
