@@ -13,6 +13,8 @@ foreach(test main_window_test shutdown_test)
   vok_app_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/${test}.cpp)
   target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
+target_compile_definitions(main_window_test PRIVATE
+  VOK_HELP_SOURCE_DIR="${PROJECT_SOURCE_DIR}/app/resources/help")
 
 # Start-up against the real engine and its tables, each case in a program
 # folder of its own; the real program plays the instance that is already running.

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -595,6 +597,25 @@ class MainWindowTest : public QObject {
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->browser()->documentTitle(), QString("使用说明"));
     QVERIFY(ui->messages.isEmpty());
+  }
+
+  // Every page of the guide is reachable from the contents, and no link leads nowhere.
+  void theGuideHoldsTogether() {
+    const QDir guide(VOK_HELP_SOURCE_DIR);
+    const QStringList pages = guide.entryList({"*.html"}, QDir::Files);
+    QVERIFY(pages.contains("index.html"));
+    const QRegularExpression link("href=\"([^\"#:]+)\"");
+    QSet<QString> reached;
+    for (const QString& page : pages) {
+      const QString text = QString::fromUtf8(vok::ReadBytes(guide.filePath(page)));
+      QVERIFY2(text.contains("<title>"), qPrintable(page));
+      for (const auto& match : link.globalMatch(text)) {
+        QVERIFY2(pages.contains(match.captured(1)), qPrintable(page + " -> " + match.captured(1)));
+        if (page == "index.html") reached << match.captured(1);
+      }
+    }
+    for (const QString& page : pages)
+      if (page != "index.html") QVERIFY2(reached.contains(page), qPrintable(page));
   }
 
   void missingHelpIsReported() {
