@@ -1,8 +1,10 @@
 #include "phrase_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,27 @@ struct Entry {
   uint32_t log_target_length;
 };
 
+// Root nodes by a 16-bit character code, in blocks of 256 made as needed: a
+// form of few phrases stays small, and a lookup is still two reads.
+class RootTable {
+ public:
+  int32_t Find(uint32_t code) const noexcept {
+    const int32_t* block = blocks_[code >> 8].get();
+    return block ? block[code & 0xFF] : -1;
+  }
+  int32_t& At(uint32_t code) {
+    std::unique_ptr<int32_t[]>& block = blocks_[code >> 8];
+    if (!block) {
+      block = std::make_unique<int32_t[]>(256);
+      std::fill_n(block.get(), 256, -1);
+    }
+    return block[code & 0xFF];
+  }
+
+ private:
+  std::array<std::unique_ptr<int32_t[]>, 256> blocks_;
+};
+
 // The tables of one pass, prepared for one text form. Entries are numbered in
 // list order of the tables and table order of the items, so the first match
 // is the match with the smallest entry number.
@@ -102,9 +125,9 @@ struct PreparedPass {
   ListStamp list_stamp;
 
   // Root node by the text's first character: a double-byte text's character
-  // is a byte below 0x80 or a lead byte and its trail (lead | trail << 8), a
+  // is a byte below 0x80 or a lead byte and its trail (lead << 8 | trail), a
   // UCS-2 text's character its unit. -1: no phrase starts there.
-  std::vector<int32_t> roots;
+  RootTable roots;
   // Double-byte text only: a lead byte that ends the text, by byte - 0x80.
   std::vector<int32_t> lone_roots;
   std::vector<TrieNode> nodes;
@@ -120,11 +143,11 @@ struct PreparedPass {
 // pipeline has one), so it can change with any slot or the master table.
 struct KeyCache {
   EnvStamp stamp;
-  // Simplified double-byte text: lead | trail << 8 at (code - 0x8000); a lone
-  // lead byte at 0x8000 + (byte - 0x80).
-  std::vector<int32_t> simplified_db;
-  std::vector<int32_t> traditional_unit;
-  std::vector<int32_t> simplified_unit;
+  // Simplified double-byte text: by lead << 8 | trail, or by the lead byte
+  // alone when it ends the text.
+  std::unordered_map<uint32_t, int32_t> simplified_db;
+  std::unordered_map<char16_t, int32_t> traditional_unit;
+  std::unordered_map<char16_t, int32_t> simplified_unit;
 
   void Refresh(const EngineEnv& env) {
     EnvStamp now = StampOf(env);
@@ -176,32 +199,24 @@ int32_t KeyOfConversion(Status status, std::string_view big5) {
 }
 
 int32_t SimplifiedDBKey(EngineStmt& stmt, PhrasePassCache& cache, std::string_view character) {
-  KeyCache& keys = cache.keys;
-  if (keys.simplified_db.empty()) keys.simplified_db.assign(0x8000 + 0x80, kUnknownKey);
-  auto lead = static_cast<uint8_t>(character[0]);
-  std::size_t at =
-      character.size() == 2
-          ? (lead | static_cast<std::size_t>(static_cast<uint8_t>(character[1])) << 8) - 0x8000
-          : 0x8000 + (lead - 0x80);
-  if (keys.simplified_db[at] == kUnknownKey) {
-    std::string big5;
-    Status s = ConvertDBToDB(stmt, character, 0, 0x0000, &big5);
-    keys.simplified_db[at] = KeyOfConversion(s, big5);
+  uint32_t code = static_cast<uint8_t>(character[0]);
+  if (character.size() == 2) code = code << 8 | static_cast<uint8_t>(character[1]);
+  if (auto known = cache.keys.simplified_db.find(code); known != cache.keys.simplified_db.end()) {
+    return known->second;
   }
-  return keys.simplified_db[at];
+  std::string big5;
+  Status s = ConvertDBToDB(stmt, character, 0, 0x0000, &big5);
+  // Converting prepares the master pass, never a key: the map is as it was.
+  return cache.keys.simplified_db[code] = KeyOfConversion(s, big5);
 }
 
 int32_t UnitKey(EngineStmt& stmt, PhrasePassCache& cache, char16_t unit, bool traditional) {
-  std::vector<int32_t>& table =
-      traditional ? cache.keys.traditional_unit : cache.keys.simplified_unit;
-  if (table.empty()) table.assign(0x10000, kUnknownKey);
-  if (table[unit] == kUnknownKey) {
-    std::string big5;
-    Status s =
-        ConvertUniToDB(stmt, std::u16string_view(&unit, 1), traditional ? 2 : 0, 0x0000, &big5);
-    table[unit] = KeyOfConversion(s, big5);
-  }
-  return table[unit];
+  auto& keys = traditional ? cache.keys.traditional_unit : cache.keys.simplified_unit;
+  if (auto known = keys.find(unit); known != keys.end()) return known->second;
+  std::string big5;
+  Status s =
+      ConvertUniToDB(stmt, std::u16string_view(&unit, 1), traditional ? 2 : 0, 0x0000, &big5);
+  return keys[unit] = KeyOfConversion(s, big5);
 }
 
 bool IsCandidate(int32_t text_key, int32_t item_key) {
@@ -231,7 +246,6 @@ class PassBuilder {
                      ? IsSlotLoaded(env_, kSlotTradUniToBig5) &&
                            IsSlotLoaded(env_, kSlotSimpUniToGb) && IsSlotLoaded(env_, kSlotGbToBig5)
                      : IsSlotLoaded(env_, kSlotGbToBig5);
-    p_->roots.assign(0x10000, -1);
     if (!kUnicode) p_->lone_roots.assign(0x80, -1);
 
     const int source = PairSource(shape_.pair);
@@ -301,8 +315,8 @@ class PassBuilder {
           AddPath(RootFor(lead), src, 1, number);
         }
       } else if (src.size() >= 2) {
-        uint32_t id = lead | static_cast<uint32_t>(static_cast<uint8_t>(src[1])) << 8;
-        if (IsCandidate(TextKeyOfPair(id), item_key)) AddPath(RootFor(id), src, 2, number);
+        uint32_t code = static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(src[1]);
+        if (IsCandidate(TextKeyOfPair(code), item_key)) AddPath(RootFor(code), src, 2, number);
       } else {
         // A lone lead byte as the whole phrase: it matches a lead byte that
         // ends the text, and the first half of any pair that starts with it.
@@ -310,8 +324,8 @@ class PassBuilder {
           AddPath(LoneRootFor(lead), src, 1, number);
         }
         for (uint32_t trail = 0; trail < 0x100; ++trail) {
-          uint32_t id = lead | trail << 8;
-          if (IsCandidate(TextKeyOfPair(id), item_key)) MarkEntry(RootFor(id), number);
+          uint32_t code = static_cast<uint32_t>(lead) << 8 | trail;
+          if (IsCandidate(TextKeyOfPair(code), item_key)) MarkEntry(RootFor(code), number);
         }
       }
     }
@@ -320,10 +334,12 @@ class PassBuilder {
   int32_t TextKeyOfUnit(char16_t unit) {
     return use_index_ ? UnitKey(stmt_, cache_, unit, shape_.traditional) : kAnyKey;
   }
-  int32_t TextKeyOfPair(uint32_t id) {
+  // The key of a lead byte and its trail, given as lead << 8 | trail.
+  int32_t TextKeyOfPair(uint32_t code) {
     if (!use_index_) return kAnyKey;
-    if (shape_.traditional) return static_cast<int32_t>(id);
-    char character[2] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8)};
+    const uint32_t lead = code >> 8, trail = code & 0xFF;
+    if (shape_.traditional) return static_cast<int32_t>(lead | trail << 8);
+    char character[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     return SimplifiedDBKey(stmt_, cache_, std::string_view(character, 2));
   }
   int32_t TextKeyOfLone(uint8_t lead) {
@@ -338,9 +354,9 @@ class PassBuilder {
     p_->nodes.emplace_back();
     return static_cast<int32_t>(p_->nodes.size()) - 1;
   }
-  int32_t RootFor(uint32_t id) {
-    int32_t& root = p_->roots[id];
-    if (root < 0) root = NewNode();
+  int32_t RootFor(uint32_t code) {
+    int32_t root = p_->roots.Find(code);
+    if (root < 0) root = p_->roots.At(code) = NewNode();
     return root;
   }
   int32_t LoneRootFor(uint8_t lead) {
@@ -482,20 +498,20 @@ void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLo
   out->reserve(in.size() + in.size() / 4 + 16);
   const Char* text = in.data();
   const std::size_t size = in.size();
-  const int32_t* roots = p.roots.data();
+  const RootTable& roots = p.roots;
   std::size_t pos = 0;
   std::size_t copied = 0;  // text before this is in *out already
   while (pos < size) {
     int32_t root;
     std::size_t step = 1;
     if constexpr (std::is_same_v<Char, char16_t>) {
-      root = roots[static_cast<uint16_t>(text[pos])];
+      root = roots.Find(static_cast<uint16_t>(text[pos]));
     } else {
       auto lead = static_cast<uint8_t>(text[pos]);
       if (lead < 0x80) {
-        root = roots[lead];
+        root = roots.Find(lead);
       } else if (pos + 1 < size) {
-        root = roots[lead | static_cast<uint32_t>(static_cast<uint8_t>(text[pos + 1])) << 8];
+        root = roots.Find(static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(text[pos + 1]));
         step = 2;
       } else {
         root = p.lone_roots[lead - 0x80];

@@ -9,3 +9,4 @@ target_sources(vokc_core PRIVATE
 
 vok_engine_test(pipeline_diff_test ${CMAKE_CURRENT_LIST_DIR}/tests/pipeline_diff_test.cc
                 ${CMAKE_CURRENT_LIST_DIR}/tests/reference_model.cc)
+vok_engine_test(pipeline_test ${CMAKE_CURRENT_LIST_DIR}/tests/pipeline_test.cc)

@@ -171,7 +171,8 @@ class PipelineDiff {
   }
 
   void WriteAndLoad(int slot, const std::string& body, int low, int high) {
-    std::string path = (dir_ / ("slot" + std::to_string(slot) + ".cct")).string();
+    // A new file each time: rewriting one in place is slow on some file systems.
+    std::string path = (dir_ / ("slot" + std::to_string(++file_serial_) + ".cct")).string();
     vokt::WriteEngineFile(path, 0, 1, body);
     ASSERT_EQ(_VokLoadCCT(env_, slot, path.c_str(), low, high), 0) << "slot " << slot;
   }
@@ -592,6 +593,7 @@ class PipelineDiff {
   VokHandle master_ = nullptr;
   std::vector<VokHandle> handles_;
   int table_serial_ = 0;
+  int file_serial_ = 0;
 };
 
 class PipelineDiffTest : public ::testing::Test {
@@ -612,16 +614,20 @@ TEST_F(PipelineDiffTest, MatchesTheReferenceOverRandomWorlds) {
   vokref::Stats total;
   for (uint32_t seed = 1; seed <= 300 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    PipelineDiff diff(seed, dir_);
+    fs::path dir = dir_ / std::to_string(seed);
+    fs::create_directory(dir);
+    PipelineDiff diff(seed, dir);
     diff.Run(120);
     total.master_replacements += diff.stats().master_replacements;
     total.user_replacements += diff.stats().user_replacements;
     total.indexed_positions += diff.stats().indexed_positions;
     total.unindexed_positions += diff.stats().unindexed_positions;
-    total.keyless_positions += diff.stats().keyless_positions;
   }
-  std::printf("%ld %ld %ld %ld %ld\n", total.master_replacements, total.user_replacements,
-              total.indexed_positions, total.unindexed_positions, total.keyless_positions);
+  // The random worlds must keep reaching the paths that matter.
+  EXPECT_GT(total.master_replacements, 1000);
+  EXPECT_GT(total.user_replacements, 3000);
+  EXPECT_GT(total.indexed_positions, 10000);
+  EXPECT_GT(total.unindexed_positions, 10000);
 }
 
 }  // namespace

@@ -36,6 +36,71 @@ inline VokHandle NewEnvWithMaster(const std::filesystem::path& dir,
   return env;
 }
 
+// Five characters in every form, and character tables that map them.
+struct Character {
+  const char* big5;
+  const char* gb;
+  char16_t trad;
+  char16_t simp;
+};
+inline constexpr Character kZhong{"\xA4\xA4", "\xD6\xD0", u'\u4E2D', u'\u4E2D'};  // 中
+inline constexpr Character kGuo{"\xB0\xEA", "\xB9\xFA", u'\u570B', u'\u56FD'};    // 國 国
+inline constexpr Character kWen{"\xA4\xE5", "\xCE\xC4", u'\u6587', u'\u6587'};    // 文
+inline constexpr Character kDian{"\xB9\x71", "\xB5\xE7", u'\u96FB', u'\u7535'};   // 電 电
+inline constexpr Character kNao{"\xB8\xA3", "\xC4\xD4", u'\u8166', u'\u8111'};    // 腦 脑
+inline constexpr Character kCharacters[] = {kZhong, kGuo, kWen, kDian, kNao};
+
+// The body of a character-table file for `slot` that maps the five characters.
+inline std::string CharTableBody(int slot) {
+  auto unit_bytes = [](char16_t u) {
+    return std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  };
+  std::string body;
+  for (const Character& c : kCharacters) {
+    switch (slot) {
+      case 0:
+        body += std::string(c.big5) + c.gb + "\r\n";
+        break;
+      case 1:
+        body += std::string(c.gb) + c.big5 + "\r\n";
+        break;
+      case 2:
+        body += c.big5 + unit_bytes(c.trad) + "\r\n";
+        break;
+      case 3:
+        body += c.gb + unit_bytes(c.simp) + "\r\n";
+        break;
+      case 4:
+        body += c.big5 + unit_bytes(c.simp) + "\r\n";
+        break;
+      case 5:
+        body += c.gb + unit_bytes(c.trad) + "\r\n";
+        break;
+      case 6:
+        body += unit_bytes(c.trad) + unit_bytes(c.simp) + std::string(2, '\0');
+        break;
+      case 7:
+        body += unit_bytes(c.simp) + unit_bytes(c.trad) + std::string(2, '\0');
+        break;
+      case 8:
+        body += unit_bytes(c.trad) + c.big5 + std::string(2, '\0');
+        break;
+      default:
+        body += unit_bytes(c.simp) + c.gb + std::string(2, '\0');
+        break;
+    }
+  }
+  return body;
+}
+
+// Loads `slot` of `env` with the five characters' table, written once into
+// `dir` (rewriting a file in place is slow on some file systems).
+inline int LoadCharTable(VokHandle env, const std::filesystem::path& dir, int slot) {
+  std::string path = (dir / ("slot" + std::to_string(slot) + ".cct")).string();
+  if (!std::filesystem::exists(path)) WriteEngineFile(path, 0, 1, CharTableBody(slot));
+  return _VokLoadCCT(env, slot, path.c_str(), 0, 0);
+}
+
 }  // namespace vokt
 
 #endif  // VOKC_TESTS_PIPELINE_TEST_UTIL_H_

@@ -163,7 +163,7 @@ Str ReplacePhrases(Model& model, const Str& text, bool traditional, int pair, bo
     std::optional<int> key;
     if (index_usable && !tables.empty()) {
       key = key_at(pos);
-      ++(key ? model.stats.indexed_positions : model.stats.keyless_positions);
+      ++model.stats.indexed_positions;
     } else if (!tables.empty()) {
       ++model.stats.unindexed_positions;
     }

@@ -49,7 +49,6 @@ struct Stats {
   long user_replacements = 0;
   long indexed_positions = 0;    // positions where the first-character index chose candidates
   long unindexed_positions = 0;  // positions where every item was a candidate
-  long keyless_positions = 0;    // indexed positions whose key conversion failed
 };
 
 struct Model {
