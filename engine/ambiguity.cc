@@ -70,7 +70,10 @@ KeySets GroupEqualKeys(const std::vector<std::string_view>& keys) {
   std::vector<uint32_t> group_of(n);
   std::vector<uint32_t> group_size;
   for (uint32_t i = 0; i < n; ++i) {
-    if (i + kLookAhead < n) groups.Prefetch(hashes[i + kLookAhead]);
+    if (i + kLookAhead < n) {
+      groups.Prefetch(hashes[i + kLookAhead]);
+      __builtin_prefetch(keys[i + kLookAhead].data());  // read again when it matches
+    }
     uint32_t g = groups.GroupOf(keys, i, hashes[i]);
     if (g == group_size.size()) group_size.push_back(0);
     group_of[i] = g;
@@ -133,7 +136,12 @@ AmbiguityResult::AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& q
     sets_[s].reserve(key_sets.set_sizes[s]);
     entry_count_ += static_cast<int32_t>(key_sets.set_sizes[s]);
   }
+  constexpr std::size_t kLookAhead = 8;
   for (std::size_t n = 0; n < collected.size(); ++n) {
+    if (n + kLookAhead < collected.size()) {
+      __builtin_prefetch(collected[n + kLookAhead].first.data());
+      __builtin_prefetch(collected[n + kLookAhead].second.data());
+    }
     uint32_t set = key_sets.set_of[n];
     if (set == KeySets::kNoSet) continue;
     const Collected& c = collected[n];
