@@ -14,8 +14,9 @@
 //
 // With --report, DIR also gets notes for people and tests: the Big5
 // characters that come back from GB2312 as a variant, the master phrases that
-// another phrase displaces, and every master phrase with its expected
-// conversion.
+// another phrase displaces, every master phrase with its expected conversion,
+// and in DIR/defaults the regional table and list as generated, whatever the
+// program folder holds.
 //
 // Timestamps come from SOURCE_DATE_EPOCH, else from the newest input, so the
 // same inputs always give the same bytes.
@@ -83,14 +84,23 @@ class Generator {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && st.st_mtime > newest_input_) newest_input_ = st.st_mtime;
   }
-  void Write(const char* name, int16_t protection, int16_t kind, const std::string& body) {
-    std::string path = (options_.out / name).string();
+  void Write(const fs::path& folder, const char* name, int16_t protection, int16_t kind,
+             const std::string& body) {
+    std::string path = (folder / name).string();
     if (!WriteFileAtomically(
             path, EncodeTableFile(FreshTableHeader(protection, kind, now_), body, now_))) {
       Fail("cannot write " + path);
     }
   }
-  void WriteIfMissing(const char* name, int16_t protection, int16_t kind, const std::string& body) {
+  void Write(const char* name, int16_t protection, int16_t kind, const std::string& body) {
+    Write(options_.out, name, protection, kind, body);
+  }
+  // A file that becomes the user's: the program folder keeps the one it has.
+  void WriteDefault(const char* name, int16_t protection, int16_t kind, const std::string& body) {
+    if (!options_.report.empty()) {
+      fs::create_directories(options_.report / "defaults");
+      Write(options_.report / "defaults", name, protection, kind, body);
+    }
     if (fs::exists(options_.out / name)) {
       std::printf("kept the existing %s\n", name);
       return;
@@ -150,9 +160,9 @@ int Generator::Run() {
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 
   std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, sources, *big5);
-  WriteIfMissing(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
+  WriteDefault(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
   std::printf("%-12s %6zu items\n", kRegionalTable, regional.size());
-  WriteIfMissing(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
+  WriteDefault(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
 
   if (!options_.report.empty()) {
     fs::create_directories(options_.report);

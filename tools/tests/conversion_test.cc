@@ -1,10 +1,13 @@
 // Conversions through the engine's exports with the generated tables of the
 // program folder (the tests run there), the master table beside the library
-// and the default phrase-table list.
+// and the generated regional table.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,7 +58,7 @@ std::string FromUcs2(const std::vector<VokWChar>& units) {
 enum class Family { kDD, kDU, kUD, kUU };
 constexpr const char* kFamilyNames[] = {"DD", "DU", "UD", "UU"};
 
-class ConversionTest : public ::testing::Test {
+class GeneratedTableConversionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(_VokCreateEnv(&env_), VOK_OK);
@@ -66,10 +69,9 @@ class ConversionTest : public ::testing::Test {
     ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);
     ASSERT_EQ(_VokGetPCT(stmt_, -1, &master), VOK_OK);
     ASSERT_NE(master, nullptr) << "master.cpt was not loaded beside the library";
-    ASSERT_EQ(_VokLoadLST(stmt_, "PCTS.LST"), VOK_OK);
-    int tables = 0;
-    ASSERT_EQ(_VokGetPCTNum(stmt_, &tables), VOK_OK);
-    ASSERT_EQ(tables, 1) << "the default list names the regional table";
+    // The generator's own copy: the program folder's copy is the user's.
+    VokHandle regional = nullptr;
+    ASSERT_EQ(_VokLoadPCT(stmt_, VOK_DEFAULTS_DIR "/regional.pct", &regional), VOK_OK);
   }
   static void TearDownTestSuite() {
     _VokCloseHandle(stmt_);
@@ -120,10 +122,10 @@ class ConversionTest : public ::testing::Test {
   static VokHandle env_;
   static VokHandle stmt_;
 };
-VokHandle ConversionTest::env_ = nullptr;
-VokHandle ConversionTest::stmt_ = nullptr;
+VokHandle GeneratedTableConversionTest::env_ = nullptr;
+VokHandle GeneratedTableConversionTest::stmt_ = nullptr;
 
-TEST_F(ConversionTest, KnownConversionsInEveryPipeline) {
+TEST_F(GeneratedTableConversionTest, KnownConversionsInEveryPipeline) {
   struct Case {
     const char* text;
     int direction, phrase;
@@ -159,17 +161,44 @@ TEST_F(ConversionTest, KnownConversionsInEveryPipeline) {
 
 // Regional vocabulary within one script: Traditional text from mainland usage
 // to Taiwan usage and back (the switch chooses the way).
-TEST_F(ConversionTest, RegionalVocabularyWithinTraditionalText) {
+TEST_F(GeneratedTableConversionTest, RegionalVocabularyWithinTraditionalText) {
   for (Family family : {Family::kDD, Family::kUU}) {
     EXPECT_EQ(Convert(family, "軟件", VOK_DIR_T2T, 0), "軟體") << kFamilyNames[int(family)];
     EXPECT_EQ(Convert(family, "軟體", VOK_DIR_T2T, 1), "軟件") << kFamilyNames[int(family)];
   }
 }
 
+// On a fresh start the program, in its own folder, loads "PCTS.LST" and the
+// table it names, with no error.
+TEST_F(GeneratedTableConversionTest, DefaultListLoadsOnAFreshStart) {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "fresh_start.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  for (const char* name : {"PCTS.LST", "regional.pct"}) {
+    fs::copy_file(fs::path(VOK_DEFAULTS_DIR) / name, fs::path(folder) / name);
+  }
+  fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  VokHandle stmt = nullptr;
+  ASSERT_EQ(_VokCreateStmt(env_, &stmt, 1000), VOK_OK);
+  int rc = _VokLoadLST(stmt, "PCTS.LST");
+  fs::current_path(previous);
+  int tables = 0, status = 0;
+  VokHandle table = nullptr;
+  EXPECT_EQ(rc, VOK_OK);
+  EXPECT_EQ(_VokGetPCTNum(stmt, &tables), VOK_OK);
+  EXPECT_EQ(tables, 1);
+  EXPECT_EQ(_VokGetPCT(stmt, 0, &table), VOK_OK);
+  EXPECT_EQ(_VokGetPCTStatus(table, &status), VOK_OK);
+  EXPECT_EQ(status & 1, 1) << "enabled";
+  _VokCloseHandle(stmt);
+  fs::remove_all(folder);
+}
+
 // Every phrase of the master table, converted on its own, gives its
 // Traditional phrase (a few phrases share a character-mapped form with
 // another, and only one of them can win).
-TEST_F(ConversionTest, MasterTableConvertsItsOwnPhrases) {
+TEST_F(GeneratedTableConversionTest, MasterTableConvertsItsOwnPhrases) {
   std::ifstream in(VOK_MASTER_PHRASES);
   ASSERT_TRUE(in) << VOK_MASTER_PHRASES;
   std::size_t total = 0, right = 0;

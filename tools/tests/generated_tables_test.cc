@@ -1,5 +1,7 @@
 // Checks the table files that the build wrote into the program folder (the
-// tests run there), reading them as the engine does.
+// tests run there), reading them as the engine does. The regional table and
+// the list become the user's once written, so their contents are checked in
+// the generator's own copies.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -77,7 +79,9 @@ TEST_F(GeneratedTablesTest, EveryFileIsAnEngineFileOfItsKind) {
     const char* name;
     int16_t kind, protection;
   };
-  std::vector<Case> cases = {{"master.cpt", 2, 0}, {"regional.pct", 0, 1}, {"PCTS.LST", 3, 0}};
+  std::vector<Case> cases = {{"master.cpt", 2, 0},
+                             {VOK_DEFAULTS_DIR "/regional.pct", 0, 1},
+                             {VOK_DEFAULTS_DIR "/PCTS.LST", 3, 0}};
   for (const char* name : kSlotFiles) cases.push_back({name, 1, 0});
   for (const Case& c : cases) {
     TableFileContents file;
@@ -254,16 +258,16 @@ TEST_F(GeneratedTablesTest, MasterTableIsLongestFirstBig5Pairs) {
 
 TEST_F(GeneratedTablesTest, DefaultListEnablesTheRegionalTable) {
   TableFileContents list;
-  ASSERT_EQ(ReadTableFile("PCTS.LST", &list), TableReadStatus::kOk);
+  ASSERT_EQ(ReadTableFile(VOK_DEFAULTS_DIR "/PCTS.LST", &list), TableReadStatus::kOk);
   EXPECT_EQ(list.body, "1\r\nregional.pct\r\n");
-  std::vector<Item> items = ReadItems("regional.pct");
+  std::vector<Item> items = ReadItems(VOK_DEFAULTS_DIR "/regional.pct");
   EXPECT_TRUE(Contains(items, "\xB3\x6E\xC5\xE9", "\xB3\x6E\xA5\xF3"));  // 軟體 for 軟件
 }
 
 // The regional table is used both ways, so in both columns a phrase comes
 // before every shorter phrase that it begins with.
 TEST_F(GeneratedTablesTest, RegionalTableIsLongestFirstInBothColumns) {
-  std::vector<Item> items = ReadItems("regional.pct");
+  std::vector<Item> items = ReadItems(VOK_DEFAULTS_DIR "/regional.pct");
   ASSERT_FALSE(items.empty());
   for (std::string Item::*column : {&Item::traditional, &Item::simplified}) {
     for (std::size_t i = 0; i < items.size(); ++i) {
