@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 #include "file_bytes.h"
 #include "html_marking.h"
+#include "pipeline.h"
 #include "text_converter.h"
 
 namespace vok {
@@ -53,6 +55,52 @@ std::optional<ConvType> BufferConvType(int type) {
 uint16_t DefaultFilePair(int type) {
   int direction = kFileDirections[type];
   return direction == 1 || direction == 2 ? 0x0001 : 0x0100;
+}
+
+Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
+                     char* out, int* out_count) {
+  std::optional<ConvType> conv = BufferConvType(type);
+  if (!conv) return Status::kBadArgument;
+  bool mixed = TakesUnicode(conv->family) != GivesUnicode(conv->family);
+  std::optional<uint32_t> pair = PairForSwitch(mixed, conv->direction, phrase);
+  if (!pair) return Status::kBadArgument;
+  try {
+    std::string result;
+    Status status;
+    if (TakesUnicode(conv->family)) {
+      std::u16string units = UnitsOf(source);
+      if (GivesUnicode(conv->family)) {
+        std::u16string converted;
+        status =
+            converter.ConvertUU(units, conv->direction, static_cast<uint16_t>(*pair), &converted);
+        AppendBytesOf(converted, &result);
+      } else {
+        status = converter.ConvertUD(units, conv->direction, static_cast<uint16_t>(*pair), &result);
+      }
+    } else if (GivesUnicode(conv->family)) {
+      std::u16string converted;
+      status =
+          converter.ConvertDU(source, conv->direction, static_cast<uint16_t>(*pair), &converted);
+      AppendBytesOf(converted, &result);
+    } else {
+      status = converter.ConvertDD(source, conv->direction, static_cast<uint16_t>(*pair), &result);
+    }
+    if (status != Status::kOk) return status;
+
+    std::size_t needed = result.size();
+    if (!out || *out_count == 0) {
+      *out_count = static_cast<int>(std::min<std::size_t>(needed, INT32_MAX));
+      return Status::kOk;
+    }
+    std::size_t capacity = static_cast<std::size_t>(*out_count);
+    if (GivesUnicode(conv->family)) capacity &= ~static_cast<std::size_t>(1);
+    std::size_t copied = std::min(needed, capacity);
+    std::copy_n(result.data(), copied, out);
+    *out_count = static_cast<int>(copied);
+    return Status::kOk;
+  } catch (const std::bad_alloc&) {
+    return Status::kOutOfMemory;
+  }
 }
 
 Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,

@@ -49,6 +49,16 @@ constexpr bool GivesUnicode(ConvFamily f) {
 // the reverse (0x0100) otherwise. `type` must be 0 to 15.
 uint16_t DefaultFilePair(int type);
 
+// The buffer conversion after its argument checks: converts `source` (bytes;
+// for UCS-2 input, its whole units) with the pipeline's phrase switch and
+// copies the result into `out` without a terminator. With a null `out` or a
+// count of 0, *out_count receives the size needed in bytes; otherwise at most
+// *out_count bytes (an even number for UCS-2 output) are copied and
+// *out_count receives how many. `out` is untouched on failure. Errors:
+// kBadArgument (type), and those of the pipeline.
+Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
+                     char* out, int* out_count);
+
 // Converts the bytes of a whole input file into the bytes of its output file
 // (before any marking). Errors: those of the pipeline.
 Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,
