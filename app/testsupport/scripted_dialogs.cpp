@@ -1,6 +1,7 @@
 #include "testsupport/scripted_dialogs.h"
 
 #include <QDialog>
+#include <optional>
 
 namespace vok {
 
@@ -15,6 +16,18 @@ int NegativeAnswer(MsgButtons buttons) {
     default:
       return kAnswerCancel;
   }
+}
+
+// The next scripted answer, or nullopt (and the call listed as unscripted).
+template <class T>
+std::optional<T> TakeNext(std::deque<T>& answers, QStringList& unscripted, const QString& call) {
+  if (answers.empty()) {
+    unscripted << call;
+    return std::nullopt;
+  }
+  T answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
 }
 
 }  // namespace
@@ -37,24 +50,14 @@ int ScriptedDialogs::message(QWidget*, const MessageRequest& request) {
 
 FileAnswer ScriptedDialogs::chooseFiles(QWidget*, const FileRequest& request) {
   fileRequests << request;
-  if (file_answers_.empty()) {
-    unscripted << QStringLiteral("files: ") + request.title;
-    return {};
-  }
-  FileAnswer answer = file_answers_.front();
-  file_answers_.pop_front();
-  return answer;
+  return TakeNext(file_answers_, unscripted, QStringLiteral("files: ") + request.title)
+      .value_or(FileAnswer{});
 }
 
 QString ScriptedDialogs::chooseFolder(QWidget*, const FolderRequest& request) {
   folderRequests << request;
-  if (folder_answers_.empty()) {
-    unscripted << QStringLiteral("folder: ") + request.title;
-    return {};
-  }
-  QString answer = folder_answers_.front();
-  folder_answers_.pop_front();
-  return answer;
+  return TakeNext(folder_answers_, unscripted, QStringLiteral("folder: ") + request.title)
+      .value_or(QString());
 }
 
 int ScriptedDialogs::execDialog(QDialog& dialog) {
@@ -62,13 +65,8 @@ int ScriptedDialogs::execDialog(QDialog& dialog) {
                            ? QString::fromLatin1(dialog.metaObject()->className())
                            : dialog.objectName();
   dialogsShown << name;
-  if (dialog_scripts_.empty()) {
-    unscripted << QStringLiteral("dialog: ") + name;
-    return QDialog::Rejected;
-  }
-  std::function<int(QDialog&)> script = std::move(dialog_scripts_.front());
-  dialog_scripts_.pop_front();
-  return script(dialog);
+  const auto script = TakeNext(dialog_scripts_, unscripted, QStringLiteral("dialog: ") + name);
+  return script ? (*script)(dialog) : int(QDialog::Rejected);
 }
 
 bool ScriptedDialogs::openFile(const QString& path) {

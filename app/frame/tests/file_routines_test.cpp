@@ -9,6 +9,21 @@
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
+namespace {
+
+// Reads the lines one by one, then expects the end: false and an empty line.
+void ExpectLines(QIODevice& file, const QStringList& lines) {
+  QString line;
+  for (const QString& expected : lines) {
+    QVERIFY(ReadLine(file, line));
+    QCOMPARE(line, expected);
+  }
+  QVERIFY(!ReadLine(file, line));
+  QCOMPARE(line, QString());
+}
+
+}  // namespace
+
 class FileRoutinesTest : public QObject {
   Q_OBJECT
 
@@ -57,13 +72,7 @@ class FileRoutinesTest : public QObject {
     QFETCH(QStringList, lines);
     QBuffer file(&bytes);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QString line;
-    for (const QString& expected : lines) {
-      QVERIFY(ReadLine(file, line));
-      QCOMPARE(line, expected);
-    }
-    QVERIFY(!ReadLine(file, line));
-    QCOMPARE(line, QString());
+    ExpectLines(file, lines);
   }
 
   void linesReadBackAsWritten() {
@@ -73,12 +82,7 @@ class FileRoutinesTest : public QObject {
     for (const QString& line : lines) WriteStrCode(line, path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QString line;
-    for (const QString& expected : lines) {
-      QVERIFY(ReadLine(file, line));
-      QCOMPARE(line, expected);
-    }
-    QVERIFY(!ReadLine(file, line));
+    ExpectLines(file, lines);
   }
 
   void failuresAreLogged() {

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 #include <cerrno>
 
@@ -95,6 +97,33 @@ class ServicesTest : public QObject {
     QDialog dialog;
     QCOMPARE(vok::dialogs().execDialog(dialog), int(QDialog::Rejected));
     QCOMPARE(ui->unscripted.size(), 4);
+  }
+
+  void theQtMessageBoxAnswersWithTheClickedButton_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes/no, Enter on the default Yes")
+        << int(vok::MsgButtons::kYesNo) << int(Qt::Key_Return) << int(vok::kAnswerYes);
+    QTest::newRow("yes/no/cancel, Escape")
+        << int(vok::MsgButtons::kYesNoCancel) << int(Qt::Key_Escape) << int(vok::kAnswerCancel);
+    QTest::newRow("ok, Enter") << int(vok::MsgButtons::kOK) << int(Qt::Key_Return)
+                               << int(vok::kAnswerOK);
+  }
+  void theQtMessageBoxAnswersWithTheClickedButton() {
+    QFETCH(int, buttons);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shownText = box->text();
+      QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(vok::MsgBox("第一行\r\n第二行", vok::MsgButtons(buttons), vok::MsgIcon::kQuestion),
+             answer);
+    QCOMPARE(shownText, QString("第一行\n第二行"));
   }
 
   void pairFiltersBecomeQtFilters_data() {
