@@ -50,13 +50,12 @@ void EngineLibrary::open() {
 
 void* EngineLibrary::resolve(const char* name) {
   if (!handle_) open();
-  const QByteArray key(name);
-  if (void* known = exports_.value(key)) return known;
+  if (void* known = exports_.value(name)) return known;
   dlerror();
   void* address = dlsym(handle_, name);
   if (!address)
     Fail(kEntryPointMissing, QString::fromLatin1(name) + QStringLiteral(" (") + path_ + ')');
-  exports_.insert(key, address);
+  exports_.insert(name, address);
   return address;
 }
 

@@ -16,7 +16,6 @@
 #ifndef VOKAPP_FRAME_ENGINE_BINDING_H_
 #define VOKAPP_FRAME_ENGINE_BINDING_H_
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -49,7 +48,8 @@ class EngineLibrary {
 
   void* handle_ = nullptr;
   QString path_;
-  QHash<QByteArray, void*> exports_;
+  // Keyed by the name's address: each export passes its own literal every time.
+  QHash<const char*, void*> exports_;
 };
 
 // One export of the engine, callable with the exact signature of vokc.h.
