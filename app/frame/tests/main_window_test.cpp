@@ -3,6 +3,7 @@
 // About box and the help window.
 #include <QAction>
 #include <QActionGroup>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -540,6 +541,12 @@ class MainWindowTest : public QObject {
     f.main->setEnabled(false);
     f.main->Timer1_Timer();
     f.main->setEnabled(true);
+    {
+      QDialog question(f.main.get());
+      question.setModal(true);
+      question.show();
+      f.main->Timer1_Timer();
+    }
     QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 0);
 
     f.main->Timer1_Timer();
