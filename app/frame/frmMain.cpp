@@ -78,6 +78,10 @@ frmMain::frmMain(vok::ProgramParts parts, QWidget* parent)
 }
 
 frmMain::~frmMain() {
+  // The windows go first, while the menus and the status bar they may touch still exist.
+  activeForm_ = nullptr;
+  for (const QPointer<QWidget>& form : std::as_const(loaded_)) delete form.data();
+  loaded_.clear();
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
