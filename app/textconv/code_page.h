@@ -1,0 +1,28 @@
+// The one place where the instant window's text crosses between Unicode and
+// double-byte text.
+//
+// The panes hold Unicode. The engine and the user's text files speak Big5
+// (code page 950) for Traditional text and GB2312 (code page 936, of which
+// GB2312 is a part) for Simplified text. Every conversion between the two
+// goes through these functions, so the mapping is the same everywhere.
+//
+// Decoding never fails: a byte that does not start a character of the code
+// page becomes U+FFFD and decoding goes on with the next byte; a character cut
+// off at the end becomes one U+FFFD. Encoding never fails either: a character
+// the code page lacks becomes "?", as the platform's own conversions do.
+#ifndef VOKAPP_TEXTCONV_CODE_PAGE_H_
+#define VOKAPP_TEXTCONV_CODE_PAGE_H_
+
+#include <QByteArray>
+#include <QString>
+
+namespace vok {
+
+enum class CodePage { kBig5 = 950, kGb = 936 };
+
+QByteArray EncodeDoubleByte(const QString& text, CodePage page);
+QString DecodeDoubleByte(const QByteArray& bytes, CodePage page);
+
+}  // namespace vok
+
+#endif  // VOKAPP_TEXTCONV_CODE_PAGE_H_

@@ -1,0 +1,29 @@
+// What the find and replace dialogs tell about a search, titled with the
+// dialog's own caption.
+#ifndef VOKAPP_TEXTCONV_SEARCH_MESSAGES_H_
+#define VOKAPP_TEXTCONV_SEARCH_MESSAGES_H_
+
+#include <QPushButton>
+#include <QString>
+
+#include "textconv/pane_search.h"
+
+class QDialog;
+
+namespace vok {
+
+enum SearchString : int {
+  kCannotReplace = 4012,
+  kSearchNotFound = 4013,
+  kSearchEnded = 4014,
+};
+
+// The message of a search that found nothing (kEndReached or kNotFound); nothing for kFound.
+void TellSearchOutcome(QDialog& dialog, PaneSearch::Outcome outcome);
+
+// A push button of the dialog, named, disabled until there is a text to search.
+QPushButton* SearchButton(QDialog& dialog, const char* name, const QString& caption);
+
+}  // namespace vok
+
+#endif  // VOKAPP_TEXTCONV_SEARCH_MESSAGES_H_

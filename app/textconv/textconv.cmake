@@ -1,0 +1,16 @@
+# The instant conversion window: its panes, the code-page boundary, the text
+# files, the engine conversions, the encoding questions and find and replace.
+target_sources(vokapp_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/code_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conv_pane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgDbOrUni.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgFileType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgReplaceText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgSearchText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmOnlineConv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pane_conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pane_search.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/search_messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_files.cpp)
+
+vok_app_test(text_logic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_logic_test.cpp)
