@@ -76,12 +76,26 @@ struct ListStamp {
 
 // A node of the trie of source phrases. The first character of a phrase
 // picks a root; every further unit (byte or UCS-2 unit) follows an edge.
+//
+// A node's edges lie together in PreparedPass::edges: a few in a row, sorted;
+// more (edge_mask not 0) in an open-addressed table of edge_mask + 1 slots,
+// so that the wide nodes near the roots cost one or two probes a step.
 struct TrieNode {
   int32_t entry = kNoEntry;  // the first entry whose source ends here
   int32_t below = kNoEntry;  // the first entry whose source ends further down
   uint32_t first_edge = 0;
-  uint32_t edge_count = 0;
+  uint32_t edge_count = 0;  // edges in a row; slots of the table when hashed
+  uint32_t edge_mask = 0;
 };
+
+struct Edge {
+  int32_t node = -1;  // -1: a free slot of a hashed node
+  uint16_t unit = 0;
+};
+
+constexpr uint32_t kMaxEdgesInARow = 8;
+
+inline uint32_t EdgeSlot(uint16_t unit, uint32_t mask) { return (unit * 0x9E3779B1u >> 15) & mask; }
 
 struct Entry {
   uint32_t source_length;  // in units of the text
@@ -131,8 +145,7 @@ struct PreparedPass {
   // Double-byte text only: a lead byte that ends the text, by byte - 0x80.
   std::vector<int32_t> lone_roots;
   std::vector<TrieNode> nodes;
-  std::vector<uint16_t> edge_units;  // sorted within each node
-  std::vector<int32_t> edge_nodes;
+  std::vector<Edge> edges;
   std::vector<Entry> entries;
   std::basic_string<Char> targets;
   std::string log_text;
@@ -392,12 +405,24 @@ class PassBuilder {
   void Flatten() {
     for (std::size_t n = 0; n < kids_.size(); ++n) {
       auto& kids = kids_[n];
-      std::sort(kids.begin(), kids.end());
-      p_->nodes[n].first_edge = static_cast<uint32_t>(p_->edge_units.size());
-      p_->nodes[n].edge_count = static_cast<uint32_t>(kids.size());
+      TrieNode& node = p_->nodes[n];
+      node.first_edge = static_cast<uint32_t>(p_->edges.size());
+      if (kids.size() <= kMaxEdgesInARow) {
+        std::sort(kids.begin(), kids.end());
+        node.edge_count = static_cast<uint32_t>(kids.size());
+        for (const auto& [unit, child] : kids) p_->edges.push_back(Edge{child, unit});
+        continue;
+      }
+      uint32_t slots = 16;
+      while (slots < 2 * kids.size()) slots *= 2;
+      node.edge_count = slots;
+      node.edge_mask = slots - 1;
+      p_->edges.resize(p_->edges.size() + slots);
+      Edge* table = p_->edges.data() + node.first_edge;
       for (const auto& [unit, child] : kids) {
-        p_->edge_units.push_back(unit);
-        p_->edge_nodes.push_back(child);
+        uint32_t i = EdgeSlot(unit, node.edge_mask);
+        while (table[i].node >= 0) i = (i + 1) & node.edge_mask;
+        table[i] = Edge{child, unit};
       }
     }
     // Children are made after their parents, so one backward sweep settles
@@ -457,16 +482,16 @@ const PreparedPass<Char>& Prepared(EngineStmt& stmt, EngineEnv& env, PhrasePassC
 
 template <class Char>
 int32_t Child(const PreparedPass<Char>& p, const TrieNode& node, uint16_t unit) {
-  const uint16_t* first = p.edge_units.data() + node.first_edge;
-  const uint16_t* last = first + node.edge_count;
-  if (node.edge_count <= 8) {
-    for (const uint16_t* e = first; e != last; ++e) {
-      if (*e == unit) return p.edge_nodes[e - p.edge_units.data()];
+  const Edge* edges = p.edges.data() + node.first_edge;
+  if (node.edge_mask == 0) {
+    for (uint32_t i = 0; i < node.edge_count; ++i) {
+      if (edges[i].unit == unit) return edges[i].node;
     }
     return -1;
   }
-  const uint16_t* e = std::lower_bound(first, last, unit);
-  return e != last && *e == unit ? p.edge_nodes[e - p.edge_units.data()] : -1;
+  for (uint32_t i = EdgeSlot(unit, node.edge_mask);; i = (i + 1) & node.edge_mask) {
+    if (edges[i].node < 0 || edges[i].unit == unit) return edges[i].node;
+  }
 }
 
 // The first entry matching `text` at `at`, starting from `root` after
