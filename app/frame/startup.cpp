@@ -164,8 +164,10 @@ StartupResult RunStartup(frmMain& main) {
     instant->ShowMenu();
     instant->show();
   }
-  main.PressButton(QStringLiteral("PhraseMgr"));
-  main.SwitchForm(main.Child(QStringLiteral("frmPhraseMgr")));
+  if (ChildWindow* manager = main.Child(QStringLiteral("frmPhraseMgr"))) {
+    main.PressButton(QStringLiteral("PhraseMgr"));
+    main.SwitchForm(manager);
+  }
   return {true, 0};
 }
 
