@@ -361,6 +361,29 @@ TEST_F(ConversionTest, UnchangedCopyWhenNoStepRuns) {
   EXPECT_EQ(DDEx(text, 3, 0x0505), text);
 }
 
+// Over Simplified text the index is searched with the key of the character
+// converted back to Big5 (with the master pass), not with the key of the
+// phrase as converted: when two Big5 characters share one GB2312 form, an
+// item of the other one is no candidate while slot 1 is loaded.
+TEST_F(ConversionTest, IndexKeysOfSimplifiedTextComeFromTheirConversion) {
+  // 文 and 國 both become 国; 国 goes back to 國.
+  std::string slot0 = std::string(kGuo.big5) + kGuo.gb + "\r\n" + kWen.big5 + kGuo.gb + "\r\n" +
+                      kDian.big5 + kDian.gb + "\r\n";
+  std::string path = (dir_ / "many-to-one.cct").string();
+  vokt::WriteEngineFile(path, 0, 1, slot0);
+  ASSERT_EQ(_VokLoadCCT(env_, 0, path.c_str(), 0, 0), 0);
+  NewTable({{Big5({kWen}), Big5({kDian})}});
+
+  EXPECT_EQ(DD(Gb({kGuo}), 3, 0), Gb({kGuo}));  // key 國: the item of 文 is not tried
+  // A master item that turns 國 into 文 turns the key too.
+  ASSERT_EQ(_VokPCTAppendItem(master_, Big5({kWen}).c_str(), Big5({kGuo}).c_str(), 0), 0);
+  EXPECT_EQ(DD(Gb({kGuo}), 3, 0), Gb({kDian}));
+  ASSERT_EQ(_VokPCTDelItem(master_, 0, 1), 0);
+  // Without slot 1 every item is a candidate.
+  ASSERT_EQ(_VokUnloadCCT(env_, 1), 0);
+  EXPECT_EQ(DD(Gb({kGuo}), 3, 0), Gb({kDian}));
+}
+
 // --- The master pass ---
 
 TEST_F(ConversionTest, MasterPassRunsInDirection0WithItsOwnPair) {
