@@ -129,13 +129,25 @@ AmbiguityResult::AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& q
   KeySets key_sets = GroupEqualKeys(keys);
   keys = {};
 
-  // Copy the entries in collection order, which reads the phrases in the
-  // order they lie in memory and gives each set its entries in that order.
-  sets_.resize(key_sets.set_sizes.size());
-  for (std::size_t s = 0; s < sets_.size(); ++s) {
-    sets_[s].reserve(key_sets.set_sizes[s]);
-    entry_count_ += static_cast<int32_t>(key_sets.set_sizes[s]);
+  // Each set's place in the entry block; `next` is where its next entry goes.
+  std::vector<int32_t> next(key_sets.set_sizes.size());
+  set_begin_.resize(key_sets.set_sizes.size() + 1);
+  for (std::size_t s = 0; s < next.size(); ++s) {
+    next[s] = set_begin_[s];
+    set_begin_[s + 1] = set_begin_[s] + static_cast<int32_t>(key_sets.set_sizes[s]);
   }
+  entries_.resize(static_cast<std::size_t>(set_begin_.back()));
+
+  std::size_t phrase_bytes = 0;
+  for (std::size_t n = 0; n < collected.size(); ++n) {
+    if (key_sets.set_of[n] != KeySets::kNoSet) {
+      phrase_bytes += collected[n].first.size() + collected[n].second.size();
+    }
+  }
+  phrases_.reserve(phrase_bytes);
+
+  // Copy in collection order, which reads the phrases in the order they lie
+  // in memory and gives each set its entries in that order.
   constexpr std::size_t kLookAhead = 8;
   for (std::size_t n = 0; n < collected.size(); ++n) {
     if (n + kLookAhead < collected.size()) {
@@ -145,9 +157,22 @@ AmbiguityResult::AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& q
     uint32_t set = key_sets.set_of[n];
     if (set == KeySets::kNoSet) continue;
     const Collected& c = collected[n];
-    sets_[set].push_back(
-        {c.table, c.item_index, c.enabled, std::string(c.first), std::string(c.second)});
+    entries_[next[set]++] = {c.table,
+                             c.item_index,
+                             c.enabled,
+                             phrases_.size(),
+                             static_cast<uint32_t>(c.first.size()),
+                             static_cast<uint32_t>(c.second.size())};
+    phrases_.append(c.first);
+    phrases_.append(c.second);
   }
+}
+
+AmbiguityEntry AmbiguityResult::entry(int32_t set, int32_t entry) const noexcept {
+  const StoredEntry& e = entries_[set_begin_[set] + entry];
+  std::string_view phrases = phrases_;
+  return {e.table, e.item, e.enabled, phrases.substr(e.phrases_at, e.first_length),
+          phrases.substr(e.phrases_at + e.first_length, e.second_length)};
 }
 
 AmbiguityResult* AmbiguityResult::NewHandle(const EngineStmt& stmt,

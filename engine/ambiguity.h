@@ -7,6 +7,7 @@
 #ifndef VOKC_AMBIGUITY_H_
 #define VOKC_AMBIGUITY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,8 +35,8 @@ struct AmbiguityEntry {
   const PhraseTable* table;  // a plain handle value, not owned
   int32_t item;              // the item's index in its table at detection time
   int32_t enabled;           // 1 when the item's flags are exactly 1
-  std::string first;         // the phrase of the first column
-  std::string second;        // the phrase of the second column
+  std::string_view first;    // the phrase of the first column
+  std::string_view second;   // the phrase of the second column
 };
 
 // What the entries are collected from and grouped by.
@@ -54,9 +55,14 @@ class AmbiguityResult {
   // order. Throws std::bad_alloc.
   AmbiguityResult(const EngineStmt& stmt, const AmbiguityQuery& query);
 
-  const std::vector<std::vector<AmbiguityEntry>>& sets() const noexcept { return sets_; }
+  int32_t set_count() const noexcept { return static_cast<int32_t>(set_begin_.size()) - 1; }
+  // `set` is 0 to set_count() - 1; the caller checks.
+  int32_t set_size(int32_t set) const noexcept { return set_begin_[set + 1] - set_begin_[set]; }
+  // `set` and `entry` lie inside the result; the caller checks. The phrases
+  // view the result's own copies and live as long as the result.
+  AmbiguityEntry entry(int32_t set, int32_t entry) const noexcept;
   // Entries over all sets.
-  int32_t entry_count() const noexcept { return entry_count_; }
+  int32_t entry_count() const noexcept { return static_cast<int32_t>(entries_.size()); }
 
   // Creates the handle object; null when memory runs out.
   static AmbiguityResult* NewHandle(const EngineStmt& stmt, const AmbiguityQuery& query) noexcept;
@@ -64,8 +70,23 @@ class AmbiguityResult {
   static AmbiguityResult* FromHandle(const void* handle) noexcept;
 
  private:
-  std::vector<std::vector<AmbiguityEntry>> sets_;
-  int32_t entry_count_ = 0;
+  // An entry as stored: its two phrases lie one after the other in
+  // `phrases_`, from `phrases_at`.
+  struct StoredEntry {
+    const PhraseTable* table;
+    int32_t item;
+    int32_t enabled;
+    std::size_t phrases_at;
+    uint32_t first_length;
+    uint32_t second_length;
+  };
+
+  // The entries of every set, set after set; set s is
+  // entries_[set_begin_[s] .. set_begin_[s + 1]). One block for all entries
+  // and one for all phrase bytes keep a million entries cheap to make and free.
+  std::vector<StoredEntry> entries_;
+  std::vector<int32_t> set_begin_{0};
+  std::string phrases_;
 };
 
 }  // namespace vok

@@ -124,7 +124,7 @@ int _VokAmbiguousTotalSetNum(VokHandle handle, int* count) {
   if (!count) return VOK_E_ARG;
   AmbiguityResult* result = AmbiguityResult::FromHandle(handle);
   if (!result) return VOK_E_HANDLE;
-  *count = static_cast<int>(result->sets().size());
+  *count = result->set_count();
   return VOK_OK;
 }
 
@@ -141,8 +141,8 @@ int _VokAmbiguousGetSetItemCount(VokHandle handle, int set, int* count) {
   *count = 0;
   AmbiguityResult* result = AmbiguityResult::FromHandle(handle);
   if (!result) return VOK_E_HANDLE;
-  if (!InRange(set, result->sets().size())) return VOK_E_ARG;
-  *count = static_cast<int>(result->sets()[set].size());
+  if (!InRange(set, result->set_count())) return VOK_E_ARG;
+  *count = result->set_size(set);
   return VOK_OK;
 }
 
@@ -151,10 +151,9 @@ int _VokAmbiguousGetPhrase(VokHandle handle, int set, int entry, VokHandle* tabl
   if (!EntryOutputsValid(table, item, enabled, buf1, len1, buf2, len2)) return VOK_E_ARG;
   AmbiguityResult* result = AmbiguityResult::FromHandle(handle);
   if (!result) return VOK_E_HANDLE;
-  if (!InRange(set, result->sets().size())) return VOK_E_ARG;
-  const std::vector<AmbiguityEntry>& entries = result->sets()[set];
-  if (!InRange(entry, entries.size())) return VOK_E_ARG;
-  const AmbiguityEntry& e = entries[entry];
+  if (!InRange(set, result->set_count())) return VOK_E_ARG;
+  if (!InRange(entry, result->set_size(set))) return VOK_E_ARG;
+  const AmbiguityEntry e = result->entry(set, entry);
   CopyEntry(e.table, e.item, e.enabled, e.first, e.second, table, item, enabled, buf1, len1, buf2,
             len2);
   return VOK_OK;
