@@ -87,7 +87,7 @@ class Parser {
       } else if (c == '\\') {
         ++pos_;
         if (pos_ == in_.size()) {
-          text += '\\';
+          break;  // a backslash that ends the file escapes nothing
         } else if (IsLetter(in_[pos_]) || IsDigit(in_[pos_])) {
           std::size_t start = pos_;
           while (pos_ < in_.size() && IsWordByte(in_[pos_])) ++pos_;
@@ -128,7 +128,10 @@ class Parser {
     while (pos_ < in_.size()) {
       char c = in_[pos_++];
       if (c == '\\') {
-        if (pos_ < in_.size()) ++pos_;
+        if (pos_ == in_.size()) {
+          return std::string(in_.substr(start, pos_ - 1 - start)) + std::string(depth, '}');
+        }
+        ++pos_;
       } else if (c == '{') {
         ++depth;
       } else if (c == '}' && --depth == 0) {

@@ -64,7 +64,7 @@ TEST(RtfTreeTest, UnbalancedInput) {
       {"{a}}}", "{a}"},
       {"junk{a}more", "{a}"},
       {"{first}{second}", "{second}"},  // the last group is the document
-      {"{\\", "{\\}"},
+      {"{\\", "{}"},                    // a backslash that ends the file is dropped
       {"{\\'", "{\\'}"},
       {"{\\bin99 abc}", "{\\bin99 abc}}"},  // binary data up to the end
       {"}", "<none>"},
@@ -83,6 +83,7 @@ TEST(RtfTreeTest, DeepNestingIsKeptVerbatim) {
   // Cut short: every open group is closed.
   std::string open = std::string(depth, '{') + "x";
   EXPECT_EQ(RoundTrip(open), open + std::string(depth, '}'));
+  EXPECT_EQ(RoundTrip(open + "\\"), open + std::string(depth, '}'));
 
   std::optional<RtfNode> doc = ParseRtf(rtf);
   const RtfNode* node = &*doc;
