@@ -57,6 +57,33 @@ uint16_t DefaultFilePair(int type) {
   return direction == 1 || direction == 2 ? 0x0001 : 0x0100;
 }
 
+namespace {
+
+// Runs the family's pipeline over `bytes` (double-byte text, or the whole
+// UCS-2 LE units in it) and gives its output as bytes (UCS-2 as LE units).
+Status RunPipeline(TextConverter& converter, ConvType type, uint16_t pair, std::string_view bytes,
+                   std::string* out) {
+  out->clear();
+  switch (type.family) {
+    case ConvFamily::kDBToDB:
+      return converter.ConvertDD(bytes, type.direction, pair, out);
+    case ConvFamily::kUniToDB:
+      return converter.ConvertUD(UnitsOf(bytes), type.direction, pair, out);
+    case ConvFamily::kDBToUni:
+    case ConvFamily::kUniToUni: {
+      std::u16string units;
+      Status status = type.family == ConvFamily::kDBToUni
+                          ? converter.ConvertDU(bytes, type.direction, pair, &units)
+                          : converter.ConvertUU(UnitsOf(bytes), type.direction, pair, &units);
+      if (status == Status::kOk) AppendBytesOf(units, out);
+      return status;
+    }
+  }
+  return Status::kBadArgument;
+}
+
+}  // namespace
+
 Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
                      char* out, int* out_count) {
   std::optional<ConvType> conv = BufferConvType(type);
@@ -66,35 +93,15 @@ Status ConvertBuffer(TextConverter& converter, std::string_view source, int type
   if (!pair) return Status::kBadArgument;
   try {
     std::string result;
-    Status status;
-    if (TakesUnicode(conv->family)) {
-      std::u16string units = UnitsOf(source);
-      if (GivesUnicode(conv->family)) {
-        std::u16string converted;
-        status =
-            converter.ConvertUU(units, conv->direction, static_cast<uint16_t>(*pair), &converted);
-        AppendBytesOf(converted, &result);
-      } else {
-        status = converter.ConvertUD(units, conv->direction, static_cast<uint16_t>(*pair), &result);
-      }
-    } else if (GivesUnicode(conv->family)) {
-      std::u16string converted;
-      status =
-          converter.ConvertDU(source, conv->direction, static_cast<uint16_t>(*pair), &converted);
-      AppendBytesOf(converted, &result);
-    } else {
-      status = converter.ConvertDD(source, conv->direction, static_cast<uint16_t>(*pair), &result);
-    }
+    Status status = RunPipeline(converter, *conv, static_cast<uint16_t>(*pair), source, &result);
     if (status != Status::kOk) return status;
-
-    std::size_t needed = result.size();
     if (!out || *out_count == 0) {
-      *out_count = static_cast<int>(std::min<std::size_t>(needed, INT32_MAX));
+      *out_count = static_cast<int>(std::min<std::size_t>(result.size(), INT32_MAX));
       return Status::kOk;
     }
     std::size_t capacity = static_cast<std::size_t>(*out_count);
     if (GivesUnicode(conv->family)) capacity &= ~static_cast<std::size_t>(1);
-    std::size_t copied = std::min(needed, capacity);
+    std::size_t copied = std::min(result.size(), capacity);
     std::copy_n(result.data(), copied, out);
     *out_count = static_cast<int>(copied);
     return Status::kOk;
@@ -106,34 +113,23 @@ Status ConvertBuffer(TextConverter& converter, std::string_view source, int type
 Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,
                         std::string* output) {
   try {
-    output->clear();
+    std::string_view body = input;
     if (!TakesUnicode(type.family)) {
       std::replace(input.begin(), input.end(), '\0', ' ');
-      if (type.family == ConvFamily::kDBToDB) {
-        return converter.ConvertDD(input, type.direction, pair, output);
+    } else {
+      // The whole file, or everything after its first two bytes (taken to be
+      // the byte-order mark); an odd last byte is no unit.
+      std::size_t start =
+          type.family == ConvFamily::kUniToDB ? std::min<std::size_t>(2, input.size()) : 0;
+      std::size_t units = (input.size() - start) / 2;
+      for (std::size_t at = start; at < start + 2 * units; at += 2) {
+        if (input[at] == '\0' && input[at + 1] == '\0') input[at] = ' ';
       }
-      std::u16string units;
-      Status status = converter.ConvertDU(input, type.direction, pair, &units);
-      if (status != Status::kOk) return status;
-      *output = "\xFF\xFE";
-      AppendBytesOf(units, output);
-      return Status::kOk;
+      body = body.substr(start, 2 * units);
     }
-    // UCS-2 input: the whole file, or everything after the first two bytes
-    // (taken to be the byte-order mark); an odd last byte is no unit.
-    std::string_view body = input;
-    if (type.family == ConvFamily::kUniToDB)
-      body.remove_prefix(std::min<std::size_t>(2, body.size()));
-    std::u16string units = UnitsOf(body);
-    std::replace(units.begin(), units.end(), u'\0', u' ');
-    if (type.family == ConvFamily::kUniToDB) {
-      return converter.ConvertUD(units, type.direction, pair, output);
-    }
-    std::u16string converted;
-    Status status = converter.ConvertUU(units, type.direction, pair, &converted);
-    if (status != Status::kOk) return status;
-    AppendBytesOf(converted, output);
-    return Status::kOk;
+    Status status = RunPipeline(converter, type, pair, body, output);
+    if (status == Status::kOk && type.family == ConvFamily::kDBToUni) output->insert(0, "\xFF\xFE");
+    return status;
   } catch (const std::bad_alloc&) {
     return Status::kOutOfMemory;
   }

@@ -15,18 +15,10 @@ namespace vok {
 namespace {
 
 using testing::DB;
+using testing::LE;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::string LE(std::initializer_list<uint16_t> units) {
-  std::string s;
-  for (uint16_t u : units) {
-    s.push_back(static_cast<char>(u & 0xFF));
-    s.push_back(static_cast<char>(u >> 8));
-  }
-  return s;
-}
 
 class ExportsFileTest : public ::testing::Test {
  protected:
@@ -53,33 +45,7 @@ class ExportsFileTest : public ::testing::Test {
 };
 
 TEST_F(ExportsFileTest, EveryTypeCodeThroughTheFileConversion) {
-  const std::string big5 = DB({0xA4A4, 0xB0EA, 'A'});
-  const std::string gb = DB({0xD6D0, 0xB9FA, 'A'});
-  const std::string trad = LE({0x4E2D, 0x570B, 'A'});
-  const std::string simp = LE({0x4E2D, 0x56FD, 'A'});
-  const std::string bom = "\xFF\xFE";
-  struct Case {
-    int type;
-    std::string in, out;
-  } cases[] = {
-      {0, big5, gb},
-      {1, big5, big5},
-      {2, gb, gb},
-      {3, gb, big5},
-      {4, bom + trad, bom + simp},
-      {5, trad, trad},
-      {6, simp, trad},
-      {7, bom + simp, bom + simp},
-      {8, big5, bom + simp},
-      {9, gb, bom + trad},
-      {10, big5, bom + trad},
-      {11, gb, bom + simp},
-      {12, bom + trad, big5},
-      {13, "XY" + simp, gb},
-      {14, bom + trad, gb},
-      {15, bom + simp, big5},
-  };
-  for (const Case& c : cases) {
+  for (const testing::TypeCase& c : testing::EveryTypeCase()) {
     SCOPED_TRACE(c.type);
     ASSERT_EQ(_VokFileConversion(stmt_, In(c.in).c_str(), Out().c_str(), c.type, 0, 0), VOK_OK);
     EXPECT_EQ(ReadBytes(Out()), c.out);

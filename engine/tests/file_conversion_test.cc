@@ -15,19 +15,10 @@ namespace {
 
 using testing::DB;
 using testing::FakeConverter;
+using testing::LE;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// UCS-2 little-endian bytes of some units.
-std::string LE(std::initializer_list<uint16_t> units) {
-  std::string s;
-  for (uint16_t u : units) {
-    s.push_back(static_cast<char>(u & 0xFF));
-    s.push_back(static_cast<char>(u >> 8));
-  }
-  return s;
-}
 
 TEST(ConvTypeTest, FamiliesDirectionsAndPairs) {
   struct Case {
@@ -60,45 +51,20 @@ TEST(ConvTypeTest, FamiliesDirectionsAndPairs) {
   }
 }
 
-// Every type through the file conversion, with the byte-order-mark rules:
-// 4-7 keep whatever the input starts with, 8-11 add FF FE, 12-15 drop the
-// first two bytes whatever they are.
+// Every type through the file conversion with its file forms, then the
+// zero bytes and units that become spaces, an odd last byte and empty input.
 TEST(ConvertFileBytesTest, EveryTypeCodeWithItsFileForms) {
-  const std::string big5 = DB({0xA4A4, 0xB0EA, 'A'});  // 中國A
-  const std::string gb = DB({0xD6D0, 0xB9FA, 'A'});    // 中国A
-  const std::string trad = LE({0x4E2D, 0x570B, 'A'});
-  const std::string simp = LE({0x4E2D, 0x56FD, 'A'});
+  std::vector<testing::TypeCase> cases = testing::EveryTypeCase();
   const std::string bom = "\xFF\xFE";
-  struct Case {
-    int type;
-    std::string in, out;
-  } cases[] = {
-      {0, big5, gb},
-      {1, big5, big5},
-      {2, gb, gb},
-      {3, gb, big5},
-      {4, bom + trad, bom + simp},
-      {5, trad, trad},
-      {6, simp, trad},
-      {7, bom + simp, bom + simp},
-      {8, big5, bom + simp},
-      {9, gb, bom + trad},
-      {10, big5, bom + trad},
-      {11, gb, bom + simp},
-      {12, bom + trad, big5},
-      {13, "XY" + simp, gb},
-      {14, bom + trad, gb},
-      {15, bom + simp, big5},
-      // Zero bytes and zero units become spaces; an odd last byte is no unit.
-      {0, std::string("a\0b", 3), "a b"},
-      {5, LE({'a', 0, 'b'}) + "z", LE({'a', ' ', 'b'})},
-      {12, bom + LE({0, 'b'}), " b"},
-      // Empty inputs still get the form of their output.
-      {0, "", ""},
-      {8, "", bom},
-      {12, "\xFF", ""},
-  };
-  for (const Case& c : cases) {
+  cases.insert(cases.end(), {
+                                {0, std::string("a\0b", 3), "a b"},
+                                {5, LE({'a', 0, 'b'}) + "z", LE({'a', ' ', 'b'})},
+                                {12, bom + LE({0, 'b'}), " b"},
+                                {0, "", ""},
+                                {8, "", bom},
+                                {12, "\xFF", ""},
+                            });
+  for (const testing::TypeCase& c : cases) {
     SCOPED_TRACE(c.type);
     FakeConverter converter;
     std::string out;

@@ -165,6 +165,50 @@ inline std::string DB(std::initializer_list<uint32_t> codes) {
   return s;
 }
 
+// UCS-2 little-endian bytes of some units.
+inline std::string LE(std::initializer_list<uint16_t> units) {
+  std::string s;
+  for (uint16_t u : units) {
+    s.push_back(static_cast<char>(u & 0xFF));
+    s.push_back(static_cast<char>(u >> 8));
+  }
+  return s;
+}
+
+// One small file for every type code, with its converted form under the
+// character tables above (no phrase passes): 4-7 keep whatever the input
+// starts with, 8-11 add FF FE, 12-15 drop the first two bytes whatever they
+// are.
+struct TypeCase {
+  int type;
+  std::string in, out;
+};
+inline std::vector<TypeCase> EveryTypeCase() {
+  const std::string big5 = DB({0xA4A4, 0xB0EA, 'A'});  // 中國A
+  const std::string gb = DB({0xD6D0, 0xB9FA, 'A'});    // 中国A
+  const std::string trad = LE({0x4E2D, 0x570B, 'A'});
+  const std::string simp = LE({0x4E2D, 0x56FD, 'A'});
+  const std::string bom = "\xFF\xFE";
+  return {
+      {0, big5, gb},
+      {1, big5, big5},
+      {2, gb, gb},
+      {3, gb, big5},
+      {4, bom + trad, bom + simp},
+      {5, trad, trad},
+      {6, simp, trad},
+      {7, bom + simp, bom + simp},
+      {8, big5, bom + simp},
+      {9, gb, bom + trad},
+      {10, big5, bom + trad},
+      {11, gb, bom + simp},
+      {12, bom + trad, big5},
+      {13, "XY" + simp, gb},
+      {14, bom + trad, gb},
+      {15, bom + simp, big5},
+  };
+}
+
 // A folder of its own for one test, removed afterwards.
 class TempDir {
  public:
