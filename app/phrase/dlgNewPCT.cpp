@@ -1,0 +1,108 @@
+#include "phrase/dlgNewPCT.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/dialogs.h"
+#include "frame/program_folder.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+class ExtensionOnLeave : public QObject {
+ public:
+  explicit ExtensionOnLeave(QLineEdit& box) : QObject(&box), box_(box) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &box_ && event->type() == QEvent::FocusOut) {
+      const QString name = box_.text();
+      if (!name.isEmpty() && !name.contains('.')) box_.setText(name + QStringLiteral(".pct"));
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit& box_;
+};
+
+}  // namespace
+
+QString TableFileOfName(const QString& name) {
+  return QDir::isAbsolutePath(name) ? name : ProgramFile(name);
+}
+
+void AddTableExtensionOnLeave(QLineEdit& nameBox) {
+  nameBox.installEventFilter(new ExtensionOnLeave(nameBox));
+}
+
+}  // namespace vok
+
+dlgNewPCT::dlgNewPCT(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("dlgNewPCT"));
+  setWindowTitle(QStringLiteral("新增词汇表"));
+
+  auto* Label1 = new QLabel(QStringLiteral("新词汇表名称："), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  txtPCTName = new QLineEdit(this);
+  txtPCTName->setObjectName(QStringLiteral("txtPCTName"));
+  vok::AddTableExtensionOnLeave(*txtPCTName);
+  chbLockPCT = new QCheckBox(QStringLiteral("专有名词词汇表"), this);
+  chbLockPCT->setObjectName(QStringLiteral("chbLockPCT"));
+  auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  auto* cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(Label1);
+  nameRow->addWidget(txtPCTName, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(nameRow);
+  layout->addWidget(chbLockPCT);
+  layout->addLayout(buttons);
+  setMinimumWidth(360);
+
+  connect(cmdOK, &QPushButton::clicked, this, &dlgNewPCT::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool dlgNewPCT::ShowDlg() {
+  ok_ = false;
+  txtPCTName->setFocus();
+  vok::dialogs().execDialog(*this);
+  return ok_;
+}
+
+void dlgNewPCT::cmdOK_Click() {
+  const QString name = txtPCTName->text();
+  if (name.isEmpty()) {
+    vok::MsgBox(vok::ResString(4009), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
+                windowTitle(), this);
+    txtPCTName->setFocus();
+    return;
+  }
+  const QString path = vok::TableFileOfName(name);
+  if (QFileInfo::exists(path)) {
+    vok::MsgBox(name + ' ' + vok::ResString(4010), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
+                windowTitle(), this);
+    return;
+  }
+  PCTName = path;
+  bLockPCT = chbLockPCT->checkState() != Qt::Unchecked;
+  ok_ = true;
+  accept();
+}

@@ -1,0 +1,25 @@
+# Phrase items of the phrase-table manager: the display and write-back
+# conversions, the text import file, the copy buffer, the phrase editor, and
+# the new-table and merge dialogs.
+target_sources(vokapp_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dlgMergePCT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgNewPCT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgPhraseEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_items.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_text.cpp)
+
+vok_app_test(phrase_items_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_items_test.cpp)
+vok_app_test(phrase_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_dialogs_test.cpp)
+
+# Against the real engine, copied into a program folder of its own with a
+# small master phrase table.
+add_library(vok_phrase_engine_folder STATIC ${CMAKE_CURRENT_LIST_DIR}/tests/engine_folder.cpp)
+target_link_libraries(vok_phrase_engine_folder PUBLIC vokapp_lib vokapp_testsupport)
+target_compile_definitions(vok_phrase_engine_folder PRIVATE
+  VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}")
+vok_app_test(phrase_engine_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_engine_test.cpp)
+target_link_libraries(phrase_engine_test PRIVATE vok_phrase_engine_folder)
+add_dependencies(phrase_engine_test VokC)
+if(TARGET vok_tables)
+  add_dependencies(phrase_engine_test vok_tables)
+endif()
