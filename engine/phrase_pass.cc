@@ -21,9 +21,9 @@ namespace {
 
 // No entry: larger than every entry number, so that "the first entry" is a min.
 constexpr int32_t kNoEntry = INT32_MAX;
-// Keys of text characters: 0 to 0xFFFF; these two mark the rest.
-constexpr int32_t kAnyKey = -1;      // every item is a candidate
-constexpr int32_t kUnknownKey = -2;  // not computed yet
+// Keys of text characters are 0 to 0xFFFF; this one means that every item is
+// a candidate (the character's conversion gave no key).
+constexpr int32_t kAnyKey = -1;
 
 // What the environment contributes to a prepared form: the slots (through the
 // environment's generation) and the master table.
