@@ -532,19 +532,7 @@ class PipelineDiff {
       return;
     }
     ASSERT_NE(log, nullptr);
-    int count = -1;
-    ASSERT_EQ(_VokPhraseLogGetItemCount(log, &count), 0);
-    std::vector<vokref::LogEntry> got;
-    for (int i = 0; i < count; ++i) {
-      vokref::LogEntry e;
-      char src[256], tgt[256];
-      int src_len = sizeof src, tgt_len = sizeof tgt;
-      ASSERT_EQ(_VokPhraseLogGetItem(log, i, &e.src_pos, src, &src_len, &e.tgt_pos, tgt, &tgt_len),
-                0);
-      e.src.assign(src, src_len);
-      e.tgt.assign(tgt, tgt_len);
-      got.push_back(e);
-    }
+    std::vector<vokref::LogEntry> got = vokt::ReadPhraseLog(stmt_);
     ASSERT_EQ(got.size(), model_.log.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i], model_.log[i])

@@ -24,6 +24,7 @@ using vokt::kWen;
 using vokt::kZhong;
 
 using Chars = std::vector<Character>;
+using LogEntry = vokref::LogEntry;
 
 std::string Big5(const Chars& cs) {
   std::string s;
@@ -134,31 +135,7 @@ class ConversionTest : public ::testing::Test {
     return r ? TakeUni(r) : u"<no result>";
   }
 
-  struct LogEntry {
-    int src_pos;
-    std::string src;
-    int tgt_pos;
-    std::string tgt;
-    bool operator==(const LogEntry&) const = default;
-  };
-  std::vector<LogEntry> Log() {
-    VokHandle log = nullptr;
-    EXPECT_EQ(_VokGetPhraseLog(stmt_, &log), 0);
-    std::vector<LogEntry> entries;
-    int count = 0;
-    if (!log || _VokPhraseLogGetItemCount(log, &count) != 0) return entries;
-    for (int i = 0; i < count; ++i) {
-      LogEntry e;
-      char src[64], tgt[64];
-      int src_len = sizeof src, tgt_len = sizeof tgt;
-      EXPECT_EQ(_VokPhraseLogGetItem(log, i, &e.src_pos, src, &src_len, &e.tgt_pos, tgt, &tgt_len),
-                0);
-      e.src.assign(src, src_len);
-      e.tgt.assign(tgt, tgt_len);
-      entries.push_back(e);
-    }
-    return entries;
-  }
+  std::vector<LogEntry> Log() const { return vokt::ReadPhraseLog(stmt_); }
 
   fs::path dir_;
   VokHandle env_ = nullptr;

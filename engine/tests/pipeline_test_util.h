@@ -3,11 +3,15 @@
 #ifndef VOKC_TESTS_PIPELINE_TEST_UTIL_H_
 #define VOKC_TESTS_PIPELINE_TEST_UTIL_H_
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "env.h"
+#include "reference_model.h"
 #include "table_file.h"
 #include "vokc.h"
 
@@ -99,6 +103,27 @@ inline int LoadCharTable(VokHandle env, const std::filesystem::path& dir, int sl
   std::string path = (dir / ("slot" + std::to_string(slot) + ".cct")).string();
   if (!std::filesystem::exists(path)) WriteEngineFile(path, 0, 1, CharTableBody(slot));
   return _VokLoadCCT(env, slot, path.c_str(), 0, 0);
+}
+
+// The statement's phrase log, read through its exports; empty while logging
+// is off.
+inline std::vector<vokref::LogEntry> ReadPhraseLog(VokHandle stmt) {
+  std::vector<vokref::LogEntry> entries;
+  VokHandle log = nullptr;
+  EXPECT_EQ(_VokGetPhraseLog(stmt, &log), 0);
+  int count = 0;
+  if (!log || _VokPhraseLogGetItemCount(log, &count) != 0) return entries;
+  for (int i = 0; i < count; ++i) {
+    vokref::LogEntry e;
+    char src[256], tgt[256];
+    int src_len = sizeof src, tgt_len = sizeof tgt;
+    EXPECT_EQ(_VokPhraseLogGetItem(log, i, &e.src_pos, src, &src_len, &e.tgt_pos, tgt, &tgt_len),
+              0);
+    e.src.assign(src, static_cast<std::size_t>(src_len));
+    e.tgt.assign(tgt, static_cast<std::size_t>(tgt_len));
+    entries.push_back(e);
+  }
+  return entries;
 }
 
 }  // namespace vokt
