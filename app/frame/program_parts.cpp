@@ -1,5 +1,6 @@
 #include "frame/program_parts.h"
 
+#include "phrase/frmPhraseMgr.h"
 #include "textconv/frmOnlineConv.h"
 
 namespace vok {
@@ -7,6 +8,8 @@ namespace vok {
 void RegisterProgramParts(ProgramParts& parts) {
   parts.forms.insert(QStringLiteral("frmOnlineConv"),
                      [](frmMain& main) -> QWidget* { return new frmOnlineConv(main); });
+  parts.forms.insert(QStringLiteral("frmPhraseMgr"),
+                     [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
 }
 
 }  // namespace vok

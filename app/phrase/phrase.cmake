@@ -1,0 +1,17 @@
+# The phrase-table manager: its window, the table list over the shared table
+# arrays, the item list, and the command table.
+target_sources(vokapp_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/frmPhraseMgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pct_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_commands.cpp)
+
+# The window against the real engine in a program folder of each test's own
+# (tests/engine_folder.h), the lists' row operations and the hand-over.
+vok_app_test(phrase_mgr_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_mgr_test.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
+target_link_libraries(phrase_mgr_test PRIVATE vok_phrase_engine_folder)
+add_dependencies(phrase_mgr_test VokC)
+if(TARGET vok_tables)
+  add_dependencies(phrase_mgr_test vok_tables)
+endif()

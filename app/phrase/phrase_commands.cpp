@@ -1,0 +1,109 @@
+#include "phrase/phrase_commands.h"
+
+#include <QFile>
+#include <QTableView>
+
+#include "frame/dialogs.h"
+#include "frame/engine_binding.h"
+#include "frame/frmMain.h"
+#include "phrase/frmPhraseMgr.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+enum TableCommandString : int {
+  kTableSaveFailed = 1007,
+  kSaveAsFilter = 4021,
+  kDeleting = 4022,
+  kDeleted = 4023,
+  kManagerTitle = 8009,
+};
+
+constexpr char kOpenFilter[] = "All Files (*.*)|*.*|PCT Files(*.pct)|*.pct";
+constexpr char kProperNounQuestion[] = "您正添加之词汇表是否为专有名词词汇表?";
+
+void OpenTable(frmPhraseMgr& mgr) {
+  FileRequest request;
+  request.filter = QString::fromLatin1(kOpenFilter);
+  request.filterIndex = 2;
+  const FileAnswer answer = dialogs().chooseFiles(&mgr, request);
+  if (!answer.ok()) return;
+  const int opened = mgr.AddPCT(answer.file());
+  if (opened == -1) return;
+  if (opened == 0 && MsgBox(QString::fromUtf8(kProperNounQuestion), MsgButtons::kYesNo,
+                            MsgIcon::kNone, mgr.main().windowTitle(), &mgr) == kAnswerYes)
+    mgr.MakeLastTableProperNoun();
+  mgr.PopulatePhraseList();
+}
+
+// Writes a copy of the table in the table list's current row; the table keeps
+// its own file.
+void SaveTableAs(frmPhraseMgr& mgr) {
+  const int row = mgr.lstPCT()->currentIndex().row();
+  if (row < 0 || row >= glPCTNum) return;
+  FileRequest request;
+  request.mode = FileRequest::kSave;
+  request.filter = ResString(kSaveAsFilter);
+  request.filterIndex = 2;
+  request.confirmOverwrite = true;
+  const FileAnswer answer = dialogs().chooseFiles(&mgr, request);
+  if (!answer.ok()) return;
+  const int rc =
+      VokC::_VokSavePCT(glPCTHandle[row], QFile::encodeName(answer.file()).constData(), 0);
+  if (rc != VOK_OK)
+    MsgBox(ResString(kTableSaveFailed) + QStringLiteral("\nReturn : ") + QString::number(rc),
+           MsgButtons::kOK, MsgIcon::kExclamation, ResString(kManagerTitle), &mgr);
+}
+
+void DeleteRows(frmPhraseMgr& mgr) {
+  mgr.ShowStatus(ResString(kDeleting));
+  mgr.DeleteListRows();
+  mgr.ShowStatus(ResString(kDeleted));
+}
+
+void DeleteAllRows(frmPhraseMgr& mgr) {
+  QTableView* list = mgr.mlstActive();
+  const int count = list->model()->rowCount();
+  if (count == 0) return;
+  mgr.SelectBlock(list, {0, count - 1});
+  mgr.DeleteListRows();
+}
+
+// A pop-up item runs its edit command as a command of its own.
+PhraseCommand Runs(const char* name) {
+  return [command = QString::fromLatin1(name)](frmPhraseMgr& mgr) { mgr.MenuProc(command); };
+}
+
+}  // namespace
+
+void AddTableListCommands(PhraseCommandTable& commands) {
+  commands.insert(QStringLiteral("IDM_FILE_OPEN"), OpenTable);
+  commands.insert(QStringLiteral("IDM_FILE_SAVEPCT"), SaveTableAs);
+  commands.insert(QStringLiteral("IDM_EDIT_MOVEUP"), [](frmPhraseMgr& mgr) { mgr.MoveRowsUp(); });
+  commands.insert(QStringLiteral("IDM_EDIT_MOVEDOWN"),
+                  [](frmPhraseMgr& mgr) { mgr.MoveRowsDown(); });
+  commands.insert(QStringLiteral("IDM_EDIT_ACTIVE"),
+                  [](frmPhraseMgr& mgr) { mgr.ActiveItem(true); });
+  commands.insert(QStringLiteral("IDM_EDIT_DEACTIVE"),
+                  [](frmPhraseMgr& mgr) { mgr.ActiveItem(false); });
+  commands.insert(QStringLiteral("IDM_EDIT_DELETE"), DeleteRows);
+  commands.insert(QStringLiteral("IDM_EDIT_DELETEALL"), DeleteAllRows);
+
+  commands.insert(QStringLiteral("IDM_PCT_RIGHTMOUSE_MOVEUP"), Runs("IDM_EDIT_MOVEUP"));
+  commands.insert(QStringLiteral("IDM_PCT_RIGHTMOUSE_MOVEDOWN"), Runs("IDM_EDIT_MOVEDOWN"));
+  commands.insert(QStringLiteral("IDM_PCT_RIGHTMOUSE_ACTIVE"), Runs("IDM_EDIT_ACTIVE"));
+  commands.insert(QStringLiteral("IDM_PCT_RIGHTMOUSE_DEACTIVE"), Runs("IDM_EDIT_DEACTIVE"));
+  commands.insert(QStringLiteral("IDM_ITEM_RIGHTMOUSE_ADD"), Runs("IDM_EDIT_ADDITEM"));
+  commands.insert(QStringLiteral("IDM_ITEM_RIGHTMOUSE_MODIFY"), Runs("IDM_EDIT_MODIFY"));
+  commands.insert(QStringLiteral("IDM_ITEM_RIGHTMOUSE_ACTIVE"), Runs("IDM_EDIT_ACTIVE"));
+  commands.insert(QStringLiteral("IDM_ITEM_RIGHTMOUSE_DEACTIVE"), Runs("IDM_EDIT_DEACTIVE"));
+}
+
+void RegisterPhraseCommands(PhraseCommandTable& commands) {
+  AddTableListCommands(commands);
+  // The item, new-table, merge, search and detection commands add theirs here.
+}
+
+}  // namespace vok
