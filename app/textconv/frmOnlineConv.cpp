@@ -128,6 +128,7 @@ frmOnlineConv::frmOnlineConv(frmMain& main) : ChildWindow(main) {
   labB5_->setObjectName(QStringLiteral("labB5"));
   labGB_ = new QLabel(QStringLiteral("简体文字区"), picture1);
   labGB_->setObjectName(QStringLiteral("labGB"));
+  for (QLabel* label : {labB5_, labGB_}) label->setContentsMargins(4, 2, 4, 2);
   wndSplit_ = new QSplitter(Qt::Vertical, picture1);
   wndSplit_->setObjectName(QStringLiteral("wndSplit"));
   wndSplit_->setHandleWidth(kSplitterBarWidth);

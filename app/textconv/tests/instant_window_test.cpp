@@ -704,6 +704,25 @@ class InstantWindowTest : public QObject {
     QCOMPARE(startText, QString("ab"));
   }
 
+  void switchingWindowsClosesTheDialogs() {
+    vok::ScopedScriptedDialogs ui;
+    Instant app;
+    app.type(app.b5, "電腦");
+    int closedBySwitch = 0;
+    auto closeBySwitch = [&](QDialog& dialog) {
+      QSignalSpy finished(&dialog, &QDialog::finished);
+      app.main->CallExitHooks();
+      closedBySwitch += finished.count() == 1 && dialog.result() == QDialog::Rejected;
+      return dialog.result();
+    };
+    ui->answerDialog(closeBySwitch);
+    ui->answerDialog(closeBySwitch);
+    app.w->MenuProc("IDM_EDIT_SEARCH");
+    app.w->MenuProc("IDM_EDIT_REPLACE");
+    QCOMPARE(closedBySwitch, 2);
+    QCOMPARE(app.w->ExitOnlineConv(), 0);  // none open: nothing to do
+  }
+
   void replaceAll_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("what");
