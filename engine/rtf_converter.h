@@ -6,7 +6,7 @@
 // font table for the target script, and converts the Chinese text of
 // double-byte font runs, field results, WordArt shape text, document
 // information fields and user-defined properties. Everything else is left as
-// it was read. A piece whose conversion fails keeps its text.
+// it was read. Text whose conversion fails stays as it was.
 //
 // The font map and the code page belong to the whole document: a font entry
 // records its character set under its "f" word, and the \ansicpg word of the

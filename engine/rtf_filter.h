@@ -1,7 +1,7 @@
 // RtfFilter: converts RTF between Traditional and Simplified Chinese in one
 // pass over its bytes, without building a tree.
 //
-// Everything is copied as read except the pieces that carry Chinese text:
+// Everything is copied as read except the parts that carry Chinese text:
 // \uN words (through slot 6 or 7), and the \'hh byte pairs of double-byte
 // font runs, information fields, headers and footers and WordArt text. A pair
 // becomes \uN followed by the target's bytes as replacement escapes (in a

@@ -55,7 +55,7 @@ TEST(CharsetRewriterTest, RewritesEveryOccurrenceIgnoringCase) {
 }
 
 // The result must not depend on where the chunks end: split a text at every
-// position and feed it in two pieces.
+// position and feed it in two chunks.
 TEST(CharsetRewriterTest, FindsOccurrencesAcrossChunkEnds) {
   const std::string text = "x=big5y=BIG5=bIg5z";
   const std::string whole = RewriteWhole(1, text);

@@ -39,7 +39,7 @@ std::string Edited(std::string text,
   return text;
 }
 
-// A Big5 Word document made Simplified: exactly these pieces change, and
+// A Big5 Word document made Simplified: exactly these parts change, and
 // every other byte is written back as it was read.
 TEST(RtfConverterTest, Big5WordDocumentToSimplified) {
   const std::string input = DataFile("big5_word.rtf");
@@ -125,7 +125,7 @@ TEST(RtfConverterTest, SimplifiedToSimplified) {
   EXPECT_EQ(ConvertRtfText(converter, in, 3, 0), in);
 }
 
-// How a run's pieces decode, including the cases the format leaves open:
+// How the parts of a run decode, including the cases the format leaves open:
 // a \uN with a bare "?" is decoded, one followed by anything else stays as
 // written, characters Big5 cannot carry and escapes that are no character
 // stay, and the RTF specials keep their escapes.
