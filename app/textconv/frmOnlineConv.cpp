@@ -99,6 +99,17 @@ const CommandSet kNeedsSelection = {
     {"IDM_EDIT_COPY", "IDM_EDIT_COPYUNICODE", "IDM_EDIT_CUT", "IDM_EDIT_DELETE"}, {"CUT", "COPY"}};
 const CommandSet kNeedsUndo = {{"IDM_EDIT_UNDO"}, {"UNDO"}};
 
+// Runs work that comes from a pane's own events (a drop, a paste key) rather
+// than from MenuProc: like a command, a failure ends it and nothing escapes
+// into the event loop.
+template <class Work>
+void Safely(Work work) {
+  try {
+    work();
+  } catch (...) {
+  }
+}
+
 // The pane's selected text with the line ends of the panes' form.
 QString SelectedText(const vok::ConvPane& pane) {
   QString text = pane.textCursor().selectedText();
@@ -161,11 +172,11 @@ frmOnlineConv::frmOnlineConv(frmMain& main) : ChildWindow(main) {
   for (vok::ConvPane* pane : {edtB5_, edtGB_}) {
     connect(pane, &vok::ConvPane::mouseReleased, this, &frmOnlineConv::EnableMenu);
     connect(pane, &vok::ConvPane::filesDropped, this,
-            [this, pane](const QStringList& files) { DropFiles(*pane, files); });
+            [this, pane](const QStringList& files) { Safely([&] { DropFiles(*pane, files); }); });
   }
   // The Simplified pane pastes by itself; the Traditional pane asks first.
   edtB5_->SetPasteHandler([this](const QString& text) {
-    PasteIntoTraditional(text, dlgDbOrUni::Asker::kTraditionalPane);
+    Safely([&] { PasteIntoTraditional(text, dlgDbOrUni::Asker::kTraditionalPane); });
   });
 }
 
@@ -269,26 +280,22 @@ void frmOnlineConv::SetOtherPane(vok::ConvPane& pane, const QString& text) {
   settingPane_ = false;
 }
 
-void frmOnlineConv::edtB5_Change() {
-  if (settingPane_) return;
-  const QString text = edtB5_->Text();
-  if (text.isEmpty()) {
-    SetOtherPane(*edtGB_, {});
-    return;
-  }
-  SetOtherPane(*edtGB_, vok::TraditionalToSimplified(text).value_or(QString()));
-  fileChanged_ = true;
-  EnableMenu();
-}
+void frmOnlineConv::edtB5_Change() { ConvertPane(*edtB5_, *edtGB_, vok::TraditionalToSimplified); }
 
-void frmOnlineConv::edtGB_Change() {
+void frmOnlineConv::edtGB_Change() { ConvertPane(*edtGB_, *edtB5_, vok::SimplifiedToTraditional); }
+
+// An emptied pane empties the other without the engine, and leaves the
+// changed flag and the command states alone. A conversion the engine refuses
+// empties the other pane.
+void frmOnlineConv::ConvertPane(vok::ConvPane& changed, vok::ConvPane& other,
+                                std::optional<QString> (*convert)(const QString&)) {
   if (settingPane_) return;
-  const QString text = edtGB_->Text();
+  const QString text = changed.Text();
   if (text.isEmpty()) {
-    SetOtherPane(*edtB5_, {});
+    SetOtherPane(other, {});
     return;
   }
-  SetOtherPane(*edtB5_, vok::SimplifiedToTraditional(text).value_or(QString()));
+  SetOtherPane(other, convert(text).value_or(QString()));
   fileChanged_ = true;
   EnableMenu();
 }
@@ -487,14 +494,14 @@ bool frmOnlineConv::SaveToFile() {
   fileName_ = chosen.file();
 
   const bool simplified = CurrentPane() == edtGB_;
-  QString failure;
-  {
+  QString failure = fileName_;  // what is said when the text cannot even be encoded
+  Safely([&] {
     vok::WaitCursor hourglass;
     const QString text = vok::FileText((simplified ? edtGB_ : edtB5_)->Text());
     const QByteArray bytes =
         vok::EncodeDoubleByte(text, simplified ? vok::CodePage::kGb : vok::CodePage::kBig5);
     failure = vok::WriteDoubleByteText(fileName_, bytes);
-  }
+  });
   if (failure.isEmpty()) return true;
   vok::MsgBox(vok::ResString(kSaveFailed) + failure, vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
               vok::ResString(kInstantTitle), this);

@@ -67,6 +67,8 @@ class frmOnlineConv : public vok::ChildWindow, public vok::UnsavedText {
   // The live conversion of each pane, and the echo-guarded write of the other.
   void edtB5_Change();
   void edtGB_Change();
+  void ConvertPane(vok::ConvPane& changed, vok::ConvPane& other,
+                   std::optional<QString> (*convert)(const QString&));
   void SetOtherPane(vok::ConvPane& pane, const QString& text);
 
   // Commands.
