@@ -1,6 +1,7 @@
 #include "phrase/frmPhraseMgr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -98,19 +99,12 @@ constexpr const char* kOtherWindowItems[] = {
 
 QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::number(code); }
 
-// Draws the lists' cells: the status picture centred in its cell, and the
-// selection only while the list has the focus, so that the user sees which
-// list the edit commands act on.
+// Draws the status picture centred in its cell.
 class PhraseListDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
  protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (option->widget && !option->widget->hasFocus()) option->state &= ~QStyle::State_Selected;
-  }
-
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
@@ -178,9 +172,23 @@ QTableView* frmPhraseMgr::MakeList(QAbstractItemModel& model, const QString& nam
   list->horizontalHeader()->setHighlightSections(false);
   list->horizontalHeader()->setSectionsClickable(false);
   list->setColumnWidth(0, kPictureColumnWidth);
+  ShowSelection(list, false);
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
   return list;
+}
+
+// The selection shows only while the list has the focus, so that the user
+// sees which list the edit commands act on.
+void frmPhraseMgr::ShowSelection(QTableView* list, bool show) {
+  QPalette palette = QApplication::palette(list);
+  if (!show) {
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
+      palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+  }
+  list->setPalette(palette);
 }
 
 void frmPhraseMgr::BuildToolbar() {
@@ -254,7 +262,10 @@ void frmPhraseMgr::TakeFocus(QTableView* list) {
 
 bool frmPhraseMgr::eventFilter(QObject* watched, QEvent* event) {
   for (QTableView* list : {lstPCT_, lstPhrase_}) {
+    if (!list) continue;
     if (watched == list) {
+      if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        ShowSelection(list, event->type() == QEvent::FocusIn);
       if (event->type() == QEvent::FocusIn) ListGotFocus(list);
       if (event->type() == QEvent::KeyPress &&
           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {

@@ -138,6 +138,7 @@ class frmPhraseMgr final : public vok::ChildWindow {
   QTableView* MakeList(QAbstractItemModel& model, const QString& name);
   void BuildToolbar();
   void ListGotFocus(QTableView* list);
+  void ShowSelection(QTableView* list, bool show);
   void ShowRowRange(QTableView* list);
   void OpenPopup(QTableView* list, const QPoint& where);
   void SaveAroundCommand();

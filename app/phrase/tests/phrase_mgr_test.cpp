@@ -14,6 +14,8 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
+#include "frame/program_parts.h"
+#include "frame/startup.h"
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
@@ -528,6 +530,50 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(f.Arrays(), QStringList({"a.pct 1", "b.pct 1"}));
     QCOMPARE(giCurPCT, 1);
     QCOMPARE(f.EngineList().size(), 2);
+  }
+
+  // The program's own parts: start-up ends with the manager showing the
+  // listed tables, and closing the program hands their new order over.
+  void startUpEndsWithTheManagerAndClosingHandsTheOrderOver() {
+    vok::test::EngineFolder folder;
+    if (!folder.missing().isEmpty()) QSKIP(qPrintable(folder.missing()));
+    QVERIFY(folder.Start());
+    for (const char* name : {"a", "b"}) {
+      const QString path = folder.file(QString(name) + ".pct");
+      QVERIFY(folder.WriteTableFile(path, {{1, "ab", QByteArray(name).toUpper()}}));
+      VokHandle table = nullptr;
+      QCOMPARE(VokC::_VokLoadPCT(ghStmt, QFile::encodeName(path).constData(), &table), 0);
+    }
+    QCOMPARE(vok::SaveTableList(), 0);
+    const QString previous = QDir::currentPath();
+
+    vok::ScopedScriptedDialogs ui;
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    frmMain main(std::move(parts));
+    QVERIFY(vok::Startup(main).running);
+    auto* mgr = qobject_cast<frmPhraseMgr*>(main.ActiveForm());
+    QVERIFY(mgr);
+    QVERIFY(mgr->isVisible());
+    QCOMPARE(main.PressedButton(), "PhraseMgr");
+    QCOMPARE(mgr->tables().rowCount(), 2);
+    QCOMPARE(mgr->tables().Path(0), folder.file("a.pct"));
+    QCOMPARE(mgr->items().Row(0).pair.simplified, "A");
+
+    mgr->TakeFocus(mgr->lstPCT());
+    mgr->SelectBlock(mgr->lstPCT(), {1, 1});
+    mgr->MenuProc("IDM_EDIT_MOVEUP");
+    ui->answerMessage(vok::kAnswerNo);  // do not save the project
+    QVERIFY(vok::Shutdown(main));
+    QDir::setCurrent(previous);
+
+    VokHandle stmt = nullptr;
+    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &stmt, 10), 0);
+    QCOMPARE(VokC::_VokLoadLST(stmt, QFile::encodeName(folder.file("PCTS.LST")).constData()), 0);
+    VokHandle first = nullptr;
+    QCOMPARE(VokC::_VokGetPCT(stmt, 0, &first), 0);
+    QCOMPARE(vok::test::DescribeTable(first), "b.pct 1 ab>B");
+    QVERIFY2(ui->unscripted.isEmpty(), qPrintable(ui->unscripted.join('\n')));
   }
 
   void exitBeforeTheWindowLoadedTouchesNothing() {
