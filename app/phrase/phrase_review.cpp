@@ -1,0 +1,159 @@
+#include "phrase/phrase_review.h"
+
+#include <optional>
+
+#include "frame/engine_binding.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+enum ReviewGridString : int {
+  kUsedHeader = 5001,
+  kPositionHeader = 5002,
+  kTraditionalHeader = 5003,
+  kSimplifiedHeader = 5004,
+  kTableHeader = 5005
+};
+
+// The bytes an entry's table should hold in one column: the write-back of a
+// changed text, else the bytes the column holds now.
+std::optional<QByteArray> ColumnToStore(bool changed, const QString& text,
+                                        const QByteArray& stored) {
+  if (!changed) return stored;
+  return WriteBackPhrase(text);
+}
+
+bool WriteText(VokHandle table, const ReviewEntry& entry) {
+  const std::optional<StoredItem> stored = ReadPhraseItem(table, entry.item);
+  if (!stored) return false;
+  const std::optional<QByteArray> column0 =
+      ColumnToStore(entry.traditionalChanged(), entry.pair.traditional, stored->column0);
+  const std::optional<QByteArray> column1 =
+      ColumnToStore(entry.simplifiedChanged(), entry.pair.simplified, stored->column1);
+  if (!column0 || !column1) return false;
+  return VokC::_VokPCTModifyItem(table, entry.item, column0->constData(), column1->constData()) ==
+         VOK_OK;
+}
+
+}  // namespace
+
+QString StrReplaceAll(const QString& text, const QString& search, const QString& replacement) {
+  if (search.isEmpty()) return text;
+  QString result;
+  qsizetype from = 0;
+  for (qsizetype found; (found = text.indexOf(search, from)) >= 0; from = found + search.size()) {
+    result += QStringView(text).sliced(from, found - from);
+    result += replacement;
+  }
+  result += QStringView(text).sliced(from);
+  return result;
+}
+
+ReviewEntry ReviewEntry::Listed(const QString& path, int item, const PhrasePair& pair, bool used) {
+  return {path, item, pair, used, pair, used};
+}
+
+int LoadedTableOfPath(const QString& path) {
+  for (int i = 0; i < glPCTNum && i < glPCTHandle.size(); ++i) {
+    if (ReadTablePath(glPCTHandle[i]) == path) return i;
+  }
+  return -1;
+}
+
+int WriteReviewChanges(const QList<ReviewEntry>& entries) {
+  int written = 0;
+  for (const ReviewEntry& entry : entries) {
+    if (!entry.changed()) continue;
+    const int index = LoadedTableOfPath(entry.path);
+    if (index < 0) continue;
+    const VokHandle table = glPCTHandle[index];
+    bool wrote = entry.textChanged() && WriteText(table, entry);
+    if (entry.usedChanged())
+      wrote = VokC::_VokPCTEnableItem(table, entry.item, entry.used ? 1 : 0) == VOK_OK || wrote;
+    if (wrote) ++written;
+  }
+  return written;
+}
+
+ReviewGridModel::ReviewGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ReviewGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int ReviewGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ReviewGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= entries_.size()) return {};
+  const ReviewEntry& entry = entries_[index.row()];
+  const int word = entry.used ? 1 : 0;
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (index.column()) {
+        case kPositionColumn:
+          return QString::number(entry.item + 1);
+        case kSimplifiedColumn:
+          return entry.pair.simplified;
+        case kTraditionalColumn:
+          return entry.pair.traditional;
+        case kPathColumn:
+          return entry.path;
+        default:
+          return {};
+      }
+    case Qt::DecorationRole:
+      if (index.column() != kPictureColumn) return {};
+      return StatusPicture(StatusPictureId(word, 0, false));
+    case kRowWordRole:
+      return word;
+    case kPictureIdRole:
+      return StatusPictureId(word, 0, false);
+    default:
+      return {};
+  }
+}
+
+QVariant ReviewGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static constexpr int kHeaders[kColumnCount] = {kUsedHeader, kPositionHeader, kSimplifiedHeader,
+                                                 kTraditionalHeader, kTableHeader};
+  if (section < 0 || section >= kColumnCount) return {};
+  return ResString(kHeaders[section]);
+}
+
+void ReviewGridModel::SetEntries(const QList<ReviewEntry>& entries) {
+  beginResetModel();
+  entries_ = entries;
+  endResetModel();
+}
+
+void ReviewGridModel::SetUsed(RowBlock block, bool use) {
+  block.first = qMax(0, block.first);
+  block.last = qMin(block.last, rowCount() - 1);
+  if (block.first > block.last) return;
+  for (int row = block.first; row <= block.last; ++row) entries_[row].used = use;
+  EmitRowsChanged(block.first, block.last);
+}
+
+void ReviewGridModel::SetPair(int row, const PhrasePair& pair) {
+  if (row < 0 || row >= rowCount()) return;
+  entries_[row].pair = pair;
+  EmitRowsChanged(row, row);
+}
+
+void ReviewGridModel::Replace(int row, const QString& search, const QString& replacement) {
+  if (row < 0 || row >= rowCount()) return;
+  const PhrasePair& pair = entries_[row].pair;
+  SetPair(row, {StrReplaceAll(pair.simplified, search, replacement),
+                StrReplaceAll(pair.traditional, search, replacement)});
+}
+
+void ReviewGridModel::EmitRowsChanged(int first, int last) {
+  emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+}
+
+}  // namespace vok

@@ -1,0 +1,131 @@
+#include "phrase/review_grid.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "phrase/dlgPhraseEdit.h"
+
+namespace vok {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kColumnWidths[ReviewGridModel::kColumnCount] = {800, 500, 1200, 1200, 8000};
+
+// Draws the status picture centred in its cell.
+class PictureDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+    if (picture.isNull()) return QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.features &= ~QStyleOptionViewItem::HasDecoration;
+    cell.icon = QIcon();
+    const QWidget* widget = cell.widget;
+    if (QStyle* style = widget ? widget->style() : nullptr)
+      style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const QSize size = picture.deviceIndependentSize().toSize();
+    painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect),
+                        picture);
+  }
+};
+
+}  // namespace
+
+ReviewGrid::ReviewGrid(QWidget* parent) : QTableView(parent), model_(this) {
+  setObjectName(QStringLiteral("lst"));
+  setModel(&model_);
+  setItemDelegateForColumn(ReviewGridModel::kPictureColumn, new PictureDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(false);
+  for (int column = 0; column < ReviewGridModel::kColumnCount; ++column)
+    setColumnWidth(column, kColumnWidths[column] / kTwipsPerPixel);
+
+  menu_ = new QMenu(QStringLiteral("edit"), this);
+  menu_->setObjectName(QStringLiteral("IDM_EDIT"));
+  active_ = menu_->addAction(QStringLiteral("使用"));
+  active_->setObjectName(QStringLiteral("IDM_EDIT_ACTIVE"));
+  deactive_ = menu_->addAction(QStringLiteral("不使用"));
+  deactive_->setObjectName(QStringLiteral("IDM_EDIT_DEACTIVE"));
+  modify_ = menu_->addAction(QStringLiteral("更改"));
+  modify_->setObjectName(QStringLiteral("IDM_EDIT_MODIFY"));
+  connect(active_, &QAction::triggered, this, [this] { SetSelectedUsed(true); });
+  connect(deactive_, &QAction::triggered, this, [this] { SetSelectedUsed(false); });
+  connect(modify_, &QAction::triggered, this, &ReviewGrid::EditCurrentRow);
+}
+
+std::optional<RowBlock> ReviewGrid::SelectedBlock() const {
+  const int count = model_.rowCount();
+  if (count == 0) return std::nullopt;
+  int first = count;
+  int last = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    first = qMin(first, range.top());
+    last = qMax(last, range.bottom());
+  }
+  const int current = CurrentRow();
+  if (last < 0) return RowBlock{current, current};
+  return RowBlock{qMin(first, current), qMax(last, current)};
+}
+
+void ReviewGrid::SelectBlock(RowBlock block, int current) {
+  if (model_.rowCount() == 0) return;
+  const int lastColumn = ReviewGridModel::kColumnCount - 1;
+  const QItemSelection rows(model_.index(block.first, 0), model_.index(block.last, lastColumn));
+  const int row = current < 0 ? block.first : current;
+  selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  scrollTo(model_.index(row, 0));
+}
+
+int ReviewGrid::CurrentRow() const {
+  const int row = currentIndex().row();
+  return row < 0 ? 0 : row;
+}
+
+void ReviewGrid::SetSelectedUsed(bool use) {
+  const std::optional<RowBlock> block = SelectedBlock();
+  if (!block) return;
+  model_.SetUsed(*block, use);
+  SelectBlock(*block);
+}
+
+void ReviewGrid::EditCurrentRow() {
+  if (model_.rowCount() == 0) return;
+  const int row = CurrentRow();
+  const ReviewEntry& entry = model_.Entry(row);
+  dlgPhraseEdit edit(window());
+  edit.strFrom = entry.pair.simplified;
+  edit.strTo = entry.pair.traditional;
+  const int table = LoadedTableOfPath(entry.path);
+  if (table >= 0) edit.spct = table;
+  if (edit.LoadForm()) model_.SetPair(row, {edit.strFrom, edit.strTo});
+}
+
+void ReviewGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (model_.rowCount() > 0) menu_->popup(event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+}  // namespace vok
