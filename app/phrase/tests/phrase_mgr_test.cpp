@@ -293,6 +293,19 @@ class PhraseMgrTest : public QObject {
     QVERIFY(QFile::exists(f.folder.file("a.pct")));  // a removed table's file stays
   }
 
+  void theDeleteKeyRemovesTheSelectedRowsOfTheFocusedList() {
+    ManagerFixture f;
+    f.tables = FiveTables();
+    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
+    QVERIFY2(f.Open(), qPrintable(f.why));
+    f.main->activateWindow();
+    QApplication::setActiveWindow(f.main.get());
+    f.Select(f.mgr->lstPCT(), 1, 2);
+    QTest::keyClick(f.mgr->lstPCT(), Qt::Key_Delete);
+    QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *", "d.pct 1001", "e.pct 1001"}));
+    QCOMPARE(f.SavedList().size(), 3);
+  }
+
   void itemCommandsChangeTheTableAndItsFile() {
     ManagerFixture f;
     // Stored bytes that the display and write-back conversions would change:
