@@ -6,9 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/wait_cursor.h"
+#include "phrase/picture_delegate.h"
 #include "resources/resources.h"
 
 namespace {
@@ -99,30 +98,6 @@ constexpr const char* kOtherWindowItems[] = {
 
 QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::number(code); }
 
-// Draws the status picture centred in its cell.
-class PhraseListDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull()) return QStyledItemDelegate::paint(painter, option, index);
-    QStyleOptionViewItem cell(option);
-    initStyleOption(&cell, index);
-    cell.features &= ~QStyleOptionViewItem::HasDecoration;
-    cell.icon = QIcon();
-    cell.text.clear();
-    const QWidget* widget = cell.widget;
-    QStyle* style = widget ? widget->style() : nullptr;
-    if (style) style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-    const QSize size = picture.deviceIndependentSize().toSize();
-    painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect),
-                        picture);
-  }
-};
-
 }  // namespace
 
 frmPhraseMgr::frmPhraseMgr(frmMain& main) : ChildWindow(main) {
@@ -160,7 +135,7 @@ QTableView* frmPhraseMgr::MakeList(QAbstractItemModel& model, const QString& nam
   auto* list = new QTableView(this);
   list->setObjectName(name);
   list->setModel(&model);
-  list->setItemDelegate(new PhraseListDelegate(list));
+  list->setItemDelegate(new vok::CentredPictureDelegate(list));
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::ContiguousSelection);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);

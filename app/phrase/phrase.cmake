@@ -4,7 +4,8 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmPhraseMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/item_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pct_list.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/phrase_commands.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_delegate.cpp)
 
 # The window against the real engine in a program folder of each test's own
 # (tests/engine_folder.h), the lists' row operations and the hand-over.
