@@ -297,8 +297,8 @@ std::optional<vok::RowBlock> frmPhraseMgr::SelectedBlock(QTableView* list) const
     last = qMax(last, range.bottom());
   }
   if (last < 0) {
-    const int current = list->currentIndex().isValid() ? list->currentIndex().row() : 0;
-    first = last = current;
+    if (!list->currentIndex().isValid()) return std::nullopt;
+    first = last = list->currentIndex().row();
   }
   return vok::RowBlock{qBound(0, first, count - 1), qBound(0, last, count - 1)};
 }

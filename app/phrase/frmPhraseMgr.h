@@ -82,8 +82,8 @@ class frmPhraseMgr final : public vok::ChildWindow {
   VokHandle CurrentTable() const;
 
   // The selected block of a list: from the smaller to the larger of its
-  // current row and the other end of its selection; nullopt when the list is
-  // empty.
+  // current row and the other end of its selection (the current row alone
+  // when nothing is selected); nullopt when the list has no row to act on.
   std::optional<vok::RowBlock> SelectedBlock(QTableView* list) const;
   // Selects whole rows first to last, the current row at `current` (-1: first).
   void SelectBlock(QTableView* list, vok::RowBlock block, int current = -1);

@@ -181,6 +181,32 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(f.Items(), QStringList{"c1>c2"});
   }
 
+  void savingACopyOfTheTableInTheCurrentRow() {
+    ManagerFixture f;
+    f.tables = FiveTables();
+    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
+    QVERIFY2(f.Open(), qPrintable(f.why));
+    f.Select(f.mgr->lstPCT(), 2, 2);
+    f.ui->answerFiles({f.folder.file("copy.pct")});
+    f.ui->answerFiles({f.folder.file("no/such/folder/copy.pct")});
+    f.mgr->MenuProc("IDM_FILE_SAVEPCT");
+    f.mgr->MenuProc("IDM_FILE_SAVEPCT");
+
+    const vok::FileRequest request = f.ui->fileRequests.value(0);
+    QCOMPARE(request.mode, vok::FileRequest::kSave);
+    QCOMPARE(request.filter, vok::ResString(4021));
+    QCOMPARE(request.filterIndex, 2);
+    QVERIFY(request.confirmOverwrite);
+    VokHandle copy = nullptr;
+    QCOMPARE(
+        VokC::_VokLoadPCT(ghStmt, QFile::encodeName(f.folder.file("copy.pct")).constData(), &copy),
+        0);
+    QCOMPARE(vok::test::DescribeTable(copy), "copy.pct 1 c1>c2");
+    VokC::_VokUnloadPCT(ghStmt, copy);
+    QCOMPARE(f.Rows()[2], "c.pct 1001");  // the table keeps its own file
+    QCOMPARE(Texts(f.ui->messages), QStringList{"保存词汇表错误。\nReturn : -6"});
+  }
+
   void aProperNounTableClimbsToTheTopAndBecomesCurrent() {
     ManagerFixture f;
     f.tables = FiveTables();
