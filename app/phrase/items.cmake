@@ -5,6 +5,7 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dlgMergePCT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgNewPCT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgPhraseEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/phrase_items.cpp
   ${CMAKE_CURRENT_LIST_DIR}/phrase_text.cpp)
 
@@ -22,4 +23,13 @@ target_link_libraries(phrase_engine_test PRIVATE vok_phrase_engine_folder)
 add_dependencies(phrase_engine_test VokC)
 if(TARGET vok_tables)
   add_dependencies(phrase_engine_test vok_tables)
+endif()
+
+# The item, new-table and merge commands through the manager's MenuProc.
+vok_app_test(item_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp
+                                        ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
+target_link_libraries(item_commands_test PRIVATE vok_phrase_engine_folder)
+add_dependencies(item_commands_test VokC)
+if(TARGET vok_tables)
+  add_dependencies(item_commands_test vok_tables)
 endif()

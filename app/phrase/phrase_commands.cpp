@@ -7,6 +7,8 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "phrase/frmPhraseMgr.h"
+#include "phrase/item_commands.h"
+#include "phrase/review_commands.h"
 #include "resources/resources.h"
 
 namespace vok {
@@ -103,6 +105,9 @@ void AddTableListCommands(PhraseCommandTable& commands) {
 
 void RegisterPhraseCommands(PhraseCommandTable& commands) {
   AddTableListCommands(commands);
+  AddItemCommands(commands);
+  AddNewTableCommands(commands);
+  AddReviewCommands(commands);
   // The item, new-table, merge, search and detection commands add theirs here.
 }
 
