@@ -10,25 +10,19 @@
 
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
+#include "phrase/tests/dialog_script.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
 #include "textconv/code_page.h"
 
 using vok::test::Big5;
+using vok::test::Child;
+using vok::test::Click;
 using vok::test::FileItem;
 using vok::test::ManagerFixture;
 using vok::test::TableSpec;
 
 namespace {
-
-template <class T>
-T* Child(QDialog& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-  if (!child) qFatal("no child %s", name);
-  return child;
-}
-
-void Click(QDialog& dialog, const char* button) { Child<QPushButton>(dialog, button)->click(); }
 
 // A phrase editor script: types into the fields that show and clicks OK.
 std::function<int(QDialog&)> Edit(const QString& simplified, const QString& traditional) {

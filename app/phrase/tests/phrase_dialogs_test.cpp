@@ -8,24 +8,16 @@
 #include "frame/engine_binding.h"
 #include "phrase/dlgNewPCT.h"
 #include "phrase/dlgPhraseEdit.h"
+#include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
+using vok::test::Child;
+using vok::test::Click;
+using vok::test::Type;
+
 namespace {
-
-template <class T>
-T* Child(QDialog& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-  if (!child) qFatal("no child %s", name);
-  return child;
-}
-
-void Click(QDialog& dialog, const char* button) { Child<QPushButton>(dialog, button)->click(); }
-
-void Type(QDialog& dialog, const char* box, const QString& text) {
-  Child<QLineEdit>(dialog, box)->setText(text);
-}
 
 // The name box losing the focus, as when the user moves to another control.
 void Leave(QDialog& dialog, const char* box) {
