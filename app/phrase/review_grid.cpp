@@ -5,10 +5,9 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include "phrase/dlgPhraseEdit.h"
+#include "phrase/picture_delegate.h"
 
 namespace vok {
 
@@ -17,35 +16,12 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kColumnWidths[ReviewGridModel::kColumnCount] = {800, 500, 1200, 1200, 8000};
 
-// Draws the status picture centred in its cell.
-class PictureDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull()) return QStyledItemDelegate::paint(painter, option, index);
-    QStyleOptionViewItem cell(option);
-    initStyleOption(&cell, index);
-    cell.features &= ~QStyleOptionViewItem::HasDecoration;
-    cell.icon = QIcon();
-    const QWidget* widget = cell.widget;
-    if (QStyle* style = widget ? widget->style() : nullptr)
-      style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-    const QSize size = picture.deviceIndependentSize().toSize();
-    painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect),
-                        picture);
-  }
-};
-
 }  // namespace
 
 ReviewGrid::ReviewGrid(QWidget* parent) : QTableView(parent), model_(this) {
   setObjectName(QStringLiteral("lst"));
   setModel(&model_);
-  setItemDelegateForColumn(ReviewGridModel::kPictureColumn, new PictureDelegate(this));
+  setItemDelegateForColumn(ReviewGridModel::kPictureColumn, new CentredPictureDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
