@@ -61,7 +61,11 @@ class QtDialogs final : public Dialogs {
                     QMessageBox::NoButton, parent);
     const QList<ButtonAnswer> buttons = ButtonsOf(request.buttons);
     for (const ButtonAnswer& b : buttons) box.addButton(b.button);
-    box.setDefaultButton(buttons.front().button);
+    QMessageBox::StandardButton default_button = buttons.front().button;
+    for (const ButtonAnswer& b : buttons) {
+      if (b.answer == request.defaultAnswer) default_button = b.button;
+    }
+    box.setDefaultButton(default_button);
     const int clicked = box.exec();
     for (const ButtonAnswer& b : buttons) {
       if (b.button == clicked) return b.answer;

@@ -36,6 +36,7 @@ struct MessageRequest {
   QString title;  // an empty title means the application title
   MsgButtons buttons = MsgButtons::kOK;
   MsgIcon icon = MsgIcon::kNone;
+  int defaultAnswer = 0;  // the MsgAnswer of the default button; 0: the first button
 };
 
 struct FileRequest {

@@ -34,9 +34,12 @@ void OpenTable(frmPhraseMgr& mgr) {
   if (!answer.ok()) return;
   const int opened = mgr.AddPCT(answer.file());
   if (opened == -1) return;
-  if (opened == 0 && MsgBox(QString::fromUtf8(kProperNounQuestion), MsgButtons::kYesNo,
-                            MsgIcon::kNone, mgr.main().windowTitle(), &mgr) == kAnswerYes)
-    mgr.MakeLastTableProperNoun();
+  if (opened == 0) {
+    // No is the default answer: a proper-noun table jumps to the top of the list.
+    const MessageRequest question{QString::fromUtf8(kProperNounQuestion), mgr.main().windowTitle(),
+                                  MsgButtons::kYesNo, MsgIcon::kNone, kAnswerNo};
+    if (dialogs().message(&mgr, question) == kAnswerYes) mgr.MakeLastTableProperNoun();
+  }
   mgr.PopulatePhraseList();
 }
 

@@ -163,6 +163,7 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(request.filterIndex, 2);
     if (added) {
       QCOMPARE(Texts(f.ui->messages), QStringList{"您正添加之词汇表是否为专有名词词汇表?"});
+      QCOMPARE(f.ui->messages[0].defaultAnswer, int(vok::kAnswerNo));
       QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001", "c.pct 1001", "d.pct 1001",
                                       "e.pct 1001", "new.pct 1001 *"}));
       QCOMPARE(giCurPCT, 5);
