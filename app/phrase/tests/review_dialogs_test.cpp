@@ -466,7 +466,9 @@ class ReviewDialogsTest : public QObject {
   }
 
   // Switching one of two items off settles its set: the next detection no
-  // longer lists it. Only that item changes in the tables.
+  // longer lists it. Only what changed reaches the tables: the switched-off
+  // item keeps its text (后 would come back as 後), the edited one its
+  // Simplified-usage phrase.
   void exitWritesTheChangesAndTheSetGoes() {
     ManagerFixture f;
     OPEN(f, DetectionTables(), {2});
@@ -474,7 +476,7 @@ class ReviewDialogsTest : public QObject {
     f.ui->answerDialog(On<dlgDetectPhrase>([&](dlgDetectPhrase& d) {
       PopUp(Grid(d), 2, "IDM_EDIT_MODIFY");
       Click(d, "cmdNext");
-      PopUp(Grid(d), 0, "IDM_EDIT_DEACTIVE");
+      PopUp(Grid(d), 1, "IDM_EDIT_DEACTIVE");
       Click(d, "cmdOK");
     }));
     f.ui->answerDialog(Edit("乙|庚", "乙", "庚申"));
@@ -489,9 +491,9 @@ class ReviewDialogsTest : public QObject {
     f.mgr->MenuProc("IDM_EDIT_DETECT");
     QVERIFY(f.ui->allScriptsUsed());
     QCOMPARE(FileItems(f.PathOf("a.pct")),
-             (QStringList{"1 甲>乙", "0 丙>丁", "1 戊>乙", "0 己>乙", "1 >乙"}));
+             (QStringList{"1 甲>乙", "1 丙>丁", "1 戊>乙", "0 己>乙", "1 >乙"}));
     QCOMPARE(FileItems(f.PathOf("b.pct")),
-             (QStringList{"1 庚申>乙", "1 丙>辛", "1 子>", "-1 后>丁"}));
+             (QStringList{"1 庚申>乙", "1 丙>辛", "1 子>", "0 后>丁"}));
   }
 
   void cancelAndExitWithoutChangesLeaveTheTablesToo_data() {
