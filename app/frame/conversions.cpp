@@ -16,18 +16,6 @@ bool SameFile(const QString& a, const QString& b) {
   return !canonical.isEmpty() && canonical == second.canonicalFilePath();
 }
 
-// Reads the converted text of ghConvResult; 0 or the engine's code in `code`.
-QString ConvertedText(int& code) {
-  const int length = VokC::_VokGetUniLen(ghConvResult);
-  if (length <= 0) return {};
-  QString text(length, Qt::Uninitialized);
-  int copied = length;
-  code = VokC::_VokGetUniStr(ghConvResult, reinterpret_cast<VokWChar*>(text.data()), &copied);
-  if (code != VOK_OK) return {};
-  text.truncate(qBound(0, copied, length));
-  return text;
-}
-
 }  // namespace
 
 UStringMode UStringModeOf(int type, int option) {
@@ -55,7 +43,7 @@ QString ConvertUString(const QString& text, int type, int option, int* failure) 
       code = VokC::_VokConvertStringUU(ghStmt, reinterpret_cast<const VokWChar*>(text.utf16()),
                                        static_cast<int>(text.size()), mode.direction,
                                        mode.phrase ? -1 : 0, &ghConvResult);
-      if (code == VOK_OK) converted = ConvertedText(code);
+      if (code == VOK_OK) converted = ResultUnicode(ghConvResult, &code).value_or(QString());
     } catch (...) {
       const vok::Failure f = vok::CurrentFailure();
       LogError("ConvertUString", f);

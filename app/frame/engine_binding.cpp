@@ -67,3 +67,25 @@ void EngineLibrary::close() {
 }
 
 }  // namespace vok
+
+std::optional<QString> ResultUnicode(VokHandle result, int* code) {
+  const int length = VokC::_VokGetUniLen(result);
+  if (length <= 0) return QString();
+  QString text(length, Qt::Uninitialized);
+  int copied = length;
+  const int rc = VokC::_VokGetUniStr(result, reinterpret_cast<VokWChar*>(text.data()), &copied);
+  if (code) *code = rc;
+  if (rc != VOK_OK) return std::nullopt;
+  text.truncate(qBound(0, copied, length));
+  return text;
+}
+
+std::optional<QByteArray> ResultDoubleByte(VokHandle result) {
+  const int length = VokC::_VokGetDBLen(result);
+  if (length <= 0) return QByteArray();
+  QByteArray bytes(length, Qt::Uninitialized);
+  int copied = length;
+  if (VokC::_VokGetDBStr(result, bytes.data(), &copied) != VOK_OK) return std::nullopt;
+  bytes.truncate(qBound(0, copied, length));
+  return bytes;
+}

@@ -16,9 +16,11 @@
 #ifndef VOKAPP_FRAME_ENGINE_BINDING_H_
 #define VOKAPP_FRAME_ENGINE_BINDING_H_
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "vokc.h"
 
@@ -151,5 +153,10 @@ extern int giCurPCT;
 
 // Releases the result a handle variable holds (when not 0) and sets it to 0.
 void ReleaseResult(VokHandle& result);
+
+// The whole text of a conversion result, as UCS-2 or as double-byte text;
+// nullopt when the engine refuses to give it, with its code in `code`.
+std::optional<QString> ResultUnicode(VokHandle result, int* code = nullptr);
+std::optional<QByteArray> ResultDoubleByte(VokHandle result);
 
 #endif  // VOKAPP_FRAME_ENGINE_BINDING_H_

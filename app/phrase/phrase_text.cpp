@@ -25,15 +25,7 @@ std::optional<QString> DisplayPhrase(const QByteArray& stored) {
   if (VokC::_VokConvertStringDU(ghStmt, stored.constData(), static_cast<int>(stored.size()),
                                 VOK_DIR_T2S, kPhraseOff, &ghConvResult) != VOK_OK)
     return std::nullopt;
-  const int length = VokC::_VokGetUniLen(ghConvResult);
-  if (length <= 0) return QString();
-  QString text(length, Qt::Uninitialized);
-  int copied = length;
-  if (VokC::_VokGetUniStr(ghConvResult, reinterpret_cast<VokWChar*>(text.data()), &copied) !=
-      VOK_OK)
-    return std::nullopt;
-  text.truncate(qBound(0, copied, length));
-  return text;
+  return ResultUnicode(ghConvResult);
 }
 
 QString DisplayPhraseText(const QByteArray& stored) {
@@ -48,13 +40,7 @@ std::optional<QByteArray> WriteBackPhrase(const QString& text) {
                                 static_cast<int>(text.size()), VOK_DIR_S2T, kPhraseOff,
                                 &ghConvResult) != VOK_OK)
     return std::nullopt;
-  const int length = VokC::_VokGetDBLen(ghConvResult);
-  if (length <= 0) return QByteArray();
-  QByteArray bytes(length, Qt::Uninitialized);
-  int copied = length;
-  if (VokC::_VokGetDBStr(ghConvResult, bytes.data(), &copied) != VOK_OK) return std::nullopt;
-  bytes.truncate(qBound(0, copied, length));
-  return bytes;
+  return ResultDoubleByte(ghConvResult);
 }
 
 std::optional<StoredPair> WriteBackPair(const PhrasePair& pair) {

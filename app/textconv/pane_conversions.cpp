@@ -12,26 +12,12 @@ constexpr int kPhraseOn = -1;
 
 std::optional<QByteArray> DoubleByteResult(int code) {
   if (code != VOK_OK) return std::nullopt;
-  const int length = VokC::_VokGetDBLen(ghConvResult);
-  if (length <= 0) return QByteArray();
-  QByteArray bytes(length, Qt::Uninitialized);
-  int copied = length;
-  if (VokC::_VokGetDBStr(ghConvResult, bytes.data(), &copied) != VOK_OK) return std::nullopt;
-  bytes.truncate(qBound(0, copied, length));
-  return bytes;
+  return ResultDoubleByte(ghConvResult);
 }
 
 std::optional<QString> UnicodeResult(int code) {
   if (code != VOK_OK) return std::nullopt;
-  const int length = VokC::_VokGetUniLen(ghConvResult);
-  if (length <= 0) return QString();
-  QString text(length, Qt::Uninitialized);
-  int copied = length;
-  if (VokC::_VokGetUniStr(ghConvResult, reinterpret_cast<VokWChar*>(text.data()), &copied) !=
-      VOK_OK)
-    return std::nullopt;
-  text.truncate(qBound(0, copied, length));
-  return text;
+  return ResultUnicode(ghConvResult);
 }
 
 // Runs one engine call; a missing library or export counts as a refusal.
