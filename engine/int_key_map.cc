@@ -39,6 +39,12 @@ bool IntKeyMap::Lookup(int32_t key, void** value) const noexcept {
 
 bool IntKeyMap::AddIfAbsent(int32_t key, void* value) {
   if (!Valid() || Lookup(key, nullptr)) return false;
+  AddAbsent(key, value);
+  return true;
+}
+
+void IntKeyMap::AddAbsent(int32_t key, void* value) {
+  if (!Valid()) return;
   if (!buckets_) SetBucketCount(bucket_count_, true);
   Node* node = Blocks::Take(free_, blocks_, block_size_);
   Node*& head = buckets_[BucketOf(key)];
@@ -47,7 +53,6 @@ bool IntKeyMap::AddIfAbsent(int32_t key, void* value) {
   node->next = head;
   head = node;
   ++count_;
-  return true;
 }
 
 bool IntKeyMap::Remove(int32_t key) noexcept {

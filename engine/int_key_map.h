@@ -37,6 +37,9 @@ class IntKeyMap {
   // Adds the entry when `key` is absent; a present key keeps its value.
   // Returns true when the entry was added.
   bool AddIfAbsent(int32_t key, void* value);
+  // Adds an entry for a key the caller knows to be absent, without looking
+  // for it first.
+  void AddAbsent(int32_t key, void* value);
   // Returns true when the key was present.
   bool Remove(int32_t key) noexcept;
   void RemoveAll() noexcept;

@@ -1,6 +1,8 @@
 #include "phrase_index.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace vok {
 
@@ -51,6 +53,64 @@ void PhraseIndex::AddItem(PhraseItem* item) {
     if (key == 0) continue;
     bool existed;
     EnsureBucket(c, key, &existed)->Add(item);
+  }
+}
+
+void PhraseIndex::AddItems(const PtrArray& items) {
+  if (!Valid()) return;
+  try {
+    FileAll(items);
+  } catch (...) {
+    // A list made at full size may not be filled yet: drop the whole index
+    // rather than leave empty slots in it.
+    Clear();
+    throw;
+  }
+}
+
+void PhraseIndex::FileAll(const PtrArray& items) {
+  const auto n = static_cast<std::size_t>(items.size());
+  // Every key first, in one walk over the items: keys[c * n + i].
+  std::vector<uint16_t> keys(kPhraseColumns * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* item = items.At<PhraseItem>(static_cast<int32_t>(i));
+    for (int c = 0; c < kPhraseColumns; ++c) keys[c * n + i] = static_cast<uint16_t>(item->key(c));
+  }
+  // Keys are 16-bit values, so a column's lists can be found by direct index
+  // while they are built; the map gets each key once, in order of first
+  // appearance, as filing one item after another would give it.
+  std::vector<int32_t> counts;
+  std::vector<PtrArray*> lists;
+  for (int c = 0; c < kPhraseColumns; ++c) {
+    const uint16_t* column_keys = keys.data() + c * n;
+    if (std::all_of(column_keys, column_keys + n, [](uint16_t key) { return key == 0; })) {
+      continue;
+    }
+    if (maps_[c].size() > 0) {
+      for (std::size_t i = 0; i < n; ++i) {
+        if (column_keys[i] == 0) continue;
+        bool existed;
+        EnsureBucket(c, column_keys[i], &existed)->Add(items.GetAt(static_cast<int32_t>(i)));
+      }
+      continue;
+    }
+    counts.assign(0x10000, 0);
+    for (std::size_t i = 0; i < n; ++i) ++counts[column_keys[i]];
+    // Each list is made at its full size on the key's first item; the count
+    // then becomes the place of the key's next item.
+    lists.assign(0x10000, nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint16_t key = column_keys[i];
+      if (key == 0) continue;
+      if (!lists[key]) {
+        auto fresh = std::make_unique<PtrArray>();
+        fresh->SetSize(counts[key]);
+        maps_[c].AddAbsent(key, fresh.get());
+        lists[key] = fresh.release();
+        counts[key] = 0;
+      }
+      lists[key]->SetAt(counts[key]++, items.GetAt(static_cast<int32_t>(i)));
+    }
   }
 }
 

@@ -43,6 +43,11 @@ class PhraseIndex {
 
   // Appends `item` to the end of its bucket in every column with a key.
   void AddItem(PhraseItem* item);
+  // AddItem for each of `items` in order. Into an empty index it files them
+  // all at once, each new bucket list made with exactly the slots it needs
+  // (a table of thousands of items would otherwise grow every list step by
+  // step and search its map for every item).
+  void AddItems(const PtrArray& items);
   // Removes `item` from its buckets, by the keys of its current columns.
   void RemoveItem(const PhraseItem* item) noexcept;
   // Files an item that is in `table_items` but not in the index (after an
@@ -55,6 +60,7 @@ class PhraseIndex {
   bool Valid() const noexcept { return tag_ == kTagPhraseIndex; }
   PtrArray* BucketFor(int column, int32_t key) const noexcept;
   PtrArray* EnsureBucket(int column, int32_t key, bool* existed);
+  void FileAll(const PtrArray& items);
 
   uint32_t tag_ = kTagPhraseIndex;
   IntKeyMap maps_[kPhraseColumns] = {IntKeyMap(kBlockSize), IntKeyMap(kBlockSize),

@@ -1,8 +1,10 @@
 #include "phrase_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "env.h"
@@ -26,8 +28,8 @@ class CrLfLines {
   explicit CrLfLines(std::string_view body) : rest_(body) {}
   bool Next(std::string_view* line) {
     if (rest_.empty()) return false;
-    std::size_t end = rest_.find("\r\n");
-    if (end == std::string_view::npos) {
+    std::size_t end = EndOfLine(rest_);
+    if (end == rest_.size()) {
       *line = rest_;
       rest_ = {};
     } else {
@@ -36,8 +38,26 @@ class CrLfLines {
     }
     return true;
   }
+  // The number of lines Next gives for `body`.
+  static std::size_t Count(std::string_view body) {
+    std::size_t lines = 0;
+    while (!body.empty()) {
+      ++lines;
+      body.remove_prefix(std::min(body.size(), EndOfLine(body) + 2));
+    }
+    return lines;
+  }
 
  private:
+  // Where the first CR LF of `text` starts, or its size when it has none.
+  // Lines are short, so a plain scan beats a search call per line.
+  static std::size_t EndOfLine(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '\r' && text[i + 1] == '\n') return i;
+    }
+    return text.size();
+  }
+
   std::string_view rest_;
 };
 
@@ -140,7 +160,7 @@ void PhraseTable::RemoveAllItems() noexcept {
 
 void PhraseTable::RebuildIndex() {
   index_.Clear();
-  for (void* item : items_) index_.AddItem(static_cast<PhraseItem*>(item));
+  index_.AddItems(items_);
 }
 
 Status PhraseTable::Load(const std::string& path, Role role) {
@@ -167,20 +187,31 @@ Status PhraseTable::Load(const std::string& path, Role role) {
 
   protected_ = protection == kProtectedField;
   const int columns = ColumnsOfKind(kind);
-  CrLfLines lines(file.body);
-  std::string_view flags_line;
-  while (lines.Next(&flags_line)) {
-    auto item = std::make_unique<PhraseItem>();
-    item->set_flags(ParseDecimalLine(flags_line));
-    for (int c = 0; c < columns; ++c) {
-      std::string_view text;
-      if (!lines.Next(&text)) break;
-      if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-      item->column(c).Assign(text);
+  // The item list is made at its full size at once: one item per flags line
+  // and the column lines after it, the last item perhaps short of columns.
+  const std::size_t count = (CrLfLines::Count(file.body) + columns) / (columns + 1);
+  if (count > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+  items_.SetSize(static_cast<int32_t>(count));
+  int32_t made = 0;
+  try {
+    CrLfLines lines(file.body);
+    std::string_view flags_line;
+    while (lines.Next(&flags_line)) {
+      auto item = std::make_unique<PhraseItem>();
+      item->set_flags(ParseDecimalLine(flags_line));
+      for (int c = 0; c < columns; ++c) {
+        std::string_view text;
+        if (!lines.Next(&text)) break;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        item->column(c).Assign(text);
+      }
+      items_.SetAt(made++, item.release());
     }
-    items_.Add(item.get());
-    index_.AddItem(item.release());
+  } catch (...) {
+    items_.SetSize(made);
+    throw;
   }
+  index_.AddItems(items_);
   path_.Assign(path);
   kind_ = kind;
   Touch();

@@ -179,6 +179,59 @@ TEST_F(PhraseTableTest, ReadingTheBodyFormat) {
     EXPECT_EQ(Column(table, 1), c.column1) << c.what;
     EXPECT_EQ(Column(table, 5), c.column5) << c.what;
     EXPECT_EQ(table.kind(), c.kind) << c.what;
+    ExpectIndexMatchesTable(table);
+  }
+}
+
+// Loading files a whole table's items at once; the index must come out as
+// adding the items one by one makes it: the same keys in the same map order
+// (keys sharing one of the 31 buckets included) and the same bucket lists.
+TEST_F(PhraseTableTest, LoadedIndexIsTheIndexOfItemsAddedOneByOne) {
+  // Two-byte characters whose keys (lead | trail << 8) often share a bucket,
+  // some plain letters and a lone lead byte.
+  auto phrase = [](uint32_t n) {
+    switch (n % 7) {
+      case 0:
+        return std::string(1, static_cast<char>('a' + n % 5));
+      case 1:
+        return std::string("\xA4");
+      default:
+        return std::string{static_cast<char>(0xA4 + n % 3), static_cast<char>(0x40 + n * 31 % 90),
+                           '\xA4', '\x40'};
+    }
+  };
+  std::string body;
+  PhraseTable appended;
+  uint32_t seed = 7;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245 + 12345;
+    std::string c0 = phrase(seed >> 8), c1 = phrase(seed >> 16);
+    body += "-1\r\n" + c0 + "\r\n" + c1 + "\r\n";
+    appended.AppendItem(c0, c1);
+  }
+  PhraseTable loaded;
+  ASSERT_EQ(loaded.Load(WriteTable("many.pct", 1, 0, body), PhraseTable::Role::kUser), Status::kOk);
+  ASSERT_EQ(loaded.item_count(), appended.item_count());
+  ExpectIndexMatchesTable(loaded);
+
+  // Each map as (key, item numbers of its bucket), in iteration order.
+  auto layout = [](const PhraseTable& table, int c) {
+    std::map<const void*, int32_t> number;
+    for (int32_t i = 0; i < table.item_count(); ++i) number[table.item(i)] = i;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> out;
+    const IntKeyMap& map = table.index().column_map(c);
+    for (const IntKeyMap::Node* n = map.First(); n; n = map.Next(n)) {
+      std::vector<int32_t> items;
+      for (void* item : *static_cast<const PtrArray*>(n->value)) items.push_back(number[item]);
+      out.emplace_back(n->key, items);
+    }
+    return out;
+  };
+  for (int c = 0; c < kPhraseColumns; ++c) {
+    EXPECT_EQ(layout(loaded, c), layout(appended, c)) << "column " << c;
+    EXPECT_EQ(loaded.index().column_map(c).block_count(),
+              appended.index().column_map(c).block_count())
+        << "column " << c;
   }
 }
 
