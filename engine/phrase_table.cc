@@ -268,7 +268,7 @@ Status PhraseTable::Save(const char* path, int32_t kind, bool append) const {
     }
   }
   body += EncodeBody(kind);
-  if (!WriteFileAtomically(target, EncodeTableFile(header, body, now))) {
+  if (!SaveTableFile(target, header, body, now)) {
     return Status::kOpenFailed;
   }
   return Status::kOk;

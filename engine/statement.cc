@@ -204,7 +204,7 @@ Status EngineStmt::SaveList(const char* path) const {
     body += table->path().view();
     body += "\r\n";
   }
-  if (!WriteFileAtomically(target, EncodeTableFile(header, body, now))) {
+  if (!SaveTableFile(target, header, body, now)) {
     return Status::kOpenFailed;
   }
   return Status::kOk;

@@ -201,4 +201,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
+bool SaveTableFile(const std::string& path, const TableFileHeader& header, std::string_view body,
+                   int32_t modified) {
+  TableFileContents current;
+  if (ReadTableFile(path, &current) == TableReadStatus::kOk &&
+      current.header.kind() == header.kind() &&
+      current.header.protection() == header.protection() &&
+      current.header.checksum_start() == static_cast<int32_t>(kChecksumStart) &&
+      current.header.body_offset() == static_cast<int32_t>(kTableHeaderSize) &&
+      current.body == body) {
+    return true;
+  }
+  return WriteFileAtomically(path, EncodeTableFile(header, body, modified));
+}
+
 }  // namespace vok

@@ -77,6 +77,14 @@ std::string EncodeTableFile(TableFileHeader header, std::string_view body, int32
 // file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Saves a table file: encodes it and writes it atomically, unless the file at
+// `path` already holds this very content (a sound file of the same kind and
+// protection with the same body). A save that changes nothing leaves the file
+// as it is, timestamps included, and costs a read instead of a synced write.
+// False when the write fails.
+bool SaveTableFile(const std::string& path, const TableFileHeader& header, std::string_view body,
+                   int32_t modified);
+
 }  // namespace vok
 
 #endif  // VOKC_TABLE_FILE_H_

@@ -222,5 +222,45 @@ TEST_F(TableFileTest, FailedAtomicWriteLeavesTheTargetAlone) {
   fs::permissions(dir_, fs::perms::owner_all);
 }
 
+TEST_F(TableFileTest, SavingUnchangedContentLeavesTheFileAsItIs) {
+  const std::string path = PathOf("same.pct");
+  const TableFileHeader header = FreshTableHeader(1, 0, 1000);
+  ASSERT_TRUE(SaveTableFile(path, header, "1\r\na\r\nb\r\n", 1000));
+  const std::string first = ReadRaw(path);
+
+  // The same content later: not rewritten, so even `modified` stays.
+  ASSERT_TRUE(SaveTableFile(path, header, "1\r\na\r\nb\r\n", 2000));
+  EXPECT_EQ(ReadRaw(path), first);
+
+  // Any change of body, kind or protection is written.
+  struct Case {
+    int16_t protection, kind;
+    std::string body;
+  };
+  for (const Case& c : {Case{1, 0, "0\r\na\r\nb\r\n"}, Case{1, 5, "0\r\na\r\nb\r\n"},
+                        Case{0, 5, "0\r\na\r\nb\r\n"}}) {
+    TableFileHeader changed = header;
+    changed.set_protection(c.protection);
+    changed.set_kind(c.kind);
+    const std::string before = ReadRaw(path);
+    ASSERT_TRUE(SaveTableFile(path, changed, c.body, 3000));
+    TableFileContents read;
+    ASSERT_EQ(ReadTableFile(path, &read), TableReadStatus::kOk);
+    EXPECT_NE(ReadRaw(path), before);
+    EXPECT_EQ(read.header.kind(), c.kind);
+    EXPECT_EQ(read.header.protection(), c.protection);
+    EXPECT_EQ(read.header.modified(), 3000);
+    EXPECT_EQ(read.body, c.body);
+  }
+
+  // A damaged file with the right body is replaced by a sound one.
+  std::string damaged = ReadRaw(path);
+  damaged[30] = static_cast<char>(damaged[30] ^ 0x01);
+  WriteRaw(path, damaged);
+  ASSERT_TRUE(SaveTableFile(path, FreshTableHeader(0, 5, 4000), "0\r\na\r\nb\r\n", 4000));
+  TableFileContents read;
+  EXPECT_EQ(ReadTableFile(path, &read), TableReadStatus::kOk);
+}
+
 }  // namespace
 }  // namespace vok
