@@ -60,25 +60,48 @@ void ApplyUnitRecords(int slot, std::string_view body, CharTableSlot* out) {
 
 const CharTableSlot& SlotOf(const EngineEnv& env, int slot) { return env.slot(slot); }
 
-template <class Out>
-void MapDoubleByteToUnits(const CharTableSlot& table, std::string_view in, Out* out) {
-  out->reserve(out->size() + in.size());
-  for (std::size_t i = 0; i < in.size();) {
-    uint8_t byte = Byte(in, i);
+// The mappings write through a pointer into output made large enough
+// beforehand, then cut it to what was written.
+template <class Str>
+typename Str::value_type* Grow(Str* out, std::size_t most) {
+  const std::size_t start = out->size();
+  out->resize(start + most);
+  return out->data() + start;
+}
+
+template <class Str>
+void CutAt(Str* out, const typename Str::value_type* end) {
+  out->resize(static_cast<std::size_t>(end - out->data()));
+}
+
+// The cell of a double-byte code in a slot of double-byte sources; codes
+// outside the slot (or an empty slot) give 0x3F3F. `at` below the cell count
+// covers low <= code <= min(high, 0xFFFF) in one test.
+inline uint16_t CellOf(const CharTableSlot& table, uint32_t code) {
+  const uint32_t at = code - static_cast<uint32_t>(table.low);
+  return at < static_cast<uint32_t>(table.cell_count) ? table.cells[at] : kQuestionCell;
+}
+
+void MapDoubleByteToUnits(const CharTableSlot& table, std::string_view in, std::u16string* out) {
+  char16_t* w = Grow(out, in.size());
+  const std::size_t size = in.size();
+  for (std::size_t i = 0; i < size;) {
+    const uint8_t byte = Byte(in, i);
     if (byte >= 1 && byte < 0x80) {
-      out->push_back(byte);
+      *w++ = byte;
       ++i;
       continue;
     }
-    uint8_t next = i + 1 < in.size() ? Byte(in, i + 1) : 0;
+    const uint8_t next = i + 1 < size ? Byte(in, i + 1) : 0;
     i += 2;
     if (byte == 0) {
-      out->push_back(0);
+      *w++ = 0;
       continue;
     }
-    uint16_t cell = table.DoubleByteCell(static_cast<uint32_t>(byte) << 8 | next);
-    out->push_back(cell ? cell : kQuestionCell);
+    const uint16_t cell = CellOf(table, static_cast<uint32_t>(byte) << 8 | next);
+    *w++ = static_cast<char16_t>(cell | (kQuestionCell & -static_cast<int>(cell == 0)));
   }
+  CutAt(out, w);
 }
 
 }  // namespace
@@ -154,21 +177,25 @@ void ApplyCharTableRecords(int slot, std::string_view body, CharTableSlot* out) 
 
 void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::string* out) {
   const CharTableSlot& table = SlotOf(env, big5_to_gb ? kSlotBig5ToGb : kSlotGbToBig5);
-  out->reserve(out->size() + in.size() + 1);
-  for (std::size_t i = 0; i < in.size();) {
-    uint8_t byte = Byte(in, i);
+  // A lead byte that ends the text gives two bytes: one more than it read.
+  char* w = Grow(out, in.size() + 1);
+  const std::size_t size = in.size();
+  for (std::size_t i = 0; i < size;) {
+    const uint8_t byte = Byte(in, i);
     if (byte < 0x80) {
-      out->push_back(static_cast<char>(byte));
+      *w++ = static_cast<char>(byte);
       ++i;
       continue;
     }
-    uint8_t next = i + 1 < in.size() ? Byte(in, i + 1) : 0;
+    const uint8_t next = i + 1 < size ? Byte(in, i + 1) : 0;
     i += 2;
-    uint16_t cell = table.DoubleByteCell(static_cast<uint32_t>(byte) << 8 | next);
+    uint16_t cell = CellOf(table, static_cast<uint32_t>(byte) << 8 | next);
     if ((cell >> 8) == 0) cell = kQuestionCell;
-    out->push_back(static_cast<char>(cell >> 8));
-    out->push_back(static_cast<char>(cell & 0xFF));
+    w[0] = static_cast<char>(cell >> 8);
+    w[1] = static_cast<char>(cell & 0xFF);
+    w += 2;
   }
+  CutAt(out, w);
 }
 
 std::string MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in) {
@@ -202,10 +229,18 @@ void MapUniToUni(const EngineEnv& env, bool trad_to_simp, std::u16string_view in
                  std::u16string* out) {
   const CharTableSlot& table =
       SlotOf(env, trad_to_simp ? kSlotTradUniToSimpUni : kSlotSimpUniToTradUni);
-  out->reserve(out->size() + in.size());
+  if (table.cell_count != static_cast<int32_t>(kUnitCells)) {
+    out->append(in);  // no cells: every unit stays
+    return;
+  }
+  char16_t* w = Grow(out, in.size());
+  const uint16_t* cells = table.cells.get();
   for (char16_t unit : in) {
-    uint16_t cell = table.UnitCell(unit);
-    out->push_back(cell ? static_cast<char16_t>(cell) : unit);
+    // Without a branch: which units have cells follows the text, and a
+    // mispredicted branch per character costs more than the lookup.
+    const uint16_t cell = cells[unit];
+    const uint16_t keep = static_cast<uint16_t>(-static_cast<int>(cell == 0));
+    *w++ = static_cast<char16_t>(cell | (unit & keep));
   }
 }
 
@@ -219,20 +254,24 @@ void MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view
                 std::string* out) {
   const CharTableSlot& table =
       SlotOf(env, from_traditional ? kSlotTradUniToBig5 : kSlotSimpUniToGb);
-  out->reserve(out->size() + 2 * in.size());
+  const uint16_t* cells =
+      table.cell_count == static_cast<int32_t>(kUnitCells) ? table.cells.get() : nullptr;
+  char* w = Grow(out, 2 * in.size());
   for (char16_t unit : in) {
     if (unit < 0x100) {
-      out->push_back(static_cast<char>(unit));
+      *w++ = static_cast<char>(unit);
       continue;
     }
-    uint16_t cell = table.UnitCell(unit);
+    const uint16_t cell = cells ? cells[unit] : 0;
     if (cell == 0) {
-      out->push_back('?');
+      *w++ = '?';
     } else {
-      out->push_back(static_cast<char>(cell >> 8));
-      out->push_back(static_cast<char>(cell & 0xFF));
+      w[0] = static_cast<char>(cell >> 8);
+      w[1] = static_cast<char>(cell & 0xFF);
+      w += 2;
     }
   }
+  CutAt(out, w);
 }
 
 std::string MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in) {

@@ -13,14 +13,13 @@
 #include "phrase_item.h"
 #include "phrase_log.h"
 #include "phrase_table.h"
+#include "phrase_trie.h"
 #include "pipeline.h"
 #include "statement.h"
 
 namespace vok {
 namespace {
 
-// No entry: larger than every entry number, so that "the first entry" is a min.
-constexpr int32_t kNoEntry = INT32_MAX;
 // Keys of text characters are 0 to 0xFFFF; this one means that every item is
 // a candidate (the character's conversion gave no key).
 constexpr int32_t kAnyKey = -1;
@@ -74,29 +73,6 @@ struct ListStamp {
   }
 };
 
-// A node of the trie of source phrases. The first character of a phrase
-// picks a root; every further unit (byte or UCS-2 unit) follows an edge.
-//
-// A node's edges lie together in PreparedPass::edges: a few in a row, sorted;
-// more (edge_mask not 0) in an open-addressed table of edge_mask + 1 slots,
-// so that the wide nodes near the roots cost one or two probes a step.
-struct TrieNode {
-  int32_t entry = kNoEntry;  // the first entry whose source ends here
-  int32_t below = kNoEntry;  // the first entry whose source ends further down
-  uint32_t first_edge = 0;
-  uint32_t edge_count = 0;  // edges in a row; slots of the table when hashed
-  uint32_t edge_mask = 0;
-};
-
-struct Edge {
-  int32_t node = -1;  // -1: a free slot of a hashed node
-  uint16_t unit = 0;
-};
-
-constexpr uint32_t kMaxEdgesInARow = 8;
-
-inline uint32_t EdgeSlot(uint16_t unit, uint32_t mask) { return (unit * 0x9E3779B1u >> 15) & mask; }
-
 struct Entry {
   uint32_t source_length;  // in units of the text
   uint32_t target_at;      // in PreparedPass::targets
@@ -104,27 +80,6 @@ struct Entry {
   uint32_t log_at;  // source then target, in PreparedPass::log_text
   uint32_t log_source_length;
   uint32_t log_target_length;
-};
-
-// Root nodes by a 16-bit character code, in blocks of 256 made as needed: a
-// form of few phrases stays small, and a lookup is still two reads.
-class RootTable {
- public:
-  int32_t Find(uint32_t code) const noexcept {
-    const int32_t* block = blocks_[code >> 8].get();
-    return block ? block[code & 0xFF] : -1;
-  }
-  int32_t& At(uint32_t code) {
-    std::unique_ptr<int32_t[]>& block = blocks_[code >> 8];
-    if (!block) {
-      block = std::make_unique<int32_t[]>(256);
-      std::fill_n(block.get(), 256, -1);
-    }
-    return block[code & 0xFF];
-  }
-
- private:
-  std::array<std::unique_ptr<int32_t[]>, 256> blocks_;
 };
 
 // The tables of one pass, prepared for one text form. Entries are numbered in
@@ -138,14 +93,8 @@ struct PreparedPass {
   EnvStamp env_stamp;
   ListStamp list_stamp;
 
-  // Root node by the text's first character: a double-byte text's character
-  // is a byte below 0x80 or a lead byte and its trail (lead << 8 | trail), a
-  // UCS-2 text's character its unit. -1: no phrase starts there.
-  RootTable roots;
-  // Double-byte text only: a lead byte that ends the text, by byte - 0x80.
-  std::vector<int32_t> lone_roots;
-  std::vector<TrieNode> nodes;
-  std::vector<Edge> edges;
+  // The source phrases, by entry number.
+  PhraseTrie<Char> trie;
   std::vector<Entry> entries;
   std::basic_string<Char> targets;
   std::string log_text;
@@ -259,7 +208,6 @@ class PassBuilder {
                      ? IsSlotLoaded(env_, kSlotTradUniToBig5) &&
                            IsSlotLoaded(env_, kSlotSimpUniToGb) && IsSlotLoaded(env_, kSlotGbToBig5)
                      : IsSlotLoaded(env_, kSlotGbToBig5);
-    if (!kUnicode) p_->lone_roots.assign(0x80, -1);
 
     const int source = PairSource(shape_.pair);
     const int target = PairTarget(shape_.pair);
@@ -276,7 +224,7 @@ class PassBuilder {
     } else {
       for (int32_t t = 0; t < stmt_.table_count(); ++t) add_table(stmt_.table(t));
     }
-    Flatten();
+    p_->trie = trie_.Finish();
     return pass;
   }
 
@@ -317,28 +265,27 @@ class PassBuilder {
   }
 
   void Insert(const Text& src, int32_t number, int32_t item_key) {
+    const std::basic_string_view<Char> view(src);
     if constexpr (std::is_same_v<Char, char16_t>) {
       char16_t first = src[0];
       if (!IsCandidate(TextKeyOfUnit(first), item_key)) return;
-      AddPath(RootFor(first), src, 1, number);
+      trie_.Add(first, view.substr(1), number);
     } else {
       auto lead = static_cast<uint8_t>(src[0]);
       if (lead < 0x80) {
         if (IsCandidate(use_index_ ? lead : kAnyKey, item_key)) {
-          AddPath(RootFor(lead), src, 1, number);
+          trie_.Add(lead, view.substr(1), number);
         }
       } else if (src.size() >= 2) {
         uint32_t code = static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(src[1]);
-        if (IsCandidate(TextKeyOfPair(code), item_key)) AddPath(RootFor(code), src, 2, number);
+        if (IsCandidate(TextKeyOfPair(code), item_key)) trie_.Add(code, view.substr(2), number);
       } else {
         // A lone lead byte as the whole phrase: it matches a lead byte that
         // ends the text, and the first half of any pair that starts with it.
-        if (IsCandidate(TextKeyOfLone(lead), item_key)) {
-          AddPath(LoneRootFor(lead), src, 1, number);
-        }
+        if (IsCandidate(TextKeyOfLone(lead), item_key)) trie_.AddLoneLead(lead, number);
         for (uint32_t trail = 0; trail < 0x100; ++trail) {
           uint32_t code = static_cast<uint32_t>(lead) << 8 | trail;
-          if (IsCandidate(TextKeyOfPair(code), item_key)) MarkEntry(RootFor(code), number);
+          if (IsCandidate(TextKeyOfPair(code), item_key)) trie_.Add(code, {}, number);
         }
       }
     }
@@ -362,88 +309,13 @@ class PassBuilder {
     return SimplifiedDBKey(stmt_, cache_, std::string_view(&character, 1));
   }
 
-  int32_t NewNode() {
-    kids_.emplace_back();
-    p_->nodes.emplace_back();
-    return static_cast<int32_t>(p_->nodes.size()) - 1;
-  }
-  int32_t RootFor(uint32_t code) {
-    int32_t root = p_->roots.Find(code);
-    if (root < 0) root = p_->roots.At(code) = NewNode();
-    return root;
-  }
-  int32_t LoneRootFor(uint8_t lead) {
-    int32_t& root = p_->lone_roots[lead - 0x80];
-    if (root < 0) root = NewNode();
-    return root;
-  }
-
-  void AddPath(int32_t node, const Text& src, std::size_t from, int32_t number) {
-    for (std::size_t i = from; i < src.size(); ++i) {
-      auto unit = static_cast<uint16_t>(static_cast<std::make_unsigned_t<Char>>(src[i]));
-      int32_t next = -1;
-      for (const auto& [u, child] : kids_[node]) {
-        if (u == unit) {
-          next = child;
-          break;
-        }
-      }
-      if (next < 0) {
-        next = NewNode();
-        kids_[node].emplace_back(unit, next);
-      }
-      node = next;
-    }
-    MarkEntry(node, number);
-  }
-
-  // Entries arrive in order, so the first to reach a node is the one to keep.
-  void MarkEntry(int32_t node, int32_t number) {
-    if (p_->nodes[node].entry == kNoEntry) p_->nodes[node].entry = number;
-  }
-
-  void Flatten() {
-    for (std::size_t n = 0; n < kids_.size(); ++n) {
-      auto& kids = kids_[n];
-      TrieNode& node = p_->nodes[n];
-      node.first_edge = static_cast<uint32_t>(p_->edges.size());
-      if (kids.size() <= kMaxEdgesInARow) {
-        std::sort(kids.begin(), kids.end());
-        node.edge_count = static_cast<uint32_t>(kids.size());
-        for (const auto& [unit, child] : kids) p_->edges.push_back(Edge{child, unit});
-        continue;
-      }
-      uint32_t slots = 16;
-      while (slots < 2 * kids.size()) slots *= 2;
-      node.edge_count = slots;
-      node.edge_mask = slots - 1;
-      p_->edges.resize(p_->edges.size() + slots);
-      Edge* table = p_->edges.data() + node.first_edge;
-      for (const auto& [unit, child] : kids) {
-        uint32_t i = EdgeSlot(unit, node.edge_mask);
-        while (table[i].node >= 0) i = (i + 1) & node.edge_mask;
-        table[i] = Edge{child, unit};
-      }
-    }
-    // Children are made after their parents, so one backward sweep settles
-    // the first entry below every node.
-    for (std::size_t n = kids_.size(); n-- > 0;) {
-      TrieNode& node = p_->nodes[n];
-      for (const auto& [unit, child] : kids_[n]) {
-        const TrieNode& c = p_->nodes[child];
-        node.below = std::min({node.below, c.entry, c.below});
-      }
-    }
-    kids_.clear();
-  }
-
   EngineStmt& stmt_;
   EngineEnv& env_;
   PhrasePassCache& cache_;
   const PassShape& shape_;
   PreparedPass<Char>* p_ = nullptr;
   bool use_index_ = false;
-  std::vector<std::vector<std::pair<uint16_t, int32_t>>> kids_;
+  typename PhraseTrie<Char>::Builder trie_;
 };
 
 template <class Char>
@@ -481,38 +353,6 @@ const PreparedPass<Char>& Prepared(EngineStmt& stmt, EngineEnv& env, PhrasePassC
 }
 
 template <class Char>
-int32_t Child(const PreparedPass<Char>& p, const TrieNode& node, uint16_t unit) {
-  const Edge* edges = p.edges.data() + node.first_edge;
-  if (node.edge_mask == 0) {
-    for (uint32_t i = 0; i < node.edge_count; ++i) {
-      if (edges[i].unit == unit) return edges[i].node;
-    }
-    return -1;
-  }
-  for (uint32_t i = EdgeSlot(unit, node.edge_mask);; i = (i + 1) & node.edge_mask) {
-    if (edges[i].node < 0 || edges[i].unit == unit) return edges[i].node;
-  }
-}
-
-// The first entry matching `text` at `at`, starting from `root` after
-// `consumed` units; kNoEntry when none.
-template <class Char>
-int32_t FirstMatch(const PreparedPass<Char>& p, int32_t root, const Char* text, std::size_t at,
-                   std::size_t size) {
-  const TrieNode* node = &p.nodes[root];
-  int32_t best = node->entry;
-  while (node->below < best && at < size) {
-    int32_t child =
-        Child(p, *node, static_cast<uint16_t>(static_cast<std::make_unsigned_t<Char>>(text[at])));
-    if (child < 0) break;
-    node = &p.nodes[child];
-    ++at;
-    best = std::min(best, node->entry);
-  }
-  return best;
-}
-
-template <class Char>
 void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLog* log,
           std::basic_string<Char>* out) {
   out->clear();
@@ -523,31 +363,29 @@ void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLo
   out->reserve(in.size() + in.size() / 4 + 16);
   const Char* text = in.data();
   const std::size_t size = in.size();
-  const RootTable& roots = p.roots;
+  auto unit_at = [text](std::size_t at) {
+    return static_cast<uint16_t>(static_cast<std::make_unsigned_t<Char>>(text[at]));
+  };
   std::size_t pos = 0;
   std::size_t copied = 0;  // text before this is in *out already
   while (pos < size) {
-    int32_t root;
+    pos = static_cast<std::size_t>(p.trie.Skip(text + pos, text + size) - text);
+    if (pos == size) break;
     std::size_t step = 1;
+    uint32_t code = unit_at(pos);
+    int32_t number;
     if constexpr (std::is_same_v<Char, char16_t>) {
-      root = roots.Find(static_cast<uint16_t>(text[pos]));
+      number = p.trie.FirstMatch(code, text + pos + 1, text + size);
+    } else if (code >= 0x80 && pos + 1 == size) {
+      number = p.trie.LoneLeadMatch(static_cast<uint8_t>(code));
     } else {
-      auto lead = static_cast<uint8_t>(text[pos]);
-      if (lead < 0x80) {
-        root = roots.Find(lead);
-      } else if (pos + 1 < size) {
-        root = roots.Find(static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(text[pos + 1]));
+      if (code >= 0x80) {
+        code = code << 8 | unit_at(pos + 1);
         step = 2;
-      } else {
-        root = p.lone_roots[lead - 0x80];
       }
+      number = p.trie.FirstMatch(code, text + pos + step, text + size);
     }
-    if (root < 0) {
-      pos += step;
-      continue;
-    }
-    int32_t number = FirstMatch(p, root, text, pos + step, size);
-    if (number == kNoEntry) {
+    if (number == kNoPhrase) {
       pos += step;
       continue;
     }
