@@ -73,12 +73,16 @@ int ConvertString(VokHandle stmt_handle, const InChar* text, int count, int dire
     // The caller's 16-bit units, copied into the engine's own.
     std::u16string in;
     try {
-      in.resize(static_cast<std::size_t>(count));
+      in = std::u16string(text, text + count);
     } catch (const std::bad_alloc&) {
       return VOK_E_NOMEM;
     }
-    std::memcpy(in.data(), text, in.size() * sizeof(char16_t));
-    s = Convert<kFrom, kTo>(*stmt, in, direction, column_pair, &converted, &kind);
+    if constexpr (kTo == Family::kUni) {
+      // A conversion that changes nothing returns this copy itself.
+      s = vok::ConvertUniToUni(*stmt, std::move(in), direction, column_pair, &converted, &kind);
+    } else {
+      s = Convert<kFrom, kTo>(*stmt, in, direction, column_pair, &converted, &kind);
+    }
   }
   if (s != Status::kOk) return Code(s);
   ConvResult* result = ConvResult::NewHandle(kind, stmt_handle);

@@ -223,6 +223,18 @@ Status ConvertUniToUni(EngineStmt& stmt, std::u16string_view in, int32_t directi
   });
 }
 
+Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction, uint32_t pair,
+                       std::u16string* out, int32_t* kind) {
+  if ((direction != 2 && direction != 3) || UserPassRuns(pair)) {
+    return ConvertUniToUni(stmt, std::u16string_view(in), direction, pair, out, kind);
+  }
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, kUU, &env); s != Status::kOk) return s;
+    return Deliver(std::move(in), direction, out, kind);
+  });
+}
+
 Status ConvertDBToDBByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
                            std::string* out, int32_t* kind) {
   std::optional<uint32_t> pair = PairForSwitch(false, direction, phrase);

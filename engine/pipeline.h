@@ -68,6 +68,10 @@ Status ConvertUniToDB(EngineStmt& stmt, std::u16string_view in, int32_t directio
                       std::string* out, int32_t* kind = nullptr);
 Status ConvertUniToUni(EngineStmt& stmt, std::u16string_view in, int32_t direction, uint32_t pair,
                        std::u16string* out, int32_t* kind = nullptr);
+// The same over text the caller hands over: a conversion that changes
+// nothing (direction 2 or 3 with equal columns) returns it as it is.
+Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction, uint32_t pair,
+                       std::u16string* out, int32_t* kind = nullptr);
 
 // The same with a phrase switch in place of the pair (PairForSwitch); a
 // direction outside 0 to 3 gives kBadArgument before any other check.
