@@ -130,13 +130,12 @@ QStringList FileItems(const QString& path) {
   return items;
 }
 
-// The table files' bodies, as the engine writes them: every byte but the
-// header, whose times change with each save.
-QList<QByteArray> Bodies(const ManagerFixture& f) {
-  QList<QByteArray> bodies;
-  for (const TableSpec& table : f.tables)
-    bodies << vok::ReadBytes(f.PathOf(table.name)).mid(kHeaderSize);
-  return bodies;
+// The table files, every byte: a save that changes nothing leaves a file as
+// it was, its times included.
+QList<QByteArray> Files(const ManagerFixture& f) {
+  QList<QByteArray> files;
+  for (const TableSpec& table : f.tables) files << vok::ReadBytes(f.PathOf(table.name));
+  return files;
 }
 
 FileItem Item(int flags, const QString& traditional, const QString& simplified) {
@@ -320,7 +319,7 @@ class ReviewDialogsTest : public QObject {
     const bool undo = edit && leave == "cmdOK";
     ManagerFixture f;
     OPEN(f, SearchTables());
-    const QList<QByteArray> before = Bodies(f);
+    const QList<QByteArray> before = Files(f);
     QCOMPARE(FileItems(f.PathOf("a.pct"))[2], QString("-1 后電>后電"));
     f.ui->answerDialog(On<dlgSearchPhrase>([&](dlgSearchPhrase& d) {
       Type(d, "txtSearch", "电");
@@ -352,7 +351,7 @@ class ReviewDialogsTest : public QObject {
     if (edit) f.ui->answerDialog(Edit("后电|后电", "后电", "后电"));
     f.mgr->MenuProc("IDM_EDIT_REPLACE");
     QVERIFY(f.ui->allScriptsUsed());
-    QCOMPARE(Bodies(f), before);
+    QCOMPARE(Files(f), before);
   }
 
   void exitWritesOnlyWhatTheUserChanged() {
@@ -507,7 +506,7 @@ class ReviewDialogsTest : public QObject {
     QFETCH(QByteArray, leave);
     ManagerFixture f;
     OPEN(f, DetectionTables(), {2});
-    const QList<QByteArray> before = Bodies(f);
+    const QList<QByteArray> before = Files(f);
     f.ui->answerDialog(On<QDialog>([](QDialog& d) { Click(d, "cmdOK"); }));
     f.ui->answerDialog(On<dlgDetectPhrase>([&](dlgDetectPhrase& d) {
       if (edit) {
@@ -520,7 +519,7 @@ class ReviewDialogsTest : public QObject {
     if (edit) f.ui->answerDialog(Edit("丁|后", "丁", "后"));
     f.mgr->MenuProc("IDM_EDIT_DETECT");
     QVERIFY(f.ui->allScriptsUsed());
-    QCOMPARE(Bodies(f), before);
+    QCOMPARE(Files(f), before);
   }
 
   void theDirectionQuestionKeepsTheLastAnswer() {
