@@ -70,10 +70,12 @@ int ConvertString(VokHandle stmt_handle, const InChar* text, int count, int dire
     s = Convert<kFrom, kTo>(*stmt, std::string_view(text, static_cast<std::size_t>(count)),
                             direction, column_pair, &converted, &kind);
   } else {
-    // The caller's 16-bit units, copied into the engine's own.
+    // The caller's 16-bit units, copied into the engine's own. The string
+    // copies them as bytes (memcpy), never reading them as char16_t, and
+    // unlike resize and memcpy it writes each unit once.
     std::u16string in;
     try {
-      in = std::u16string(text, text + count);
+      in.assign(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
       return VOK_E_NOMEM;
     }
