@@ -12,10 +12,10 @@ namespace {
 QByteArray Gb(const QString& text) { return vok::EncodeDoubleByte(text, vok::CodePage::kGb); }
 
 // "S1|T1;S2|T2" as pairs.
-QList<PhrasePair> Pairs(const QString& spec) {
+QList<PhrasePair> Pairs(const QString& listed) {
   QList<PhrasePair> pairs;
-  if (spec.isEmpty()) return pairs;
-  for (const QString& pair : spec.split(';')) {
+  if (listed.isEmpty()) return pairs;
+  for (const QString& pair : listed.split(';')) {
     const QStringList texts = pair.split('|');
     pairs.append({texts[0], texts[1]});
   }
