@@ -229,39 +229,47 @@ class PassBuilder {
   }
 
  private:
-  // A stored (Big5) phrase in the form of the pass's text.
-  Text ToTextForm(std::string_view big5) const {
+  // Appends a stored (Big5) phrase to `out` in the form of the pass's text.
+  void AppendTextForm(std::string_view big5, Text* out) const {
     if constexpr (std::is_same_v<Char, char16_t>) {
-      return shape_.traditional ? MapDBToUni(env_, true, big5) : MapDBToUniCross(env_, true, big5);
+      if (shape_.traditional) {
+        MapDBToUni(env_, true, big5, out);
+      } else {
+        MapDBToUniCross(env_, true, big5, out);
+      }
+    } else if (shape_.traditional) {
+      out->append(big5);
     } else {
-      return shape_.traditional ? std::string(big5) : MapDBToDB(env_, true, big5);
+      MapDBToDB(env_, true, big5, out);
     }
   }
 
   void AddItem(const PhraseItem& item, int source, int target) {
-    Text src = ToTextForm(item.text(source));
-    if (src.empty()) return;
-    Text tgt = ToTextForm(item.text(target));
+    source_.clear();
+    AppendTextForm(item.text(source), &source_);
+    if (source_.empty()) return;
     const auto number = static_cast<int32_t>(p_->entries.size());
     Entry e{};
-    e.source_length = static_cast<uint32_t>(src.size());
+    e.source_length = static_cast<uint32_t>(source_.size());
     e.target_at = static_cast<uint32_t>(p_->targets.size());
-    e.target_length = static_cast<uint32_t>(tgt.size());
-    e.log_at = static_cast<uint32_t>(p_->log_text.size());
-    // A double-byte pass logs the phrases as matched and written; a UCS-2
-    // pass logs them as stored.
-    if constexpr (std::is_same_v<Char, char16_t>) {
-      e.log_source_length = static_cast<uint32_t>(item.text(source).size());
-      e.log_target_length = static_cast<uint32_t>(item.text(target).size());
-      p_->log_text.append(item.text(source)).append(item.text(target));
-    } else {
-      e.log_source_length = e.source_length;
-      e.log_target_length = e.target_length;
-      p_->log_text.append(src).append(tgt);
+    AppendTextForm(item.text(target), &p_->targets);
+    e.target_length = static_cast<uint32_t>(p_->targets.size()) - e.target_at;
+    // Only a user pass logs. A double-byte pass logs the phrases as matched
+    // and written; a UCS-2 pass logs them as stored.
+    if (!shape_.master) {
+      e.log_at = static_cast<uint32_t>(p_->log_text.size());
+      if constexpr (std::is_same_v<Char, char16_t>) {
+        e.log_source_length = static_cast<uint32_t>(item.text(source).size());
+        e.log_target_length = static_cast<uint32_t>(item.text(target).size());
+        p_->log_text.append(item.text(source)).append(item.text(target));
+      } else {
+        e.log_source_length = e.source_length;
+        e.log_target_length = e.target_length;
+        p_->log_text.append(source_).append(p_->targets, e.target_at, e.target_length);
+      }
     }
     p_->entries.push_back(e);
-    p_->targets.append(tgt);
-    Insert(src, number, item.key(source));
+    Insert(source_, number, item.key(source));
   }
 
   void Insert(const Text& src, int32_t number, int32_t item_key) {
@@ -316,6 +324,7 @@ class PassBuilder {
   PreparedPass<Char>* p_ = nullptr;
   bool use_index_ = false;
   typename PhraseTrie<Char>::Builder trie_;
+  Text source_;  // the source phrase of the item being added
 };
 
 template <class Char>

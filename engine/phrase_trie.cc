@@ -1,38 +1,29 @@
 #include "phrase_trie.h"
 
+#include <algorithm>
 #include <bit>
+#include <compare>
 
 namespace vok {
+namespace {
 
-template <class Char>
-int32_t PhraseTrie<Char>::Builder::NewDraft() {
-  drafts_.emplace_back();
-  return static_cast<int32_t>(drafts_.size()) - 1;
+// Children a node keeps in a row; more go into an open-addressed table at
+// most half full.
+uint32_t EdgeSlots(uint32_t children, uint32_t most_in_a_row) {
+  return children > most_in_a_row ? std::bit_ceil(std::max(16u, 2 * children)) : children;
 }
+
+}  // namespace
 
 template <class Char>
 void PhraseTrie<Char>::Builder::Add(uint32_t code, std::basic_string_view<Char> rest,
                                     int32_t number) {
-  int32_t node = roots_.Find(code);
-  if (node == kNoPhrase) node = roots_.At(code) = NewDraft();
-  for (Char c : rest) {
-    const uint16_t unit = UnitOf(c);
-    int32_t next = -1;
-    for (const auto& [u, kid] : drafts_[static_cast<std::size_t>(node)].kids) {
-      if (u == unit) {
-        next = kid;
-        break;
-      }
-    }
-    if (next < 0) {
-      next = NewDraft();
-      drafts_[static_cast<std::size_t>(node)].kids.emplace_back(unit, next);
-    }
-    node = next;
-  }
-  // Numbers arrive in order, so the first phrase to end here is the one.
-  int32_t& entry = drafts_[static_cast<std::size_t>(node)].entry;
-  if (entry == kNoPhrase) entry = number;
+  uint64_t prefix = code;
+  for (std::size_t i = 0; i < 3; ++i)
+    prefix = prefix << 16 | (i < rest.size() ? UnitOf(rest[i]) : 0);
+  phrases_.push_back(Phrase{prefix, code, static_cast<uint32_t>(units_.size()),
+                            static_cast<uint32_t>(rest.size()), number});
+  for (Char c : rest) units_.push_back(UnitOf(c));
 }
 
 template <class Char>
@@ -43,64 +34,70 @@ void PhraseTrie<Char>::Builder::AddLoneLead(uint8_t lead, int32_t number) {
 }
 
 template <class Char>
-typename PhraseTrie<Char>::Node PhraseTrie<Char>::Builder::NodeOf(int32_t draft,
-                                                                  uint16_t unit) const {
-  const Draft& d = drafts_[static_cast<std::size_t>(draft)];
+typename PhraseTrie<Char>::Node PhraseTrie<Char>::Builder::Build(PhraseTrie& trie, std::size_t from,
+                                                                 std::size_t to, std::size_t depth,
+                                                                 int32_t* below) const {
   Node node;
-  node.unit = unit;
-  node.entry = d.entry;
-  node.below = d.below;
-  node.first_edge = first_edge_[static_cast<std::size_t>(draft)];
-  const auto kids = static_cast<uint32_t>(d.kids.size());
-  node.hashed = kids > kMaxEdgesInARow;
-  node.edges = node.hashed ? std::bit_ceil(std::max(16u, 2 * kids)) - 1 : kids;
-  return node;
-}
+  node.entry = kNoPhrase;
+  *below = kNoPhrase;
+  // The phrases that end here sort first, the lowest number first.
+  std::size_t i = from;
+  if (phrases_[i].rest_length == depth) node.entry = phrases_[i].number;
+  while (i < to && phrases_[i].rest_length == depth) ++i;
 
-// Gives every node below the first characters its edge list: a few edges in
-// a row, sorted; more in an open-addressed table at most half full.
-template <class Char>
-void PhraseTrie<Char>::Builder::LayOut(PhraseTrie& trie) {
-  std::vector<bool> is_root(drafts_.size());
-  for (uint32_t code = 0; code < 0x10000; ++code) {
-    if (int32_t d = roots_.Find(code); d != kNoPhrase) is_root[static_cast<std::size_t>(d)] = true;
+  // Then one run of phrases per child, in order of its unit.
+  uint32_t children = 0;
+  for (std::size_t k = i; k < to; ++children) {
+    const uint16_t unit = UnitAt(phrases_[k], depth);
+    while (k < to && UnitAt(phrases_[k], depth) == unit) ++k;
   }
-  first_edge_.assign(drafts_.size(), 0);
-  std::size_t total = 0;
-  for (std::size_t d = 0; d < drafts_.size(); ++d) {
-    const auto kids = static_cast<uint32_t>(drafts_[d].kids.size());
-    if (is_root[d] || kids == 0) continue;
-    first_edge_[d] = static_cast<uint32_t>(total);
-    total += kids > kMaxEdgesInARow ? std::bit_ceil(std::max(16u, 2 * kids)) : kids;
-  }
-  trie.edges_.assign(total, Node{});
-  for (std::size_t d = 0; d < drafts_.size(); ++d) {
-    auto& kids = drafts_[d].kids;
-    if (is_root[d] || kids.empty()) continue;
-    Node* block = trie.edges_.data() + first_edge_[d];
-    const Node self = NodeOf(static_cast<int32_t>(d), 0);
-    if (!self.hashed) {
-      std::sort(kids.begin(), kids.end());
-      for (std::size_t i = 0; i < kids.size(); ++i)
-        block[i] = NodeOf(kids[i].second, kids[i].first);
-      continue;
+  if (children == 0) return node;
+  const uint32_t slots = EdgeSlots(children, kMaxEdgesInARow);
+  node.hashed = slots != children;
+  node.edges = node.hashed ? slots - 1 : children;
+  node.first_edge = static_cast<uint32_t>(trie.edges_.size());
+  trie.edges_.resize(trie.edges_.size() + slots);  // free slots, and room for the row
+
+  uint32_t in_row = 0;
+  while (i < to) {
+    const uint16_t unit = UnitAt(phrases_[i], depth);
+    std::size_t end = i;
+    while (end < to && UnitAt(phrases_[end], depth) == unit) ++end;
+    int32_t child_below;
+    Node child = Build(trie, i, end, depth + 1, &child_below);
+    child.unit = unit;
+    *below = std::min({*below, child.entry, child_below});
+    // Building the child grew the edge vector: the block is found by index.
+    uint32_t at = node.hashed ? EdgeSlot(unit, node.edges) : in_row++;
+    while (node.hashed && trie.edges_[node.first_edge + at].entry != kFreeSlot) {
+      at = (at + 1) & node.edges;
     }
-    for (const auto& [unit, kid] : kids) {
-      uint32_t i = EdgeSlot(unit, self.edges);
-      while (block[i].below >= 0) i = (i + 1) & self.edges;
-      block[i] = NodeOf(kid, unit);
-    }
+    trie.edges_[node.first_edge + at] = child;
+    i = end;
   }
+  node.deeper = *below < node.entry;
+  return node;
 }
 
 // The first step below each first character, and the screen of pairs.
 template <class Char>
-void PhraseTrie<Char>::Builder::FillPairs(
-    PhraseTrie& trie, const std::vector<std::pair<uint32_t, int32_t>>& roots) const {
-  uint32_t count = 0;
-  for (const auto& root : roots) {
-    count += static_cast<uint32_t>(drafts_[static_cast<std::size_t>(root.second)].kids.size());
+void PhraseTrie<Char>::Builder::FillPairs(PhraseTrie& trie) const {
+  // Pairs: the runs of phrases with one first character and one unit after it.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < phrases_.size();) {
+    std::size_t end = i + 1;
+    if (phrases_[i].rest_length > 0) {
+      const uint32_t code = phrases_[i].code;
+      const uint16_t unit = UnitAt(phrases_[i], 0);
+      while (end < phrases_.size() && phrases_[end].code == code &&
+             UnitAt(phrases_[end], 0) == unit) {
+        ++end;
+      }
+      runs.emplace_back(i, end);
+    }
+    i = end;
   }
+  const auto count = static_cast<uint32_t>(runs.size());
   const uint32_t slots = std::bit_ceil(std::max(16u, 2 * count));
   trie.pair_shift_ = 32 - std::countr_zero(slots);
   trie.pair_mask_ = slots - 1;
@@ -110,47 +107,49 @@ void PhraseTrie<Char>::Builder::FillPairs(
   while (bits_log2 < 21 && (uint64_t{1} << bits_log2) < uint64_t{16} * count) ++bits_log2;
   trie.pair_bit_shift_ = 32 - bits_log2;
   trie.pair_bits_.assign(std::size_t{1} << (bits_log2 - 6), 0);
-  for (const auto& [code, root] : roots) {
-    for (const auto& [unit, kid] : drafts_[static_cast<std::size_t>(root)].kids) {
-      const uint32_t key = code << 16 | unit;
-      uint32_t i = Hash(key) >> trie.pair_shift_;
-      while (trie.pairs_[i].node.below >= 0) i = (i + 1) & trie.pair_mask_;
-      trie.pairs_[i].key = key;
-      trie.pairs_[i].node = NodeOf(kid, unit);
-      const uint32_t bit = Hash(key) >> trie.pair_bit_shift_;
-      trie.pair_bits_[bit >> 6] |= uint64_t{1} << (bit & 63);
-    }
+  for (const auto& [from, to] : runs) {
+    const uint16_t unit = UnitAt(phrases_[from], 0);
+    const uint32_t key = phrases_[from].code << 16 | unit;
+    int32_t below;
+    Node node = Build(trie, from, to, 1, &below);
+    node.unit = unit;
+    uint32_t i = Hash(key) >> trie.pair_shift_;
+    while (trie.pairs_[i].node.entry != kFreeSlot) i = (i + 1) & trie.pair_mask_;
+    trie.pairs_[i].key = key;
+    trie.pairs_[i].node = node;
+    const uint32_t bit = Hash(key) >> trie.pair_bit_shift_;
+    trie.pair_bits_[bit >> 6] |= uint64_t{1} << (bit & 63);
   }
 }
 
 template <class Char>
 PhraseTrie<Char> PhraseTrie<Char>::Builder::Finish() {
-  // Children are made after their parents, so one backward sweep settles
-  // the first phrase below every node.
-  for (std::size_t d = drafts_.size(); d-- > 0;) {
-    Draft& draft = drafts_[d];
-    for (const auto& [unit, kid] : draft.kids) {
-      const Draft& k = drafts_[static_cast<std::size_t>(kid)];
-      draft.below = std::min({draft.below, k.entry, k.below});
-    }
-  }
+  // By first character, then the rest unit by unit (a phrase before the
+  // longer ones it begins), then number.
+  std::sort(phrases_.begin(), phrases_.end(), [this](const Phrase& a, const Phrase& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const uint16_t* a_rest = units_.data() + a.rest_at;
+    const uint16_t* b_rest = units_.data() + b.rest_at;
+    const std::strong_ordering order = std::lexicographical_compare_three_way(
+        a_rest, a_rest + a.rest_length, b_rest, b_rest + b.rest_length);
+    return order != 0 ? order < 0 : a.number < b.number;
+  });
   PhraseTrie trie;
-  std::vector<std::pair<uint32_t, int32_t>> roots;
+  // Every unit after a phrase's second leads to at most one node, and a
+  // hashed list at most doubles its children's slots.
+  trie.edges_.reserve(units_.size() + units_.size() / 2);
   trie.singles_.assign(0x10000 / 64, 0);
-  for (uint32_t code = 0; code < 0x10000; ++code) {
-    const int32_t d = roots_.Find(code);
-    if (d == kNoPhrase) continue;
-    roots.emplace_back(code, d);
-    if (int32_t entry = drafts_[static_cast<std::size_t>(d)].entry; entry != kNoPhrase) {
-      trie.singles_[code >> 6] |= uint64_t{1} << (code & 63);
-      trie.has_singles_ = true;
-      trie.single_phrases_.At(code) = entry;
-    }
+  for (std::size_t i = 0; i < phrases_.size(); ++i) {
+    const Phrase& p = phrases_[i];
+    if (p.rest_length != 0 || (i > 0 && phrases_[i - 1].code == p.code)) continue;
+    trie.singles_[p.code >> 6] |= uint64_t{1} << (p.code & 63);
+    trie.has_singles_ = true;
+    trie.single_phrases_.At(p.code) = p.number;
   }
-  LayOut(trie);
-  FillPairs(trie, roots);
+  FillPairs(trie);
   trie.lone_leads_ = std::move(lone_leads_);
-  drafts_.clear();
+  phrases_.clear();
+  units_.clear();
   return trie;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -49,7 +50,7 @@ class PhraseTrie {
     const Node* node = FindPair(key);
     if (!node) return best;
     best = std::min(best, node->entry);
-    for (const Char* at = next + 1; node->below < best && at != end; ++at) {
+    for (const Char* at = next + 1; node->deeper && at != end; ++at) {
       node = Child(*node, UnitOf(*at));
       if (!node) break;
       best = std::min(best, node->entry);
@@ -94,13 +95,16 @@ class PhraseTrie {
 
  private:
   static constexpr uint32_t kMaxEdgesInARow = 6;
+  static constexpr int32_t kFreeSlot = -1;
 
   // A node below a first character, as its parent's edge to it.
   struct Node {
-    uint16_t unit = 0;    // the unit that leads here
-    uint16_t hashed = 0;  // 1: the edges below form an open-addressed table
-    int32_t entry = kNoPhrase;
-    int32_t below = -1;  // the first phrase ending further down; -1: a free slot
+    uint16_t unit = 0;   // the unit that leads here
+    uint8_t hashed = 0;  // 1: the edges below form an open-addressed table
+    // 1: a phrase that ends further down comes before the one ending here
+    // (or none ends here), so a match here may not be the first.
+    uint8_t deeper = 0;
+    int32_t entry = kFreeSlot;  // the first phrase ending here, or kNoPhrase
     uint32_t first_edge = 0;
     uint32_t edges = 0;  // edges in a row, or the table's mask when hashed
   };
@@ -143,7 +147,7 @@ class PhraseTrie {
   const Node* FindPair(uint32_t key) const noexcept {
     for (uint32_t i = Hash(key) >> pair_shift_;; i = (i + 1) & pair_mask_) {
       const PairSlot& slot = pairs_[i];
-      if (slot.node.below < 0) return nullptr;
+      if (slot.node.entry == kFreeSlot) return nullptr;
       if (slot.key == key) return &slot.node;
     }
   }
@@ -157,7 +161,7 @@ class PhraseTrie {
       return nullptr;
     }
     for (uint32_t i = EdgeSlot(unit, node.edges);; i = (i + 1) & node.edges) {
-      if (edges[i].below < 0) return nullptr;
+      if (edges[i].entry == kFreeSlot) return nullptr;
       if (edges[i].unit == unit) return &edges[i];
     }
   }
@@ -179,11 +183,14 @@ class PhraseTrie {
   std::vector<int32_t> lone_leads_;
 };
 
-// Collects phrases, then compiles them. Phrases arrive in increasing number.
+// Collects phrases, then compiles them: sorted, the phrases that share a
+// beginning lie together, so every node and its edge list are made in one
+// pass, with no list of children kept per node on the way.
 template <class Char>
 class PhraseTrie<Char>::Builder {
  public:
-  // A phrase that starts with the character `code` and goes on with `rest`.
+  // Phrase `number`, which starts with the character `code` and goes on with
+  // `rest`. Numbers never decrease from one call to the next.
   void Add(uint32_t code, std::basic_string_view<Char> rest, int32_t number);
   // A double-byte phrase that is a lead byte alone, as it matches a lead byte
   // that ends the text.
@@ -191,20 +198,28 @@ class PhraseTrie<Char>::Builder {
   PhraseTrie Finish();
 
  private:
-  struct Draft {
-    int32_t entry = kNoPhrase;
-    int32_t below = kNoPhrase;
-    std::vector<std::pair<uint16_t, int32_t>> kids;  // unit, draft
+  struct Phrase {
+    // The code and the first three units of the rest (0 past its end): most
+    // comparisons of the sort end here.
+    uint64_t prefix;
+    uint32_t code;
+    uint32_t rest_at;  // in units_
+    uint32_t rest_length;
+    int32_t number;
   };
 
-  int32_t NewDraft();
-  Node NodeOf(int32_t draft, uint16_t unit) const;
-  void LayOut(PhraseTrie& trie);
-  void FillPairs(PhraseTrie& trie, const std::vector<std::pair<uint32_t, int32_t>>& roots) const;
+  uint16_t UnitAt(const Phrase& phrase, std::size_t depth) const noexcept {
+    return units_[phrase.rest_at + depth];
+  }
+  // The node of the phrases [from, to), which share their first `depth`
+  // units after the first character, with its edge list laid out.
+  // *below receives the first phrase that ends below the node.
+  Node Build(PhraseTrie& trie, std::size_t from, std::size_t to, std::size_t depth,
+             int32_t* below) const;
+  void FillPairs(PhraseTrie& trie) const;
 
-  CodeTable roots_;  // draft of each first character
-  std::vector<Draft> drafts_;
-  std::vector<uint32_t> first_edge_;  // by draft, once laid out
+  std::vector<Phrase> phrases_;
+  std::vector<uint16_t> units_;
   std::vector<int32_t> lone_leads_;
 };
 
