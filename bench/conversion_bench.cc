@@ -316,8 +316,9 @@ std::map<std::string, std::string>& Comparisons() {
 void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     VokHandle env = nullptr;
-    _VokCreateEnv(&env);
-    if (!LoadCharTables(env)) return state.SkipWithError("the program's tables are missing");
+    if (_VokCreateEnv(&env) != 0 || !LoadCharTables(env)) {
+      return state.SkipWithError("the program's tables are missing");
+    }
     state.PauseTiming();
     _VokCloseHandle(env);
     state.ResumeTiming();
@@ -329,6 +330,29 @@ void BM_StartUp(benchmark::State& state) {
   LoadCharTables(env);
   SetMemoryCounters(state, HeapInUse() - before);
   _VokCloseHandle(env);
+}
+
+// Start-up until the first conversion's result: a statement and one short
+// Simplified to Traditional conversion, which prepares the master table's
+// phrases for UCS-2 text (OpenCC's start-up prepares its dictionaries too).
+void BM_StartUpThroughFirstConversion(benchmark::State& state) {
+  const VokWChar text[] = {0x4E2D, 0x6587};
+  for (auto _ : state) {
+    VokHandle env = nullptr, stmt = nullptr, result = nullptr;
+    if (_VokCreateEnv(&env) != 0 || !LoadCharTables(env)) {
+      return state.SkipWithError("the program's tables are missing");
+    }
+    _VokCreateStmt(env, &stmt, 1000);
+    if (_VokConvertStringUU(stmt, text, 2, 0, 0, &result) != 0) {
+      return state.SkipWithError("the conversion failed");
+    }
+    state.PauseTiming();
+    _VokCloseHandle(result);
+    _VokCloseHandle(stmt);
+    _VokCloseHandle(env);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 // --- Engine conversions ---
@@ -468,6 +492,8 @@ void Register(const char* name, void (*run)(benchmark::State&), const char* open
 void RegisterAll() {
   // Start-up first, while the process holds nothing else.
   Register("BM_StartUp", BM_StartUp, "BM_OpenCC_StartUp_s2tw");
+  Register("BM_StartUpThroughFirstConversion", BM_StartUpThroughFirstConversion,
+           "BM_OpenCC_StartUp_s2tw");
 #if VOK_HAVE_OPENCC
   Register("BM_OpenCC_StartUp_s2tw", BM_OpenCC_StartUp_s2tw, nullptr);
 #endif

@@ -1,8 +1,8 @@
 // PhraseTrie: the source phrases of a prepared phrase pass, compiled for
 // finding, at a position of a text, the matching phrase that comes first.
 //
-// Phrases are numbered in the order they are added; the first match is the
-// matching phrase with the smallest number, however long. A phrase starts
+// Every phrase has a number; the first match is the matching phrase with the
+// smallest number, however long. A phrase starts
 // with a character (a UCS-2 unit, or in double-byte text a byte below 0x80 or
 // a lead byte and its trail, given as one 16-bit code) and goes on unit by
 // unit (UCS-2 units or bytes).
