@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,20 +103,35 @@ struct PreparedPass {
 // from converting the one character to Big5 (with the master pass where the
 // pipeline has one), so it can change with any slot or the master table.
 struct KeyCache {
+  // Keys by a 16-bit code, kUnsettled until looked up.
+  class Table {
+   public:
+    static constexpr int32_t kUnsettled = INT32_MIN;
+    int32_t Find(uint32_t code) const { return keys_.empty() ? kUnsettled : keys_[code]; }
+    int32_t Settle(uint32_t code, int32_t key) {
+      if (keys_.empty()) keys_.assign(0x10000, kUnsettled);
+      return keys_[code] = key;
+    }
+    void Clear() { keys_.clear(); }
+
+   private:
+    std::vector<int32_t> keys_;
+  };
+
   EnvStamp stamp;
   // Simplified double-byte text: by lead << 8 | trail, or by the lead byte
   // alone when it ends the text.
-  std::unordered_map<uint32_t, int32_t> simplified_db;
-  std::unordered_map<char16_t, int32_t> traditional_unit;
-  std::unordered_map<char16_t, int32_t> simplified_unit;
+  Table simplified_db;
+  Table traditional_unit;
+  Table simplified_unit;
 
   void Refresh(const EngineEnv& env) {
     EnvStamp now = StampOf(env);
     if (now == stamp) return;
     stamp = now;
-    simplified_db.clear();
-    traditional_unit.clear();
-    simplified_unit.clear();
+    simplified_db.Clear();
+    traditional_unit.Clear();
+    simplified_unit.Clear();
   }
 };
 
@@ -163,22 +177,22 @@ int32_t KeyOfConversion(Status status, std::string_view big5) {
 int32_t SimplifiedDBKey(EngineStmt& stmt, PhrasePassCache& cache, std::string_view character) {
   uint32_t code = static_cast<uint8_t>(character[0]);
   if (character.size() == 2) code = code << 8 | static_cast<uint8_t>(character[1]);
-  if (auto known = cache.keys.simplified_db.find(code); known != cache.keys.simplified_db.end()) {
-    return known->second;
+  if (int32_t known = cache.keys.simplified_db.Find(code); known != KeyCache::Table::kUnsettled) {
+    return known;
   }
   std::string big5;
   Status s = ConvertDBToDB(stmt, character, 0, 0x0000, &big5);
-  // Converting prepares the master pass, never a key: the map is as it was.
-  return cache.keys.simplified_db[code] = KeyOfConversion(s, big5);
+  // Converting prepares the master pass, never a key: the table is as it was.
+  return cache.keys.simplified_db.Settle(code, KeyOfConversion(s, big5));
 }
 
 int32_t UnitKey(EngineStmt& stmt, PhrasePassCache& cache, char16_t unit, bool traditional) {
   auto& keys = traditional ? cache.keys.traditional_unit : cache.keys.simplified_unit;
-  if (auto known = keys.find(unit); known != keys.end()) return known->second;
+  if (int32_t known = keys.Find(unit); known != KeyCache::Table::kUnsettled) return known;
   std::string big5;
   Status s =
       ConvertUniToDB(stmt, std::u16string_view(&unit, 1), traditional ? 2 : 0, 0x0000, &big5);
-  return keys[unit] = KeyOfConversion(s, big5);
+  return keys.Settle(unit, KeyOfConversion(s, big5));
 }
 
 bool IsCandidate(int32_t text_key, int32_t item_key) {

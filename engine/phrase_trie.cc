@@ -122,18 +122,47 @@ void PhraseTrie<Char>::Builder::FillPairs(PhraseTrie& trie) const {
   }
 }
 
+// By first character, then the rest unit by unit (a phrase before the
+// longer ones it begins), then number.
 template <class Char>
-PhraseTrie<Char> PhraseTrie<Char>::Builder::Finish() {
-  // By first character, then the rest unit by unit (a phrase before the
-  // longer ones it begins), then number.
-  std::sort(phrases_.begin(), phrases_.end(), [this](const Phrase& a, const Phrase& b) {
+void PhraseTrie<Char>::Builder::SortPhrases() {
+  auto before = [this](const Phrase& a, const Phrase& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const uint16_t* a_rest = units_.data() + a.rest_at;
     const uint16_t* b_rest = units_.data() + b.rest_at;
     const std::strong_ordering order = std::lexicographical_compare_three_way(
         a_rest, a_rest + a.rest_length, b_rest, b_rest + b.rest_length);
     return order != 0 ? order < 0 : a.number < b.number;
-  });
+  };
+  if (phrases_.size() < 4096) {
+    std::sort(phrases_.begin(), phrases_.end(), before);
+    return;
+  }
+  // Many phrases: a stable radix sort by prefix, 16 bits at a time, keeps
+  // phrases of one prefix in the order of their numbers; only those with
+  // one prefix need comparing further.
+  std::vector<Phrase> sorted(phrases_.size());
+  std::vector<uint32_t> starts(0x10000);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const Phrase& p : phrases_) ++starts[p.prefix >> shift & 0xFFFF];
+    if (starts[phrases_.front().prefix >> shift & 0xFFFF] == phrases_.size()) continue;
+    uint32_t at = 0;
+    for (uint32_t& start : starts) at += std::exchange(start, at);
+    for (const Phrase& p : phrases_) sorted[starts[p.prefix >> shift & 0xFFFF]++] = p;
+    phrases_.swap(sorted);
+  }
+  for (auto run = phrases_.begin(); run != phrases_.end();) {
+    auto end =
+        std::find_if(run, phrases_.end(), [&](const Phrase& p) { return p.prefix != run->prefix; });
+    if (end - run > 1) std::sort(run, end, before);
+    run = end;
+  }
+}
+
+template <class Char>
+PhraseTrie<Char> PhraseTrie<Char>::Builder::Finish() {
+  SortPhrases();
   PhraseTrie trie;
   // Every unit after a phrase's second leads to at most one node, and a
   // hashed list at most doubles its children's slots.

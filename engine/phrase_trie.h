@@ -216,6 +216,7 @@ class PhraseTrie<Char>::Builder {
   // *below receives the first phrase that ends below the node.
   Node Build(PhraseTrie& trie, std::size_t from, std::size_t to, std::size_t depth,
              int32_t* below) const;
+  void SortPhrases();
   void FillPairs(PhraseTrie& trie) const;
 
   std::vector<Phrase> phrases_;

@@ -47,13 +47,20 @@ class TrieCase {
   }
 
   // Walks a random text character by character and checks every position.
-  void CheckText(int characters) {
+  // Half the text is copies of phrases, so that long matches are common.
+  void CheckText(int pieces) {
     std::basic_string<Char> text;
-    std::vector<std::size_t> starts;
-    for (int i = 0; i < characters; ++i) {
-      starts.push_back(text.size());
-      AppendCharacter(CodeOrStranger(), &text);
+    for (int i = 0; i < pieces; ++i) {
+      if (random_() % 2 == 0) {
+        const Phrase<Char>& p = phrases_[random_() % phrases_.size()];
+        AppendCharacter(p.code, &text);
+        text += p.rest;
+      } else {
+        AppendCharacter(CodeOrStranger(), &text);
+      }
     }
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size(); at += Width(text, at)) starts.push_back(at);
     const Char* begin = text.data();
     const Char* end = begin + text.size();
     std::size_t skip_to = 0;
@@ -99,6 +106,11 @@ class TrieCase {
       text->push_back(static_cast<Char>(code & 0xFF));
     }
   }
+  static std::size_t Width(const std::basic_string<Char>& text, std::size_t at) {
+    if (std::is_same_v<Char, char16_t>) return 1;
+    return static_cast<std::make_unsigned_t<Char>>(text[at]) >= 0x80 && at + 1 < text.size() ? 2
+                                                                                             : 1;
+  }
   static uint32_t CodeAt(const std::basic_string<Char>& text, std::size_t at, std::size_t width) {
     uint32_t code = static_cast<std::make_unsigned_t<Char>>(text[at]);
     if (width == 2) code = code << 8 | static_cast<std::make_unsigned_t<Char>>(text[at + 1]);
@@ -115,7 +127,7 @@ class TrieCase {
 TEST(PhraseTrieTest, FirstMatchIsTheLowestNumberedMatchingPhrase) {
   struct Size {
     int phrases, alphabet;
-  } sizes[] = {{1, 3}, {12, 4}, {300, 9}, {3000, 40}};
+  } sizes[] = {{1, 3}, {12, 4}, {300, 9}, {3000, 40}, {6000, 60}};
   uint32_t seed = 1;
   for (const Size& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.phrases << " phrases over " << size.alphabet);
