@@ -164,9 +164,6 @@ template <class Char>
 PhraseTrie<Char> PhraseTrie<Char>::Builder::Finish() {
   SortPhrases();
   PhraseTrie trie;
-  // Every unit after a phrase's second leads to at most one node, and a
-  // hashed list at most doubles its children's slots.
-  trie.edges_.reserve(units_.size() + units_.size() / 2);
   trie.singles_.assign(0x10000 / 64, 0);
   for (std::size_t i = 0; i < phrases_.size(); ++i) {
     const Phrase& p = phrases_[i];
@@ -175,7 +172,11 @@ PhraseTrie<Char> PhraseTrie<Char>::Builder::Finish() {
     trie.has_singles_ = true;
     trie.single_phrases_.At(p.code) = p.number;
   }
+  // Shared beginnings leave fewer nodes than units; the guess keeps the edge
+  // vector from growing step by step, and what is left over goes at the end.
+  trie.edges_.reserve(units_.size() - units_.size() / 4);
   FillPairs(trie);
+  trie.edges_.shrink_to_fit();
   trie.lone_leads_ = std::move(lone_leads_);
   phrases_.clear();
   units_.clear();
