@@ -552,10 +552,10 @@ class ComparingReporter : public benchmark::ConsoleReporter {
       double a = RateOf(engine), b = RateOf(opencc);
       if (a <= 0 || b <= 0) continue;
       if (engine.find("StartUp") != std::string::npos) {
-        std::printf("  %-26s %9.2f ms   %-24s %9.2f ms   engine faster x %.2f\n", engine.c_str(),
+        std::printf("  %-34s %9.2f ms   %-24s %9.2f ms   engine faster x %.2f\n", engine.c_str(),
                     1e3 / a, opencc.c_str(), 1e3 / b, a / b);
       } else {
-        std::printf("  %-26s %9.2f M/s  %-24s %9.3f M/s  x %.1f\n", engine.c_str(), a / 1e6,
+        std::printf("  %-34s %9.2f M/s  %-24s %9.3f M/s  x %.1f\n", engine.c_str(), a / 1e6,
                     opencc.c_str(), b / 1e6, a / b);
       }
     }
