@@ -34,49 +34,67 @@ void PhraseTrie<Char>::Builder::AddLoneLead(uint8_t lead, int32_t number) {
 }
 
 template <class Char>
-typename PhraseTrie<Char>::Node PhraseTrie<Char>::Builder::Build(PhraseTrie& trie, std::size_t from,
-                                                                 std::size_t to, std::size_t depth,
-                                                                 int32_t* below) const {
-  Node node;
-  node.entry = kNoPhrase;
-  *below = kNoPhrase;
+typename PhraseTrie<Char>::Builder::Frame PhraseTrie<Char>::Builder::Open(PhraseTrie& trie,
+                                                                          std::size_t from,
+                                                                          std::size_t to,
+                                                                          std::size_t depth) const {
+  Frame frame{};
+  frame.node.entry = kNoPhrase;
+  frame.below = kNoPhrase;
+  frame.to = to;
+  frame.depth = depth;
   // The phrases that end here sort first, the lowest number first.
   std::size_t i = from;
-  if (phrases_[i].rest_length == depth) node.entry = phrases_[i].number;
+  if (phrases_[i].rest_length == depth) frame.node.entry = phrases_[i].number;
   while (i < to && phrases_[i].rest_length == depth) ++i;
-
+  frame.next = i;
   // Then one run of phrases per child, in order of its unit.
   uint32_t children = 0;
   for (std::size_t k = i; k < to; ++children) {
     const uint16_t unit = UnitAt(phrases_[k], depth);
     while (k < to && UnitAt(phrases_[k], depth) == unit) ++k;
   }
-  if (children == 0) return node;
-  const uint32_t slots = EdgeSlots(children, kMaxEdgesInARow);
-  node.hashed = slots != children;
-  node.edges = node.hashed ? slots - 1 : children;
-  node.first_edge = static_cast<uint32_t>(trie.edges_.size());
-  trie.edges_.resize(trie.edges_.size() + slots);  // free slots, and room for the row
-
-  uint32_t in_row = 0;
-  while (i < to) {
-    const uint16_t unit = UnitAt(phrases_[i], depth);
-    std::size_t end = i;
-    while (end < to && UnitAt(phrases_[end], depth) == unit) ++end;
-    int32_t child_below;
-    Node child = Build(trie, i, end, depth + 1, &child_below);
-    child.unit = unit;
-    *below = std::min({*below, child.entry, child_below});
-    // Building the child grew the edge vector: the block is found by index.
-    uint32_t at = node.hashed ? EdgeSlot(unit, node.edges) : in_row++;
-    while (node.hashed && trie.edges_[node.first_edge + at].entry != kFreeSlot) {
-      at = (at + 1) & node.edges;
-    }
-    trie.edges_[node.first_edge + at] = child;
-    i = end;
+  if (children > 0) {
+    const uint32_t slots = EdgeSlots(children, kMaxEdgesInARow);
+    frame.node.hashed = slots != children;
+    frame.node.edges = frame.node.hashed ? slots - 1 : children;
+    frame.node.first_edge = static_cast<uint32_t>(trie.edges_.size());
+    trie.edges_.resize(trie.edges_.size() + slots);  // free slots, and room for the row
   }
-  node.deeper = *below < node.entry;
-  return node;
+  return frame;
+}
+
+template <class Char>
+typename PhraseTrie<Char>::Node PhraseTrie<Char>::Builder::Build(PhraseTrie& trie, std::size_t from,
+                                                                 std::size_t to, std::size_t depth,
+                                                                 std::vector<Frame>& stack) const {
+  stack.clear();
+  stack.push_back(Open(trie, from, to, depth));
+  while (true) {
+    Frame& top = stack.back();
+    if (top.next < top.to) {
+      const std::size_t first = top.next;
+      const uint16_t unit = UnitAt(phrases_[first], top.depth);
+      std::size_t end = first;
+      while (end < top.to && UnitAt(phrases_[end], top.depth) == unit) ++end;
+      top.next = end;
+      Frame child = Open(trie, first, end, top.depth + 1);
+      child.node.unit = unit;
+      stack.push_back(child);
+      continue;
+    }
+    const Frame done = stack.back();
+    stack.pop_back();
+    Node node = done.node;
+    node.deeper = done.below < node.entry;
+    if (stack.empty()) return node;
+    Frame& parent = stack.back();
+    parent.below = std::min({parent.below, node.entry, done.below});
+    const Node& p = parent.node;
+    uint32_t at = p.hashed ? EdgeSlot(node.unit, p.edges) : parent.in_row++;
+    while (p.hashed && trie.edges_[p.first_edge + at].entry != kFreeSlot) at = (at + 1) & p.edges;
+    trie.edges_[p.first_edge + at] = node;
+  }
 }
 
 // The first step below each first character, and the screen of pairs.
@@ -107,11 +125,11 @@ void PhraseTrie<Char>::Builder::FillPairs(PhraseTrie& trie) const {
   while (bits_log2 < 21 && (uint64_t{1} << bits_log2) < uint64_t{16} * count) ++bits_log2;
   trie.pair_bit_shift_ = 32 - bits_log2;
   trie.pair_bits_.assign(std::size_t{1} << (bits_log2 - 6), 0);
+  std::vector<Frame> stack;
   for (const auto& [from, to] : runs) {
     const uint16_t unit = UnitAt(phrases_[from], 0);
     const uint32_t key = phrases_[from].code << 16 | unit;
-    int32_t below;
-    Node node = Build(trie, from, to, 1, &below);
+    Node node = Build(trie, from, to, 1, stack);
     node.unit = unit;
     uint32_t i = Hash(key) >> trie.pair_shift_;
     while (trie.pairs_[i].node.entry != kFreeSlot) i = (i + 1) & trie.pair_mask_;

@@ -211,11 +211,26 @@ class PhraseTrie<Char>::Builder {
   uint16_t UnitAt(const Phrase& phrase, std::size_t depth) const noexcept {
     return units_[phrase.rest_at + depth];
   }
+  // A node being built: the phrases [next, to) are those of its children
+  // not built yet.
+  struct Frame {
+    Node node;
+    int32_t below;  // the first phrase that ends below the node
+    std::size_t next;
+    std::size_t to;
+    std::size_t depth;
+    uint32_t in_row;  // children placed in a row so far
+  };
+
   // The node of the phrases [from, to), which share their first `depth`
-  // units after the first character, with its edge list laid out.
-  // *below receives the first phrase that ends below the node.
+  // units after the first character, with all the edge lists below it laid
+  // out. Depth first, on `stack` rather than the call stack: a phrase may be
+  // as long as any line of a table file.
   Node Build(PhraseTrie& trie, std::size_t from, std::size_t to, std::size_t depth,
-             int32_t* below) const;
+             std::vector<Frame>& stack) const;
+  // Starts the node of [from, to) at `depth`: its own phrase, and room for
+  // its edge list.
+  Frame Open(PhraseTrie& trie, std::size_t from, std::size_t to, std::size_t depth) const;
   void SortPhrases();
   void FillPairs(PhraseTrie& trie) const;
 

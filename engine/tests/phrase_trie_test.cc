@@ -157,5 +157,19 @@ TEST(PhraseTrieTest, EmptyTrieAndLoneLeadBytes) {
   EXPECT_EQ(trie.LoneLeadMatch(0xB1), kNoPhrase);
 }
 
+// Table files take lines of any length, so a phrase may be very long; its
+// trie must be built without one call per unit.
+TEST(PhraseTrieTest, VeryLongPhrase) {
+  std::u16string rest;
+  for (int i = 0; i < 500000; ++i) rest += static_cast<char16_t>(0x4E00 + i % 7);
+  PhraseTrie<char16_t>::Builder builder;
+  builder.Add(0x6587, rest, 0);
+  builder.Add(0x6587, std::u16string_view(rest).substr(0, 3), 1);
+  PhraseTrie<char16_t> trie = builder.Finish();
+  const char16_t* begin = rest.data();
+  EXPECT_EQ(trie.FirstMatch(0x6587, begin, begin + rest.size()), 0);
+  EXPECT_EQ(trie.FirstMatch(0x6587, begin, begin + rest.size() - 1), 1);
+}
+
 }  // namespace
 }  // namespace vok
