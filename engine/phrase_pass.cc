@@ -1,7 +1,6 @@
 #include "phrase_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <memory>
 #include <utility>
