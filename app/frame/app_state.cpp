@@ -6,6 +6,7 @@
 #include "resources/resources.h"
 
 QString gvLastMsg;
+bool gbSchedRun = false;
 
 namespace {
 QString g_app_title;

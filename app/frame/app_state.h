@@ -15,6 +15,11 @@ void SetAppTitle(const QString& title);
 // The last status or message text; any part of the program may overwrite it.
 extern QString gvLastMsg;
 
+// Set while the scheduler runs a saved project unattended. Nothing may wait for
+// a user then: the batch runs end without their closing message, and every
+// message or dialog of the run is logged and answered negatively.
+extern bool gbSchedRun;
+
 namespace vok {
 
 // The font family the program shows its texts in (a CJK font the set-up installs).

@@ -321,7 +321,7 @@ void frmMain::Timer1_Timer() {
   // A tick inside a tick, a batch run or a modal dialog would start a project
   // in the middle of another command.
   if (tickRunning_ || BatchRunning() || !isEnabled() || QApplication::activeModalWidget()) return;
-  auto* check = dynamic_cast<vok::ScheduleCheck*>(LoadedForm(QStringLiteral("frmSchedule")));
+  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QStringLiteral("frmSchedule")));
   if (!check) return;
 
   const QDateTime now = vok::Now();

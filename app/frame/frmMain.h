@@ -125,7 +125,8 @@ class frmMain : public QMainWindow {
 
  public slots:
   // One tick of the scheduler: hands the local time and weekday to the
-  // scheduler's check, once per minute.
+  // scheduler's check, once per minute. The first tick loads the scheduler
+  // window, so that saved schedules run without the window being opened.
   void Timer1_Timer();
 
  protected:

@@ -554,13 +554,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(nested, 1);
   }
 
-  void noTickBeforeTheSchedulerIsLoaded() {
+  void firstTickLoadsTheScheduler() {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
     Fixture f;
     f.start();
-    f.main->Timer1_Timer();
+    f.journal.clear();
     QVERIFY(!f.main->LoadedForm("frmSchedule"));
-    QVERIFY(f.journal.isEmpty());
+    f.main->Timer1_Timer();
+    QVERIFY(f.main->LoadedForm("frmSchedule"));
+    QCOMPARE(f.journal.filter("ChkSchedPrj"), QStringList({"ChkSchedPrj 07:30 2"}));
     QVERIFY(f.main->Timer1()->isActive());
   }
 
