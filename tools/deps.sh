@@ -8,6 +8,7 @@ packages=(
   opencc libopencc-dev unicode-data bzip2 zlib1g-dev
   fonts-wqy-microhei fortunes-zh manpages-zh
   xvfb xauth
+  libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev
 )
 missing=()
 for p in "${packages[@]}"; do
