@@ -1,5 +1,6 @@
 #include "frame/program_parts.h"
 
+#include "batch/frmSchedule.h"
 #include "phrase/frmPhraseMgr.h"
 #include "textconv/frmOnlineConv.h"
 
@@ -10,6 +11,8 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmOnlineConv(main); });
   parts.forms.insert(QStringLiteral("frmPhraseMgr"),
                      [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
+  parts.forms.insert(QStringLiteral("frmSchedule"),
+                     [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
 }
 
 }  // namespace vok

@@ -1,0 +1,205 @@
+#include "batch/schedule_list.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <numeric>
+
+#include "frame/failure.h"
+#include "frame/program_folder.h"
+#include "frame/shared_pictures.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+enum ScheduleString : int {
+  kConversionFailed = 1014,
+  kActiveHeader = 5001,
+  kProjectHeader = 5015,  // 5015 to 5019: the headers of columns 1 to 5
+};
+
+constexpr int kTrailingFields = 4;  // weekdays, run time, end date, last run
+constexpr char kDateFormat[] = "MM/dd/yyyy";
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+}  // namespace
+
+SchedEntry NewSchedEntry(const QString& project) {
+  return {
+      1, project, QStringLiteral("1234567"), QStringLiteral("18:00"), QStringLiteral("12/31/9999"),
+      {}};
+}
+
+QString SchedLine(const SchedEntry& e) {
+  return QString::number(e.active) + ',' + e.project + ',' + e.weekdays + ',' + e.runTime + ',' +
+         e.endDate + ',' + e.lastRun;
+}
+
+SchedEntry ParseSchedLine(const QString& line) {
+  SchedEntry entry;
+  if (line.isEmpty()) return entry;
+  entry.active = line.front().isDigit() ? line.front().digitValue() : 0;
+  // The piece before the first comma belongs to the picture column.
+  QStringList pieces = line.mid(1).split(QLatin1Char(','));
+  pieces.removeFirst();
+  if (pieces.size() > 1 + kTrailingFields) {
+    const qsizetype pathPieces = pieces.size() - kTrailingFields;
+    const QString path = pieces.mid(0, pathPieces).join(QLatin1Char(','));
+    pieces = QStringList{path} + pieces.mid(pathPieces);
+  }
+  QString* const fields[] = {&entry.project, &entry.weekdays, &entry.runTime, &entry.endDate,
+                             &entry.lastRun};
+  for (qsizetype i = 0; i < pieces.size() && i < qsizetype(std::size(fields)); ++i)
+    *fields[i] = pieces.at(i);
+  return entry;
+}
+
+QString SchedLstPath() { return ProgramFile(QStringLiteral("Sched.lst")); }
+
+QString SchedLogPath() { return ProgramFile(QStringLiteral("SchedLog.txt")); }
+
+QList<SchedEntry> ReadSchedLst(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) Fail(FileFailure(file));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) Fail(FileFailure(file));
+  QList<SchedEntry> entries;
+  const QString text = QString::fromUtf8(bytes);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.last().isEmpty()) lines.removeLast();  // the last line's end
+  for (QString& line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    entries << ParseSchedLine(line);
+  }
+  return entries;
+}
+
+void WriteSchedLst(const QString& path, const QList<SchedEntry>& entries) {
+  QByteArray bytes;
+  for (const SchedEntry& entry : entries) bytes += SchedLine(entry).toUtf8() + kCrLf;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    Fail(FileFailure(file));
+}
+
+std::optional<QTime> ReadRunTime(const QString& text) {
+  static const QRegularExpression kHhMm(QStringLiteral("^[0-9]{2}:[0-9]{2}$"));
+  if (!kHhMm.match(text).hasMatch()) return std::nullopt;
+  const QTime time = QTime::fromString(text, QStringLiteral("HH:mm"));
+  if (!time.isValid()) return std::nullopt;
+  return time;
+}
+
+std::optional<QString> NormalizeRunTime(const QString& text) {
+  static const QRegularExpression kHMm(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+  const QRegularExpressionMatch match = kHMm.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QTime time(match.captured(1).toInt(), match.captured(2).toInt());
+  if (!time.isValid()) return std::nullopt;
+  return time.toString(QStringLiteral("HH:mm"));
+}
+
+std::optional<QDate> ReadEndDate(const QString& text) {
+  if (text.isEmpty()) return QDate();
+  static const QRegularExpression kMdy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+  const QRegularExpressionMatch match = kMdy.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QDate date(match.captured(3).toInt(), match.captured(1).toInt(), match.captured(2).toInt());
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+QString EndDateText(const QDate& date) {
+  return date.isValid() ? date.toString(QString::fromLatin1(kDateFormat)) : QString();
+}
+
+bool WeekdaysReadable(const QString& weekdays) {
+  return std::all_of(weekdays.begin(), weekdays.end(),
+                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('7'); });
+}
+
+QString LastRunText(const QDateTime& ended, bool succeeded) {
+  const QString time = ended.toString(QStringLiteral("HH:mm ") + QString::fromLatin1(kDateFormat));
+  return succeeded ? time : ResString(kConversionFailed) + time;
+}
+
+// ---- SchedListModel ----
+
+int SchedListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int SchedListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant SchedListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= entries_.size()) return {};
+  const SchedEntry& e = entries_.at(index.row());
+  if (role == Qt::DecorationRole && index.column() == kActiveColumn)
+    return e.active == 1 ? gpicOn() : gpicOff();
+  if (role != Qt::DisplayRole) return {};
+  switch (index.column()) {
+    case kProjectColumn:
+      return e.project;
+    case kWeekdaysColumn:
+      return e.weekdays;
+    case kRunTimeColumn:
+      return e.runTime;
+    case kEndDateColumn:
+      return e.endDate;
+    case kLastRunColumn:
+      return e.lastRun;
+    default:
+      return {};
+  }
+}
+
+QVariant SchedListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section == kActiveColumn) return ResString(kActiveHeader);
+  if (section > kActiveColumn && section < kColumnCount)
+    return ResString(kProjectHeader + section - kProjectColumn);
+  return {};
+}
+
+void SchedListModel::SetEntries(QList<SchedEntry> entries) {
+  beginResetModel();
+  entries_ = std::move(entries);
+  endResetModel();
+}
+
+void SchedListModel::SetEntry(int row, const SchedEntry& entry) {
+  entries_[row] = entry;
+  emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
+void SchedListModel::Append(const SchedEntry& entry) {
+  const int row = rowCount();
+  beginInsertRows({}, row, row);
+  entries_ << entry;
+  endInsertRows();
+}
+
+void SchedListModel::Remove(int row) {
+  beginRemoveRows({}, row, row);
+  entries_.removeAt(row);
+  endRemoveRows();
+}
+
+int SchedListModel::SortByRunTime(int row) {
+  QList<int> order(entries_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    return entries_.at(a).runTime.compare(entries_.at(b).runTime, Qt::CaseInsensitive) < 0;
+  });
+  QList<SchedEntry> sorted;
+  for (int from : order) sorted << entries_.at(from);
+  SetEntries(std::move(sorted));
+  return int(order.indexOf(row));
+}
+
+}  // namespace vok

@@ -1,0 +1,600 @@
+// The scheduler window and its check: the rows on screen and in "Sched.lst",
+// the editors and commands, and unattended runs of saved projects against
+// batch windows and project files that journal what is done to them.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "batch/frmSchedule.h"
+#include "batch/sched_conv.h"
+#include "frame/app_state.h"
+#include "frame/dialogs.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/project_commands.h"
+#include "frame/shared_pictures.h"
+#include "testsupport/manual_clock.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::SchedEntry;
+
+namespace {
+
+const QString kFailed = QStringLiteral("转换失败: ");
+
+// The working state of the batch windows: each window's list rows.
+using Lists = QMap<QString, QStringList>;
+
+// A project file of the doubles: a line per window, "name=row;row".
+QByteArray ProjectBytes(const Lists& lists) {
+  QByteArray bytes;
+  for (auto it = lists.begin(); it != lists.end(); ++it)
+    bytes += it.key().toUtf8() + '=' + it.value().join(';').toUtf8() + '\n';
+  return bytes;
+}
+
+Lists ParseProject(const QByteArray& bytes) {
+  Lists lists;
+  for (const QByteArray& line : bytes.split('\n')) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0) continue;
+    const QString rows = QString::fromUtf8(line.mid(equals + 1));
+    lists[QString::fromUtf8(line.left(equals))] =
+        rows.isEmpty() ? QStringList() : rows.split(QLatin1Char(';'));
+  }
+  return lists;
+}
+
+// How a batch window's run behaves.
+struct RunScript {
+  int minutes = 1;  // how long the run takes on the clock
+  int failedRows = 0;
+  bool hasRun = true;   // false: the window offers no run
+  bool asks = false;    // the run asks a question (Yes/No)
+  bool throws = false;  // the run fails outright
+};
+
+struct Program;
+
+// A batch window: its list lives in the program's working state; its run
+// journals the rows it was given and whether the run was unattended.
+class FakeBatch : public vok::ChildWindow, public vok::ScheduledRun {
+ public:
+  FakeBatch(frmMain& main, QString name, Program& program);
+  void ShowMenu() override {}
+  void MenuProc(const QString&) override {}
+  int ScheduledRows() const override;
+  std::optional<vok::RunOutcome> RunScheduled() override;
+
+ private:
+  Program& program_;
+};
+
+// The program around the scheduler: main window, batch windows, project files.
+struct Program {
+  vok::TestProgramFolder folder;
+  vok::ScopedManualClock clock{QDateTime(QDate(2025, 6, 2), QTime(17, 59, 30))};  // a Monday
+  vok::ScopedScriptedDialogs ui;
+  Lists lists;                    // the working state
+  QMap<QString, RunScript> runs;  // by window
+  QStringList journal;
+  bool saves = true;  // PrjFileSave writes
+  std::unique_ptr<frmMain> main;
+
+  Program() {
+    gvPrjFile = folder.file("user.qmj");
+    gvLastMsg.clear();
+  }
+
+  void start() {
+    LoadSharedPictures();
+    vok::ProgramParts parts;
+    parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
+    for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
+                             "frmPathConv", "frmSpecConv"}) {
+      const QString window = name;
+      parts.forms.insert(window, [this, window](frmMain& m) -> QWidget* {
+        return new FakeBatch(m, window, *this);
+      });
+    }
+    parts.PrjFileSave = [this](const QString& path) {
+      journal << "save " + QFileInfo(path).fileName();
+      return saves && vok::WriteBytes(path, ProjectBytes(lists));
+    };
+    parts.PrjFileShow = [this](const QString& path) {
+      journal << "show " + QFileInfo(path).fileName();
+      // Every list holds exactly the project's rows afterwards.
+      lists = ParseProject(vok::ReadBytes(path));
+    };
+    parts.ClearProjectLists = [this] {
+      for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv"})
+        lists.remove(name);
+    };
+    main = std::make_unique<frmMain>(std::move(parts));
+    main->show();
+  }
+
+  frmSchedule& scheduler() { return *static_cast<frmSchedule*>(main->Form("frmSchedule")); }
+
+  void writeSchedule(const QList<SchedEntry>& rows) {
+    vok::WriteSchedLst(folder.file("Sched.lst"), rows);
+  }
+  QString project(const QString& name, const Lists& projectLists) {
+    vok::WriteBytes(folder.file(name), ProjectBytes(projectLists));
+    return folder.file(name);
+  }
+  void at(int hour, int minute, int second = 0, int day = 2) {
+    clock->set(QDateTime(QDate(2025, 6, day), QTime(hour, minute, second)));
+  }
+  void check() { scheduler().ChkSchedPrj(clock->now().toString("HH:mm"), "1"); }
+  QStringList ran() const { return journal.filter(" run "); }
+  QStringList logLines() const {
+    QStringList lines =
+        QString::fromUtf8(vok::ReadBytes(folder.file("SchedLog.txt"))).split("\r\n");
+    lines.removeAll(QString());
+    return lines;
+  }
+  QStringList lastRuns() {
+    QStringList texts;
+    for (const SchedEntry& row : vok::ReadSchedLst(folder.file("Sched.lst"))) texts << row.lastRun;
+    return texts;
+  }
+};
+
+FakeBatch::FakeBatch(frmMain& main, QString name, Program& program)
+    : ChildWindow(main), program_(program) {
+  setObjectName(name);
+}
+
+int FakeBatch::ScheduledRows() const { return int(program_.lists.value(objectName()).size()); }
+
+std::optional<vok::RunOutcome> FakeBatch::RunScheduled() {
+  const RunScript script = program_.runs.value(objectName());
+  if (!script.hasRun) return std::nullopt;
+  program_.journal << objectName() + " run " + program_.lists.value(objectName()).join(',') +
+                          (gbSchedRun ? "" : " attended");
+  program_.clock->set(program_.clock->now().addSecs(60 * script.minutes));
+  if (script.asks &&
+      vok::MsgBox("文件已存在, 是否覆写?", vok::MsgButtons::kYesNo) == vok::kAnswerYes)
+    program_.journal << objectName() + " overwrote";
+  if (script.throws) vok::Fail(vok::kPermissionDenied, "/out");
+  return vok::RunOutcome{true, script.failedRows};
+}
+
+SchedEntry Daily(const QString& project, const char* time) {
+  return {1, project, "1234567", time, "12/31/9999", {}};
+}
+
+QString RowTexts(frmSchedule& window) {
+  QStringList rows;
+  for (const SchedEntry& row : window.rows().entries()) rows << vok::SchedLine(row);
+  return rows.join('|');
+}
+
+}  // namespace
+
+class ScheduleWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // ---- the check ----
+
+  void aRowRunsOncePerScheduledMinute() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"a.doc"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.start();
+    p.check();  // 17:59:30
+    for (int second : {0, 10, 20, 30, 40, 50}) {
+      p.at(18, 0, second);
+      p.check();
+    }
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run a.doc"}));
+    QCOMPARE(p.logLines(), QStringList({"SchedConv:" + job + ", 18:01 06/02/2025"}));
+    QCOMPARE(gvLastMsg, "SchedConv:" + job + ", 18:01 06/02/2025");
+    QCOMPARE(p.lastRuns(), QStringList({"18:01 06/02/2025"}));
+  }
+
+  // A morning row listed after an evening row runs once a day, not again in
+  // the evening's catch-up; the evening row runs once too.
+  void everyRowRunsOnceADayWhateverItsPlaceInTheList() {
+    Program p;
+    const QString evening = p.project("evening.qmj", {{"frmDocConv", {"e.doc"}}});
+    const QString morning = p.project("morning.qmj", {{"frmDocConv", {"m.doc"}}});
+    p.writeSchedule({Daily(evening, "18:00"), Daily(morning, "08:00")});
+    p.at(7, 58);
+    p.start();
+    for (int minute = 0; minute < 26 * 60; ++minute) {
+      p.clock->set(QDateTime(QDate(2025, 6, 2), QTime(7, 58)).addSecs(60 * minute));
+      p.check();
+    }
+    QCOMPARE(p.ran(),
+             QStringList({"frmDocConv run m.doc", "frmDocConv run e.doc", "frmDocConv run m.doc"}));
+  }
+
+  // Two rows in one minute, and the rows that fall due while they run.
+  void rowsDueDuringARunRunInTheSameCheck() {
+    Program p;
+    const QString a = p.project("a.qmj", {{"frmDocConv", {"a.doc"}}});
+    const QString b = p.project("b.qmj", {{"frmHtmlConv", {"b.htm"}}});
+    const QString c = p.project("c.qmj", {{"frmXlsConv", {"c.xls"}}});
+    const QString d = p.project("d.qmj", {{"frmPptConv", {"d.ppt"}}});
+    p.writeSchedule({Daily(d, "19:00"), Daily(a, "18:00"), Daily(b, "18:00"), Daily(c, "18:30")});
+    p.runs["frmDocConv"].minutes = 45;
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run a.doc", "frmHtmlConv run b.htm",
+                                   "frmXlsConv run c.xls"}));
+    QCOMPARE(p.logLines(), QStringList({"SchedConv:" + a + ", 18:45 06/02/2025",
+                                        "SchedConv>" + b + ", 18:46 06/02/2025",
+                                        "SchedConv>" + c + ", 18:47 06/02/2025"}));
+    // The user's state was written once, before the first run.
+    QCOMPARE(p.journal.filter("save "), QStringList({"save working.qmj"}));
+
+    p.at(19, 0);
+    p.check();
+    QCOMPARE(p.ran().size(), 4);
+    QCOMPARE(p.ran().last(), QString("frmPptConv run d.ppt"));
+    QCOMPARE(p.logLines().last(), "SchedConv:" + d + ", 19:01 06/02/2025");
+  }
+
+  // A minute that passed while the program was busy runs at the next check;
+  // minutes before the first check do not.
+  void aMissedMinuteRunsAtTheNextCheck() {
+    Program p;
+    const QString early = p.project("early.qmj", {{"frmDocConv", {"early.doc"}}});
+    const QString missed = p.project("missed.qmj", {{"frmDocConv", {"missed.doc"}}});
+    p.writeSchedule({Daily(early, "17:00"), Daily(missed, "18:00")});
+    p.start();
+    p.check();  // 17:59:30: the 17:00 row was before the program's time
+    p.at(18, 3);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run missed.doc"}));
+  }
+
+  void afterARunTheUserStateIsAsBefore() {
+    Program p;
+    p.lists = {{"frmDocConv", {"mine.doc"}}, {"frmPathConv", {"/in"}}, {"frmSpecConv", {"s.txt"}}};
+    const Lists before = p.lists;
+    const QByteArray userFile = ProjectBytes({{"frmDocConv", {"saved.doc"}}});
+    vok::WriteBytes(gvPrjFile, userFile);
+    const QString userProject = gvPrjFile;
+    const QString job = p.project(
+        "job.qmj", {{"frmHtmlConv", {"j.htm"}}, {"frmDBConv", {"t1"}}, {"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.start();
+    QString captionDuringRun;
+    p.runs["frmDocConv"].minutes = 2;
+    p.check();
+    p.at(18, 0);
+    QObject::connect(p.main.get(), &QWidget::windowTitleChanged,
+                     [&](const QString& title) { captionDuringRun += title + '|'; });
+    p.check();
+
+    // Word, HTML, database: in that order, and never the text-file window.
+    QCOMPARE(p.ran(),
+             QStringList({"frmDocConv run j.doc", "frmHtmlConv run j.htm", "frmDBConv run t1"}));
+    QCOMPARE(p.lists, before);
+    QCOMPARE(gvPrjFile, userProject);
+    QCOMPARE(p.main->windowTitle(), AppTitle() + " - " + userProject);
+    QVERIFY(captionDuringRun.contains(AppTitle() + " - " + job));
+    QCOMPARE(vok::ReadBytes(userProject), userFile);
+    QVERIFY(!gbSchedRun);
+    QCOMPARE(p.journal.filter(QRegularExpression("^(save|show)")),
+             QStringList({"save working.qmj", "show job.qmj", "show working.qmj"}));
+  }
+
+  // Whatever went wrong, the row records string 1014 and the log says so;
+  // nothing waited for a user.
+  void failedRunsAreRecorded() {
+    struct Case {
+      const char* what;
+      std::function<void(Program&)> arrange;
+      QStringList ran;
+    };
+    const Case cases[] = {
+        {"project file gone", [](Program& p) { QFile::remove(p.folder.file("job.qmj")); }, {}},
+        {"a run asks",
+         [](Program& p) { p.runs["frmDocConv"].asks = true; },
+         {"frmDocConv run j.doc", "frmPathConv run /out"}},
+        {"a window without a run",
+         [](Program& p) { p.runs["frmDocConv"].hasRun = false; },
+         {"frmPathConv run /out"}},
+        {"failed rows",
+         [](Program& p) { p.runs["frmPathConv"].failedRows = 1; },
+         {"frmDocConv run j.doc", "frmPathConv run /out"}},
+        {"a run fails outright",
+         [](Program& p) { p.runs["frmDocConv"].throws = true; },
+         {"frmDocConv run j.doc"}},
+        {"the user's state cannot be kept", [](Program& p) { p.saves = false; }, {}},
+    };
+    for (const Case& c : cases) {
+      Program p;
+      p.lists = {{"frmPathConv", {"/in"}}};
+      const Lists before = p.lists;
+      const QString job =
+          p.project("job.qmj", {{"frmDocConv", {"j.doc"}}, {"frmPathConv", {"/out"}}});
+      p.writeSchedule({Daily(job, "18:00")});
+      c.arrange(p);
+      p.start();
+      p.check();
+      p.at(18, 0);
+      p.check();
+      QVERIFY2(p.ran() == c.ran, c.what);
+      QVERIFY2(p.journal.filter("overwrote").isEmpty(), c.what);
+      QVERIFY2(p.lastRuns().value(0).startsWith(kFailed + "18:0"), c.what);
+      QVERIFY2(p.logLines().value(0).startsWith("SchedConv:" + job + ", " + kFailed), c.what);
+      QVERIFY2(p.lists == before, c.what);
+      QVERIFY2(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty(), c.what);
+      QVERIFY2(!gbSchedRun, c.what);
+    }
+  }
+
+  void aQuestionDuringARunIsLoggedAndAnsweredNo() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDBConv", {"t1"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.runs["frmDBConv"].asks = true;
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
+    QVERIFY(errors.contains("(SchedConv)"));
+    QVERIFY(errors.contains("文件已存在, 是否覆写?"));
+    QVERIFY(p.journal.filter("overwrote").isEmpty());
+  }
+
+  // A row whose weekdays or end date cannot be read is logged at its time and
+  // skipped; the rows after it still run.
+  void unreadableRowsAreSkipped() {
+    Program p;
+    const QString bad1 = p.project("bad1.qmj", {{"frmDocConv", {"bad1.doc"}}});
+    const QString bad2 = p.project("bad2.qmj", {{"frmDocConv", {"bad2.doc"}}});
+    const QString good = p.project("good.qmj", {{"frmDocConv", {"good.doc"}}});
+    p.writeSchedule({{1, bad1, "1;2", "18:00", "", ""},
+                     {1, bad2, "1", "18:00", "2025-12-31", ""},
+                     Daily(good, "18:00")});
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run good.doc"}));
+    QCOMPARE(p.logLines(), QStringList({"SchedConv:" + good + ", 18:01 06/02/2025"}));
+    const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
+    QCOMPARE(errors.count("(ChkSchedPrj)"), 2);
+    QVERIFY(errors.contains(bad1 + ": 1;2"));
+    QVERIFY(errors.contains(bad2 + ": 2025-12-31"));
+  }
+
+  void nothingDueWritesNothing() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({{0, job, "1234567", "18:00", "", ""}});
+    const QByteArray list = vok::ReadBytes(p.folder.file("Sched.lst"));
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QVERIFY(p.journal.isEmpty());
+    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), list);
+    QVERIFY(!QFile::exists(p.folder.file("SchedLog.txt")));
+  }
+
+  // The main window's first tick loads the window, which reads the saved
+  // schedule: it runs after a restart without the window being opened.
+  void theTickRunsTheSavedScheduleWithoutTheWindowOpened() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.start();
+    p.main->Timer1_Timer();
+    p.at(18, 0, 5);
+    p.main->Timer1_Timer();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
+    QVERIFY(!p.scheduler().isVisible());
+  }
+
+  // ---- the window ----
+
+  void showMenuSetsTheMenusAndReadsTheList() {
+    Program p;
+    p.writeSchedule({Daily("/jobs/a.qmj", "18:00"), {0, "/jobs/b.qmj", "135", "07:05", "", ""}});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    p.writeSchedule({{0, "/jobs/b.qmj", "135", "07:05", "", ""}});
+    p.main->SwitchForm(&w);
+
+    QStringList visible;
+    for (const char* menu : {"IDM_FILE", "IDM_EDIT"})
+      for (QAction* item : p.main->Menu(menu)->actions())
+        if (item->isVisible()) visible << item->objectName();
+    QCOMPARE(visible, QStringList({"IDM_FILE_OPEN", "IDM_FILE_EXIT", "IDM_EDIT_DELETE"}));
+    QCOMPARE(p.main->MenuItem("IDM_FILE_OPEN")->text(), QString("添加文件(&O)..."));
+    QVERIFY(!p.main->MenuItem("IDM_VIEW")->isVisible());
+    QVERIFY(!p.main->MenuItem("IDM_OPTION")->isVisible());
+    QVERIFY(p.main->MenuItem("IDM_WINDOW_SCHEDULE")->isChecked());
+    QVERIFY(!p.main->MenuItem("IDM_WINDOW_PHRASEMGR")->isChecked());
+    QCOMPARE(p.main->StatusText(), QString("时程设置"));
+
+    QCOMPARE(RowTexts(w), QString("0,/jobs/b.qmj,135,07:05,,"));
+    QCOMPARE(w.frame1()->title(), QString("/jobs/b.qmj"));
+    QCOMPARE(w.txtExecTime()->text(), QString("07:05"));
+    QVERIFY(w.chkWeekDay(1)->isChecked() && !w.chkWeekDay(2)->isChecked() &&
+            w.chkWeekDay(5)->isChecked());
+    QVERIFY(!w.chkActive()->isChecked());
+    QCOMPARE(w.lstSched()->model()->headerData(5, Qt::Horizontal).toString(),
+             QString("上次作业时间"));
+  }
+
+  void addAppendsARowAndSavesTheList() {
+    Program p;
+    p.writeSchedule({Daily("/jobs/a.qmj", "08:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    p.ui->answerFiles({"/jobs/new,one.qmj"});
+    QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
+    QCOMPARE(p.ui->fileRequests.value(0).title, QString("请选择转换专案档名称。"));
+    QCOMPARE(p.ui->fileRequests.value(0).filter, QString(vok::kProjectFilter));
+    QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()).last(),
+             SchedEntry({1, "/jobs/new,one.qmj", "1234567", "18:00", "12/31/9999", ""}));
+    QCOMPARE(w.CurrentRow(), 1);
+    QCOMPARE(w.frame1()->title(), QString("/jobs/new,one.qmj"));
+
+    p.ui->cancelFiles();
+    p.main->SwitchForm(&w);
+    p.main->MenuCommand("IDM_FILE_OPEN");
+    QCOMPARE(w.rows().rowCount(), 2);
+  }
+
+  void updateWritesTheEditorsSortsAndSaves() {
+    Program p;
+    p.writeSchedule(
+        {Daily("/jobs/a.qmj", "08:00"), {1, "/jobs/b.qmj", "1", "18:00", "", "18:01 06/02/2025"}});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    QCOMPARE(w.CurrentRow(), 1);  // the last row read
+    w.chkWeekDay(1)->setChecked(false);
+    w.chkWeekDay(7)->setChecked(true);
+    w.chkWeekDay(3)->setChecked(true);
+    w.txtExecTime()->setText("7:05");
+    w.txtEndDate()->setText("6/30/2025");
+    w.chkActive()->setChecked(false);
+    QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+    QCOMPARE(RowTexts(w), QString("0,/jobs/b.qmj,37,07:05,06/30/2025,|"
+                                  "1,/jobs/a.qmj,1234567,08:00,12/31/9999,"));
+    QCOMPARE(w.CurrentRow(), 0);
+    QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()), w.rows().entries());
+
+    // Bad texts show their message and change nothing; an empty end date is accepted.
+    const struct {
+      const char* time;
+      const char* date;
+      const char* message;
+    } bad[] = {{"7:5", "", "时间格式错误, hh:mm"},
+               {"24:00", "", "时间格式错误, hh:mm"},
+               {"hh:mm", "", "时间格式错误, hh:mm"},
+               {"07:05", "31/12/2025", "日期格式错误, MM/DD/YYYY"}};
+    for (const auto& b : bad) {
+      w.txtExecTime()->setText(b.time);
+      w.txtEndDate()->setText(b.date);
+      QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+      QCOMPARE(p.ui->messages.last().text, QString(b.message));
+    }
+    QCOMPARE(p.ui->messages.size(), 4);
+    QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()), w.rows().entries());
+    w.txtExecTime()->setText("09:00");
+    w.txtEndDate()->setText("");
+    QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+    QCOMPARE(RowTexts(w), QString("1,/jobs/a.qmj,1234567,08:00,12/31/9999,|"
+                                  "0,/jobs/b.qmj,37,09:00,,"));
+    QCOMPARE(w.CurrentRow(), 1);
+  }
+
+  void deleteRemovesTheCurrentRowAndSaves() {
+    Program p;
+    p.writeSchedule({Daily("/jobs/a.qmj", "08:00"), Daily("/jobs/b.qmj", "09:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    QTest::mouseClick(w.cmdDelPrj(), Qt::LeftButton);
+    QCOMPARE(RowTexts(w), QString("1,/jobs/a.qmj,1234567,08:00,12/31/9999,"));
+    QCOMPARE(w.frame1()->title(), QString("/jobs/a.qmj"));
+    p.main->SwitchForm(&w);
+    p.main->MenuCommand("IDM_EDIT_DELETE");
+    QCOMPARE(w.rows().rowCount(), 0);
+    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), QByteArray());
+    QCOMPARE(w.txtExecTime()->text(), QString("hh:mm"));
+    QCOMPARE(w.txtEndDate()->text(), QString("MM/DD/YYYY"));
+    QVERIFY(!w.chkWeekDay(1)->isChecked() && !w.chkActive()->isChecked());
+  }
+
+  // Activate, deactivate and a new project wait for the next save; Cancel
+  // reads the file again, OK saves; the window stays shown.
+  void unsavedChangesAndOkAndCancel() {
+    Program p;
+    const QString path = p.folder.file("Sched.lst");
+    p.writeSchedule({Daily("/jobs/a.qmj", "08:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    p.main->SwitchForm(&w);
+    QTableView* list = w.lstSched();
+
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      for (QAction* action : menu->actions()) offered << action->objectName();
+      menu->actions().at(3)->trigger();  // 不使用
+      menu->close();
+    });
+    QTest::mousePress(list->viewport(), Qt::RightButton, {},
+                      list->visualRect(list->model()->index(0, 1)).center());
+    QCOMPARE(offered,
+             QStringList({"mnuSchedADD", "mnuSchedDEL", "mnuSchedActive", "mnuSchedDeActive"}));
+    QCOMPARE(w.rows().entry(0).active, 0);
+    QVERIFY(!w.chkActive()->isChecked());
+
+    p.ui->answerFiles({"/jobs/other.qmj"});
+    const QPoint cell = list->visualRect(list->model()->index(0, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(p.ui->fileRequests.size(), 1);
+    QCOMPARE(p.ui->fileRequests.last().fileName, QString("/jobs/a.qmj"));
+    QCOMPARE(p.ui->fileRequests.last().folder, QString("/jobs"));
+    QCOMPARE(w.rows().entry(0).project, QString("/jobs/other.qmj"));
+    QCOMPARE(vok::ReadSchedLst(path).value(0).project, QString("/jobs/a.qmj"));
+
+    QTest::mouseClick(w.cmdCancel(), Qt::LeftButton);
+    QCOMPARE(RowTexts(w), QString("1,/jobs/a.qmj,1234567,08:00,12/31/9999,"));
+    QVERIFY(!w.mbOK());
+    QVERIFY(w.isVisible());
+
+    w.rows().SetEntry(0, {0, "/jobs/a.qmj", "1", "08:00", "", ""});
+    QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
+    QVERIFY(w.mbOK());
+    QVERIFY(w.isVisible());
+    QCOMPARE(vok::SchedLine(vok::ReadSchedLst(path).value(0)), QString("0,/jobs/a.qmj,1,08:00,,"));
+    QVERIFY(w.ShowDlg());
+    QCOMPARE(p.main->ActiveForm(), &w);
+  }
+
+  void aMissingListShowsNothingAndTheFirstAddCreatesIt() {
+    Program p;
+    p.start();
+    frmSchedule& w = p.scheduler();
+    QCOMPARE(w.rows().rowCount(), 0);
+    QVERIFY(p.ui->messages.isEmpty());
+    QVERIFY(QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstShow)"));
+    p.ui->answerFiles({"/jobs/a.qmj"});
+    QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
+    QCOMPARE(vok::ReadSchedLst(p.folder.file("Sched.lst")).size(), 1);
+  }
+
+  // Under a real display: VOK_SCREENSHOT names the PNG to write.
+  void screenshot() {
+    const QString target = qEnvironmentVariable("VOK_SCREENSHOT");
+    if (target.isEmpty()) return;
+    Program p;
+    p.writeSchedule(
+        {{1, "/home/ann/jobs/周报.qmj", "135", "18:00", "12/31/9999", "18:04 06/02/2025"},
+         {1, "/home/ann/jobs/daily,web.qmj", "12345", "07:30", "", ""},
+         {0, "/srv/convert/database.qmk", "7", "23:15", "06/30/2025",
+          kFailed + "23:17 06/01/2025"}});
+    p.start();
+    p.main->resize(1000, 560);
+    p.main->SwitchForm(&p.scheduler());
+    p.scheduler().SelectRow(0);
+    QTest::qWait(200);
+    QVERIFY(p.main->grab().save(target));
+  }
+};
+
+QTEST_MAIN(ScheduleWindowTest)
+#include "schedule_window_test.moc"
