@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei fortunes-zh manpages-zh
   xvfb xauth
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev
+  postgresql-15 libqt6sql6-psql libqt6sql6-sqlite libsqlite3-dev libsodium-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,10 +9,16 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
 
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)
 vok_app_test(file_routines_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_routines_test.cpp)
+# Protected secrets: libsodium's secret box with a per-user key file.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(vokapp_lib PUBLIC PkgConfig::SODIUM)
+vok_app_test(secret_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/secret_store_test.cpp)
 vok_app_test(services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/services_test.cpp)
 
 # The binding against a small stand-in engine that records its calls
