@@ -1,0 +1,200 @@
+// The office documents as the conversion passes see them.
+//
+// A thin interface over an office's object model: a document is opened
+// read-only from its file, its texts are read and written in memory, and it is
+// stored under another name in the format a filter names. Two implementations:
+// LibreOffice through UNO (uno_document.h) and an in-memory stand-in that
+// records every write (fake_document.h).
+//
+// Every text that a pass may convert sits behind a TextBody: a Writer story, a
+// cell, a shape's text, a control's caption, a chart title, a table cell. The
+// passes walk a body twice: they read all its texts, convert them in one call,
+// and write back only what changed. Objects are views: they hold no copy of
+// the document and are valid while the document is open.
+//
+// This header and the passes use no Qt: they also run inside the office
+// process. Texts are UTF-16, as both offices store them. A failing office call
+// throws OfficeError; the pass that made it catches it at its boundary.
+#ifndef VOKAPP_OFFICE_DOCUMENT_H_
+#define VOKAPP_OFFICE_DOCUMENT_H_
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vok::office {
+
+using Text = std::u16string;
+
+// A failing office call; what() is UTF-8 and names the failing step.
+class OfficeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string ToUtf8(const Text& text);
+Text FromUtf8(const std::string& utf8);
+
+// Formatted text: a sequence of runs, each a stretch of equal formatting.
+class TextBody {
+ public:
+  virtual ~TextBody() = default;
+  // The texts of the runs, in order; a body without formatting is one run.
+  virtual std::vector<Text> Runs() = 0;
+  // Writes one text per run of Runs(), each keeping its run's formatting;
+  // texts equal to the current ones are not written.
+  virtual void SetRuns(const std::vector<Text>& texts) = 0;
+  // Puts the East Asian font on the whole body (Western fonts stay).
+  virtual void SetFont(const Text& name) = 0;
+};
+
+// The kinds of Writer stories, numbered as the word processor's story types.
+enum class StoryType {
+  kMain = 1,
+  kFootnotes = 2,
+  kEndnotes = 3,
+  kComments = 4,
+  kTextFrame = 5,
+  kEvenPagesHeader = 6,
+  kPrimaryHeader = 7,
+  kEvenPagesFooter = 8,
+  kPrimaryFooter = 9,
+  kFirstPageHeader = 10,
+  kFirstPageFooter = 11,
+  kShape = 12,  // a drawing shape holding text
+};
+
+struct Story {
+  StoryType type;
+  std::unique_ptr<TextBody> body;
+};
+
+class Chart;
+
+// A drawing shape of a sheet or a slide. Its type is the office's own shape
+// type name ("com.sun.star.drawing.TextShape", "...GroupShape",
+// "...presentation.TitleTextShape", "...ControlShape", "...TableShape").
+class Shape {
+ public:
+  virtual ~Shape() = default;
+  virtual Text Type() = 0;
+  virtual Text Name() = 0;
+  // The shape's text (a control's caption for a control); null when it holds none.
+  virtual std::unique_ptr<TextBody> Body() = 0;
+  // The members of a group; empty for every other shape.
+  virtual std::vector<std::unique_ptr<Shape>> Members() = 0;
+  // The cells of a table shape, row by row; empty for every other shape.
+  virtual std::vector<std::unique_ptr<TextBody>> Cells() = 0;
+  // The chart of a chart object; null for every other shape.
+  virtual std::unique_ptr<Chart> ChartObject() = 0;
+};
+
+// A chart: its titles (main, sub, axes), series names and category labels.
+class Chart {
+ public:
+  virtual ~Chart() = default;
+  virtual Text Name() = 0;
+  virtual std::vector<std::unique_ptr<TextBody>> Texts() = 0;
+};
+
+// A text cell or a formula cell of a sheet, by its address ("B2").
+struct Cell {
+  Text address;
+  Text text;  // the text of a text cell, the formula of a formula cell
+};
+
+class Sheet {
+ public:
+  virtual ~Sheet() = default;
+  virtual Text Name() = 0;
+  virtual void SetName(const Text& name) = 0;
+  virtual bool IsProtected() = 0;
+  // The cells holding a constant text, row by row.
+  virtual std::vector<Cell> TextCells() = 0;
+  virtual void SetCellText(const Text& address, const Text& text) = 0;
+  // The cells holding a formula, with the formula.
+  virtual std::vector<Cell> FormulaCells() = 0;
+  virtual void SetFormula(const Text& address, const Text& formula) = 0;
+  // The East Asian font of the used cells.
+  virtual void SetFont(const Text& name) = 0;
+  // Drawing shapes and form controls of the sheet, charts included.
+  virtual std::vector<std::unique_ptr<Shape>> Shapes() = 0;
+  // The cell comments.
+  virtual std::vector<std::unique_ptr<TextBody>> Comments() = 0;
+  // The embedded charts.
+  virtual std::vector<std::unique_ptr<Chart>> Charts() = 0;
+};
+
+// A slide, a master, a notes page or the handout master.
+class Page {
+ public:
+  virtual ~Page() = default;
+  virtual Text Name() = 0;
+  virtual void SetName(const Text& name) = 0;
+  virtual std::vector<std::unique_ptr<Shape>> Shapes() = 0;
+  // The notes page of a slide or master; null for a page without one.
+  virtual std::unique_ptr<Page> Notes() = 0;
+};
+
+enum class DocumentKind { kText, kWorkbook, kPresentation, kOther };
+
+// The text properties every document has.
+inline constexpr const char16_t* kTextPropertyNames[] = {
+    u"Title", u"Subject", u"Author", u"Keywords", u"Description", u"ModifiedBy"};
+
+// One open document. The walkers of the kind the document is not give empty lists.
+class Document {
+ public:
+  virtual ~Document() = default;
+  virtual DocumentKind Kind() = 0;
+
+  // A built-in text property by one of kTextPropertyNames; Keywords are joined by ", ".
+  virtual Text Property(const Text& name) = 0;
+  virtual void SetProperty(const Text& name, const Text& value) = 0;
+
+  // Text documents: every story, each text once.
+  virtual std::vector<Story> Stories() = 0;
+  // Workbooks.
+  virtual std::vector<std::unique_ptr<Sheet>> Sheets() = 0;
+  // Presentations: slide masters, the handout master (when there is one), slides.
+  virtual std::vector<std::unique_ptr<Page>> Masters() = 0;
+  virtual std::unique_ptr<Page> HandoutMaster() = 0;
+  virtual std::vector<std::unique_ptr<Page>> Slides() = 0;
+
+  // Stops repainting and undo recording while a pass edits the document.
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+
+  // Writes the document to the path in the format the filter names (see
+  // FilterForPath). The path is written directly: StoreInto keeps a failed
+  // store from leaving half a file.
+  virtual void StoreTo(const std::string& path, const std::string& filter) = 0;
+  // Closes the document; later calls on it fail.
+  virtual void Close() = 0;
+};
+
+// Opens documents.
+class Office {
+ public:
+  virtual ~Office() = default;
+  // Opens the file read-only, hidden, with macros off and links not updated.
+  // Throws OfficeError when the file cannot be opened as a document.
+  virtual std::unique_ptr<Document> Open(const std::string& path) = 0;
+};
+
+// The office's filter for a file name's extension (case ignored): ".doc" "MS
+// Word 97", ".docx" "MS Word 2007 XML", ".rtf" "Rich Text Format", ".odt"
+// "writer8", ".xls" "MS Excel 97", ".xlsx" "Calc MS Excel 2007 XML", ".ods"
+// "calc8", ".ppt" "MS PowerPoint 97", ".pptx" "Impress MS PowerPoint 2007
+// XML", ".odp" "impress8"; "" for any other.
+std::string FilterForPath(const std::string& path);
+
+// Stores the document into a temporary file beside the path and renames it
+// into place, so that a failed store leaves an existing file untouched and no
+// partial file. Throws OfficeError.
+void StoreInto(Document& document, const std::string& path, const std::string& filter);
+
+}  // namespace vok::office
+
+#endif  // VOKAPP_OFFICE_DOCUMENT_H_

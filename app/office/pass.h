@@ -1,0 +1,104 @@
+// Conversion passes over office documents and the job that runs one.
+//
+// A pass converts one open document in memory: it reads texts, hands them to
+// the context's converter in batches, writes them back, and reports trace
+// lines, error records and progress through the context. The job around it
+// opens the input read-only, runs the pass, and stores the result under the
+// output path. Jobs run in the program over the fake office or over the pipe,
+// and inside the office process (office_component.cpp) with the program's
+// converter called back; the pass code is the same.
+#ifndef VOKAPP_OFFICE_PASS_H_
+#define VOKAPP_OFFICE_PASS_H_
+
+#include <string>
+#include <vector>
+
+#include "office/document.h"
+
+namespace vok::office {
+
+// The conversion state a pass converts with (as SetConvertOption set it).
+struct ConversionState {
+  int type = 0;
+  int option = 0;
+  Text font_name;
+};
+
+// Converts texts: one result per text, "" for an empty text and for a failed one.
+class Converter {
+ public:
+  virtual ~Converter() = default;
+  virtual std::vector<Text> Convert(const std::vector<Text>& texts) = 0;
+};
+
+// Receives a pass's progress: the value from 0 to 100 and a label ("Sheet(2)").
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual void Progress(int value, const Text& label) = 0;
+};
+
+// A failure a pass records; the program writes it to the error log.
+struct ErrorRecord {
+  std::string procedure;
+  int number = 0;  // the program's failure number; 51 for a refused office call
+  Text detail;
+};
+
+struct JobRequest {
+  std::string pass;    // the pass's name (FindPass)
+  std::string input;   // opened read-only
+  std::string output;  // written through StoreInto; nothing is written on failure
+  std::string filter;  // "" for the filter the output's extension names
+  ConversionState state;
+};
+
+struct JobResult {
+  bool ok = false;
+  std::vector<Text> traces;  // run-log lines, in order
+  std::vector<ErrorRecord> errors;
+};
+
+inline constexpr int kRefusedCallNumber = 51;
+
+class PassContext {
+ public:
+  PassContext(const ConversionState& state, Converter& converter, ProgressSink* progress,
+              JobResult& result)
+      : state_(state), converter_(converter), progress_(progress), result_(result) {}
+
+  const ConversionState& state() const { return state_; }
+  std::vector<Text> Convert(const std::vector<Text>& texts) { return converter_.Convert(texts); }
+  Text Convert(const Text& text);
+  void Progress(int value, const Text& label) {
+    if (progress_) progress_->Progress(value, label);
+  }
+  void Trace(const Text& line) { result_.traces.push_back(line); }
+  void LogError(const std::string& procedure, int number, const Text& detail) {
+    result_.errors.push_back({procedure, number, detail});
+  }
+
+ private:
+  const ConversionState& state_;
+  Converter& converter_;
+  ProgressSink* progress_;
+  JobResult& result_;
+};
+
+// A pass: true when the document may be stored.
+using PassFunction = bool (*)(Document& document, PassContext& context);
+
+// The pass of a name, or null. "CopyDocument" converts nothing (the open and
+// store alone); "ConvertTexts" converts every text of every kind of document
+// run by run, with the state's font, and the text properties.
+PassFunction FindPass(const std::string& name);
+
+// Opens the input, runs the pass and stores the output. Any failure is an
+// error record under the pass's name and gives ok false with nothing written;
+// the document is closed in every case.
+JobResult RunJob(Office& office, const JobRequest& request, Converter& converter,
+                 ProgressSink* progress);
+
+}  // namespace vok::office
+
+#endif  // VOKAPP_OFFICE_PASS_H_
