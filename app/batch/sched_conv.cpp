@@ -13,11 +13,9 @@
 namespace vok {
 
 // Answers in the user's place: each call is logged under "SchedConv" with
-// what it would have shown, and counted.
+// what it would have shown.
 class UnattendedDialogs final : public Dialogs {
  public:
-  int unanswered = 0;
-
   int message(QWidget*, const MessageRequest& request) override {
     Unanswered(request.text);
     switch (request.buttons) {
@@ -52,15 +50,12 @@ class UnattendedDialogs final : public Dialogs {
 
  private:
   void Unanswered(const QString& shown) {
-    ++unanswered;
     LogErrorQuiet(QStringLiteral("SchedConv"), Failure{0, shown});
   }
 };
 
-UnattendedRun::UnattendedRun() : previousFlag_(gbSchedRun) {
-  auto dialogs = std::make_unique<UnattendedDialogs>();
-  dialogs_ = dialogs.get();
-  previous_ = InstallDialogs(std::move(dialogs));
+UnattendedRun::UnattendedRun()
+    : previousFlag_(gbSchedRun), previous_(InstallDialogs(std::make_unique<UnattendedDialogs>())) {
   gbSchedRun = true;
 }
 
@@ -69,13 +64,12 @@ UnattendedRun::~UnattendedRun() {
   InstallDialogs(std::move(previous_));
 }
 
-int UnattendedRun::unanswered() const { return dialogs_->unanswered; }
-
 namespace {
 
 const QString kSchedConv = QStringLiteral("SchedConv");
 
-// Runs the windows with rows in order; false when one had no run or failed rows.
+// Runs the windows with rows in order; false when one had no run, did not
+// complete or had failed rows.
 bool RunWindows(frmMain& main) {
   bool succeeded = true;
   for (const char* window : kScheduledWindows) {
@@ -102,6 +96,9 @@ bool RunWindows(frmMain& main) {
 bool SchedConv(frmMain& main, const QString& project) {
   UnattendedRun unattended;
   if (!QFileInfo(project).isFile()) return false;
+  // Anything logged from here on (a message nobody answered, a project that
+  // did not load, a row that failed) makes the run a failed one.
+  const int logged = ErrorRecordsLogged();
   try {
     gvPrjFile = project;
     main.ShowProjectCaption();
@@ -111,8 +108,10 @@ bool SchedConv(frmMain& main, const QString& project) {
     if (parts.ClearProjectLists) parts.ClearProjectLists();
     parts.PrjFileShow(project);
     QCoreApplication::processEvents();
-    if (unattended.unanswered() > 0) return false;
-    return RunWindows(main) && unattended.unanswered() == 0;
+    // The lists of a project that did not load are not the project's.
+    if (ErrorRecordsLogged() != logged) return false;
+    const bool completed = RunWindows(main);
+    return completed && ErrorRecordsLogged() == logged;
   } catch (...) {
     LogErrorQuiet(kSchedConv);
     return false;

@@ -9,7 +9,7 @@
 // While a scheduled run lasts (UnattendedRun), gbSchedRun is set and nothing
 // waits for a user: every message, question, picker and dialog of the run is
 // written to the error log and answered negatively (Cancel or No, nothing
-// chosen, the dialog rejected), and the run counts as failed.
+// chosen, the dialog rejected), and so the run counts as failed.
 //
 // The user's own project file is never written by a scheduled run: the
 // working state goes to a temporary project file (ProjectSnapshot), which is
@@ -27,7 +27,6 @@ class frmMain;
 namespace vok {
 
 class Dialogs;
-class UnattendedDialogs;
 
 // How a batch run ended: whether it went through its list, and how many rows failed.
 struct RunOutcome {
@@ -60,19 +59,17 @@ class UnattendedRun {
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
 
-  // The messages and dialogs answered in the user's place so far.
-  int unanswered() const;
-
  private:
   bool previousFlag_;
-  UnattendedDialogs* dialogs_;
   std::unique_ptr<Dialogs> previous_;
 };
 
 // Runs the project unattended: true when the file exists, the project loaded,
-// and every window with rows ran through its list with no failed row and
-// nothing to ask. Leaves gvPrjFile, the caption and the windows' lists on the
-// scheduled project. Failures are logged under "SchedConv".
+// and every window with rows ran through its list with no failed row, and
+// nothing was logged meanwhile (the runs log their failures, and the loader
+// what it cannot read). A project that did not load runs nothing. Leaves
+// gvPrjFile, the caption and the windows' lists on the scheduled project.
+// Failures of its own are logged under "SchedConv".
 bool SchedConv(frmMain& main, const QString& project);
 
 // The user's working state, kept in a temporary project file for the time

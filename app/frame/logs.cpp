@@ -36,7 +36,10 @@ bool AppendBytes(QFile& file, const QByteArray& bytes) {
   return written && file.error() == QFileDevice::NoError;
 }
 
+int g_records_logged = 0;
+
 void AppendRecord(const QString& procedure, const vok::Failure& failure) {
+  ++g_records_logged;
   QFile file(ErrFile());
   AppendBytes(file, ErrorRecord(procedure, failure, vok::Now()).toUtf8());
 }
@@ -47,6 +50,8 @@ void DeleteWhenLarger(const QString& path, int sizeKB) {
 }
 
 }  // namespace
+
+int ErrorRecordsLogged() { return g_records_logged; }
 
 QString ErrorRecordBody(const QString& procedure, const vok::Failure& failure) {
   const QString number =

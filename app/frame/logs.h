@@ -40,6 +40,11 @@ void LogErrorQuiet(const QString& procedure, const vok::Failure& failure);
 int LogErrorAsk(const QString& procedure);
 int LogErrorAsk(const QString& procedure, const vok::Failure& failure);
 
+// How many error records the loggers have been given since the program
+// started (also those that could not be written): an unattended run that
+// logged anything did not go as planned.
+int ErrorRecordsLogged();
+
 // The body of an error record (lines 2 to 6) and the whole record at a time.
 QString ErrorRecordBody(const QString& procedure, const vok::Failure& failure);
 QString ErrorRecord(const QString& procedure, const vok::Failure& failure, const QDateTime& time);

@@ -83,7 +83,8 @@ struct Program {
   Lists lists;                    // the working state
   QMap<QString, RunScript> runs;  // by window
   QStringList journal;
-  bool saves = true;  // PrjFileSave writes
+  bool saves = true;   // PrjFileSave writes
+  QString unreadable;  // a project file PrjFileShow cannot read (it logs and changes nothing)
   std::unique_ptr<frmMain> main;
 
   Program() {
@@ -108,6 +109,7 @@ struct Program {
     };
     parts.PrjFileShow = [this](const QString& path) {
       journal << "show " + QFileInfo(path).fileName();
+      if (path == unreadable) return LogErrorQuiet("PrjFileShow", vok::MakeFailure(62, path));
       // Every list holds exactly the project's rows afterwards.
       lists = ParseProject(vok::ReadBytes(path));
     };
@@ -314,6 +316,10 @@ class ScheduleWindowTest : public QObject {
          [](Program& p) { p.runs["frmDocConv"].throws = true; },
          {"frmDocConv run j.doc"}},
         {"the user's state cannot be kept", [](Program& p) { p.saves = false; }, {}},
+        // Not even the lists the loader leaves alone run.
+        {"the project does not load",
+         [](Program& p) { p.unreadable = p.folder.file("job.qmj"); },
+         {}},
     };
     for (const Case& c : cases) {
       Program p;
