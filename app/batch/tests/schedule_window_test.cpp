@@ -458,6 +458,13 @@ class ScheduleWindowTest : public QObject {
     p.main->SwitchForm(&w);
     p.main->MenuCommand("IDM_FILE_OPEN");
     QCOMPARE(w.rows().rowCount(), 2);
+
+    // A line of the list cannot hold a line break.
+    p.ui->answerFiles({"/jobs/two\nlines.qmj"});
+    p.main->MenuCommand("IDM_FILE_OPEN");
+    QCOMPARE(w.rows().rowCount(), 2);
+    QCOMPARE(p.ui->messages.size(), 1);
+    QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()).size(), 2);
   }
 
   void updateWritesTheEditorsSortsAndSaves() {
