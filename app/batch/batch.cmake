@@ -1,4 +1,12 @@
 # The batch lists that every batch window shares: the row model and its
 # operations, the adders and output naming, and the output settings.
 target_sources(vokapp_lib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/batch_file_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/batch_list_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
+
+vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)

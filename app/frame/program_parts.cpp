@@ -1,6 +1,7 @@
 #include "frame/program_parts.h"
 
 #include "batch/frmSchedule.h"
+#include "batch/utility.h"
 #include "phrase/frmPhraseMgr.h"
 #include "textconv/frmOnlineConv.h"
 
@@ -13,6 +14,7 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
   parts.forms.insert(QStringLiteral("frmSchedule"),
                      [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
+  parts.InitUtility = &InitUtility;
 }
 
 }  // namespace vok

@@ -1,0 +1,115 @@
+// Adding jobs to a batch list: the chosen files, the files and folder trees
+// dropped on it, or one folder tree, each with its output path assigned at once.
+//
+// Outputs are named by the shared output settings (output_settings.h):
+// - the output-folder mode keeps each input's path relative to the folder it
+//   was chosen or dropped from, under strDir; the window's route may give the
+//   output its own extension ("doc", "xls", "ppt");
+// - the numbering mode gives each output a numbered name beside its input
+//   (GetUniqueOutputName).
+// Whichever the mode, no two rows of a list share an output and no output is
+// another row's input: an output that would be takes the next numbered name
+// in its folder, free on the disk, in this addition and in every row. (An
+// output that equals its own input is left so: the run refuses that row.)
+//
+// The walk of a folder never enters a symbolic link to a folder, and collects
+// regular files only; names beginning with "." are hidden and skipped.
+#ifndef VOKAPP_BATCH_FILE_ADDERS_H_
+#define VOKAPP_BATCH_FILE_ADDERS_H_
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace vok {
+
+class BatchFileList;
+class BatchListModel;
+
+// The window's conversion options, copied into each new row's word, and
+// whether HTML outputs get charset declarations.
+struct RowOptions {
+  bool bB52GB = false;
+  bool bCode = false;
+  bool bPhrase = false;
+  bool bL2R = false;
+  bool bAddTag = false;
+};
+
+// The extension an output gets in the output-folder mode.
+enum class OutputRoute {
+  kWordProcessor,  // inputs with an extension of gcolWordExt become ".doc"
+  kSpreadsheet,    // inputs with an extension of the type collection become ".xls"
+  kPresentation,   // ... become ".ppt"
+  kSameName,       // outputs keep their inputs' names
+};
+
+// One addition: where its inputs come from, how their rows are typed and
+// their outputs named.
+struct Addition {
+  enum class Source {
+    kChosen,   // the items are files, taken unchanged
+    kDropped,  // each item is a file or a folder tree
+    kFolder,   // the one item is a folder tree
+  };
+  Source source = Source::kChosen;
+  QStringList items;
+  // The first collection holding an input's extension gives the row its type
+  // bit; in neither, the row has no type.
+  QStringList firstExtensions;
+  std::int32_t firstType = 0;
+  QStringList secondExtensions;
+  std::int32_t secondType = 0;
+  OutputRoute route = OutputRoute::kWordProcessor;
+  RowOptions options;
+};
+
+// Adds the addition's rows to the list in one step; returns the number of
+// rows added. In the output-folder mode with no output folder it shows string
+// 1009 and adds nothing.
+int AddJobs(BatchListModel& rows, const Addition& addition);
+
+// The numbered name of a file in a folder (ending in "/"): the name's base,
+// the first number from 1 for which the folder holds no such entry and the
+// folder plus name is not in `taken`, and the name's extension (".doc" for an
+// extension of gcolWordExt). "report.txt" gives "report1.txt" or the next
+// free number, "README" gives "README1", ".profile" gives ".profile1".
+// nullopt when all of 1 to 32767 are taken (logged).
+std::optional<QString> GetUniqueOutputName(const QString& folder, const QString& name,
+                                           const QSet<QString>& taken);
+
+// The path up to and including its last "/"; "" when it holds none.
+QString GetFolderPart(const QString& path);
+
+// Collects the path itself when it is a file, else every file of its tree,
+// breadth first (a folder's own files before its subfolders'), in name order
+// within a folder. A file met again in a walk is not collected twice; `seen`
+// holds what was collected so far. A path that does not exist is logged.
+void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen);
+QStringList FindAllFiles(const QString& path);
+
+// Creates the folder and its missing parents; false when it could not (logged).
+bool MakeDir(const QString& path);
+
+}  // namespace vok
+
+// The adders the batch windows call. The word-processor, HTML (drop) and
+// text-file lists type their rows from the text collection and then the
+// document collection; the spreadsheet and presentation lists from their own
+// collection (route kSpreadsheet or kPresentation) and then the text one.
+int FileListFilesAdd(vok::BatchFileList& lstFG, const QStringList& files, const QStringList& aExt,
+                     const QStringList& aExtWord, const vok::RowOptions& options);
+int FileListDropAdd(vok::BatchFileList& lstFG, const QStringList& dropped, const QStringList& aExt,
+                    const QStringList& aExtWord, const vok::RowOptions& options);
+int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStringList& aExt,
+                   const QStringList& aExtWord, const vok::RowOptions& options);
+int FileListPopulateFiles4(vok::BatchFileList& lstFG, const QStringList& files,
+                           const QStringList& officeExt, const QStringList& textExt,
+                           const vok::RowOptions& options, vok::OutputRoute route);
+int FileListPopulateFiles5(vok::BatchFileList& lstFG, const QStringList& dropped,
+                           const QStringList& officeExt, const QStringList& textExt,
+                           const vok::RowOptions& options, vok::OutputRoute route);
+
+#endif  // VOKAPP_BATCH_FILE_ADDERS_H_
