@@ -1,7 +1,9 @@
 #include "frame/program_parts.h"
 
+#include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
 #include "batch/utility.h"
+#include "frame/frmMain.h"
 #include "phrase/frmPhraseMgr.h"
 #include "textconv/frmOnlineConv.h"
 
@@ -14,6 +16,8 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
   parts.forms.insert(QStringLiteral("frmSchedule"),
                      [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
+  parts.forms.insert(QStringLiteral("frmOutputSetting"),
+                     [](frmMain& main) -> QWidget* { return new frmOutputSetting(&main); });
   parts.InitUtility = &InitUtility;
 }
 

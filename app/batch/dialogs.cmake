@@ -1,0 +1,11 @@
+# The dialogs of the batch windows: output settings, a row's output, the
+# folder picker, the progress window and the font map.
+target_sources(vokapp_lib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dlgFontMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgFontMapEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlgProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmChangeOutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmOutputSetting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmSelectDir.cpp)
+
+vok_app_test(batch_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_dialogs_test.cpp)

@@ -1,0 +1,55 @@
+#include "batch/dlgFontMapEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/dialogs.h"
+
+dlgFontMapEdit::dlgFontMapEdit(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("dlgFontMapEdit"));
+  setWindowTitle(QStringLiteral("繁简字型对映"));
+
+  txtB5 = new QLineEdit(this);
+  txtB5->setObjectName(QStringLiteral("txtB5"));
+  txtGB = new QLineEdit(this);
+  txtGB->setObjectName(QStringLiteral("txtGB"));
+  auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  auto* cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("繁体字型 :"), txtB5);
+  fields->addRow(QStringLiteral("简体字型 :"), txtGB);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  setMinimumWidth(320);
+
+  connect(cmdOK, &QPushButton::clicked, this, &dlgFontMapEdit::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool dlgFontMapEdit::ShowDlg() {
+  ok_ = false;
+  txtB5->setText(strB5Font);
+  txtGB->setText(strGBFont);
+  txtB5->setFocus();
+  vok::dialogs().execDialog(*this);
+  return ok_;
+}
+
+void dlgFontMapEdit::cmdOK_Click() {
+  ok_ = true;
+  strB5Font = txtB5->text();
+  strGBFont = txtGB->text();
+  accept();
+}

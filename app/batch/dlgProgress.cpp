@@ -1,0 +1,68 @@
+#include "batch/dlgProgress.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "frame/app_state.h"
+
+namespace {
+
+QWidget* OwnerOf(QWidget* parent) { return parent ? parent : frmMain::Instance(); }
+
+}  // namespace
+
+dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
+  setObjectName(QStringLiteral("dlgProgress"));
+  setWindowModality(Qt::NonModal);
+  // No close button: the run ends the window.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  pointer_.emplace(Qt::ArrowCursor);
+  if (frmMain* main = frmMain::Instance()) run_ = std::make_unique<frmMain::BatchRun>(*main);
+  setWindowTitle(AppTitle());
+
+  auto* Label1 = new QLabel(QStringLiteral("转换中．．．"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  labFile = new QLabel(this);
+  labFile->setObjectName(QStringLiteral("labFile"));
+  labFile->setTextFormat(Qt::PlainText);
+  labFile->setMinimumWidth(360);
+  lblWSheet = new QLabel(this);
+  lblWSheet->setObjectName(QStringLiteral("lblWSheet"));
+  lblWSheet->setTextFormat(Qt::PlainText);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label1);
+  layout->addWidget(labFile);
+  layout->addWidget(lblWSheet);
+  layout->addWidget(ProgressBar1);
+  setFixedSize(sizeHint());
+}
+
+dlgProgress::~dlgProgress() = default;
+
+void dlgProgress::DisplayCopy(const QString& strFile) {
+  labFile->setText(strFile);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(100);
+  Refresh();
+}
+
+void dlgProgress::Refresh() {
+  if (isVisible()) repaint();
+}
+
+void dlgProgress::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void dlgProgress::keyPressEvent(QKeyEvent* event) {
+  // Escape would close a dialog.
+  if (event->key() == Qt::Key_Escape) return event->accept();
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,432 @@
+// The batch dialogs driven through their widgets: output settings, the row
+// output editor, the folder picker, the progress window and the font map.
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "batch/dlgFontMap.h"
+#include "batch/dlgProgress.h"
+#include "batch/frmChangeOutput.h"
+#include "batch/frmOutputSetting.h"
+#include "batch/frmSelectDir.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "frame/program_parts.h"
+#include "frame/wait_cursor.h"
+#include "phrase/tests/dialog_script.h"
+#include "resources/resources.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::test::Child;
+using vok::test::Click;
+using vok::test::Type;
+
+namespace {
+
+void Choose(QDialog& d, const char* option) { Child<QRadioButton>(d, option)->setChecked(true); }
+
+// Closing the window from its title bar (a dialog only rejects while shown).
+void CloseFromTitleBar(QDialog& d) {
+  d.show();
+  d.close();
+}
+
+bool Checked(QDialog& d, const char* option) { return Child<QRadioButton>(d, option)->isChecked(); }
+
+}  // namespace
+
+class BatchDialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  vok::TestProgramFolder folder_;
+
+  QString Path(const QString& name) const { return folder_.file(name); }
+
+ private Q_SLOTS:
+  void init() { vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()}; }
+
+  // ---- output settings ---------------------------------------------------
+
+  void outputSettingIsAFormOfTheProgram() {
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    QVERIFY(parts.forms.contains("frmOutputSetting"));
+  }
+
+  void outputSettingStartsWithTheDefaultFolder() {
+    frmOutputSetting dialog;
+    QVERIFY(dialog.FolderChosen());
+    QCOMPARE(dialog.FolderText(), Path("tmp"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("文件信息夹设置"));
+  }
+
+  void numberingGivesAnEmptyFolderAndLeavesTheBoxAlone() {
+    vok::ScopedScriptedDialogs ui;
+    bool folderBoxEnabled = true;
+    ui->answerDialog([&](QDialog& d) {
+      Choose(d, "opAutoName");
+      folderBoxEnabled = Child<QLineEdit>(d, "txtDir")->isEnabled();
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(dialog.ShowDlg());
+    QVERIFY(!folderBoxEnabled);
+    QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
+    QCOMPARE(vok::SharedOutputSettings().strDir, QString());
+    QCOMPARE(dialog.FolderText(), Path("tmp"));
+    QVERIFY(!dialog.FolderChosen());
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(Path("tmp")));
+  }
+
+  void aMissingNestedFolderIsCreatedWithoutAQuestion() {
+    vok::ScopedScriptedDialogs ui;
+    const QString target = Path("out/a/b");
+    ui->answerDialog([&](QDialog& d) {
+      Type(d, "txtDir", target);
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(dialog.ShowDlg());
+    QVERIFY(QFileInfo(target).isDir());
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(vok::SharedOutputSettings().strDir, target);
+    QVERIFY(vok::SharedOutputSettings().opSelectDir);
+  }
+
+  void aRelativeFolderIsTakenInTheProgramFolder() {
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog([&](QDialog& d) {
+      Type(d, "txtDir", "converted/out");
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(dialog.ShowDlg());
+    QCOMPARE(vok::SharedOutputSettings().strDir, Path("converted/out"));
+    QCOMPARE(dialog.FolderText(), Path("converted/out"));
+    QVERIFY(QFileInfo(Path("converted/out")).isDir());
+  }
+
+  // Each refusal keeps the dialog open and the settings as they were.
+  void refusalsKeepTheDialogOpen_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << vok::ResString(4002);
+    QTest::newRow("a file") << "file.txt" << Path("file.txt") + ' ' + vok::ResString(4003);
+    QTest::newRow("below a file") << "file.txt/sub"
+                                  << vok::ResString(9521) + Path("file.txt/sub") + '\n';
+  }
+  void refusalsKeepTheDialogOpen() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QVERIFY(vok::WriteBytes(Path("file.txt"), "x"));
+    vok::ScopedScriptedDialogs ui;
+    int resultAfterOK = -1;
+    ui->answerDialog([&](QDialog& d) {
+      Type(d, "txtDir", typed);
+      Click(d, "cmdOK");
+      resultAfterOK = d.result();
+      Click(d, "cmdCancel");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(!dialog.ShowDlg());
+    QCOMPARE(resultAfterOK, int(QDialog::Rejected));
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY2(ui->messages[0].text.startsWith(message), qPrintable(ui->messages[0].text));
+    QCOMPARE(ui->messages[0].title, QStringLiteral("文件信息夹设置"));
+    QCOMPARE(ui->messages[0].buttons, vok::MsgButtons::kOK);
+    QCOMPARE(vok::SharedOutputSettings().strDir, Path("tmp"));
+  }
+
+  void anExistingFolderIsConfirmedFirst() {
+    QVERIFY(QDir().mkpath(Path("done")));
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerCancel);
+    ui->answerMessage(vok::kAnswerOK);
+    int resultAfterCancel = -1;
+    ui->answerDialog([&](QDialog& d) {
+      Type(d, "txtDir", Path("done"));
+      Click(d, "cmdOK");
+      resultAfterCancel = d.result();
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(dialog.ShowDlg());
+    QCOMPARE(resultAfterCancel, int(QDialog::Rejected));
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(4017) + Path("done") + ' ' + vok::ResString(2003));
+    QCOMPARE(ui->messages[0].buttons, vok::MsgButtons::kOKCancel);
+    QCOMPARE(vok::SharedOutputSettings().strDir, Path("done"));
+  }
+
+  // A cancelled edit never stays in the controls, which a project file saves.
+  void cancelRestoresTheConfirmedChoiceAndFolder() {
+    vok::ScopedScriptedDialogs ui;
+    for (const char* closeWith : {"cmdCancel", "title bar"}) {
+      ui->answerDialog([closeWith](QDialog& d) {
+        Choose(d, "opAutoName");
+        Type(d, "txtDir", "/elsewhere");
+        if (QByteArray(closeWith) == "cmdCancel") {
+          Click(d, closeWith);
+        } else {
+          CloseFromTitleBar(d);
+        }
+        return d.result();
+      });
+    }
+    frmOutputSetting dialog;
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY(!dialog.ShowDlg());
+      QVERIFY(dialog.FolderChosen());
+      QCOMPARE(dialog.FolderText(), Path("tmp"));
+      QVERIFY(Child<QLineEdit>(dialog, "txtDir")->isEnabled());
+      QCOMPARE(vok::SharedOutputSettings().strDir, Path("tmp"));
+      QVERIFY(vok::SharedOutputSettings().opSelectDir);
+    }
+  }
+
+  void browseOpensThePickerAtTheBoxFolder() {
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFolder(Path("picked"));
+    ui->answerDialog([&](QDialog& d) {
+      Click(d, "cmdBrowse");
+      Click(d, "cmdCancel");
+      return d.result();
+    });
+    frmOutputSetting dialog;
+    QVERIFY(!dialog.ShowDlg());
+    QCOMPARE(ui->folderRequests.size(), 1);
+    QCOMPARE(ui->folderRequests[0].folder, Path("tmp"));
+    QCOMPARE(ui->folderRequests[0].title, QStringLiteral("选择信息夹"));
+  }
+
+  void projectSettingsReachTheControlsAndTheSettings() {
+    frmOutputSetting dialog;
+    dialog.RestoreSettings(false, "/projects/out");
+    QVERIFY(!dialog.FolderChosen());
+    QCOMPARE(dialog.FolderText(), QStringLiteral("/projects/out"));
+    QVERIFY(!Child<QLineEdit>(dialog, "txtDir")->isEnabled());
+    QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
+    QCOMPARE(vok::SharedOutputSettings().strDir, QStringLiteral("/projects/out"));
+  }
+
+  // ---- folder picker -----------------------------------------------------
+
+  void pickerGivesTheChosenFolderOrNothing() {
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFolder("/data/in");
+    frmSelectDir picker;
+    QVERIFY(picker.OpenForm());
+    QCOMPARE(picker.path, QStringLiteral("/data/in"));
+    QCOMPARE(ui->folderRequests[0].folder, QDir::currentPath());
+    QVERIFY(!picker.OpenForm());
+    QCOMPARE(picker.path, QString());
+  }
+
+  // ---- row output editor ---------------------------------------------------
+
+  void outputEditorShowsTheRowAndGivesBackTheEdit() {
+    vok::ScopedScriptedDialogs ui;
+    struct Look {
+      QString input, output;
+      bool tagVisible, tagEnabled, tagChecked, convert;
+    } look{};
+    ui->answerDialog([&](QDialog& d) {
+      look = {Child<QLabel>(d, "lbInputFile")->text(),
+              Child<QLineEdit>(d, "txtOutput")->text(),
+              Child<QCheckBox>(d, "chkAddTag")->isVisibleTo(&d),
+              Child<QCheckBox>(d, "chkAddTag")->isEnabled(),
+              Child<QCheckBox>(d, "chkAddTag")->isChecked(),
+              Checked(d, "opConvert")};
+      Type(d, "txtOutput", "/out/new.htm");
+      Child<QCheckBox>(d, "chkAddTag")->setChecked(false);
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmChangeOutput edit;
+    edit.InputPath = "/in/a.htm";
+    edit.path = "/out/a.htm";
+    edit.addTag = true;
+    edit.wantConvert = true;
+    edit.showAddTag = true;
+    edit.OpenForm();
+    QCOMPARE(look.input, QStringLiteral("输入文件：/in/a.htm"));
+    QCOMPARE(look.output, QStringLiteral("/out/a.htm"));
+    QVERIFY(look.tagVisible && look.tagEnabled && look.tagChecked && look.convert);
+    QCOMPARE(edit.path, QStringLiteral("/out/new.htm"));
+    QVERIFY(!edit.addTag);
+  }
+
+  void outputEditorHidesTheTagAndDisablesItForCopying() {
+    vok::ScopedScriptedDialogs ui;
+    bool visible = true, enabledForCopy = true, enabledForConvert = false;
+    ui->answerDialog([&](QDialog& d) {
+      visible = Child<QCheckBox>(d, "chkAddTag")->isVisibleTo(&d);
+      Choose(d, "opCopy");
+      enabledForCopy = Child<QCheckBox>(d, "chkAddTag")->isEnabled();
+      Choose(d, "opConvert");
+      enabledForConvert = Child<QCheckBox>(d, "chkAddTag")->isEnabled();
+      CloseFromTitleBar(d);
+      return d.result();
+    });
+    frmChangeOutput edit;
+    edit.path = "/out/a.doc";
+    edit.showAddTag = false;
+    edit.OpenForm();
+    QVERIFY(!visible && !enabledForCopy && enabledForConvert);
+    QCOMPARE(edit.path, QString());  // a title-bar close is Cancel
+  }
+
+  void outputEditorBrowsesForAFileAndRefusesAFolder() {
+    QVERIFY(QDir().mkpath(Path("outdir")));
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({Path("outdir/b.txt")});
+    int resultOnFolder = -1;
+    ui->answerDialog([&](QDialog& d) {
+      Click(d, "cmdBrowse");
+      const QString browsed = Child<QLineEdit>(d, "txtOutput")->text();
+      Type(d, "txtOutput", Path("outdir"));
+      Click(d, "cmdOK");
+      resultOnFolder = d.result();
+      Type(d, "txtOutput", browsed);
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    frmChangeOutput edit;
+    edit.path = Path("old/a.txt");
+    edit.OpenForm();
+    QCOMPARE(ui->fileRequests.size(), 1);
+    QCOMPARE(ui->fileRequests[0].mode, vok::FileRequest::kSave);
+    QCOMPARE(ui->fileRequests[0].folder, Path("old"));
+    QCOMPARE(ui->fileRequests[0].fileName, QStringLiteral("a.txt"));
+    QCOMPARE(resultOnFolder, int(QDialog::Rejected));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, Path("outdir") + ' ' + vok::ResString(9522));
+    QCOMPARE(edit.path, Path("outdir/b.txt"));
+  }
+
+  // ---- progress window ---------------------------------------------------
+
+  void progressShowsACopyAsAFullBar() {
+    dlgProgress progress;
+    progress.show();
+    progress.ProgressBar1->setValue(30);
+    progress.labFile->setText("a.doc");
+    progress.DisplayCopy("");
+    QCOMPARE(progress.labFile->text(), QString());
+    QCOMPARE(progress.ProgressBar1->minimum(), 0);
+    QCOMPARE(progress.ProgressBar1->maximum(), 100);
+    QCOMPARE(progress.ProgressBar1->value(), 100);
+    progress.DisplayCopy("/in/b.gif");
+    QCOMPARE(progress.labFile->text(), QStringLiteral("/in/b.gif"));
+    QCOMPARE(progress.lblWSheet->text(), QString());
+    QCOMPARE(progress.windowTitle(), vok::ResString(8001));
+  }
+
+  void progressShowsTheArrowWhileItLives() {
+    vok::WaitCursor wait;
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      auto progress = std::make_unique<dlgProgress>();
+      progress->show();
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+      QVERIFY(!progress->close());  // the user cannot close it
+      QVERIFY(progress->isVisible());
+    }
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+
+  // ---- font map ----------------------------------------------------------
+
+  void fontMapAddsChangesAndDeletesPairs() {
+    vok::ScopedScriptedDialogs ui;
+    auto answer = [&](QString b5, QString gb) {
+      ui->answerDialog([b5, gb](QDialog& d) {
+        Type(d, "txtB5", b5);
+        Type(d, "txtGB", gb);
+        Click(d, "cmdOK");
+        return d.result();
+      });
+    };
+    QStringList editorSaw;
+    ui->answerDialog([&](QDialog& map) {
+      auto& dialog = static_cast<dlgFontMap&>(map);
+      answer("细明体", "宋体");
+      Click(map, "cmdAdd");
+      answer("", "");
+      dialog.IDM_EDIT()->findChild<QAction*>("IDM_EDIT_ADD")->trigger();
+      // change the first pair
+      auto* lst = Child<QTableView>(map, "lst");
+      lst->setCurrentIndex(dialog.pairs().index(0, 1));
+      ui->answerDialog([&](QDialog& d) {
+        editorSaw << Child<QLineEdit>(d, "txtB5")->text() << Child<QLineEdit>(d, "txtGB")->text();
+        Type(d, "txtGB", "新宋体");
+        Click(d, "cmdOK");
+        return d.result();
+      });
+      dialog.IDM_EDIT()->findChild<QAction*>("IDM_EDIT_MODIFY")->trigger();
+      // delete the second pair with the Delete key
+      lst->setCurrentIndex(dialog.pairs().index(1, 0));
+      QTest::keyClick(lst, Qt::Key_Delete);
+      Click(map, "cmdOK");
+      return map.result();
+    });
+    dlgFontMap map;
+    map.ShowDlg();
+    QCOMPARE(editorSaw, (QStringList{"细明体", "宋体"}));
+    QCOMPARE(map.pairs().rowCount(), 1);
+    QCOMPARE(map.pairs().item(0, 0)->text(), QStringLiteral("细明体"));
+    QCOMPARE(map.pairs().item(0, 1)->text(), QStringLiteral("新宋体"));
+    QCOMPARE(map.pairs().headerData(0, Qt::Horizontal).toString(), vok::ResString(5006));
+    QCOMPARE(map.pairs().headerData(1, Qt::Horizontal).toString(), vok::ResString(5007));
+    QVERIFY(ui->allScriptsUsed());
+
+    // Opening again starts from an empty list; modify then has nothing to do.
+    ui->answerDialog([&](QDialog& m) {
+      static_cast<dlgFontMap&>(m).ModifyPair();
+      Click(m, "cmdCancel");
+      return m.result();
+    });
+    map.ShowDlg();
+    QCOMPARE(map.pairs().rowCount(), 0);
+    QCOMPARE(ui->dialogsShown.count("dlgFontMapEdit"), 3);
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  void fontMapEditorCancelAddsNothing() {
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog([&](QDialog& map) {
+      ui->answerDialog([](QDialog& d) {
+        Type(d, "txtB5", "x");
+        CloseFromTitleBar(d);
+        return d.result();
+      });
+      Click(map, "cmdAdd");
+      CloseFromTitleBar(map);
+      return map.result();
+    });
+    dlgFontMap map;
+    map.ShowDlg();
+    QCOMPARE(map.pairs().rowCount(), 0);
+  }
+};
+
+QTEST_MAIN(BatchDialogsTest)
+#include "batch_dialogs_test.moc"
