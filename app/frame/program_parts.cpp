@@ -1,5 +1,6 @@
 #include "frame/program_parts.h"
 
+#include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
 #include "batch/utility.h"
@@ -18,6 +19,8 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
   parts.forms.insert(QStringLiteral("frmOutputSetting"),
                      [](frmMain& main) -> QWidget* { return new frmOutputSetting(&main); });
+  parts.forms.insert(QStringLiteral("dlgHtmlSelect"),
+                     [](frmMain& main) -> QWidget* { return new dlgHtmlSelect(&main); });
   parts.InitUtility = &InitUtility;
 }
 
