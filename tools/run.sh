@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the library, its tables and the program, then starts the program.
+# Builds the library, its tables and the program (no tests, no benchmarks:
+# tools/test.sh builds those), then starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target VokC vok_tables vokapp
 exec build/bin/vokapp "$@"

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "resources/resources.h"
 
@@ -24,6 +26,15 @@ void ApplyAppDefaults(QApplication& app) {
   QFont font = QApplication::font();
   font.setFamilies({QString::fromLatin1(kAppFontFamily)});
   app.setFont(font);
+
+  // Qt's own texts (the buttons of the message boxes, the file dialogs) in the
+  // program's language. Without the translations they stay in English.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QString::fromLatin1(kQtTranslation),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
 }
 
 }  // namespace vok

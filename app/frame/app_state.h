@@ -25,8 +25,11 @@ namespace vok {
 // The font family the program shows its texts in (a CJK font the set-up installs).
 inline constexpr char kAppFontFamily[] = "WenQuanYi Micro Hei";
 
-// Program-wide defaults of the application object: name, window icon and the
-// CJK font. Called once by main(); tests may call it too.
+// Qt's Simplified Chinese translation of its own texts (Debian's qt6-translations-l10n).
+inline constexpr char kQtTranslation[] = "qtbase_zh_CN";
+
+// Program-wide defaults of the application object: name, window icon, the
+// CJK font and Qt's translation. Called once by main(); tests may call it too.
 void ApplyAppDefaults(QApplication& app);
 
 }  // namespace vok

@@ -229,6 +229,9 @@ class ServicesTest : public QObject {
     vok::ApplyAppDefaults(*qApp);
     QCOMPARE(QApplication::font().family(), QString(vok::kAppFontFamily));
     QVERIFY(!QApplication::windowIcon().isNull());
+    // Qt's message-box buttons and file dialogs speak Chinese.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("是(&Y)"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QString("查找范围："));
   }
 };
 
