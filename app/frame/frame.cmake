@@ -10,6 +10,8 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
 
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)
@@ -20,6 +22,7 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 target_link_libraries(vokapp_lib PUBLIC PkgConfig::SODIUM)
 vok_app_test(secret_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/secret_store_test.cpp)
 vok_app_test(services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/services_test.cpp)
+vok_app_test(text_encoding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_encoding_test.cpp)
 
 # The binding against a small stand-in engine that records its calls
 # (tests/fake_engine.cc, built as libVokC.so in a folder of its own).

@@ -16,6 +16,7 @@
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/table_list.h"
 #include "resources/resources.h"
 
 namespace vok {
@@ -33,6 +34,7 @@ enum StartupString : int {
   kInstantTitle = 8002,
   kNoStatement = 9001,
   kListKeptAs = 9002,
+  kNoMasterTable = 9005,
 };
 
 constexpr int kUserTableLimit = 1000;
@@ -87,12 +89,26 @@ bool RefuseSecondInstance(frmMain& main) {
   return true;
 }
 
-bool CreateEngine(frmMain& main) {
-  VokC::_VokCreateEnv(&ghEnv);
+// The result of creating the environment is that of loading the master phrase
+// table, without which the environment still works; it is kept for the warning.
+bool CreateEngine(frmMain& main, int& masterResult) {
+  masterResult = VokC::_VokCreateEnv(&ghEnv);
   const int rc = VokC::_VokCreateStmt(ghEnv, &ghStmt, kUserTableLimit);
   if (rc == VOK_OK) return true;
   Critical(main, ResString(kNoStatement) + ReturnCode(rc));
   return false;
+}
+
+// The engine reads the master phrase table beside its own file, the link
+// resolved. Without it every conversion silently loses the phrase rules, so
+// the user is told, and the program goes on.
+void WarnOfMissingMasterTable(frmMain& main, int masterResult) {
+  if (masterResult == VOK_OK || !ghEnv) return;
+  const QString library = QFileInfo(EngineLibrary::instance().path()).canonicalFilePath();
+  const QString master =
+      FileInFolder(QFileInfo(library).absolutePath(), QString::fromLatin1(kMasterTableFile));
+  MsgBox(ResString(kNoMasterTable) + master + ReturnCode(masterResult), MsgButtons::kOK,
+         MsgIcon::kExclamation, main.windowTitle(), &main);
 }
 
 bool LoadCharTables(frmMain& main) {
@@ -109,6 +125,23 @@ bool LoadCharTables(frmMain& main) {
   return true;
 }
 
+// Keeps the list under another name; the line that says where, or "".
+QString KeptListLine(const QString& list) {
+  const QString kept = KeepRefusedTableList(list);
+  return kept.isEmpty() ? QString() : QLatin1Char('\n') + ResString(kListKeptAs) + kept;
+}
+
+// The engine loads what it can of a list and skips the rest without a word:
+// the tables it skipped are named, and the list is kept before a save of the
+// phrase-table manager leaves them out of it.
+void ReportTablesNotLoaded(frmMain& main, const QString& list) {
+  const QList<QByteArray> failed = TablesNotLoaded(ListedTablePaths(list), ghStmt);
+  if (failed.isEmpty()) return;
+  QString text = ResString(kTableListRefused);
+  for (const QByteArray& path : failed) text += QLatin1Char('\n') + QFile::decodeName(path);
+  Critical(main, text + KeptListLine(list));
+}
+
 // Fills the table arrays from the list. A list that is there but refused is
 // kept under another name first: the phrase-table manager saves the list on
 // every switch, and would otherwise replace it with an empty one.
@@ -123,13 +156,11 @@ void LoadTableList(frmMain& main) {
     glPCTHandle.resize(glPCTNum + 2);
     glPCTStatus.resize(glPCTNum + 2);
     for (int i = 0; i < glPCTNum; ++i) VokC::_VokGetPCT(ghStmt, i, &glPCTHandle[i]);
+    ReportTablesNotLoaded(main, path);
     return;
   }
   QString text = ResString(kTableListRefused) + ReturnCode(rc);
-  if (QFileInfo::exists(path)) {
-    const QString kept = KeepRefusedTableList(path);
-    if (!kept.isEmpty()) text += QLatin1Char('\n') + ResString(kListKeptAs) + kept;
-  }
+  if (QFileInfo::exists(path)) text += KeptListLine(path);
   Critical(main, text);
 }
 
@@ -154,7 +185,9 @@ StartupResult RunStartup(frmMain& main) {
   main.show();
   QDir::setCurrent(ProgramFolder());
 
-  if (!CreateEngine(main) || !LoadCharTables(main)) return kEnded;
+  int masterResult = VOK_OK;
+  if (!CreateEngine(main, masterResult) || !LoadCharTables(main)) return kEnded;
+  WarnOfMissingMasterTable(main, masterResult);
   LoadSharedPictures();
   main.Form(QStringLiteral("frmOutputSetting"));
   LoadTableList(main);

@@ -18,6 +18,9 @@ namespace vok {
 // same folder finds it held and ends.
 inline constexpr char kInstanceLockFile[] = "vokapp.lock";
 
+// The master phrase table, which the engine reads beside its own file.
+inline constexpr char kMasterTableFile[] = "master.cpt";
+
 // The user tables' list, and the name a refused list is kept under.
 inline constexpr char kTableListFile[] = "PCTS.LST";
 QString KeepRefusedTableList(const QString& path);

@@ -26,6 +26,7 @@ enum ItemCommandString : int {
   kCopyFirst = 4024,
   kManagerTitle = 8009,
   kNotStored = 9401,
+  kNotGbText = 9402,
 };
 
 constexpr char kImportFilter[] = "All Files (*.*)|*.*|PCT Files(*.txt;*.pct)|*.txt;*.pct";
@@ -53,12 +54,36 @@ void ReportUnstored(frmPhraseMgr& mgr, const QList<PhrasePair>& unstored) {
          MsgIcon::kExclamation, ResString(kManagerTitle), &mgr);
 }
 
+// Tells the user which line pairs of an import file were not GB text.
+void ReportRefusedLines(frmPhraseMgr& mgr, const QList<int>& lines) {
+  if (lines.isEmpty()) return;
+  QStringList numbers;
+  for (const int line : lines.first(qMin(lines.size(), qsizetype(kNamedPhrases))))
+    numbers << QString::number(line);
+  if (lines.size() > kNamedPhrases) numbers << QStringLiteral("...");
+  MsgBox(ResString(kNotGbText) + numbers.join(QStringLiteral(", ")), MsgButtons::kOK,
+         MsgIcon::kExclamation, ResString(kManagerTitle), &mgr);
+}
+
 // The row that shows an item as the table now holds it.
 PhraseItemModel::ItemRow StoredRow(VokHandle table, int index,
                                    const PhraseItemModel::ItemRow& typed) {
   if (const std::optional<ShownItem> shown = ShowPhraseItem(table, index))
     return {shown->enabled ? 1 : 0, shown->pair};
   return typed;
+}
+
+// The columns an edited item is to store; nullopt when a write-back fails. A
+// proper-noun table holds one word in both columns, so there the Simplified
+// column follows the Traditional one.
+std::optional<StoredPair> EditedColumns(VokHandle table, int row, const PhrasePair& shown,
+                                        const PhrasePair& edited) {
+  const std::optional<StoredItem> item = ReadPhraseItem(table, row);
+  if (!item) return WriteBackPair(edited);
+  std::optional<StoredPair> columns = WriteBackChanges(*item, shown, edited);
+  if (columns && giCurPCT >= 0 && giCurPCT < glPCTStatus.size() && glPCTStatus[giCurPCT] > 1)
+    columns->column1 = columns->column0;
+  return columns;
 }
 
 // Inserts the write-back of the pair as a new item before `position`. False
@@ -87,13 +112,14 @@ bool InsertItem(frmPhraseMgr& mgr, VokHandle table, int position,
 int ImportTextFile(frmPhraseMgr& mgr, VokHandle table, int position, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QList<PhrasePair> pairs = ReadImportPairs(file.readAll());
+  const ImportFile contents = ReadImportPairs(file.readAll());
   file.close();
   QList<PhrasePair> unstored;
   int stored = 0;
-  for (const PhrasePair& pair : pairs) {
+  for (const PhrasePair& pair : contents.pairs) {
     if (StoreNewItem(table, position + stored, {1, pair}, unstored)) ++stored;
   }
+  ReportRefusedLines(mgr, contents.refusedLines);
   ReportUnstored(mgr, unstored);
   return stored;
 }
@@ -112,7 +138,8 @@ void ModifyPhraseItem(frmPhraseMgr& mgr) {
   edit.spct = giCurPCT;
   if (edit.LoadForm()) {
     const PhraseItemModel::ItemRow typed{before.word, {edit.strFrom, edit.strTo}};
-    if (const std::optional<StoredPair> stored = WriteBackPair(typed.pair)) {
+    if (const std::optional<StoredPair> stored =
+            EditedColumns(table, row, before.pair, typed.pair)) {
       if (VokC::_VokPCTModifyItem(table, row, stored->column0.constData(),
                                   stored->column1.constData()) == VOK_OK)
         mgr.items().SetRow(row, StoredRow(table, row, typed));

@@ -15,7 +15,15 @@ namespace vok {
 // with CR LF, LF or CR. An empty first line is skipped alone and the next line
 // starts a pair; a pair whose second line is empty is dropped; a last line
 // without a partner is ignored. The pairs keep their file order.
-QList<PhrasePair> ReadImportPairs(const QByteArray& contents);
+//
+// A UTF-8 file (frame/text_encoding.h) is read as UTF-8, and a file with the
+// mark FF FE as UTF-16. A pair with a line that is not GB text is not
+// imported: its first line's number is listed instead.
+struct ImportFile {
+  QList<PhrasePair> pairs;
+  QList<int> refusedLines;  // from 1
+};
+ImportFile ReadImportPairs(const QByteArray& contents);
 
 // One copied item: its enabled flag and its two phrases as the grid showed
 // them. The fields stay apart, so a TAB or comma inside a phrase changes nothing.

@@ -17,24 +17,13 @@ enum ReviewGridString : int {
   kTableHeader = 5005
 };
 
-// The bytes an entry's table should hold in one column: the write-back of a
-// changed text, else the bytes the column holds now.
-std::optional<QByteArray> ColumnToStore(bool changed, const QString& text,
-                                        const QByteArray& stored) {
-  if (!changed) return stored;
-  return WriteBackPhrase(text);
-}
-
 bool WriteText(VokHandle table, const ReviewEntry& entry) {
   const std::optional<StoredItem> stored = ReadPhraseItem(table, entry.item);
   if (!stored) return false;
-  const std::optional<QByteArray> column0 =
-      ColumnToStore(entry.traditionalChanged(), entry.pair.traditional, stored->column0);
-  const std::optional<QByteArray> column1 =
-      ColumnToStore(entry.simplifiedChanged(), entry.pair.simplified, stored->column1);
-  if (!column0 || !column1) return false;
-  return VokC::_VokPCTModifyItem(table, entry.item, column0->constData(), column1->constData()) ==
-         VOK_OK;
+  const std::optional<StoredPair> columns = WriteBackChanges(*stored, entry.listedPair, entry.pair);
+  if (!columns) return false;
+  return VokC::_VokPCTModifyItem(table, entry.item, columns->column0.constData(),
+                                 columns->column1.constData()) == VOK_OK;
 }
 
 }  // namespace

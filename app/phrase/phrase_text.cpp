@@ -51,6 +51,22 @@ std::optional<StoredPair> WriteBackPair(const PhrasePair& pair) {
   return StoredPair{*column0, *column1};
 }
 
+std::optional<StoredPair> WriteBackChanges(const StoredItem& stored, const PhrasePair& shown,
+                                           const PhrasePair& edited) {
+  auto column = [](const QString& before, const QString& after,
+                   const QByteArray& bytes) -> std::optional<QByteArray> {
+    if (after == before) return bytes;
+    return WriteBackPhrase(after);
+  };
+  const std::optional<QByteArray> column0 =
+      column(shown.traditional, edited.traditional, stored.column0);
+  if (!column0) return std::nullopt;
+  const std::optional<QByteArray> column1 =
+      column(shown.simplified, edited.simplified, stored.column1);
+  if (!column1) return std::nullopt;
+  return StoredPair{*column0, *column1};
+}
+
 int PhraseItemCount(VokHandle table) {
   int count = 0;
   if (VokC::_VokPCTGetItemNum(table, &count) != VOK_OK) return 0;
@@ -81,18 +97,6 @@ std::optional<ShownItem> ShowPhraseItem(VokHandle table, int index) {
   if (!item) return std::nullopt;
   return ShownItem{{DisplayPhraseText(item->column1), DisplayPhraseText(item->column0)},
                    item->enabled};
-}
-
-QString ReadTablePath(VokHandle table) {
-  for (int capacity = kFirstCapacity; capacity <= kLastCapacity; capacity *= 2) {
-    QByteArray path(capacity, '\0');
-    int length = capacity;
-    if (VokC::_VokPCTGetPath(table, path.data(), &length) != VOK_OK) return {};
-    if (length >= capacity - 1 && capacity < kLastCapacity) continue;
-    path.truncate(qBound(0, length, capacity - 1));
-    return QFile::decodeName(path);
-  }
-  return {};
 }
 
 }  // namespace vok

@@ -22,6 +22,7 @@
 #include <QString>
 #include <optional>
 
+#include "frame/table_list.h"  // ReadTablePath
 #include "vokc.h"
 
 namespace vok {
@@ -65,16 +66,19 @@ int PhraseItemCount(VokHandle table);
 // One item; nullopt when the engine refuses the table or the index.
 std::optional<StoredItem> ReadPhraseItem(VokHandle table, int index);
 
+// What an item is to store after an edit: a column whose text was changed
+// takes the write-back of the new text; a column left as shown keeps the bytes
+// it holds, since the write-back of its shown text need not give them back
+// (乾隆 shows as 干隆, which writes back as 幹隆). nullopt when a write-back fails.
+std::optional<StoredPair> WriteBackChanges(const StoredItem& stored, const PhrasePair& shown,
+                                           const PhrasePair& edited);
+
 // An item shown: both phrases display-converted, and its enabled flag.
 struct ShownItem {
   PhrasePair pair;
   bool enabled = false;
 };
 std::optional<ShownItem> ShowPhraseItem(VokHandle table, int index);
-
-// A table's file path as the engine holds it, whole whatever its length; ""
-// when the engine refuses the handle.
-QString ReadTablePath(VokHandle table);
 
 }  // namespace vok
 

@@ -11,6 +11,7 @@
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
+#include "frame/text_encoding.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "textconv/code_page.h"
@@ -30,6 +31,7 @@ enum InstantString : int {
   kInstantTitle = 8002,
   kOpenCaption = 8008,
   kSaveFailed = 9201,
+  kNotInCodePage = 9202,
 };
 
 constexpr double kPanePointSize = 11.25;
@@ -439,18 +441,31 @@ std::optional<QString> frmOnlineConv::ReadDBTextFile(const QString& path, bool t
                                                      bool askToSave) {
   if (askToSave && !AskToSaveChanges()) return std::nullopt;
   vok::WaitCursor hourglass;
-  const std::optional<QByteArray> bytes = vok::ReadDoubleByteText(path);
+  const std::optional<QByteArray> bytes = vok::ReadFileBytes(path);
   if (!bytes) return std::nullopt;
+  if (vok::IsUtf8Text(*bytes)) return FitToPane(vok::UnicodeFileText(*bytes), traditional);
   const vok::CodePage page = traditional ? vok::CodePage::kBig5 : vok::CodePage::kGb;
-  return vok::PaneText(vok::DecodeDoubleByte(*bytes, page));
+  const std::optional<QString> text = vok::DecodeCodePageText(vok::DoubleByteLines(*bytes), page);
+  if (!text) {
+    // Loading it would put guesses into the pane, and a save would keep them.
+    vok::MsgBox(vok::ResString(kNotInCodePage) + path, vok::MsgButtons::kOK,
+                vok::MsgIcon::kExclamation, vok::ResString(kInstantTitle), this);
+    return std::nullopt;
+  }
+  return vok::PaneText(*text);
 }
 
 std::optional<QString> frmOnlineConv::ReadUnicodeTextFile(const QString& path, bool traditional) {
   vok::WaitCursor hourglass;
-  const std::optional<QString> units = vok::ReadUtf16Text(path);
-  if (!units) return std::nullopt;
-  // A text the engine refuses is not loaded: the pane keeps what it holds.
-  const std::optional<QString> text = vok::InCodePageOf(*units, traditional);
+  const std::optional<QByteArray> bytes = vok::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return FitToPane(vok::UnicodeFileText(*bytes), traditional);
+}
+
+// Unicode text as the pane's code page holds it. A text the engine refuses is
+// not loaded: the pane keeps what it holds.
+std::optional<QString> frmOnlineConv::FitToPane(const QString& units, bool traditional) {
+  const std::optional<QString> text = vok::InCodePageOf(units, traditional);
   if (!text) return std::nullopt;
   return vok::PaneText(*text);
 }

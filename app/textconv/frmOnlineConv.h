@@ -95,6 +95,7 @@ class frmOnlineConv : public vok::ChildWindow, public vok::UnsavedText {
   bool AskToSaveChanges();
   std::optional<QString> ReadDBTextFile(const QString& path, bool traditional, bool askToSave);
   std::optional<QString> ReadUnicodeTextFile(const QString& path, bool traditional);
+  std::optional<QString> FitToPane(const QString& units, bool traditional);
   void LoadIntoPane(vok::ConvPane& pane, const QString& text);
   void DropFiles(vok::ConvPane& pane, const QStringList& files);
   void PasteIntoTraditional(const QString& clipboardText, dlgDbOrUni::Asker asker);

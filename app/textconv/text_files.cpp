@@ -4,12 +4,21 @@
 #include <QSaveFile>
 
 #include "frame/failure.h"
+#include "frame/text_encoding.h"
 
 namespace vok {
 
 namespace {
 
-std::optional<QByteArray> ReadAll(const QString& path) {
+// A NUL would end the text everywhere it goes next: it becomes a space.
+QString WithoutNul(QString text) {
+  text.replace(QChar(u'\0'), QChar(u' '));
+  return text;
+}
+
+}  // namespace
+
+std::optional<QByteArray> ReadFileBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QByteArray bytes = file.readAll();
@@ -17,19 +26,15 @@ std::optional<QByteArray> ReadAll(const QString& path) {
   return bytes;
 }
 
-}  // namespace
-
-std::optional<QByteArray> ReadDoubleByteText(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadAll(path);
-  if (!bytes) return std::nullopt;
+QByteArray DoubleByteLines(const QByteArray& bytes) {
   QByteArray text;
-  text.reserve(bytes->size() + bytes->size() / 32 + 2);
+  text.reserve(bytes.size() + bytes.size() / 32 + 2);
   bool lineOpen = false;
-  for (qsizetype i = 0; i < bytes->size(); ++i) {
-    const char c = bytes->at(i);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes.at(i);
     if (c == '\r') {
       text.append("\r\n");
-      if (i + 1 < bytes->size() && bytes->at(i + 1) == '\n') ++i;
+      if (i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
       lineOpen = false;
     } else {
       text.append(c == '\0' ? ' ' : c);
@@ -40,20 +45,20 @@ std::optional<QByteArray> ReadDoubleByteText(const QString& path) {
   return text;
 }
 
-std::optional<QString> ReadUtf16Text(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadAll(path);
+QString UnicodeFileText(const QByteArray& bytes) {
+  return WithoutNul(IsUtf8Text(bytes) ? DecodeUtf8Text(bytes) : DecodeUtf16Text(bytes));
+}
+
+std::optional<QByteArray> ReadDoubleByteText(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  // Only a real byte-order mark is skipped: a file without one starts with text.
-  const bool hasMark = bytes->startsWith("\xFF\xFE");
-  const qsizetype start = hasMark ? 2 : 0;
-  const qsizetype units = (bytes->size() - start) / 2;
-  QString text(units, Qt::Uninitialized);
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes->constData()) + start;
-  for (qsizetype i = 0; i < units; ++i) {
-    const char16_t unit = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    text[i] = QChar(unit == 0 ? u' ' : unit);
-  }
-  return text;
+  return DoubleByteLines(*bytes);
+}
+
+std::optional<QString> ReadUtf16Text(const QString& path) {
+  const std::optional<QByteArray> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return WithoutNul(DecodeUtf16Text(*bytes));
 }
 
 QString WriteDoubleByteText(const QString& path, const QByteArray& text) {

@@ -5,7 +5,8 @@
 // line followed by CR LF, the last line included.
 //
 // UTF-16 files hold little-endian code units, after the byte-order mark
-// FF FE when there is one.
+// FF FE when there is one. A UTF-8 file is read as UTF-8 whichever encoding
+// was chosen for it (frame/text_encoding.h).
 //
 // A saved file is the text as double-byte text followed by CR LF, with no
 // byte-order mark.
@@ -19,6 +20,17 @@
 #include <optional>
 
 namespace vok {
+
+// A file's bytes; nullopt when it cannot be opened or read.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+
+// A double-byte file's bytes in the form of its text (lines above), not yet
+// decoded. NUL bytes become spaces.
+QByteArray DoubleByteLines(const QByteArray& bytes);
+
+// A file read as Unicode: UTF-8 when it is UTF-8 text (frame/text_encoding.h),
+// else UTF-16. Code units of value 0 become spaces.
+QString UnicodeFileText(const QByteArray& bytes);
 
 // The text of a double-byte file, not yet decoded; nullopt when the file
 // cannot be opened or read. NUL bytes become spaces: a NUL would end the text

@@ -16,6 +16,7 @@
 #include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
+#include "frame/table_list.h"
 #include "resources/resources.h"
 #include "tests/test_children.h"
 #include "testsupport/scripted_dialogs.h"
@@ -158,6 +159,75 @@ class StartupTest : public QObject {
       QCOMPARE(vok::ReadBytes(list + ".bak"), content);
       QCOMPARE(vok::ReadBytes(list), content);
     }
+  }
+
+  // The engine skips a listed table that does not load; start-up names every
+  // one of them and keeps the list before anything rewrites it.
+  void tablesThatDoNotLoadAreNamedAndTheListKept() {
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    const QStringList names = {"good1.pct", "missing.pct", "good2.pct", "damaged.pct"};
+    {
+      VokHandle env = nullptr, stmt = nullptr, table = nullptr;
+      VokC::_VokCreateEnv(&env);
+      QCOMPARE(VokC::_VokCreateStmt(env, &stmt, 10), 0);
+      for (const QString& name : names)
+        QCOMPARE(VokC::_VokNewPCT(stmt, QFile::encodeName(folder.file(name)).constData(), &table),
+                 0);
+      QCOMPARE(VokC::_VokSaveLST(stmt, QFile::encodeName(folder.file("PCTS.LST")).constData()), 0);
+      vok::EngineLibrary::instance().close();
+    }
+    QVERIFY(QFile::remove(folder.file("missing.pct")));
+    QVERIFY(vok::WriteBytes(folder.file("damaged.pct"), "not a table"));
+    const QString list = folder.file("PCTS.LST");
+    const QByteArray original = vok::ReadBytes(list);
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+
+    QVERIFY(run.result.running);
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text.split('\n'),
+             QStringList({vok::ResString(1004), folder.file("missing.pct"),
+                          folder.file("damaged.pct"), vok::ResString(9002) + list + ".bak"}));
+    QCOMPARE(vok::ReadBytes(list + ".bak"), original);
+    QCOMPARE(glPCTNum, 2);
+    QCOMPARE(vok::ReadTablePath(glPCTHandle[0]), folder.file("good1.pct"));
+    QCOMPARE(vok::ReadTablePath(glPCTHandle[1]), folder.file("good2.pct"));
+  }
+
+  // Without its master phrase table the engine converts without the phrase
+  // rules: start-up says so, naming the file the engine looked for, and goes on.
+  void aMissingOrDamagedMasterTableIsReported_data() {
+    QTest::addColumn<QByteArray>("master");  // empty: no file
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("not a phrase table");
+  }
+  void aMissingOrDamagedMasterTableIsReported() {
+    QFETCH(QByteArray, master);
+    vok::TestProgramFolder folder;
+    // The engine looks beside its own file, a link resolved: a copy here.
+    LinkEngine(folder, {"libVokC.so", "master.cpt"});
+    QVERIFY(QFile::copy(Built("libVokC.so"), folder.file("libVokC.so")));
+    if (!master.isEmpty()) QVERIFY(vok::WriteBytes(folder.file("master.cpt"), master));
+    WriteOneTableList(folder);
+    vok::EngineLibrary::instance().close();
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    run.start();
+
+    QVERIFY(run.result.running);
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY2(
+        QRegularExpression(
+            "^" + QRegularExpression::escape(vok::ResString(9005) + folder.file("master.cpt")) +
+            ReturnPattern())
+            .match(ui->messages[0].text)
+            .hasMatch(),
+        qPrintable(ui->messages[0].text));
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kExclamation);
+    QCOMPARE(glPCTNum, 1);
+    QCOMPARE(run.main->ActiveForm()->objectName(), QString("frmPhraseMgr"));
   }
 
   void aKeptListNeverReplacesAnEarlierOne() {

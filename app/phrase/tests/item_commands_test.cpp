@@ -10,6 +10,7 @@
 
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
+#include "phrase/phrase_text.h"
 #include "phrase/tests/dialog_script.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
@@ -229,6 +230,54 @@ class ItemCommandsTest : public QObject {
       QVERIFY2(message.text.startsWith(vok::ResString(9401)), qPrintable(message.text));
     QVERIFY(f.ui->messages[0].text.endsWith("z1 / z2"));
     QVERIFY(f.ui->messages[2].text.endsWith("S1 / T1"));
+  }
+
+  // 乾隆 shows as 干隆, whose write-back is 幹隆; 頭髮 shows as 头发, whose
+  // write-back is 頭發. An edit confirmed without a change keeps the stored
+  // bytes; an edit of one field rewrites that field alone.
+  void editKeepsTheBytesOfFieldsLeftAsTheyWere_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("ordinary table") << 1;
+    QTest::newRow("proper-noun table") << 3;
+  }
+  void editKeepsTheBytesOfFieldsLeftAsTheyWere() {
+    QFETCH(int, status);
+    const QByteArray qianlong = Big5("乾隆"), hair = Big5("頭髮");
+    ManagerFixture f;
+    f.tables = {{"a.pct", {{1, qianlong, status > 1 ? qianlong : hair}, {1, hair, hair}}}};
+    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
+    QVERIFY2(f.Open(), qPrintable(f.why));
+    glPCTStatus[0] = status;
+    for (const QByteArray& stored : {qianlong, hair})
+      QVERIFY(vok::WriteBackPhrase(vok::DisplayPhraseText(stored)) != stored);
+    f.mgr->MenuProc("IDM_EDIT_SELECTALL");  // a first save, as every command makes
+    const QString file = f.PathOf("a.pct");
+    const QByteArray before = vok::ReadBytes(file);
+
+    for (int row : {0, 1}) {
+      f.Select(f.mgr->lstPhrase(), row, row);
+      f.ui->answerDialog([](QDialog& d) {
+        Click(d, "cmdOK");
+        return d.result();
+      });
+      f.mgr->MenuProc("IDM_EDIT_MODIFY");
+    }
+    QCOMPARE(vok::ReadBytes(file), before);
+
+    f.Select(f.mgr->lstPhrase(), 1, 1);
+    f.ui->answerDialog([](QDialog& d) {
+      Child<QLineEdit>(d, "txtTo")->setText(QStringLiteral("头发丝"));
+      Click(d, "cmdOK");
+      return d.result();
+    });
+    f.mgr->MenuProc("IDM_EDIT_MODIFY");
+    const QByteArray changed = *vok::WriteBackPhrase(QStringLiteral("头发丝"));
+    auto item = [](const QByteArray& column0, const QByteArray& column1) {
+      return QString::fromLatin1(column0 + '>' + column1);
+    };
+    QCOMPARE(CurrentTableInEngine(), "a.pct 1 " + item(qianlong, status > 1 ? qianlong : hair) +
+                                         ' ' + item(changed, status > 1 ? changed : hair));
+    QVERIFY(f.ui->messages.isEmpty());
   }
 
   void addInsertsBeforeTheCurrentItem() {

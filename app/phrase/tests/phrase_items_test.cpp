@@ -56,7 +56,36 @@ class PhraseItemsTest : public QObject {
   void importPairs() {
     QFETCH(QByteArray, file);
     QFETCH(QString, pairs);
-    QCOMPARE(Show(vok::ReadImportPairs(file)), Show(Pairs(pairs)));
+    QCOMPARE(Show(vok::ReadImportPairs(file).pairs), Show(Pairs(pairs)));
+  }
+
+  // The same phrases in every encoding a user's file may have give the same
+  // pairs; a pair with a line that is not GB text is named, not imported.
+  void importEncodings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QList<int>>("refused");
+    const QString text = QStringLiteral("头发\r\n頭髮\r\n计算机\r\n計算機\r\n");
+    const QString both = QStringLiteral("头发|頭髮;计算机|計算機");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : text) utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    QTest::newRow("UTF-8") << text.toUtf8() << both << QList<int>{};
+    QTest::newRow("UTF-8 with a mark") << "\xEF\xBB\xBF" + text.toUtf8() << both << QList<int>{};
+    QTest::newRow("UTF-16LE") << utf16 << both << QList<int>{};
+    QTest::newRow("GB") << Gb(text) << both << QList<int>{};
+    QTest::newRow("Latin-1 lines are named")
+        << QByteArray("caf\xE9\r\nCAF\xC9\r\n") + Gb(text) + QByteArray("a\r\n\xFF\r\n") << both
+        << QList<int>{1, 7};
+    QTest::newRow("ASCII is no UTF-8 question")
+        << QByteArray("A\r\nB\r\n") << "A|B" << QList<int>{};
+  }
+  void importEncodings() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, pairs);
+    QFETCH(QList<int>, refused);
+    const vok::ImportFile read = vok::ReadImportPairs(file);
+    QCOMPARE(Show(read.pairs), pairs);
+    QCOMPARE(read.refusedLines, refused);
   }
 };
 

@@ -412,6 +412,24 @@ class InstantWindowTest : public QObject {
     QTest::newRow("UTF-16 mark only") << QByteArray("\xFF\xFE") << "opTUnicode"
                                       << ""
                                       << "";
+    // A UTF-8 file is read as UTF-8 whichever encoding is chosen.
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray traditional = QString("中華\r\n人民\r\n").toUtf8();
+    const QByteArray simplified = QString("中华\r\n人民\r\n").toUtf8();
+    for (const char* option : {"opTBig5", "opTUnicode"}) {
+      QTest::addRow("UTF-8 as %s", option) << traditional << option << "中華\n人民\n"
+                                           << "中华\n人民\n";
+      QTest::addRow("UTF-8 with a mark as %s", option)
+          << mark + traditional << option << "中華\n人民\n"
+          << "中华\n人民\n";
+    }
+    for (const char* option : {"opSGB", "opSUnicode"}) {
+      QTest::addRow("UTF-8 as %s", option) << simplified << option << "中華\n人民\n"
+                                           << "中华\n人民\n";
+      QTest::addRow("UTF-8 with a mark as %s", option)
+          << mark + simplified << option << "中華\n人民\n"
+          << "中华\n人民\n";
+    }
   }
   void openingAFile() {
     QFETCH(QByteArray, file);
@@ -432,6 +450,30 @@ class InstantWindowTest : public QObject {
     QCOMPARE(app.gb->Text(), gb);
     QVERIFY(!app.w->bFileChanged());
     QCOMPARE(app.w->strUndo(), QString("舊"));
+  }
+
+  // Bytes that are not text of the chosen code page are reported; the pane
+  // keeps its text, and the changed flag stays for the end of the program.
+  void aFileThatIsNotInTheChosenCodePageIsReported_data() {
+    QTest::addColumn<QString>("option");
+    QTest::newRow("Latin-1 as GB") << "opSGB";
+    QTest::newRow("Latin-1 as Big5") << "opTBig5";
+  }
+  void aFileThatIsNotInTheChosenCodePageIsReported() {
+    QFETCH(QString, option);
+    vok::ScopedScriptedDialogs ui;
+    Instant app;
+    app.type(app.b5, "舊");
+    const QString path = File("latin1.txt", "Caf\xE9 cr\xE8me\r\n");
+    ui->answerMessage(vok::kAnswerNo);
+    ui->answerFiles({path});
+    ui->answerDialog(FileType(option));
+    app.w->MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[1].text, vok::ResString(9202) + path);
+    QCOMPARE(ui->messages[1].title, vok::ResString(8002));
+    QCOMPARE(app.b5->Text(), QString("舊"));
+    QVERIFY(app.w->bFileChanged());
   }
 
   // Every way out of the open command before a file is read keeps the pane and the changed flag.
@@ -618,6 +660,9 @@ class InstantWindowTest : public QObject {
                                          << 1;
     QTest::newRow("UTF-16 on Simplified")
         << false << "cmdUnicode" << QByteArray("\xFF\xFE\x2D\x4E", 4) << "中" << 0;
+    QTest::newRow("UTF-8 as Big5 on Traditional")
+        << true << "cmdDB" << QString("中\r\n").toUtf8() << "中\n"
+        << 1;
   }
   void droppingFilesLoadsTheFirst() {
     QFETCH(bool, onTraditional);
