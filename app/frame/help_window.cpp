@@ -1,6 +1,8 @@
 #include "frame/help_window.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -16,6 +18,10 @@ namespace vok {
 namespace {
 
 constexpr int kHelpMissing = 9004;
+constexpr int kPreferredWidth = 760;
+constexpr int kPreferredHeight = 620;
+// Room for the window manager's frame: borders, and the title bar at the top.
+constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 
 }  // namespace
 
@@ -26,7 +32,7 @@ QString HelpContentsPage() { return FileInFolder(HelpFolder(), QStringLiteral("i
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(AppTitle() + QStringLiteral(" 帮助"));
-  resize(760, 620);
+  resize(kPreferredWidth, kPreferredHeight);
 
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("HelpBrowser"));
@@ -49,6 +55,22 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(browser_);
 }
 
+// Opens whole on the screen of the main window, centred over it as far as the
+// screen allows, and no larger than the screen. The window manager's frame is
+// not known before the window is shown: room is left for it.
+void HelpWindow::PlaceOnScreen() {
+  const QWidget* owner = parentWidget();
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
+  resize(QSize(kPreferredWidth, kPreferredHeight).boundedTo(room.size()));
+  QRect placed(QPoint(), size());
+  placed.moveCenter(owner ? owner->frameGeometry().center() : room.center());
+  placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
+  placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+  move(placed.topLeft());
+}
+
 bool HelpWindow::ShowContents() {
   const QString page = HelpContentsPage();
   if (!QFileInfo(page).isFile()) {
@@ -57,6 +79,7 @@ bool HelpWindow::ShowContents() {
     return false;
   }
   browser_->setSource(QUrl::fromLocalFile(page));
+  if (!isVisible()) PlaceOnScreen();
   show();
   raise();
   activateWindow();

@@ -27,6 +27,8 @@ class HelpWindow : public QWidget {
   QTextBrowser* browser() const { return browser_; }
 
  private:
+  void PlaceOnScreen();
+
   QTextBrowser* browser_ = nullptr;
 };
 

@@ -60,11 +60,11 @@ constexpr MenuEntry kMainMenu[] = {
     {"IDM_EDIT_REPLACE", "替换(&H)...", "Ctrl+H", C, kMenuPlain},
     {"IDM_EDIT_MERGE", "合并(&M)...", "", C, kMenuPlain},
 
-    {"IDM_VIEW", "查看(&V)", "", M, kMenuPlain},
+    {"IDM_VIEW", "查看(&V)", "", M, kMenuHidden},
     {"IDM_VIEW_INFILE", "输入文件(&I)", "", C, kMenuPlain},
     {"IDM_VIEW_OUTFILE", "输出文件(&O)", "", C, kMenuPlain},
 
-    {"IDM_OPTION", "选项(&O)", "", M, kMenuPlain},
+    {"IDM_OPTION", "选项(&O)", "", M, kMenuHidden},
     {"IDM_OPTION_SETTING", "输出信息夹默认(&S)...", "", C, kMenuPlain},
     {"IDM_OPTION_FONTMAP", "字型对映(&F)...", "", C, kMenuHidden},
 

@@ -69,7 +69,7 @@ void dlgReplaceText::txtSearch_Change() {
 void dlgReplaceText::Tell(vok::PaneSearch::Outcome outcome) {
   // The next search after the end of the text starts at the top.
   if (outcome == vok::PaneSearch::Outcome::kEndReached) search_.setNextStart(0);
-  vok::TellSearchOutcome(*this, outcome);
+  vok::TellSearchOutcome(*this, search_.pane(), outcome);
 }
 
 void dlgReplaceText::cmdSearch_Click() { Tell(search_.FindNext(txtSearch_->text())); }

@@ -61,5 +61,5 @@ void dlgSearchText::txtSearch_Change() {
 }
 
 void dlgSearchText::cmdSearch_Click() {
-  vok::TellSearchOutcome(*this, search_.FindNext(txtSearch_->text()));
+  vok::TellSearchOutcome(*this, search_.pane(), search_.FindNext(txtSearch_->text()));
 }

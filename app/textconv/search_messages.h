@@ -9,6 +9,7 @@
 #include "textconv/pane_search.h"
 
 class QDialog;
+class QPlainTextEdit;
 
 namespace vok {
 
@@ -18,8 +19,10 @@ enum SearchString : int {
   kSearchEnded = 4014,
 };
 
-// The message of a search that found nothing (kEndReached or kNotFound); nothing for kFound.
-void TellSearchOutcome(QDialog& dialog, PaneSearch::Outcome outcome);
+// The message of a search that found nothing (kEndReached or kNotFound). For
+// kFound, a dialog on screen that covers the text found in the pane moves
+// above or below it, so that the user sees what was found.
+void TellSearchOutcome(QDialog& dialog, const QPlainTextEdit& pane, PaneSearch::Outcome outcome);
 
 // A push button of the dialog, named, disabled until there is a text to search.
 QPushButton* SearchButton(QDialog& dialog, const char* name, const QString& caption);

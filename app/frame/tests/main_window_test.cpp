@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTextBrowser>
 #include <QTimer>
@@ -219,6 +220,9 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.start();
     QVERIFY(!f.main->MenuItem("IDM_OPTION_FONTMAP")->isVisible());
+    // Menus only batch windows show are hidden from the start, not after a flash.
+    QVERIFY(!f.main->MenuItem("IDM_VIEW")->isVisible());
+    QVERIFY(!f.main->MenuItem("IDM_OPTION")->isVisible());
     for (const WindowRow& row : kWindowTable) {
       QAction* item = f.main->MenuItem(row.menuItem);
       QVERIFY(item->isCheckable());
@@ -606,6 +610,13 @@ class MainWindowTest : public QObject {
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->browser()->documentTitle(), QString("使用说明"));
     QVERIFY(ui->messages.isEmpty());
+    // Whole on the screen, however small the screen.
+    QVERIFY2(help->screen()->availableGeometry().contains(help->frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(help->frameGeometry().x())
+                            .arg(help->frameGeometry().y())
+                            .arg(help->frameGeometry().width())
+                            .arg(help->frameGeometry().height())));
   }
 
   // Every page of the guide is reachable from the contents, and no link leads nowhere.

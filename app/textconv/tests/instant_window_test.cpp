@@ -749,6 +749,37 @@ class InstantWindowTest : public QObject {
     QCOMPARE(startText, QString("ab"));
   }
 
+  // A dialog that covers the text it found moves off it.
+  void theFindDialogMovesOffTheTextItFound_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("find") << "IDM_EDIT_SEARCH";
+    QTest::newRow("replace") << "IDM_EDIT_REPLACE";
+  }
+  void theFindDialogMovesOffTheTextItFound() {
+    QFETCH(QString, command);
+    vok::ScopedScriptedDialogs ui;
+    Instant app;
+    app.type(app.gb, "一二三 电脑\n四五六\n七八九\n");
+    app.select(app.gb, 4, 2);
+    auto found = [&] {
+      const QRect caret = app.gb->cursorRect();
+      return QRect(app.gb->viewport()->mapToGlobal(caret.topLeft()), caret.size());
+    };
+    bool covered = true;
+    ui->answerDialog([&](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("txtSearch")->setText("电脑");
+      dialog.show();
+      dialog.move(found().topLeft() - QPoint(20, 10));
+      if (!dialog.frameGeometry().intersects(found())) return int(QDialog::Rejected);
+      Click(dialog, "cmdSearch");
+      covered = dialog.frameGeometry().intersects(found());
+      return int(QDialog::Rejected);
+    });
+    app.w->MenuProc(command);
+    QCOMPARE(app.gb->textCursor().selectedText(), QString("电脑"));
+    QVERIFY(!covered);
+  }
+
   void switchingWindowsClosesTheDialogs() {
     vok::ScopedScriptedDialogs ui;
     Instant app;
