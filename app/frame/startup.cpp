@@ -1,9 +1,11 @@
 #include "frame/startup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <memory>
 
 #include "frame/app_state.h"
@@ -75,18 +77,25 @@ void Critical(frmMain& main, const QString& text) {
 
 QByteArray EnginePath(const QString& path) { return QFile::encodeName(path); }
 
-// Another program running on this program folder holds the lock. A folder
-// where no lock can be made at all does not stop the program.
+// Another program running on this program folder holds the lock. The lock
+// lives in the program folder, or, where no file can be made there (a
+// read-only installation), in the user's runtime folder under a name of that
+// program folder. Where no lock can be made at all, the program runs.
 bool RefuseSecondInstance(frmMain& main) {
-  auto lock = std::make_unique<QLockFile>(ProgramFile(QString::fromLatin1(kInstanceLockFile)));
-  lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) {
-    main.KeepInstanceLock(std::move(lock));
-    return false;
+  for (const QString& path : {ProgramFile(QString::fromLatin1(kInstanceLockFile)),
+                              RuntimeInstanceLock(ProgramFolder())}) {
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+      main.KeepInstanceLock(std::move(lock));
+      return false;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+      Critical(main, ResString(kAlreadyRunning));
+      return true;
+    }
   }
-  if (lock->error() != QLockFile::LockFailedError) return false;
-  Critical(main, ResString(kAlreadyRunning));
-  return true;
+  return false;
 }
 
 // The result of creating the environment is that of loading the master phrase
@@ -205,6 +214,15 @@ StartupResult RunStartup(frmMain& main) {
 }
 
 }  // namespace
+
+QString RuntimeInstanceLock(const QString& programFolder) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  const QByteArray key =
+      QCryptographicHash::hash(QFile::encodeName(programFolder), QCryptographicHash::Sha1).toHex();
+  return FileInFolder(folder, QStringLiteral("vokapp-") + QString::fromLatin1(key.left(16)) +
+                                  QStringLiteral(".lock"));
+}
 
 QString KeepRefusedTableList(const QString& path) {
   QString kept = path + QStringLiteral(".bak");

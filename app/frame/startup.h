@@ -17,6 +17,9 @@ namespace vok {
 // The instance lock in the program folder: a second program started on the
 // same folder finds it held and ends.
 inline constexpr char kInstanceLockFile[] = "vokapp.lock";
+// Where the lock goes when none can be made in the program folder: a file of
+// the user's runtime folder named after the program folder.
+QString RuntimeInstanceLock(const QString& programFolder);
 
 // The master phrase table, which the engine reads beside its own file.
 inline constexpr char kMasterTableFile[] = "master.cpt";

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "frame/app_state.h"
@@ -327,6 +328,48 @@ class StartupTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text, vok::ResString(9001) + "\nReturn : -12");
     QVERIFY(!run.main->LoadedForm("frmPhraseMgr"));
+  }
+
+  // Where no file can be made in the program folder, the lock is taken in the
+  // user's runtime folder, under a name of that program folder.
+  void aReadOnlyProgramFolderLocksInTheRuntimeFolder() {
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    vok::TestProgramFolder folder;
+    qputenv(vok::kProgramFolderVariable, "/proc");  // nothing can be created there
+    const QString lockPath = vok::RuntimeInstanceLock("/proc");
+    QVERIFY(lockPath.startsWith(runtime.path() + "/"));
+    QVERIFY(lockPath != vok::RuntimeInstanceLock(folder.path()));
+
+    {
+      QLockFile running(lockPath);
+      QVERIFY(running.tryLock(0));
+      vok::ScopedScriptedDialogs ui;
+      Run run;
+      run.start();
+      QVERIFY(!run.result.running);
+      QCOMPARE(ui->messages.size(), 1);
+      QCOMPARE(ui->messages[0].text, vok::ResString(1001));
+    }
+    {
+      // Alone, the program takes the lock there (and then finds no engine in /proc).
+      vok::ScopedScriptedDialogs ui;
+      Run run;
+      run.start();
+      QLockFile probe(lockPath);
+      qint64 holder = 0;
+      QVERIFY(probe.getLockInfo(&holder, nullptr, nullptr));
+      QCOMPARE(holder, QCoreApplication::applicationPid());
+      QVERIFY(!ui->messages.isEmpty());
+      QVERIFY(ui->messages[0].text != vok::ResString(1001));
+    }
+    if (previousRuntime.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", previousRuntime);
   }
 
   // A program already running on the folder keeps running; the second start
