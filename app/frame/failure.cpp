@@ -37,6 +37,7 @@ constexpr NumberedText kTexts[] = {
     {kPathFileAccess, "路径/文件访问错误"},
     {kPathNotFound, "路径未找到"},
     {kEntryPointMissing, "引擎库文件中找不到入口点"},
+    {kDatabase, "数据库操作失败"},
     {VOK_E_ENV_GONE, "引擎环境已失效"},
     {VOK_E_NO_TABLE, "转换所需的字符表未载入"},
     {VOK_E_HANDLE, "无效的引擎句柄"},

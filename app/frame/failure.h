@@ -43,7 +43,8 @@ enum RunTimeFailure : int {
   kPermissionDenied = 70,   // permission denied (also a read-only file system)
   kPathFileAccess = 75,     // path/file access error (every other file error)
   kPathNotFound = 76,       // path not found
-  kEntryPointMissing = 453  // an export is missing from the engine library
+  kEntryPointMissing = 453,  // an export is missing from the engine library
+  kDatabase = 3146           // a database refused an operation (its own message follows)
 };
 
 struct Failure {

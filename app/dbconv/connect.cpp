@@ -1,0 +1,69 @@
+#include "dbconv/connect.h"
+
+#include "frame/logs.h"
+#include "frame/wait_cursor.h"
+
+namespace vok {
+
+TableName TableNameFromText(const QString& text, const QString& database) {
+  const QString prefix = database + '.';
+  if (!database.isEmpty() && text.startsWith(prefix)) return {database, text.mid(prefix.size())};
+  const int dot = text.lastIndexOf('.');
+  return {dot < 0 ? QString() : text.left(dot), getTableName(text)};
+}
+
+}  // namespace vok
+
+namespace {
+
+bool OpenInto(DbConnectionPtr& cnt, const vok::ConnectionSettings& settings, int timeout) {
+  cnt = std::make_unique<vok::DbConnection>();
+  cnt->open(settings, timeout);
+  return true;
+}
+
+}  // namespace
+
+bool ConnectADO(const QString& connectionString, DbConnectionPtr& cnt) {
+  try {
+    cnt = std::make_unique<vok::DbConnection>();
+    const auto settings = vok::ParseConnectionString(connectionString);
+    if (!settings) vok::Fail(vok::kInvalidCall, QStringLiteral("connection string not readable"));
+    return OpenInto(cnt, *settings, vok::kConnectADOTimeout);
+  } catch (...) {
+    LogErrorQuiet("ConnectADO");
+    return false;
+  }
+}
+
+bool ConnectSQL(const QString& server, const QString& database, const QString& login,
+                const QString& password, DbConnectionPtr& cnt) {
+  try {
+    vok::WaitCursor hourglass;
+    return OpenInto(cnt, {vok::kServerDriver, server, database, login, password},
+                    vok::kConnectSQLTimeout);
+  } catch (...) {
+    const vok::Failure failure = vok::CurrentFailure();
+    LogErrorAsk("ConnectSQL" + server + "-" + database, failure);
+    return false;
+  }
+}
+
+bool ConnectMDB(const QString& path, DbConnectionPtr& cnt) {
+  try {
+    return OpenInto(cnt, {vok::kFileDriver, path, {}, {}, {}}, vok::kConnectMDBTimeout);
+  } catch (...) {
+    LogError("ConnectMDB");
+    return false;
+  }
+}
+
+QString getTableName(const QString& qualified) {
+  try {
+    const int dot = qualified.lastIndexOf('.');
+    return dot < 0 ? QString() : qualified.mid(dot + 1);
+  } catch (...) {
+    LogError("Utility_getTableName");
+    return {};
+  }
+}

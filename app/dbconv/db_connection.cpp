@@ -1,0 +1,307 @@
+#include "dbconv/db_connection.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include "frame/secret_store.h"
+
+namespace vok {
+namespace {
+
+struct Key {
+  const char* name;
+  QString ConnectionSettings::*field;
+};
+const Key kKeys[] = {{"Driver", &ConnectionSettings::driver},
+                     {"Data Source", &ConnectionSettings::dataSource},
+                     {"Initial Catalog", &ConnectionSettings::database},
+                     {"User ID", &ConnectionSettings::user},
+                     {"Password", &ConnectionSettings::password}};
+
+QString QuoteValue(const QString& value) {
+  const bool plain = !value.contains(';') && !value.contains('"') && !value.contains('\'') &&
+                     value.trimmed() == value;
+  if (plain) return value;
+  QString quoted = value;
+  quoted.replace('"', "\"\"");
+  return '"' + quoted + '"';
+}
+
+// Splits "key=value;key=value" with double-quoted values; nothing when malformed.
+std::optional<QList<std::pair<QString, QString>>> SplitPairs(const QString& text) {
+  QList<std::pair<QString, QString>> pairs;
+  int i = 0;
+  const int n = text.size();
+  while (i < n) {
+    const int eq = text.indexOf('=', i);
+    if (eq < 0) {
+      if (text.mid(i).trimmed().isEmpty()) break;
+      return std::nullopt;
+    }
+    const QString key = text.mid(i, eq - i).trimmed();
+    i = eq + 1;
+    while (i < n && text[i] == ' ') ++i;
+    QString value;
+    if (i < n && text[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= n) return std::nullopt;
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            value += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += text[i++];
+      }
+      while (i < n && text[i] == ' ') ++i;
+      if (i < n && text[i] != ';') return std::nullopt;
+    } else {
+      const int semi = text.indexOf(';', i);
+      const int end = semi < 0 ? n : semi;
+      value = text.mid(i, end - i).trimmed();
+      i = end;
+    }
+    if (i < n) ++i;  // the ';'
+    pairs.append({key, value});
+  }
+  return pairs;
+}
+
+QString NextConnectionName() {
+  static QAtomicInt counter;
+  return QStringLiteral("vokdb-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+}  // namespace
+
+QString ConnectionStringOf(const ConnectionSettings& settings, bool protectPassword) {
+  QStringList parts;
+  for (const Key& key : kKeys) {
+    QString value = settings.*key.field;
+    if (key.field == &ConnectionSettings::password) {
+      if (!settings.isServer()) continue;
+      if (protectPassword) value = ProtectSecret(value);
+    } else if (!settings.isServer() && key.field != &ConnectionSettings::driver &&
+               key.field != &ConnectionSettings::dataSource) {
+      continue;
+    }
+    parts << QString::fromLatin1(key.name) + '=' + QuoteValue(value);
+  }
+  return parts.join(';');
+}
+
+std::optional<ConnectionSettings> ParseConnectionString(const QString& text) {
+  const auto pairs = SplitPairs(text);
+  if (!pairs) return std::nullopt;
+  ConnectionSettings settings;
+  for (const auto& [key, value] : *pairs) {
+    for (const Key& known : kKeys) {
+      if (key.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+        settings.*known.field = value;
+    }
+  }
+  if (settings.driver.compare(QLatin1String(kFileDriver), Qt::CaseInsensitive) == 0)
+    settings.driver = kFileDriver;
+  else if (settings.driver.compare(QLatin1String(kServerDriver), Qt::CaseInsensitive) == 0)
+    settings.driver = kServerDriver;
+  else
+    return std::nullopt;
+  const RevealedSecret password = RevealSecret(settings.password);
+  if (password.kind == RevealedSecret::kUnopenable) return std::nullopt;
+  settings.password = password.text;
+  return settings;
+}
+
+QString QuoteName(const QString& name) {
+  QString quoted = name;
+  quoted.replace('"', QLatin1String("\"\""));
+  return '"' + quoted + '"';
+}
+
+Failure DbFailure(const QSqlError& error, const QString& what) {
+  QString detail = error.text().trimmed();
+  if (detail.isEmpty()) detail = error.databaseText().trimmed();
+  if (!what.isEmpty()) detail = what + (detail.isEmpty() ? QString() : ": " + detail);
+  return MakeFailure(kDatabase, detail);
+}
+
+ServerAddress ParseServer(const QString& dataSource) {
+  ServerAddress address;
+  address.host = dataSource.trimmed();
+  const int colon = address.host.lastIndexOf(':');
+  if (colon >= 0) {
+    bool ok = false;
+    const int port = address.host.mid(colon + 1).toInt(&ok);
+    if (ok && port > 0 && port < 65536) {
+      address.port = port;
+      address.host.truncate(colon);
+    }
+  }
+  return address;
+}
+
+DbConnection::DbConnection() : name_(NextConnectionName()) {}
+
+DbConnection::~DbConnection() { close(); }
+
+QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(name_, false); }
+
+bool DbConnection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+
+void DbConnection::close() {
+  if (!QSqlDatabase::contains(name_)) return;
+  {
+    QSqlDatabase db = database();
+    if (db.isOpen()) db.close();
+  }
+  QSqlDatabase::removeDatabase(name_);
+}
+
+void DbConnection::open(const ConnectionSettings& settings, int timeoutSeconds) {
+  close();
+  settings_ = settings;
+  if (!settings.isServer()) {
+    const QFileInfo file(settings.dataSource);
+    if (!file.isFile()) Fail(kFileNotFound, settings.dataSource);
+  }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name_);
+    if (!db.isValid()) Fail(kDatabase, QStringLiteral("no Qt SQL driver ") + settings.driver);
+    if (settings.isServer()) {
+      const ServerAddress address = ParseServer(settings.dataSource);
+      if (!address.host.isEmpty()) db.setHostName(address.host);
+      if (address.port > 0) db.setPort(address.port);
+      db.setDatabaseName(settings.database);
+      db.setUserName(settings.user);
+      db.setPassword(settings.password);
+      db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, timeoutSeconds)));
+    } else {
+      db.setDatabaseName(settings.dataSource);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutSeconds * 1000));
+    }
+    if (!db.open()) {
+      const QSqlError error = db.lastError();
+      db = QSqlDatabase();
+      close();
+      Fail(DbFailure(error, QStringLiteral("open")));
+    }
+  }
+  try {
+    if (settings.isServer())
+      exec(QStringLiteral("SET client_min_messages TO warning"));
+    else
+      query(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // "file is not a database"
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void DbConnection::createFile(const QString& path) {
+  close();
+  if (QFileInfo::exists(path)) Fail(kFileExists, path);
+  settings_ = ConnectionSettings{kFileDriver, path, {}, {}, {}};
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(kFileDriver, name_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));  // read-only attachments
+    if (!db.open()) {
+      const QSqlError error = db.lastError();
+      db = QSqlDatabase();
+      close();
+      Fail(DbFailure(error, QStringLiteral("create")));
+    }
+  }
+  exec(QStringLiteral("PRAGMA user_version = 0"));  // writes the file's header now
+}
+
+void DbConnection::exec(const QString& sql, const QVariantList& values) {
+  QSqlQuery q = query(sql, values);
+}
+
+QSqlQuery DbConnection::query(const QString& sql, const QVariantList& values, bool forwardOnly) {
+  QSqlQuery q(database());
+  q.setForwardOnly(forwardOnly);
+  bool ok = false;
+  if (values.isEmpty()) {
+    ok = q.exec(sql);
+  } else if (q.prepare(sql)) {
+    for (const QVariant& value : values) q.addBindValue(value);
+    ok = q.exec();
+  }
+  if (!ok) Fail(DbFailure(q.lastError()));
+  return q;
+}
+
+QStringList DbConnection::userTables() {
+  const QString sql =
+      isServer() ? QStringLiteral(
+                       "SELECT c.relname FROM pg_class c "
+                       "WHERE c.relnamespace = current_schema()::regnamespace "
+                       "AND c.relkind IN ('r', 'p') AND NOT c.relispartition ORDER BY c.relname")
+                 : QStringLiteral(
+                       "SELECT name FROM sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+  QSqlQuery q = query(sql);
+  QStringList tables;
+  while (q.next()) tables << q.value(0).toString();
+  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  return tables;
+}
+
+QList<DbColumn> DbConnection::columns(const QString& table, const QString& schema) {
+  QSqlQuery q =
+      isServer()
+          ? query(QStringLiteral(
+                      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                      "coalesce((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
+                      "WHERE k.attnum = a.attnum), 0), "
+                      "a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype, 'text'::regtype) "
+                      "FROM pg_attribute a LEFT JOIN pg_index i "
+                      "ON i.indrelid = a.attrelid AND i.indisprimary "
+                      "WHERE a.attrelid = (quote_ident(current_schema()) || '.' || "
+                      "quote_ident(?))::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+                      "ORDER BY a.attnum"),
+                  {table})
+          : query(QStringLiteral(
+                      "SELECT name, type, \"notnull\", pk, 1 FROM pragma_table_info(?, ?)"),
+                  {table, schema});
+  QList<DbColumn> result;
+  while (q.next()) {
+    result.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
+                   q.value(3).toInt(), q.value(4).toBool()});
+  }
+  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  if (result.isEmpty()) Fail(kDatabase, QStringLiteral("no such table: ") + table);
+  return result;
+}
+
+QStringList DbConnection::databases() {
+  QSqlQuery q = query(
+      QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "
+                     "AND datname NOT IN ('postgres', 'template0', 'template1') ORDER BY oid"));
+  QStringList names;
+  while (q.next()) names << q.value(0).toString();
+  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  return names;
+}
+
+void DbConnection::begin() {
+  if (!database().transaction()) Fail(DbFailure(database().lastError(), "begin"));
+}
+
+void DbConnection::commit() {
+  if (!database().commit()) Fail(DbFailure(database().lastError(), "commit"));
+}
+
+void DbConnection::rollback() {
+  if (isOpen()) database().rollback();
+}
+
+}  // namespace vok

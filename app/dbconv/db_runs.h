@@ -1,0 +1,55 @@
+// The two table copy runs of the database window: every pending row of the
+// table list is copied into the output database with its text converted
+// (table_copy.h), and marked done or failed.
+#ifndef VOKAPP_DBCONV_DB_RUNS_H_
+#define VOKAPP_DBCONV_DB_RUNS_H_
+
+#include <QList>
+#include <QString>
+
+#include "batch/row_flags.h"
+#include "dbconv/connect.h"
+#include "dbconv/table_copy.h"
+
+namespace vok {
+
+// What a run needs of the window's table list and of the shared progress
+// window: the window supplies it.
+class TableRunList {
+ public:
+  virtual ~TableRunList() = default;
+  // Rows of the grid, the header row 0 included.
+  virtual int Rows() const = 0;
+  virtual std::int32_t rowFlags(int row) const = 0;
+  // Column 2 input name, 3 output name, 4 the 1-based ordinal into the name lists.
+  virtual QString text(int row, int column) const = 0;
+  virtual void setRedraw(bool on) = 0;
+  // Done: the done bit and picture. Failed: "." and the failed picture; the
+  // row word stays, so that the next run tries the row again.
+  virtual void markDone(int row) = 0;
+  virtual void markFailed(int row) = 0;
+  // The progress window of the server run, loaded on first use; nullptr for none.
+  virtual CopyProgress* progress() = 0;
+  virtual void unloadProgress() = 0;
+};
+
+// True when the two paths name one file (the same file reached twice counts too).
+bool IsSameFile(const QString& a, const QString& b);
+
+}  // namespace vok
+
+// The flags are 16-bit, True = -1. No end message while gbSchedRun is set.
+
+// Copies the pending tables of a server database into the output database
+// `outDB` on the same server. Trace lines "SQLConv:t-t2" and "SQLConv Done.".
+void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
+                    const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
+                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outDB);
+
+// Copies the pending tables of a database file into a new output file, which
+// must not exist yet. Trace lines "MDBConv:t-t2" and "MDBConv Done.".
+void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
+                    const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
+                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outPath);
+
+#endif  // VOKAPP_DBCONV_DB_RUNS_H_

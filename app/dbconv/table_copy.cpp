@@ -1,0 +1,354 @@
+#include "dbconv/table_copy.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "frame/conversions.h"
+#include "frame/logs.h"
+#include "office/convert_option.h"
+
+namespace vok {
+namespace {
+
+// Rows of a server table sent in one INSERT, as one array per column.
+constexpr int kServerBatchRows = 2000;
+
+// The name of the conversion function registered on a database file's connection.
+constexpr char kFileFunction[] = "vok_convert";
+
+QString ColumnList(const QList<DbColumn>& columns, const QStringList& names) {
+  QStringList parts;
+  QList<std::pair<int, QString>> keys;
+  for (int i = 0; i < columns.size(); ++i) {
+    QString part = QuoteName(names[i]);
+    if (!columns[i].declaredType.isEmpty()) part += ' ' + columns[i].declaredType;
+    if (columns[i].notNull) part += QStringLiteral(" NOT NULL");
+    parts << part;
+    if (columns[i].keyPosition > 0) keys.append({columns[i].keyPosition, QuoteName(names[i])});
+  }
+  if (!keys.isEmpty()) {
+    std::sort(keys.begin(), keys.end());
+    QStringList keyNames;
+    for (const auto& key : keys) keyNames << key.second;
+    parts << QStringLiteral("PRIMARY KEY (") + keyNames.join(", ") + ')';
+  }
+  return '(' + parts.join(", ") + ')';
+}
+
+// Two source rows whose primary keys become equal once converted; "" when none.
+// `keys` reads the key columns of every source row; `isText` says which to convert.
+QString FindKeyCollision(QSqlQuery& keys, const QStringList& names, const QList<bool>& isText,
+                         const DbConvertOption& option) {
+  QHash<QString, QString> seen;
+  while (keys.next()) {
+    QStringList original;
+    QStringList converted;
+    for (int i = 0; i < names.size(); ++i) {
+      const QVariant value = keys.value(i);
+      const QString text = value.isNull() ? QStringLiteral("NULL") : value.toString();
+      original << text;
+      const bool convert = isText[i] && value.typeId() == QMetaType::QString && !text.isEmpty();
+      converted << (convert ? ConvertDbText(text, option) : text);
+    }
+    const QString key = converted.join(QChar(0x1F));
+    const QString shown = original.join(", ");
+    const auto it = seen.constFind(key);
+    if (it != seen.constEnd()) {
+      return QStringLiteral("key (%1): \"%2\" and \"%3\" both become \"%4\"")
+          .arg(names.join(", "), *it, shown, converted.join(", "));
+    }
+    seen.insert(key, shown);
+  }
+  return {};
+}
+
+// Adds the key collision, if the rows hold one, to a failure of the table.
+Failure WithKeyCollision(Failure failure, const std::function<QString()>& diagnose) {
+  try {
+    const QString collision = diagnose();
+    if (!collision.isEmpty()) failure.text += QStringLiteral("; ") + collision;
+  } catch (...) {
+    // the failure itself is what counts
+  }
+  return failure;
+}
+
+// The conversion function of a database file's copy: values stored as text
+// are converted, everything else (null, numbers, BLOBs) passes unchanged.
+struct FileFunctionState {
+  DbConvertOption option;
+  std::optional<Failure> failure;
+};
+
+void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  sqlite3_value* value = values[0];
+  if (sqlite3_value_type(value) != SQLITE_TEXT) {
+    sqlite3_result_value(context, value);
+    return;
+  }
+  const void* data = sqlite3_value_text16(value);
+  const int bytes = sqlite3_value_bytes16(value);
+  if (bytes == 0) {
+    sqlite3_result_value(context, value);
+    return;
+  }
+  auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
+  try {
+    const QString text =
+        QString::fromRawData(static_cast<const QChar*>(data), qsizetype(bytes / 2));
+    const QString converted = ConvertDbText(text, state->option);
+    sqlite3_result_text16(context, converted.utf16(), int(converted.size() * 2), SQLITE_TRANSIENT);
+  } catch (...) {
+    if (!state->failure) state->failure = CurrentFailure();
+    sqlite3_result_error(context, "text conversion failed", -1);
+  }
+}
+
+sqlite3* NativeFileHandle(DbConnection& connection) {
+  const QVariant handle = connection.database().driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    Fail(kDatabase, QStringLiteral("no native database file handle"));
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Registers the conversion function for the scope of one table.
+class FileFunctionScope {
+ public:
+  FileFunctionScope(DbConnection& connection, FileFunctionState& state)
+      : handle_(NativeFileHandle(connection)) {
+    if (sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                   &state, FileFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+      Fail(kDatabase, QString::fromUtf8(sqlite3_errmsg(handle_)));
+  }
+  ~FileFunctionScope() {
+    sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF16, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+  }
+  FileFunctionScope(const FileFunctionScope&) = delete;
+  FileFunctionScope& operator=(const FileFunctionScope&) = delete;
+
+ private:
+  sqlite3* handle_;
+};
+
+QString KeySelect(const QList<DbColumn>& columns, const QString& source, QStringList* names,
+                  QList<bool>* isText, bool server) {
+  QList<std::pair<int, int>> keys;
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].keyPosition > 0) keys.append({columns[i].keyPosition, i});
+  std::sort(keys.begin(), keys.end());
+  QStringList selected;
+  for (const auto& key : keys) {
+    const DbColumn& column = columns[key.second];
+    *names << column.name;
+    *isText << column.isText;
+    selected << (server && !column.isText ? QuoteName(column.name) + "::text"
+                                          : QuoteName(column.name));
+  }
+  if (selected.isEmpty()) return {};
+  return QStringLiteral("SELECT ") + selected.join(", ") + QStringLiteral(" FROM ") + source;
+}
+
+// One element of a text[] literal.
+void AppendArrayElement(QString& array, const QVariant& value, const QString& text) {
+  if (array.size() > 1) array += ',';
+  if (value.isNull()) {
+    array += QLatin1String("NULL");
+    return;
+  }
+  array += '"';
+  for (QChar c : text) {
+    if (c == '"' || c == '\\') array += '\\';
+    array += c;
+  }
+  array += '"';
+}
+
+QString CurrentSchema(DbConnection& connection) {
+  QSqlQuery q = connection.query(QStringLiteral("SELECT current_schema()"));
+  if (!q.next() || q.value(0).isNull()) Fail(kDatabase, QStringLiteral("no current schema"));
+  return q.value(0).toString();
+}
+
+}  // namespace
+
+QString ConvertDbText(const QString& text, const DbConvertOption& option) {
+  if (text.isEmpty()) return text;
+  int failure = 0;
+  QString converted = ConvertUString(text, option.type, option.option, &failure);
+  if (failure != 0 || converted.isEmpty()) {
+    Fail(MakeFailure(failure != 0 ? failure : kInternal,
+                     QStringLiteral("text conversion of \"%1\"").arg(text.left(40))));
+  }
+  return converted;
+}
+
+void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
+                   const DbConvertOption& option) {
+  const QList<DbColumn> columns = out.columns(from, QStringLiteral("src"));
+  QStringList names;
+  for (const DbColumn& column : columns) names << ConvertDbText(column.name, option);
+  const QString source = QStringLiteral("src.") + QuoteName(from);
+  const QString target = QStringLiteral("main.") + QuoteName(to);
+  QStringList converted;
+  for (const DbColumn& column : columns)
+    converted << QString::fromLatin1(kFileFunction) + '(' + QuoteName(column.name) + ')';
+
+  FileFunctionState state{option, std::nullopt};
+  FileFunctionScope function(out, state);
+  out.begin();
+  try {
+    out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+    out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' + ColumnList(columns, names));
+    out.exec(QStringLiteral("INSERT INTO ") + target + QStringLiteral(" SELECT ") +
+             converted.join(", ") + QStringLiteral(" FROM ") + source);
+    out.commit();
+  } catch (const AppFailure& failure) {
+    out.rollback();
+    if (state.failure) throw AppFailure(*state.failure);
+    Fail(WithKeyCollision(failure.failure(), [&] {
+      QStringList keyNames;
+      QList<bool> isText;
+      const QString sql = KeySelect(columns, source, &keyNames, &isText, false);
+      if (sql.isEmpty()) return QString();
+      QSqlQuery keys = out.query(sql);
+      return FindKeyCollision(keys, keyNames, isText, option);
+    }));
+  }
+}
+
+qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& from,
+                       const QString& to, const DbConvertOption& option, CopyProgress* progress) {
+  if (to.toUtf8().size() > kServerNameLimit)
+    Fail(kDatabase, QStringLiteral("output table name longer than %1 bytes").arg(kServerNameLimit));
+  const bool sameDatabase = source.settings().dataSource == out.settings().dataSource &&
+                            source.settings().database == out.settings().database;
+  if (sameDatabase && from == to)
+    Fail(kInvalidCall, QStringLiteral("the output table is the table read"));
+
+  const QList<DbColumn> columns = source.columns(from);
+  const QString table = QuoteName(CurrentSchema(source)) + '.' + QuoteName(from);
+  QStringList names, selected, inserted, arrays;
+  for (int i = 0; i < columns.size(); ++i) {
+    const DbColumn& column = columns[i];
+    names << column.name;
+    selected << (column.isText ? QuoteName(column.name) : QuoteName(column.name) + "::text");
+    // Text arrives as text and is assigned, so that an overlong value fails
+    // instead of being cut by a cast; other values are cast back to their type.
+    inserted << (column.isText ? QStringLiteral("u.c%1").arg(i)
+                               : QStringLiteral("u.c%1::%2").arg(i).arg(column.declaredType));
+    arrays << QStringLiteral("c%1").arg(i);
+  }
+  QStringList parameters;
+  for (int i = 0; i < columns.size(); ++i) parameters << QStringLiteral("?::text[]");
+  const QString insert = QStringLiteral("INSERT INTO ") + QuoteName(to) +
+                         QStringLiteral(" SELECT ") + inserted.join(", ") +
+                         QStringLiteral(" FROM unnest(") + parameters.join(", ") +
+                         QStringLiteral(") AS u(") + arrays.join(", ") + ')';
+
+  if (progress) progress->showTable(to, 10);
+  qint64 read = 0;
+  qint64 written = 0;
+  // Declared outside the transaction's scope: its prepared statement is freed
+  // only after a rollback, never inside an aborted transaction.
+  QSqlQuery insertQuery(out.database());
+  out.begin();
+  try {
+    out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(to));
+    out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
+
+    if (!insertQuery.prepare(insert)) Fail(DbFailure(insertQuery.lastError()));
+    QList<QString> batch(columns.size());
+    int batchRows = 0;
+    auto flush = [&] {
+      if (batchRows == 0) return;
+      for (int i = 0; i < columns.size(); ++i) {
+        batch[i] += '}';
+        insertQuery.bindValue(i, batch[i]);
+      }
+      if (!insertQuery.exec()) Fail(DbFailure(insertQuery.lastError()));
+      written += insertQuery.numRowsAffected();
+      for (QString& array : batch) array.clear();
+      batchRows = 0;
+    };
+
+    QSqlQuery rows = source.query(QStringLiteral("SELECT ") + selected.join(", ") +
+                                  QStringLiteral(" FROM ") + table);
+    while (rows.next()) {
+      ++read;
+      for (int i = 0; i < columns.size(); ++i) {
+        if (batch[i].isEmpty()) batch[i] = QStringLiteral("{");
+        const QVariant value = rows.value(i);
+        QString text = value.toString();
+        if (columns[i].isText && !value.isNull()) text = ConvertDbText(text, option);
+        AppendArrayElement(batch[i], value, text);
+      }
+      if (++batchRows == kServerBatchRows) flush();
+    }
+    if (rows.lastError().isValid()) Fail(DbFailure(rows.lastError(), QStringLiteral("read")));
+    flush();
+    if (read != written)
+      Fail(kDatabase, QStringLiteral("%1 rows read, %2 written").arg(read).arg(written));
+    out.commit();
+  } catch (const AppFailure& failure) {
+    out.rollback();
+    Fail(WithKeyCollision(failure.failure(), [&] {
+      QStringList keyNames;
+      QList<bool> isText;
+      const QString sql = KeySelect(columns, table, &keyNames, &isText, true);
+      if (sql.isEmpty()) return QString();
+      QSqlQuery keys = source.query(sql);
+      return FindKeyCollision(keys, keyNames, isText, option);
+    }));
+  }
+  if (progress) progress->setPercent(100);
+  return written;
+}
+
+}  // namespace vok
+
+namespace {
+
+// The conversion state of the four flags.
+vok::DbConvertOption OptionOf(qint16 bCode, qint16 bPhrase, qint16 bB52GB, qint16 bL2R) {
+  if (!SetConvertOption(bB52GB, bCode, bPhrase, bL2R))
+    vok::Fail(vok::kInvalidCall, QStringLiteral("conversion options"));
+  return {giConvType, giConvOption};
+}
+
+void LogTableFailure(const char* procedure, const QString& from, const QString& to) {
+  vok::Failure failure = vok::CurrentFailure();
+  failure.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
+  LogError(QString::fromLatin1(procedure), failure);
+}
+
+}  // namespace
+
+bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
+                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R) {
+  try {
+    vok::CopyFileTable(out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R));
+    return true;
+  } catch (...) {
+    LogTableFailure("Utility_ConvertADOTable", from, to);
+    return false;
+  }
+}
+
+bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
+                  const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
+                  qint16 bB52GB, qint16 bL2R) {
+  try {
+    vok::CopyServerTable(source, out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R), progress);
+    return true;
+  } catch (...) {
+    LogTableFailure("Utility_ConvSQLTable", from, to);
+    return false;
+  }
+}

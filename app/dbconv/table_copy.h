@@ -1,0 +1,66 @@
+// The converted copy of one table: one pass in one transaction on the output
+// connection that drops the output table, creates it again with the source's
+// declared column types, NOT NULL and primary key, and fills it with the rows,
+// their text converted. A failure rolls the whole table back: the output keeps
+// its earlier table (or none), never a half-converted one.
+//
+// Which values are converted: on a database file every value stored as text
+// (a BLOB in a text column stays a BLOB); on a server the char, varchar and
+// text columns. Nulls and empty texts stay as they are; every other value is
+// copied unchanged. A file's column names are converted too.
+//
+// A value the engine cannot convert fails the table: a value is never replaced
+// by "" nor copied half-converted.
+#ifndef VOKAPP_DBCONV_TABLE_COPY_H_
+#define VOKAPP_DBCONV_TABLE_COPY_H_
+
+#include <QString>
+
+#include "dbconv/db_connection.h"
+
+namespace vok {
+
+// The conversion type and option the database runs hand to ConvertUString
+// (SetConvertOption chooses them from a window's four flags).
+struct DbConvertOption {
+  int type = 0;
+  int option = 0;
+};
+
+// One text converted; throws AppFailure naming the engine's failure.
+QString ConvertDbText(const QString& text, const DbConvertOption& option);
+
+// The progress window of a server run, as the table copy uses it.
+class CopyProgress {
+ public:
+  virtual ~CopyProgress() = default;
+  // Shows the window with the table's name and the bar at `percent`.
+  virtual void showTable(const QString& table, int percent) = 0;
+  // Moves the bar; 100 also empties the sheet label.
+  virtual void setPercent(int percent) = 0;
+};
+
+// Copies table `from` of the file attached to `out` as "src" into `to` of the
+// output file. Throws AppFailure after rolling the table back.
+void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
+                   const DbConvertOption& option);
+
+// Copies table `from` of the source's server database into `to` of the output
+// database, reading on `source` and writing on `out`. Returns the rows copied.
+// Throws AppFailure after rolling the table back.
+qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& from,
+                       const QString& to, const DbConvertOption& option,
+                       CopyProgress* progress = nullptr);
+
+}  // namespace vok
+
+// The per-table steps of the runs: set the conversion state from the four
+// flags (16-bit, True = -1), copy and convert, log a failure under
+// "Utility_ConvertADOTable" or "Utility_ConvSQLTable"; true when the table was converted.
+bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
+                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R);
+bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
+                  const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
+                  qint16 bB52GB, qint16 bL2R);
+
+#endif  // VOKAPP_DBCONV_TABLE_COPY_H_

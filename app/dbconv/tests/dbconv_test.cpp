@@ -1,0 +1,522 @@
+// The database layer and the table copy runs against real databases: SQLite
+// files and the throwaway PostgreSQL cluster of the test fixture, converted by
+// the real engine and tables of the program folder.
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dbconv/connect.h"
+#include "dbconv/db_connection.h"
+#include "dbconv/db_runs.h"
+#include "frame/app_state.h"
+#include "frame/engine_binding.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/secret_store.h"
+#include "office/convert_option.h"
+#include "resources/resources.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace {
+
+constexpr qint16 T = vok::kTrue;
+constexpr qint16 F = 0;
+
+// The table list of a run: rows of {flags, input text, output text, ordinal}.
+class TestRunList final : public vok::TableRunList, public vok::CopyProgress {
+ public:
+  struct Row {
+    std::int32_t flags = 0x20;
+    QString in, out;
+    int ordinal = 0;
+    QString mark;  // "", "done" or "failed"
+  };
+  QList<Row> rows;  // data rows; the header row is implied
+  QStringList progressShown;
+  int unloads = 0;
+  bool redraw = true;
+
+  // Adds rows for pairs of exact names; returns the two name lists.
+  void add(const QString& inDb, const QString& outDb, const QList<QPair<QString, QString>>& names,
+           QList<vok::TableName>& in, QList<vok::TableName>& out) {
+    for (const auto& [t, t2] : names) {
+      in.append({inDb, t});
+      out.append({outDb, t2});
+      rows.append({0x20, in.last().text(), out.last().text(), int(in.size()), {}});
+    }
+  }
+  QStringList marks() const {
+    QStringList result;
+    for (const Row& row : rows) result << row.mark;
+    return result;
+  }
+
+  int Rows() const override { return int(rows.size()) + 1; }
+  std::int32_t rowFlags(int row) const override { return rows[row - 1].flags; }
+  QString text(int row, int column) const override {
+    const Row& r = rows[row - 1];
+    return column == 2 ? r.in : column == 3 ? r.out : QString::number(r.ordinal);
+  }
+  void setRedraw(bool on) override { redraw = on; }
+  void markDone(int row) override {
+    rows[row - 1].flags |= MASK_DONE;
+    rows[row - 1].mark = "done";
+  }
+  void markFailed(int row) override { rows[row - 1].mark = "failed"; }
+  vok::CopyProgress* progress() override { return this; }
+  void unloadProgress() override { ++unloads; }
+  void showTable(const QString& table, int percent) override {
+    progressShown << table + ":" + QString::number(percent);
+  }
+  void setPercent(int percent) override { progressShown << QString::number(percent); }
+};
+
+QStringList TableFiles() {
+  return {vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
+          "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
+}
+
+// All rows of a query, each row's values joined by "|" (NULL for null, blobs in hex).
+QStringList Rows(vok::DbConnection& db, const QString& sql) {
+  QSqlQuery q = db.query(sql);
+  QStringList result;
+  while (q.next()) {
+    QStringList values;
+    for (int i = 0; i < q.record().count(); ++i) {
+      const QVariant v = q.value(i);
+      if (v.isNull())
+        values << "NULL";
+      else if (v.typeId() == QMetaType::QByteArray)
+        values << "x" + v.toByteArray().toHex();
+      else
+        values << v.toString();
+    }
+    result << values.join('|');
+  }
+  return result;
+}
+
+QString ErrLog() { return QString::fromUtf8(vok::ReadBytes(ErrFile())); }
+
+// The fixture cluster's settings for a database.
+vok::ConnectionSettings ServerSettings(const QString& database) {
+  QFile state(qEnvironmentVariable("VOK_PG_ENV"));
+  vok::ConnectionSettings settings{vok::kServerDriver, {}, database, {}, {}};
+  QString host, port;
+  if (state.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : state.readAll().split('\n')) {
+      const int eq = line.indexOf('=');
+      const QString key = QString::fromUtf8(line.left(eq));
+      const QString value = QString::fromUtf8(line.mid(eq + 1));
+      if (key == "PGHOST") host = value;
+      if (key == "PGPORT") port = value;
+      if (key == "PGUSER") settings.user = value;
+      if (key == "PGPASSWORD") settings.password = value;
+    }
+  }
+  settings.dataSource = host + ":" + port;
+  return settings;
+}
+
+}  // namespace
+
+class DbConvTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    // The engine and its tables come from the program folder; logs go to a folder of the test.
+    QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
+    VokC::_VokCreateEnv(&ghEnv);
+    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
+    const QStringList tables = TableFiles();
+    for (int slot = 0; slot < tables.size(); ++slot) {
+      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
+      QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
+      tables_ << path;
+    }
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+    folder_ = std::make_unique<vok::TestProgramFolder>();
+    SetLogEnabled(true);
+
+    admin_ = std::make_unique<vok::DbConnection>();
+    admin_->open(ServerSettings("postgres"), 5);
+    prefix_ = QStringLiteral("t%1_").arg(QCoreApplication::applicationPid());
+    for (const char* name : {"src", "out"})
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
+    admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + "euc") +
+                 " ENCODING 'EUC_CN' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+  }
+
+  void cleanupTestCase() {
+    if (admin_ && admin_->isOpen()) {
+      for (const char* name : {"src", "out", "euc"})
+        admin_->exec("DROP DATABASE IF EXISTS " +
+                     vok::QuoteName(prefix_ + QString::fromLatin1(name)) + " WITH (FORCE)");
+    }
+  }
+
+  void init() {
+    QFile::remove(ErrFile());
+    gbSchedRun = false;
+  }
+
+  void connectionStringsKeepEveryField_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "db.example:5432"
+                           << "pw";
+    QTest::newRow("separators") << "/tmp/sock dir"
+                                << "p;w\"d= 'x' ";
+    QTest::newRow("chinese") << "服务器"
+                             << "密码";
+  }
+  void connectionStringsKeepEveryField() {
+    QFETCH(QString, source);
+    QFETCH(QString, password);
+    const vok::ConnectionSettings settings{vok::kServerDriver, source, "库;名", "u=1", password};
+    for (bool protect : {false, true}) {
+      const QString text = vok::ConnectionStringOf(settings, protect);
+      if (protect) QVERIFY(!text.contains(password));
+      const auto back = vok::ParseConnectionString(text);
+      QVERIFY(back);
+      QCOMPARE(back->dataSource, source);
+      QCOMPARE(back->database, QString("库;名"));
+      QCOMPARE(back->user, QString("u=1"));
+      QCOMPARE(back->password, password);
+    }
+    QVERIFY(!vok::ParseConnectionString("Driver=ODBC;Data Source=x"));
+    QVERIFY(!vok::ParseConnectionString("Driver=QPSQL;Password=vk1:AAAA"));  // not openable
+    QVERIFY(!vok::ParseConnectionString("Driver=QPSQL;Data Source=\"open"));
+  }
+
+  void namesOfTables_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lastPart");
+    QTest::newRow("plain") << "db.t"
+                           << "db"
+                           << "t"
+                           << "t";
+    QTest::newRow("dot in table") << "db.x.y"
+                                  << "db"
+                                  << "x.y"
+                                  << "y";
+    QTest::newRow("file path") << "/home/a.b/f.db.表"
+                               << "/home/a.b/f.db"
+                               << "表"
+                               << "表";
+    QTest::newRow("no dot") << "t"
+                            << ""
+                            << ""
+                            << "";
+  }
+  void namesOfTables() {
+    QFETCH(QString, text);
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(QString, lastPart);
+    QCOMPARE(vok::TableNameFromText(text, database).table, table);
+    QCOMPARE(getTableName(text), lastPart);
+  }
+
+  void serverAddresses() {
+    QCOMPARE(vok::ParseServer("db").host, QString("db"));
+    QCOMPARE(vok::ParseServer("db").port, -1);
+    QCOMPARE(vok::ParseServer("db:6543").port, 6543);
+    QCOMPARE(vok::ParseServer("/tmp/pg:5433").host, QString("/tmp/pg"));
+    QCOMPARE(vok::ParseServer("/tmp/pg:5433").port, 5433);
+  }
+
+  // A file copy: every case of the column rules, odd names, a vanished table
+  // and a key collision after the conversion; the other tables go on.
+  void fileRunConvertsEveryPendingTable() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    const QString output = dir.filePath("out.db");
+    {
+      vok::DbConnection src;
+      src.createFile(input);
+      src.exec(
+          "CREATE TABLE \"cases\" (\"id\" INTEGER PRIMARY KEY, \"名稱\" TEXT, \"n\" NUMERIC, \"b\" "
+          "BLOB, \"u\")");
+      src.exec("INSERT INTO cases VALUES (1, '漢語', 1.5, x'00ff', '東')");
+      src.exec("INSERT INTO cases VALUES (2, NULL, NULL, NULL, 7)");
+      src.exec("INSERT INTO cases VALUES (3, '', 0, '', x'e6bca2')");  // a BLOB stays a BLOB
+      src.exec(
+          "CREATE TABLE \"weird]\"\"name\" (\"k\" TEXT, \"j\" INTEGER, \"v\" TEXT NOT NULL, "
+          "PRIMARY KEY (\"j\", \"k\"))");
+      src.exec("INSERT INTO \"weird]\"\"name\" VALUES ('國', 1, '門'), ('國', 2, '馬')");
+      src.exec("CREATE TABLE \"x.y\" (\"t\" TEXT)");
+      src.exec("INSERT INTO \"x.y\" VALUES ('書')");
+      src.exec("CREATE TABLE \"keys\" (\"k\" TEXT PRIMARY KEY)");
+      src.exec("INSERT INTO \"keys\" VALUES ('乾'), ('幹')");
+    }
+    DbConnectionPtr cnt;
+    QVERIFY(ConnectMDB(input, cnt));
+    QCOMPARE(cnt->userTables(), QStringList({"cases", "weird]\"name", "x.y", "keys"}));
+
+    TestRunList list;
+    QList<vok::TableName> in, out;
+    list.add(input, output,
+             {{"cases", "cases"},
+              {"weird]\"name", "weird]\"name"},
+              {"gone", "gone"},
+              {"keys", "keys"},
+              {"x.y", "x.y"},
+              {"cases", "done"}},
+             in, out);
+    list.rows[5].flags |= MASK_DONE;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerOK);
+    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+
+    QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", ""}));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(4036) + "\r\n" + vok::ResString(4025));
+    QCOMPARE(gvLastMsg, QString("MDBConv Done."));
+    const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
+    QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
+    QVERIFY(list.redraw);
+    const QString errors = ErrLog();
+    QVERIFY(errors.contains("Utility_ConvertADOTable"));
+    QVERIFY2(errors.contains("gone"), qPrintable(errors));
+    QVERIFY2(errors.contains("\"乾\" and \"幹\" both become \"干\""), qPrintable(errors));
+
+    vok::DbConnection result;
+    result.open({vok::kFileDriver, output, {}, {}, {}}, 5);
+    QCOMPARE(result.userTables(), QStringList({"cases", "weird]\"name", "x.y"}));
+    QCOMPARE(Rows(result, "SELECT * FROM cases ORDER BY id"),
+             QStringList({"1|汉语|1.5|x00ff|东", "2|NULL|NULL|NULL|7", "3||0||xe6bca2"}));
+    QCOMPARE(Rows(result, "SELECT typeof(u) FROM cases ORDER BY id"),
+             QStringList({"text", "integer", "blob"}));
+    const auto columns = result.columns("cases");
+    QCOMPARE(columns[1].name, QString("名称"));  // a file's column names are converted
+    QCOMPARE(columns[0].keyPosition, 1);
+    QCOMPARE(columns[2].declaredType, QString("NUMERIC"));
+    const auto weird = result.columns("weird]\"name");
+    QCOMPARE(weird[0].keyPosition, 2);
+    QCOMPARE(weird[1].keyPosition, 1);
+    QVERIFY(weird[2].notNull);
+    QCOMPARE(Rows(result, "SELECT * FROM \"weird]\"\"name\" ORDER BY j"),
+             QStringList({"国|1|门", "国|2|马"}));
+    QCOMPARE(Rows(result, "SELECT * FROM \"x.y\""), QStringList({"书"}));
+
+    // the source is untouched
+    QCOMPARE(Rows(*cnt, "SELECT k FROM keys ORDER BY k"), QStringList({"乾", "幹"}));
+  }
+
+  void fileRunRefusesAnExistingOutput() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    {
+      vok::DbConnection src;
+      src.createFile(input);
+      src.exec("CREATE TABLE t (v TEXT)");
+    }
+    DbConnectionPtr cnt;
+    QVERIFY(ConnectMDB(input, cnt));
+    TestRunList list;
+    QList<vok::TableName> in, out;
+    list.add(input, input, {{"t", "t2"}}, in, out);
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerOK);
+    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, input);  // output = input
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, QString("输出MDB档已存在"));
+    QCOMPARE(list.marks(), QStringList({""}));
+    QCOMPARE(cnt->userTables(), QStringList({"t"}));
+    QVERIFY(vok::IsSameFile(input, dir.path() + "/./in.db"));
+  }
+
+  void fileRunKeepsValuesTheEngineCannotConvert() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    const QString output = dir.filePath("out.db");
+    {
+      vok::DbConnection src;
+      src.createFile(input);
+      src.exec("CREATE TABLE t (v TEXT)");
+      src.exec("INSERT INTO t VALUES ('漢')");
+    }
+    DbConnectionPtr cnt;
+    QVERIFY(ConnectMDB(input, cnt));
+    TestRunList list;
+    gbSchedRun = true;
+    QList<vok::TableName> in, out;
+    list.add(input, output, {{"t", "t"}}, in, out);
+    // Without the Traditional-to-Simplified table the engine fails every value.
+    for (int slot = 0; slot < tables_.size(); ++slot) QCOMPARE(VokC::_VokUnloadCCT(ghEnv, slot), 0);
+    vok::ScopedScriptedDialogs ui;
+    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+    for (int slot = 0; slot < tables_.size(); ++slot)
+      QCOMPARE(VokC::_VokLoadCCT(ghEnv, slot, tables_[slot].constData(), 0, 0), 0);
+    QCOMPARE(list.marks(), QStringList({"failed"}));
+    QVERIFY(ui->messages.isEmpty());  // a scheduled run
+    vok::DbConnection result;
+    result.open({vok::kFileDriver, output, {}, {}, {}}, 5);
+    QVERIFY(result.userTables().isEmpty());
+  }
+
+  void emptyListsMakeNoConnection() {
+    TestRunList list;
+    DbConnectionPtr none;
+    vok::ScopedScriptedDialogs ui;
+    ExecuteSQLConv(list, {}, {}, T, F, T, F, none, "x");
+    ExecuteMDBConv(list, {}, {}, T, F, T, F, none, "/nonexistent/x.db");
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(!QFile::exists(ErrFile()));
+    QCOMPARE(list.unloads, 2);
+  }
+
+  void connectMDBNeedsAnExistingDatabaseFile() {
+    QTemporaryDir dir;
+    DbConnectionPtr cnt;
+    vok::ScopedScriptedDialogs ui;
+    QVERIFY(!ConnectMDB(dir.filePath("missing.db"), cnt));
+    QVERIFY(cnt && !cnt->isOpen());
+    QVERIFY(!QFile::exists(dir.filePath("missing.db")));
+    QVERIFY(vok::WriteBytes(dir.filePath("text.db"), "not a database at all, just text"));
+    QVERIFY(!ConnectMDB(dir.filePath("text.db"), cnt));
+    QCOMPARE(ErrLog().count("ConnectMDB"), 2);
+  }
+
+  void wrongPasswordsFailWithoutShowingThem() {
+    vok::ConnectionSettings settings = ServerSettings(prefix_ + "src");
+    DbConnectionPtr cnt;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerYes);
+    QVERIFY(
+        !ConnectSQL(settings.dataSource, settings.database, settings.user, "Wrong-Pw-123", cnt));
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY(ui->messages[0].text.contains("是否要继续运行作业?"));
+    QVERIFY(!ui->messages[0].text.contains("Wrong-Pw-123"));
+    const QString errors = ErrLog();
+    QVERIFY(errors.contains("ConnectSQL" + settings.dataSource + "-" + settings.database));
+    QVERIFY(!errors.contains("Wrong-Pw-123"));
+    QVERIFY(!errors.contains(settings.password));
+
+    QVERIFY(
+        ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
+    const QString stored = cnt->connectionString();
+    QVERIFY(!stored.contains(settings.password));
+    DbConnectionPtr again;
+    QVERIFY(ConnectADO(stored, again));
+    QVERIFY(again->isOpen());
+    QVERIFY(!ConnectADO("Driver=QPSQL;Password=vk1:AAAAAAAA", again));
+    QVERIFY(ErrLog().contains("ConnectADO"));
+  }
+
+  // A server copy: the column rules, odd names, a vanished table, a key
+  // collision, an overlong output name and an output encoding that cannot hold
+  // the converted text; the other tables go on.
+  void serverRunConvertsEveryPendingTable() {
+    vok::DbConnection src;
+    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.exec(
+        "CREATE TABLE cases (id integer PRIMARY KEY, c char(8), v varchar(10) NOT NULL, t text, n "
+        "numeric(30,10), ts timestamptz, b bytea, a text[], \"名稱\" text)");
+    src.exec(
+        "INSERT INTO cases VALUES (1, '漢', '語言', '東方', 12345678901234567890.0123456789, "
+        "'2024-01-02 03:04:05.678+08', '\\x00ff', '{\"漢\",\"a,b\"}', '書'), (2, NULL, '', NULL, "
+        "NULL, NULL, NULL, NULL, NULL)");
+    src.exec("CREATE TABLE \"weird]\"\"name\" (k text, j integer, PRIMARY KEY (j, k))");
+    src.exec("INSERT INTO \"weird]\"\"name\" VALUES ('國', 1)");
+    src.exec("CREATE TABLE \"x.y\" (t text)");
+    src.exec("INSERT INTO \"x.y\" VALUES ('馬')");
+    src.exec("CREATE TABLE keys (k text PRIMARY KEY)");
+    src.exec("INSERT INTO keys VALUES ('乾'), ('幹')");
+    src.exec("CREATE VIEW a_view AS SELECT 1 AS one");
+    QCOMPARE(src.userTables(), QStringList({"cases", "keys", "weird]\"name", "x.y"}));
+
+    DbConnectionPtr cnt;
+    const auto settings = src.settings();
+    QVERIFY(
+        ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
+    const QString longName(22, QChar(0x8868));  // 66 bytes
+    TestRunList list;
+    QList<vok::TableName> in, out;
+    list.add(settings.database, prefix_ + "out",
+             {{"cases", "cv_cases"},
+              {"weird]\"name", "cv_weird]\"name"},
+              {"gone", "cv_gone"},
+              {"keys", "cv_keys"},
+              {"x.y", longName},
+              {"x.y", "cv_x.y"}},
+             in, out);
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerOK);
+    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "out");
+
+    QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "failed", "done"}));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(4037) + "\r\n" + vok::ResString(4025));
+    QCOMPARE(gvLastMsg, QString("SQLConv Done."));
+    QVERIFY(list.progressShown.contains("cv_cases:10"));
+    QCOMPARE(list.unloads, 1);
+    const QString errors = ErrLog();
+    QVERIFY(errors.contains("Utility_ConvSQLTable"));
+    QVERIFY(errors.contains("cv_gone"));
+    QVERIFY(errors.contains("\"乾\" and \"幹\" both become \"干\""));
+    QVERIFY(errors.contains("63 bytes"));
+
+    vok::DbConnection result;
+    result.open(ServerSettings(prefix_ + "out"), 5);
+    QCOMPARE(result.userTables(), QStringList({"cv_cases", "cv_weird]\"name", "cv_x.y"}));
+    QCOMPARE(Rows(result,
+                  "SELECT id, c, v, t, n::text, ts = '2024-01-02 03:04:05.678+08', "
+                  "encode(b, 'hex'), a::text, \"名稱\" FROM cv_cases ORDER BY id"),
+             QStringList({"1|汉       |语言|东方|12345678901234567890.0123456789|true|00ff|"
+                          "{漢,\"a,b\"}|书",
+                          "2|NULL||NULL|NULL|NULL|NULL|NULL|NULL"}));
+    const auto columns = result.columns("cv_cases");
+    QCOMPARE(columns[1].declaredType, QString("character(8)"));
+    QCOMPARE(columns[4].declaredType, QString("numeric(30,10)"));
+    QVERIFY(columns[2].notNull);
+    QCOMPARE(columns[0].keyPosition, 1);
+    QCOMPARE(columns[8].name, QString("名稱"));  // server column names stay
+    const auto weird = result.columns("cv_weird]\"name");
+    QCOMPARE(weird[0].keyPosition, 2);
+    QCOMPARE(weird[1].keyPosition, 1);
+    QCOMPARE(Rows(result, "SELECT * FROM \"cv_x.y\""), QStringList({"马"}));
+
+    // A second run converts the failed rows again, into an output that cannot hold them.
+    TestRunList euc;
+    QList<vok::TableName> in2, out2;
+    euc.add(settings.database, prefix_ + "euc", {{"x.y", "simplified"}, {"x.y", "traditional"}},
+            in2, out2);
+    gbSchedRun = true;
+    ExecuteSQLConv(euc, in2, out2, T, F, T, F, cnt, prefix_ + "euc");  // T->S
+    QCOMPARE(euc.marks(), QStringList({"done", "done"}));
+    src.exec("INSERT INTO \"x.y\" VALUES ('汉')");
+    euc.rows[1].flags = 0x20;
+    ExecuteSQLConv(euc, in2, out2, T, F, F, F, cnt, prefix_ + "euc");  // S->T
+    QCOMPARE(euc.marks(), QStringList({"done", "failed"}));
+    vok::DbConnection eucDb;
+    eucDb.open(ServerSettings(prefix_ + "euc"), 5);
+    QCOMPARE(Rows(eucDb, "SELECT * FROM traditional"), QStringList({"马"}));  // kept
+    QCOMPARE(ui->messages.size(), 1);
+  }
+
+  void serverDatabasesAreListedWithoutSystemOnes() {
+    const QStringList names = admin_->databases();
+    QVERIFY(names.contains(prefix_ + "src"));
+    QVERIFY(names.contains(prefix_ + "euc"));
+    QVERIFY(!names.contains("postgres"));
+    QVERIFY(!names.contains("template1"));
+  }
+
+ private:
+  std::unique_ptr<vok::TestProgramFolder> folder_;
+  std::unique_ptr<vok::DbConnection> admin_;
+  QString prefix_;
+  QList<QByteArray> tables_;
+};
+
+QTEST_MAIN(DbConvTest)
+#include "dbconv_test.moc"
