@@ -66,7 +66,6 @@ dlgChangeType::dlgChangeType(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("改变转换类型"));
 
   auto* Label1 = new QLabel(QStringLiteral("在运行文档转换时，请将此文档视为如下文档类型："), this);
-  Label1->setWordWrap(true);
   auto* frame = new QGroupBox(QStringLiteral("文档类型"), this);
   auto* frameLayout = new QVBoxLayout(frame);
   const struct {
@@ -86,8 +85,10 @@ dlgChangeType::dlgChangeType(QWidget* parent) : QDialog(parent) {
   auto* cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  extLabel_ = new QLabel(QStringLiteral("转换具有以下附加档名的文件："), this);
-  txtExt = new QPlainTextEdit(this);
+  // The lower part, shown by the tall variants only.
+  extensions_ = new QWidget(this);
+  auto* extLabel = new QLabel(QStringLiteral("转换具有以下附加档名的文件："), extensions_);
+  txtExt = new QPlainTextEdit(extensions_);
   txtExt->setObjectName(QStringLiteral("txtExt"));
   txtExt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtExt->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -102,11 +103,13 @@ dlgChangeType::dlgChangeType(QWidget* parent) : QDialog(parent) {
   top->addWidget(frame, 1);
   top->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(Label1);
   layout->addLayout(top);
-  layout->addWidget(extLabel_);
-  layout->addWidget(txtExt);
+  layout->addWidget(extensions_);
+  auto* extLayout = new QVBoxLayout(extensions_);
+  extLayout->setContentsMargins(0, 0, 0, 0);
+  extLayout->addWidget(extLabel);
+  extLayout->addWidget(txtExt);
 
   connect(cmdOK, &QPushButton::clicked, this, &dlgChangeType::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &dlgChangeType::reject);
@@ -152,8 +155,9 @@ bool dlgChangeType::Show(const Variant& variant) {
   const bool keepOwn = Option(own)->isEnabled() || !variant.fallback;
   Option(keepOwn ? own : *variant.fallback)->setChecked(true);
 
-  extLabel_->setVisible(variant.tall);
-  txtExt->setVisible(variant.tall);
+  extensions_->setVisible(variant.tall);
+  layout()->activate();
+  setFixedSize(sizeHint());
   txtExt->setPlainText(variant.htmlExtensions
                            ? QString(dlgHtmlSelect::Instance().ExtText()).remove('\r')
                            : QString());

@@ -20,7 +20,6 @@
 #include <QDialog>
 #include <cstdint>
 
-class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -62,7 +61,7 @@ class dlgChangeType : public QDialog {
   void cmdOK_Click();
 
   QRadioButton* options_[6];
-  QLabel* extLabel_;
+  QWidget* extensions_;
   QPlainTextEdit* txtExt;
   bool ok_ = false;
 };

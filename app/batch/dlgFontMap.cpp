@@ -103,7 +103,7 @@ dlgFontMap::dlgFontMap(QWidget* parent) : QDialog(parent), model_(0, 2) {
   layout->addWidget(Label1);
   layout->addWidget(lst, 1);
   layout->addLayout(buttons);
-  resize(460, 320);
+  setMinimumSize(460, 300);
 
   connect(modify, &QAction::triggered, this, &dlgFontMap::ModifyPair);
   connect(remove, &QAction::triggered, this, &dlgFontMap::DeleteSelectedPairs);
