@@ -96,6 +96,14 @@ QString ConnectionStringOf(const ConnectionSettings& settings, bool protectPassw
   return parts.join(';');
 }
 
+QString ConnectionStringWithoutPassword(const ConnectionSettings& settings) {
+  QString text = ConnectionStringOf(
+      {settings.driver, settings.dataSource, settings.database, settings.user, {}}, false);
+  const QLatin1String emptyPassword(";Password=");
+  if (text.endsWith(emptyPassword)) text.chop(emptyPassword.size());
+  return text;
+}
+
 std::optional<ConnectionSettings> ParseConnectionString(const QString& text) {
   const auto pairs = SplitPairs(text);
   if (!pairs) return std::nullopt;

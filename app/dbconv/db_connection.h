@@ -50,6 +50,8 @@ struct ConnectionSettings {
 // The connection string; with protectPassword the password is stored in its
 // protected form (secret_store.h), which may throw AppFailure.
 QString ConnectionStringOf(const ConnectionSettings& settings, bool protectPassword);
+// The connection string without its password, for showing.
+QString ConnectionStringWithoutPassword(const ConnectionSettings& settings);
 // The settings of a connection string; a protected password is opened. Nothing
 // for a string without a known driver, or whose password cannot be opened.
 std::optional<ConnectionSettings> ParseConnectionString(const QString& text);

@@ -7,6 +7,9 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_runs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmSelectADODB.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmSQLDBList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saved_connections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp)
 target_link_libraries(vokapp_lib PUBLIC Qt6::Sql PkgConfig::SQLITE3)
 
@@ -27,3 +30,9 @@ vok_app_test(dbconv_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dbconv_test.cpp
                          XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/dbconv-test-config)
 set_tests_properties(dbconv_test PROPERTIES FIXTURES_REQUIRED pg)
 add_dependencies(dbconv_test VokC)
+
+# The connection dialog and its saved connections, against the fixture cluster.
+vok_app_test(connection_dialog_test
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/connection_dialog_test.cpp
+             ENVIRONMENT VOK_PG_ENV=${VOK_PG_STATE})
+set_tests_properties(connection_dialog_test PROPERTIES FIXTURES_REQUIRED pg)

@@ -1,0 +1,115 @@
+#include "dbconv/saved_connections.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "frame/failure.h"
+#include "frame/program_folder.h"
+#include "frame/secret_store.h"
+
+namespace vok {
+namespace {
+
+SavedConnection Trimmed(const SavedConnection& connection) {
+  SavedConnection result;
+  for (size_t i = 0; i < result.size(); ++i) result[i] = connection[i].trimmed();
+  return result;
+}
+
+// The line of a connection, its password protected.
+QString LineOf(const SavedConnection& connection) {
+  return QStringList{connection[0], connection[1], connection[2], ProtectSecret(connection[3])}
+      .join(',');
+}
+
+// A line copied into the rewritten file: a clear password gets protected,
+// everything else stays as it was.
+QString CopiedLine(const QString& line) {
+  const QStringList fields = line.split(',');
+  if (fields.size() != 4 || IsProtectedField(fields[3])) return line;
+  return LineOf({fields[0], fields[1], fields[2], fields[3]});
+}
+
+void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(ErrnoFailure(errno, path));
+    }
+    done += n;
+  }
+}
+
+}  // namespace
+
+ConnParamFile::ConnParamFile(const QString& folder)
+    : path_(folder.isEmpty() ? ProgramFile("ConnParam.sys")
+                             : FileInFolder(folder, "ConnParam.sys")),
+      rewritePath_(folder.isEmpty() ? ProgramFile("TEMPOUT.TMP")
+                                    : FileInFolder(folder, "TEMPOUT.TMP")) {}
+
+QStringList ConnParamFile::lines() const {
+  QFile file(path_);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly)) Fail(FileFailure(file));
+  const QString text = QString::fromUtf8(file.readAll());
+  QStringList result = text.split('\n');
+  if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
+  for (QString& line : result)
+    if (line.endsWith('\r')) line.chop(1);
+  return result;
+}
+
+std::optional<SavedConnection> ConnParamFile::Parse(const QString& line, bool* unopenable) {
+  const QStringList fields = line.split(',');
+  if (fields.size() != 4) return std::nullopt;
+  const RevealedSecret password = RevealSecret(fields[3]);
+  if (unopenable) *unopenable = password.kind == RevealedSecret::kUnopenable;
+  return SavedConnection{fields[0], fields[1], fields[2], password.text};
+}
+
+void ConnParamFile::save(const SavedConnection& connection) {
+  rewrite(Trimmed(connection), Trimmed(connection));
+}
+
+void ConnParamFile::remove(const SavedConnection& connection) {
+  rewrite(std::nullopt, Trimmed(connection));
+}
+
+void ConnParamFile::rewrite(const std::optional<SavedConnection>& first,
+                            const SavedConnection& drop) {
+  QStringList next;
+  if (first) next << LineOf(*first);
+  for (const QString& line : lines()) {
+    bool unopenable = false;
+    const auto saved = Parse(line, &unopenable);
+    if (saved && !unopenable && *saved == drop) continue;
+    next << CopiedLine(line);
+  }
+  QByteArray bytes;
+  for (const QString& line : next) bytes += line.toUtf8() + "\r\n";
+
+  const QByteArray temp = QFile::encodeName(rewritePath_);
+  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) Fail(ErrnoFailure(errno, rewritePath_));
+  try {
+    if (::fchmod(fd, 0600) != 0) Fail(ErrnoFailure(errno, rewritePath_));
+    WriteAll(fd, bytes, rewritePath_);
+    if (::fsync(fd) != 0) Fail(ErrnoFailure(errno, rewritePath_));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) Fail(ErrnoFailure(errno, rewritePath_));
+  QCoreApplication::processEvents();
+  if (::rename(temp.constData(), QFile::encodeName(path_).constData()) != 0)
+    Fail(ErrnoFailure(errno, path_));
+}
+
+}  // namespace vok
