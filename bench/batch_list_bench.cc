@@ -1,6 +1,6 @@
 // The batch lists with 10,000 jobs: dropping a folder tree of 10,000 files in
 // both naming modes, rechecking every row against the disk, and deleting a
-// block of 5,000 rows.
+// block of 5,000 rows, and switching to a window whose list holds them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/output_settings.h"
 #include "batch/utility.h"
+#include "frame/frmMain.h"
 #include "frame/program_folder.h"
+#include "frame/program_parts.h"
 
 namespace {
 
@@ -81,12 +84,36 @@ void BM_DeleteBlock(benchmark::State& state) {
   }
 }
 
+// Switching the main window to the Word window while its list holds 10,000 rows.
+void BM_SwitchToLongList(benchmark::State& state) {
+  vok::ProgramParts parts;
+  vok::RegisterProgramParts(parts);
+  frmMain main(std::move(parts));
+  main.resize(1100, 700);
+  main.show();
+  auto* doc = qobject_cast<vok::BatchWindow*>(main.Child(QStringLiteral("frmDocConv")));
+  auto* html = qobject_cast<vok::BatchWindow*>(main.Child(QStringLiteral("frmHtmlConv")));
+  QList<vok::BatchListModel::Job> jobs;
+  for (int n = 0; n < 10000; ++n)
+    jobs.append({QStringLiteral("/in/%1.txt").arg(n), QStringLiteral("/out/%1.txt").arg(n), 0, {}});
+  doc->list().rows().Append(jobs);
+  for (auto _ : state) {
+    state.PauseTiming();
+    main.SwitchForm(html);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    main.SwitchForm(doc);
+    doc->repaint();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DropTreeIntoOutputFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropTreeNumbered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckFGFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchToLongList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -3,6 +3,7 @@
 target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/batch_file_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_list_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/batch_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
@@ -10,3 +11,4 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
+vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)

@@ -1,0 +1,396 @@
+#include "batch/batch_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "batch/batch_file_list.h"
+#include "batch/dlgFontMap.h"
+#include "batch/extensions.h"
+#include "batch/frmOutputSetting.h"
+#include "batch/output_settings.h"
+#include "batch/row_dialogs.h"
+#include "batch/utility.h"
+#include "frame/dialogs.h"
+#include "frame/frmMain.h"
+#include "frame/program_folder.h"
+#include "frame/wait_cursor.h"
+#include "resources/resources.h"
+
+bool gbDocConvLoaded = false;
+bool gbXlsConvLoaded = false;
+bool gbPptConvLoaded = false;
+bool gbHtmlConvLoaded = false;
+bool gbPathConvLoaded = false;
+bool gbDBConvLoaded = false;
+bool gbSpecConvLoaded = false;
+
+namespace vok {
+
+const ToolbarDesign kBatchToolbar = {{
+    {"OPEN", "添加文件", "IDM_FILE_OPEN"},
+    {nullptr, nullptr, nullptr},
+    {"DELETE", "删除", "IDM_EDIT_DELETE"},
+    {nullptr, nullptr, nullptr},
+    {"OUTDIR", "输出信息夹默认", "IDM_OPTION_SETTING"},
+    {"FILEDIR", "文件信息夹设置", "IDM_EDIT_DIRSETTING"},
+    {nullptr, nullptr, nullptr},
+    {"VIEWIN", "检视输入文件", "IDM_VIEW_INFILE"},
+    {"VIEWOUT", "检视输出文件", "IDM_VIEW_OUTFILE"},
+    {nullptr, nullptr, nullptr},
+    {"LISTALL", "列出全部文件", "IDM_VIEW_LISTALL"},
+    {"LISTNEW", "只列更改过文件", "IDM_VIEW_LISTNEW"},
+    {nullptr, nullptr, nullptr},
+    {"TYPECONV", "改变转换类型", "IDM_EDIT_TYPE"},
+    {nullptr, nullptr, nullptr},
+    {"RUN", "开始运行文件转换", "IDM_FILE_RUN"},
+}};
+
+namespace {
+
+enum BatchWindowString : int {
+  kAddFilesCaption = 8005,
+  kCodesAndPhrases = 6001,
+  kCodesOnly = 6002,
+  kTraditionalUsage = 6003,
+  kSimplifiedUsage = 6004,
+  kTraditionalToSimplified = 6005,
+  kSimplifiedToTraditional = 6006,
+  kTraditionalFiles = 6007,
+  kSimplifiedFiles = 6008,
+};
+
+constexpr const char* kWindowItems[] = {
+    "IDM_WINDOW_DOCCONVERT",  "IDM_WINDOW_XLSCONVERT",  "IDM_WINDOW_PPTCONVERT",
+    "IDM_WINDOW_SPECCONVERT", "IDM_WINDOW_HTMLCONVERT", "IDM_WINDOW_ONLINECONVERT",
+    "IDM_WINDOW_PHRASEMGR",   "IDM_WINDOW_PATHCONVERT", "IDM_WINDOW_SCHEDULE",
+    "IDM_WINDOW_DBCONVERT",
+};
+
+constexpr const char* kShownItems[] = {
+    "IDM_FILE_SEPERATOR",  "IDM_FILE_RUN",       "IDM_FEIL_SEPERATOR2",
+    "IDM_FILE_EXIT",       "IDM_FILE_NEWPRJ",    "IDM_FILE_OPENPRJ",
+    "IDM_FILE_SAVEPRJ",    "IDM_FILE_SAVEASPRJ", "IDM_FILE_SEPERATOR_3",
+    "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",      "IDM_EDIT_SEPERATOR",
+    "IDM_EDIT_DELETE",     "IDM_EDIT_SELECTALL", "IDM_EDIT_DELETEALL",
+    "IDM_EDIT_CLEARTYPE",  "IDM_VIEW",           "IDM_OPTION",
+    "IDM_OPTION_FONTMAP",
+};
+
+constexpr const char* kHiddenItems[] = {
+    "IDM_FILE_NEWPCT",     "IDM_FILE_SAVEAS",     "IDM_FILE_SAVEPCT",     "IDM_FILE_L2R",
+    "IDM_FILE_R2L",        "IDM_FILE_ITEMINSERT", "IDM_FILE_SEPERATOR_2", "IDM_EDIT_UNDO",
+    "IDM_EDIT_MOVEUP",     "IDM_EDIT_MOVEDOWN",   "IDM_EDIT_ACTIVE",      "IDM_EDIT_DEACTIVE",
+    "IDM_EDIT_CUT",        "IDM_EDIT_COPY",       "IDM_EDIT_COPYUNICODE", "IDM_EDIT_PASTE",
+    "IDM_EDIT_SEPERATOR2", "IDM_EDIT_DETECT",     "IDM_EDIT_SEARCH",      "IDM_EDIT_REPLACE",
+    "IDM_EDIT_MERGE",      "IDM_EDIT_ADDITEM",    "IDM_EDIT_MODIFY",      "IDM_EDIT_INSERT",
+};
+
+// The row commands, enabled while the list has rows.
+constexpr const char* kRowItems[] = {
+    "IDM_EDIT_DIRSETTING", "IDM_EDIT_DELETE", "IDM_EDIT_SELECTALL",
+    "IDM_EDIT_DELETEALL",  "IDM_EDIT_TYPE",   "IDM_EDIT_CLEARTYPE",
+    "IDM_FILE_RUN",        "IDM_VIEW_INFILE", "IDM_VIEW_OUTFILE",
+};
+constexpr const char* kRowButtons[] = {"DELETE",  "FILEDIR", "VIEWIN",   "VIEWOUT",
+                                       "LISTALL", "LISTNEW", "TYPECONV", "RUN"};
+
+QHash<QString, BatchRun>& Runs() {
+  static QHash<QString, BatchRun> runs;
+  return runs;
+}
+
+}  // namespace
+
+std::optional<ConvertOptions> OptionsOfBoxes(int code, int phrase) {
+  switch (code) {
+    case 0:
+      return ConvertOptions{false, true, phrase == 0, false};
+    case 1:
+      return ConvertOptions{true, true, phrase == 0, true};
+    case 2:
+      return ConvertOptions{false, false, true, phrase != 1};
+    case 3:
+      return ConvertOptions{true, false, true, phrase != 1};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::array<int, 2> PhraseItemsOfCode(int code) {
+  if (code < 2) return {kCodesAndPhrases, kCodesOnly};
+  return {kSimplifiedUsage, kTraditionalUsage};
+}
+
+void InstallBatchRun(const QString& window, BatchRun run) {
+  if (run) {
+    Runs().insert(window, std::move(run));
+  } else {
+    Runs().remove(window);
+  }
+}
+
+void ClearBatchLists() {
+  frmMain* main = frmMain::Instance();
+  if (!main) return;
+  for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv"}) {
+    if (auto* window = qobject_cast<BatchWindow*>(main->LoadedForm(QString::fromLatin1(name)))) {
+      ClearFG(window->list());
+      if (main->ActiveForm() == window) window->EnableMenu();
+    }
+  }
+}
+
+BatchWindow::BatchWindow(frmMain& main, const BatchWindowDesign& design)
+    : ChildWindow(main), design_(design) {
+  setObjectName(QString::fromLatin1(design.name));
+}
+
+void BatchWindow::Load() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildToolbar();
+  layout->addWidget(toolbar_);
+  BuildBoxes();
+  list_ = new BatchFileList(design_.kind, this);
+  list_->setObjectName(QString::fromLatin1(design_.gridName));
+  layout->addWidget(list_);
+  // Fixed widths: a list of many rows is never measured.
+  QHeaderView* header = list_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  for (int column = 0; column < list_->rows().columnCount(); ++column)
+    if (!list_->isColumnHidden(column))
+      list_->setColumnWidth(column, Pixels(design_.columnTwips[column]));
+  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list_->verticalHeader()->setDefaultSectionSize(std::max(Pixels(260), fontMetrics().height() + 4));
+  connect(list_, &BatchFileList::filesDropped, this, &BatchWindow::OnDrop);
+  connect(list_, &BatchFileList::deleteKeyPressed, this,
+          [this] { MenuProc(QStringLiteral("IDM_EDIT_DELETE")); });
+  connect(list_, &QAbstractItemView::doubleClicked, this,
+          [this] { MenuProc(QStringLiteral("IDM_EDIT_DIRSETTING")); });
+}
+
+int BatchWindow::Pixels(int twips) const { return twips * logicalDpiX() / 1440; }
+
+void BatchWindow::BuildToolbar() {
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName(QString::fromLatin1(design_.toolbarName));
+  toolbar_->setIconSize(QSize(24, 24));
+  for (const ToolButton& button : design_.buttons) {
+    if (!button.key) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    const QString key = QString::fromLatin1(button.key);
+    QAction* action = toolbar_->addAction(ToolbarIcon(key), QString::fromUtf8(button.tip));
+    action->setObjectName(key);
+    action->setToolTip(QString::fromUtf8(button.tip));
+    const QString command = QString::fromLatin1(button.command);
+    connect(action, &QAction::triggered, this, [this, command] { MenuProc(command); });
+  }
+  toolbar_->addSeparator();
+}
+
+QComboBox* BatchWindow::AddBox(const char* name, int widthTwips, const QList<int>& items) {
+  auto* box = new QComboBox(toolbar_);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setFixedWidth(Pixels(widthTwips));
+  for (int item : items) box->addItem(ResString(item));
+  toolbar_->addWidget(box);
+  return box;
+}
+
+void BatchWindow::BuildBoxes() {
+  cbCodeConv = AddBox(
+      "cbCodeConv", 1455,
+      {kSimplifiedToTraditional, kTraditionalToSimplified, kSimplifiedFiles, kTraditionalFiles});
+  cbPhraseConv = AddBox("cbPhraseConv", 1455, {});
+  connect(cbCodeConv, &QComboBox::currentIndexChanged, this, &BatchWindow::RefillPhraseBox);
+  cbCodeConv->setCurrentIndex(-1);
+  cbCodeConv->setCurrentIndex(0);
+  cbPhraseConv->setCurrentIndex(0);
+}
+
+void BatchWindow::RefillPhraseBox() {
+  cbPhraseConv->clear();
+  for (int item : PhraseItemsOfCode(cbCodeConv->currentIndex()))
+    cbPhraseConv->addItem(ResString(item));
+  cbPhraseConv->setCurrentIndex(0);
+}
+
+QAction* BatchWindow::Button(const QString& key) const {
+  return toolbar_->findChild<QAction*>(key, Qt::FindDirectChildrenOnly);
+}
+
+void BatchWindow::SetButtonsEnabled(std::initializer_list<const char*> keys, bool enabled) {
+  for (const char* key : keys)
+    if (QAction* button = Button(QString::fromLatin1(key))) button->setEnabled(enabled);
+}
+
+void BatchWindow::SetButtonsVisible(std::initializer_list<const char*> keys, bool visible) {
+  for (const char* key : keys)
+    if (QAction* button = Button(QString::fromLatin1(key))) button->setVisible(visible);
+}
+
+void BatchWindow::SetItemsEnabled(std::initializer_list<const char*> names, bool enabled) {
+  for (const char* name : names)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
+}
+
+void BatchWindow::SetItemsVisible(std::initializer_list<const char*> names, bool visible) {
+  for (const char* name : names)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setVisible(visible);
+}
+
+QString BatchWindow::StatusText() const { return ResString(design_.statusString); }
+
+void BatchWindow::ShowMenu() {
+  if (QAction* open = main().MenuItem(QStringLiteral("IDM_FILE_OPEN"))) {
+    open->setVisible(true);
+    open->setText(ResString(kAddFilesCaption));
+  }
+  for (const char* name : kShownItems)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setVisible(true);
+  for (const char* name : kHiddenItems)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setVisible(false);
+  for (const char* name : kWindowItems)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name)))
+      item->setChecked(qstrcmp(name, design_.windowItem) == 0);
+  AdjustMenu();
+  ShowStatus(StatusText());
+  EnableMenu();
+  if (QAction* all = Button(QStringLiteral("LISTALL"))) all->setVisible(false);
+  if (QAction* fresh = Button(QStringLiteral("LISTNEW"))) fresh->setVisible(true);
+}
+
+void BatchWindow::EnableMenu() {
+  const bool rows = list_->rows().Count() > 0;
+  for (const char* name : kRowItems)
+    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setEnabled(rows);
+  if (rows) SetItemsEnabled({"IDM_FILE_SAVEPRJ", "IDM_FILE_SAVEASPRJ"}, true);
+  for (const char* key : kRowButtons)
+    if (QAction* button = Button(QString::fromLatin1(key))) button->setEnabled(rows);
+  // Without an installed run there is nothing to start.
+  const bool runnable = rows && Runs().contains(QString::fromLatin1(design_.name));
+  SetItemsEnabled({"IDM_FILE_RUN"}, runnable);
+  SetButtonsEnabled({"RUN"}, runnable);
+}
+
+void BatchWindow::MenuProc(const QString& name) {
+  WaitCursor wait;
+  BatchFileList& lst = *list_;
+  if (name == QLatin1String("IDM_FILE_OPEN")) {
+    OpenFiles();
+  } else if (name == QLatin1String("IDM_FILE_RUN")) {
+    Run();
+  } else if (name == QLatin1String("IDM_EDIT_DIRSETTING")) {
+    ChangeOutput();
+  } else if (name == QLatin1String("IDM_EDIT_TYPE")) {
+    ChangeType();
+  } else if (name == QLatin1String("IDM_EDIT_DELETE")) {
+    DeleteSelectedRows(lst, kDeleteKeyCode);
+  } else if (name == QLatin1String("IDM_EDIT_SELECTALL")) {
+    lst.SelectAllRows();
+  } else if (name == QLatin1String("IDM_EDIT_DELETEALL")) {
+    MenuProc(QStringLiteral("IDM_EDIT_SELECTALL"));
+    MenuProc(QStringLiteral("IDM_EDIT_DELETE"));
+  } else if (name == QLatin1String("IDM_EDIT_CLEARTYPE")) {
+    ResetDoneMarks(lst);
+  } else if (name == QLatin1String("IDM_VIEW_INFILE")) {
+    ViewInFile(lst);
+  } else if (name == QLatin1String("IDM_VIEW_OUTFILE")) {
+    ViewOutFile(lst);
+  } else if (name == QLatin1String("IDM_OPTION_SETTING")) {
+    frmOutputSetting::Instance().ShowDlg();
+  } else if (name == QLatin1String("IDM_VIEW_LISTALL")) {
+    PrjFileListALL(lst);
+    Button(QStringLiteral("LISTALL"))->setVisible(false);
+    Button(QStringLiteral("LISTNEW"))->setVisible(true);
+  } else if (name == QLatin1String("IDM_VIEW_LISTNEW")) {
+    PrjFileListNEW(lst);
+    Button(QStringLiteral("LISTALL"))->setVisible(true);
+    Button(QStringLiteral("LISTNEW"))->setVisible(false);
+  } else {
+    OwnCommand(name);
+  }
+  EnableMenu();
+}
+
+bool BatchWindow::OwnCommand(const QString& name) {
+  if (name != QLatin1String("IDM_OPTION_FONTMAP")) return false;
+  dlgFontMap fontMap(&main());
+  fontMap.ShowDlg();
+  return true;
+}
+
+bool BatchWindow::GetConvertOption() {
+  if (!gbOutputSettingOK) {
+    if (!frmOutputSetting::Instance().ShowDlg()) return false;
+    gbOutputSettingOK = true;
+  }
+  const auto options = OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
+  if (options) {
+    bB52GB = options->bB52GB ? -1 : 0;
+    bCode = options->bCode ? -1 : 0;
+    bPhrase = options->bPhrase ? -1 : 0;
+    bL2R = options->bL2R ? -1 : 0;
+  }
+  return true;
+}
+
+RowOptions BatchWindow::AddOptions(bool addTag) const {
+  return {bB52GB != 0, bCode != 0, bPhrase != 0, bL2R != 0, addTag};
+}
+
+void BatchWindow::OpenFiles() {
+  FileRequest request;
+  request.mode = FileRequest::kOpenMany;
+  request.filter = QString::fromLatin1(design_.fileFilter);
+  request.filterIndex = 2;
+  request.folder = ProgramFolder();
+  const FileAnswer answer = dialogs().chooseFiles(&main(), request);
+  if (!answer.ok() || !GetConvertOption()) return;
+  AddChosen(answer.files);
+}
+
+void BatchWindow::AddChosen(const QStringList& paths) {
+  FileListFilesAdd(*list_, paths, gcolTxtExt, gcolWordExt, AddOptions(false));
+}
+
+void BatchWindow::AddDropped(const QStringList& paths) {
+  FileListDropAdd(*list_, paths, gcolTxtExt, gcolWordExt, AddOptions(false));
+}
+
+void BatchWindow::OnDrop(const QStringList& paths) {
+  {
+    WaitCursor wait;
+    main().activateWindow();
+    if (GetConvertOption()) AddDropped(paths);
+  }
+  EnableMenu();
+}
+
+void BatchWindow::ChangeType() { ChangeDocType(*list_); }
+
+void BatchWindow::ChangeOutput() { ChangeRowOutput(*list_, false); }
+
+int BatchWindow::ScheduledRows() const { return list_->rows().Count(); }
+
+std::optional<RunOutcome> BatchWindow::RunScheduled() { return Run(); }
+
+std::optional<RunOutcome> BatchWindow::Run() {
+  const auto run = Runs().constFind(QString::fromLatin1(design_.name));
+  if (run == Runs().constEnd()) return std::nullopt;
+  if (!GetConvertOption()) return RunOutcome{};
+  return RunList(*run);
+}
+
+RunOutcome BatchWindow::RunList(const BatchRun& run) { return run(*this); }
+
+}  // namespace vok

@@ -1,0 +1,2 @@
+# The HTML, folder and text-file batch windows.
+target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_windows.cpp)

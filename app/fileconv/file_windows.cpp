@@ -1,0 +1,252 @@
+#include "fileconv/file_windows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolBar>
+
+#include "batch/batch_file_list.h"
+#include "batch/dlgHtmlSelect.h"
+#include "batch/extensions.h"
+#include "batch/frmOutputSetting.h"
+#include "batch/output_settings.h"
+#include "batch/row_dialogs.h"
+#include "batch/utility.h"
+#include "frame/frmMain.h"
+#include "resources/resources.h"
+
+namespace {
+
+using Kind = vok::BatchListModel::Kind;
+
+const vok::BatchWindowDesign kHtmlDesign{"frmHtmlConv",
+                                         "lstHtml",
+                                         "tbHtml",
+                                         "IDM_WINDOW_HTMLCONVERT",
+                                         8007,
+                                         Kind::kFiles,
+                                         {800, 800, 4000, 8000, 0},
+                                         nullptr};
+
+const vok::ToolbarDesign kPathToolbar = [] {
+  vok::ToolbarDesign buttons = vok::kBatchToolbar;
+  buttons[7].tip = "检视输入文件路径";
+  buttons[13] = {"SCHEDULE", "排程设置", "IDM_SCHEDULE"};
+  return buttons;
+}();
+
+const vok::BatchWindowDesign kPathDesign{"frmPathConv",
+                                         "lstPath",
+                                         "tbHtml",
+                                         "IDM_WINDOW_PATHCONVERT",
+                                         8013,
+                                         Kind::kFolders,
+                                         {800, 800, 4000, 6000, 0},
+                                         nullptr,
+                                         kPathToolbar};
+
+const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
+                                         "lstDoc",
+                                         "tbDoc",
+                                         "IDM_WINDOW_SPECCONVERT",
+                                         8016,
+                                         Kind::kFiles,
+                                         {800, 800, 4000, 8000, 0},
+                                         "All Files (*.*)|*.*|Text Files (*.txt)|*.txt"};
+
+enum FileWindowString : int {
+  kCodesAndPhrases = 6001,
+  kCodesOnly = 6002,
+  kTraditionalUsage = 6003,
+  kSimplifiedUsage = 6004,
+  kBig5 = 6010,
+  kTraditionalUnicode = 6011,
+  kGb = 6012,
+  kSimplifiedUnicode = 6013,
+};
+
+frmPathConv::FolderAdder& ChosenFolderAdder() {
+  static frmPathConv::FolderAdder adder;
+  return adder;
+}
+
+frmPathConv::FolderAdder& DroppedFolderAdder() {
+  static frmPathConv::FolderAdder adder;
+  return adder;
+}
+
+// The conversion of each input and output position: nIOD, then nIOP for
+// phrase position 0 and for any other.
+struct SpecCell {
+  int nIOD;
+  int phraseFirst;
+  int phraseOther;
+};
+constexpr SpecCell kSpecTable[4][4] = {
+    {{0, 1, 0}, {8, 1, 0}, {1, 2, 3}, {10, 0, 1}},
+    {{14, 1, 0}, {4, 1, 0}, {12, 0, 1}, {5, 2, 3}},
+    {{2, 2, 3}, {11, 1, 0}, {3, 1, 0}, {9, 1, 0}},
+    {{13, 1, 0}, {7, 2, 3}, {15, 1, 0}, {6, 1, 0}},
+};
+
+}  // namespace
+
+// ---- HTML window -------------------------------------------------------------------
+
+frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) {
+  Load();
+  gbHtmlConvLoaded = true;
+}
+
+void frmHtmlConv::OpenFiles() {
+  dlgHtmlSelect& select = dlgHtmlSelect::Instance();
+  if (!select.OpenDlg() || !GetConvertOption()) return;
+  QCoreApplication::processEvents();
+  FileListDirAdd(list(), select.path, gcolHtmlExt, gcolHtmlDocExt, AddOptions(select.AddTag()));
+}
+
+void frmHtmlConv::AddDropped(const QStringList& paths) {
+  FileListDropAdd(list(), paths, gcolHtmlExt, gcolHtmlDocExt, AddOptions(true));
+}
+
+void frmHtmlConv::ChangeType() {
+  ChangeHtmlType(list());
+  CheckHtmlExt(list(), gcolHtmlExt);
+}
+
+void frmHtmlConv::ChangeOutput() { ChangeRowOutput(list(), true); }
+
+bool frmHtmlConv::OwnCommand(const QString&) { return false; }
+
+void frmHtmlConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP"}, false); }
+
+// ---- folder window -----------------------------------------------------------------
+
+frmPathConv::frmPathConv(frmMain& main) : BatchWindow(main, kPathDesign) {
+  Load();
+  gbPathConvLoaded = true;
+}
+
+void frmPathConv::InstallFolderAdders(FolderAdder chosen, FolderAdder dropped) {
+  ChosenFolderAdder() = std::move(chosen);
+  DroppedFolderAdder() = std::move(dropped);
+}
+
+void frmPathConv::BuildBoxes() {
+  BatchWindow::BuildBoxes();
+  chkConvMSOFiles = new QCheckBox(QStringLiteral("含Office档"), toolbar());
+  chkConvMSOFiles->setObjectName(QStringLiteral("chkConvMSOFiles"));
+  toolbar()->addWidget(chkConvMSOFiles);
+}
+
+void frmPathConv::ShowMenu() {
+  BatchWindow::ShowMenu();
+  SetButtonsVisible({"LISTALL", "LISTNEW"}, false);
+}
+
+void frmPathConv::EnableMenu() {
+  BatchWindow::EnableMenu();
+  SetItemsEnabled({"IDM_VIEW_OUTFILE"}, false);
+  SetButtonsEnabled({"SCHEDULE"}, true);
+}
+
+void frmPathConv::OpenFiles() {
+  dlgHtmlSelect& select = dlgHtmlSelect::Instance();
+  if (!select.OpenDlg() || !GetConvertOption()) return;
+  if (ChosenFolderAdder()) ChosenFolderAdder()(*this, {select.path});
+}
+
+void frmPathConv::AddDropped(const QStringList& paths) {
+  if (DroppedFolderAdder()) DroppedFolderAdder()(*this, paths);
+}
+
+void frmPathConv::ChangeType() {
+  ChangeHtmlType(list());
+  CheckHtmlExt(list(), gcolHtmlExt);
+}
+
+void frmPathConv::ChangeOutput() { ChangeRowOutput(list(), true); }
+
+bool frmPathConv::OwnCommand(const QString& name) {
+  if (name != QLatin1String("IDM_SCHEDULE")) return false;
+  main().MenuCommand(QStringLiteral("IDM_WINDOW_SCHEDULE"));
+  return true;
+}
+
+void frmPathConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP", "IDM_EDIT_TYPE"}, false); }
+
+// ---- text-file window --------------------------------------------------------------
+
+std::optional<SpecConvOptions> SpecOptionsOfBoxes(int input, int output, int phrase) {
+  if (input < 0 || input > 3 || output < 0 || output > 3) return std::nullopt;
+  const SpecCell& cell = kSpecTable[input][output];
+  return SpecConvOptions{cell.nIOD, phrase == 0 ? cell.phraseFirst : cell.phraseOther};
+}
+
+frmSpecConv::frmSpecConv(frmMain& main) : BatchWindow(main, kSpecDesign) {
+  Load();
+  gbSpecConvLoaded = true;
+}
+
+void frmSpecConv::BuildBoxes() {
+  const auto caption = [this](const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), toolbar());
+    label->setContentsMargins(Pixels(60), 0, Pixels(30), 0);
+    toolbar()->addWidget(label);
+  };
+  caption("输入文件");
+  cbInput = AddBox("cbInput", 1400, {kBig5, kTraditionalUnicode, kGb, kSimplifiedUnicode});
+  caption("输出文件");
+  cbOutput = AddBox("cbOutput", 1400, {kGb, kSimplifiedUnicode, kBig5, kTraditionalUnicode});
+  cbPhraseConv = AddBox("cbPhraseConv", 1640, {});
+  cbInput->setCurrentIndex(0);
+  cbOutput->setCurrentIndex(0);
+  RefillPhraseBox();
+  connect(cbInput, &QComboBox::currentIndexChanged, this, &frmSpecConv::RefillPhraseBox);
+  connect(cbOutput, &QComboBox::currentIndexChanged, this, &frmSpecConv::RefillPhraseBox);
+}
+
+void frmSpecConv::RefillPhraseBox() {
+  const int input = cbInput->currentIndex();
+  const int output = cbOutput->currentIndex();
+  const bool sameScript = ((input == 0 || input == 1) && (output == 2 || output == 3)) ||
+                          ((input == 2 || input == 3) && (output == 0 || output == 1));
+  cbPhraseConv->clear();
+  for (int item : sameScript ? QList<int>{kTraditionalUsage, kSimplifiedUsage}
+                             : QList<int>{kCodesAndPhrases, kCodesOnly})
+    cbPhraseConv->addItem(vok::ResString(item));
+  cbPhraseConv->setCurrentIndex(0);
+}
+
+bool frmSpecConv::GetSpecConvOptions() {
+  if (!gbOutputSettingOK) {
+    if (!frmOutputSetting::Instance().ShowDlg()) return false;
+    gbOutputSettingOK = true;
+  }
+  const int input = cbInput->currentIndex();
+  if (input < 0 || input > 3) return true;
+  if (const auto options =
+          SpecOptionsOfBoxes(input, cbOutput->currentIndex(), cbPhraseConv->currentIndex())) {
+    nIOD = static_cast<qint16>(options->nIOD);
+    nIOP = static_cast<qint16>(options->nIOP);
+  }
+  bCode = -1;
+  bB52GB = input < 2 ? -1 : 0;
+  bPhrase = nIOP != 0 ? -1 : 0;
+  bL2R = nIOP != 2 ? -1 : 0;
+  return true;
+}
+
+void frmSpecConv::AddChosen(const QStringList& paths) {
+  FileListFilesAdd(list(), paths, gcolTxtExt, gcolTxtExt, AddOptions(false));
+}
+
+void frmSpecConv::AddDropped(const QStringList& paths) {
+  FileListDropAdd(list(), paths, gcolTxtExt, gcolTxtExt, AddOptions(false));
+}
+
+void frmSpecConv::ChangeType() { ChangeSpecDocType(list()); }
+
+void frmSpecConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP"}, false); }

@@ -1,0 +1,95 @@
+// The HTML, folder and text-file batch windows.
+//
+// The HTML window adds whole folder trees chosen in dlgHtmlSelect; its rows
+// take the text route by gcolHtmlExt and get the add-charset-tag bit. The
+// folder window lists folder pairs, which the folder conversion adds through
+// its installed adders, and opens the scheduler. The text-file window names
+// its input and output encodings and turns them into an engine conversion
+// type (nIOD) and phrase flag (nIOP).
+#ifndef VOKAPP_FILECONV_FILE_WINDOWS_H_
+#define VOKAPP_FILECONV_FILE_WINDOWS_H_
+
+#include <optional>
+
+#include "batch/batch_window.h"
+
+class QCheckBox;
+
+class frmHtmlConv final : public vok::BatchWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmHtmlConv(frmMain& main);
+
+ protected:
+  void OpenFiles() override;
+  void AddDropped(const QStringList& paths) override;
+  void ChangeType() override;
+  void ChangeOutput() override;
+  bool OwnCommand(const QString& name) override;
+  void AdjustMenu() override;
+};
+
+class frmPathConv final : public vok::BatchWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmPathConv(frmMain& main);
+
+  // How the folder conversion adds folder pairs: a chosen folder, and the
+  // folders dropped on the list.
+  using FolderAdder = std::function<void(frmPathConv& window, const QStringList& folders)>;
+  static void InstallFolderAdders(FolderAdder chosen, FolderAdder dropped);
+
+  void ShowMenu() override;
+  void EnableMenu() override;
+
+  // Whether the run converts the Office documents of the trees (0 or 1).
+  QCheckBox* chkConvMSOFiles = nullptr;
+
+ protected:
+  void BuildBoxes() override;
+  void OpenFiles() override;
+  void AddDropped(const QStringList& paths) override;
+  void ChangeType() override;
+  void ChangeOutput() override;
+  bool OwnCommand(const QString& name) override;
+  void AdjustMenu() override;
+};
+
+// The text-file window's conversion: the engine type and the phrase flag.
+struct SpecConvOptions {
+  int nIOD = 0;
+  int nIOP = 0;
+};
+// The conversion of the three boxes' positions; nullopt for an input or output
+// position outside 0 to 3.
+std::optional<SpecConvOptions> SpecOptionsOfBoxes(int input, int output, int phrase);
+
+class frmSpecConv final : public vok::BatchWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmSpecConv(frmMain& main);
+
+  bool GetConvertOption() override { return GetSpecConvOptions(); }
+  // The output settings as GetConvertOption, then nIOD, nIOP and the four options.
+  bool GetSpecConvOptions();
+
+  QComboBox* cbInput = nullptr;
+  QComboBox* cbOutput = nullptr;
+  qint16 nIOD = 0;
+  qint16 nIOP = 0;
+
+ protected:
+  void BuildBoxes() override;
+  void AddChosen(const QStringList& paths) override;
+  void AddDropped(const QStringList& paths) override;
+  void ChangeType() override;
+  void AdjustMenu() override;
+
+ private:
+  void RefillPhraseBox();
+};
+
+#endif  // VOKAPP_FILECONV_FILE_WINDOWS_H_

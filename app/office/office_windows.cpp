@@ -1,0 +1,97 @@
+#include "office/office_windows.h"
+
+#include "batch/batch_file_list.h"
+#include "batch/extensions.h"
+#include "batch/row_dialogs.h"
+#include "batch/utility.h"
+#include "frame/app_state.h"
+#include "frame/frmMain.h"
+
+namespace {
+
+using Kind = vok::BatchListModel::Kind;
+
+const vok::BatchWindowDesign kDocDesign{
+    "frmDocConv",
+    "lstDoc",
+    "tbDoc",
+    "IDM_WINDOW_DOCCONVERT",
+    8006,
+    Kind::kFiles,
+    {800, 800, 4000, 8000, 0},
+    "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Doc Files (*.doc)|*.doc|Other Files "
+    "(*.rtf;*.pab;*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi)|*.rtf;*.pab;"
+    "*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi"};
+
+const vok::BatchWindowDesign kXlsDesign{
+    "frmXlsConv",
+    "lstXls",
+    "tbXls",
+    "IDM_WINDOW_XLSCONVERT",
+    8011,
+    Kind::kFiles,
+    {800, 800, 4000, 8000, 0},
+    "Text Files (*.txt)|*.txt|Excel Files (*.xls)|*.xls|All Files (*.*)|*.*"};
+
+const vok::BatchWindowDesign kPptDesign{
+    "frmPptConv",
+    "lstPpt",
+    "tbPpt",
+    "IDM_WINDOW_PPTCONVERT",
+    8012,
+    Kind::kFiles,
+    {800, 800, 4000, 8000, 0},
+    "Text Files (*.txt)|*.txt|PowerPoint Files (*.ppt)|*.ppt|All Files (*.*)|*.*"};
+
+}  // namespace
+
+frmDocConv::frmDocConv(frmMain& main) : BatchWindow(main, kDocDesign) {
+  Load();
+  gbDocConvLoaded = true;
+}
+
+OfficeListWindow::OfficeListWindow(frmMain& main, const vok::BatchWindowDesign& design,
+                                   vok::OutputRoute route)
+    : BatchWindow(main, design), route_(route) {
+  Load();
+}
+
+const QStringList& OfficeListWindow::OfficeExtensions() const {
+  return route_ == vok::OutputRoute::kPresentation ? gcolPptExt : gcolXlsExt;
+}
+
+void OfficeListWindow::AddChosen(const QStringList& paths) {
+  FileListPopulateFiles4(list(), paths, OfficeExtensions(), gcolTxtExt, AddOptions(false), route_);
+}
+
+void OfficeListWindow::AddDropped(const QStringList& paths) {
+  FileListPopulateFiles5(list(), paths, OfficeExtensions(), gcolTxtExt, AddOptions(false), route_);
+}
+
+void OfficeListWindow::ChangeType() {
+  if (route_ == vok::OutputRoute::kPresentation) return ChangePptType(list());
+  ChangeXlsType(list());
+}
+
+vok::RunOutcome OfficeListWindow::RunList(const vok::BatchRun& run) {
+  if (!CheckPCTOK()) {
+    gvLastMsg = QStringLiteral("...PCT none active. bPhrase = False");
+    bPhrase = 0;
+  }
+  main().setEnabled(false);
+  struct Enable {
+    frmMain& main;
+    ~Enable() { main.setEnabled(true); }
+  } enableAfter{main()};
+  return run(*this);
+}
+
+frmXlsConv::frmXlsConv(frmMain& main)
+    : OfficeListWindow(main, kXlsDesign, vok::OutputRoute::kSpreadsheet) {
+  gbXlsConvLoaded = true;
+}
+
+frmPptConv::frmPptConv(frmMain& main)
+    : OfficeListWindow(main, kPptDesign, vok::OutputRoute::kPresentation) {
+  gbPptConvLoaded = true;
+}
