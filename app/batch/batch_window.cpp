@@ -329,11 +329,15 @@ bool BatchWindow::OwnCommand(const QString& name) {
   return true;
 }
 
+bool BatchWindow::ConfirmOutputSettings() {
+  if (gbOutputSettingOK) return true;
+  if (!frmOutputSetting::Instance().ShowDlg()) return false;
+  gbOutputSettingOK = true;
+  return true;
+}
+
 bool BatchWindow::GetConvertOption() {
-  if (!gbOutputSettingOK) {
-    if (!frmOutputSetting::Instance().ShowDlg()) return false;
-    gbOutputSettingOK = true;
-  }
+  if (!ConfirmOutputSettings()) return false;
   const auto options = OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
   if (options) {
     bB52GB = options->bB52GB ? -1 : 0;

@@ -129,6 +129,9 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
  protected:
   // The common load steps: toolbar, boxes (BuildBoxes), list, columns.
   void Load();
+  // Shows the output settings while they are not confirmed; false when the
+  // user cancelled them.
+  static bool ConfirmOutputSettings();
   // The options as the adders take them.
   RowOptions AddOptions(bool addTag) const;
   // Building: the toolbar's boxes and the window's own load steps.

@@ -10,8 +10,6 @@
 #include "batch/batch_file_list.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
-#include "batch/frmOutputSetting.h"
-#include "batch/output_settings.h"
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
 #include "frame/frmMain.h"
@@ -221,10 +219,7 @@ void frmSpecConv::RefillPhraseBox() {
 }
 
 bool frmSpecConv::GetSpecConvOptions() {
-  if (!gbOutputSettingOK) {
-    if (!frmOutputSetting::Instance().ShowDlg()) return false;
-    gbOutputSettingOK = true;
-  }
+  if (!ConfirmOutputSettings()) return false;
   const int input = cbInput->currentIndex();
   if (input < 0 || input > 3) return true;
   if (const auto options =
