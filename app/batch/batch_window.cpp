@@ -140,7 +140,7 @@ void ClearBatchLists() {
   for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv"}) {
     if (auto* window = qobject_cast<BatchWindow*>(main->LoadedForm(QString::fromLatin1(name)))) {
       ClearFG(window->list());
-      if (main->ActiveForm() == window) window->EnableMenu();
+      window->EnableMenu();
     }
   }
 }
@@ -239,6 +239,8 @@ void BatchWindow::SetButtonsVisible(std::initializer_list<const char*> keys, boo
 }
 
 void BatchWindow::SetItemsEnabled(std::initializer_list<const char*> names, bool enabled) {
+  // The menu bar is shared: only the window shown may set it.
+  if (main().ActiveForm() != this) return;
   for (const char* name : names)
     if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
@@ -271,8 +273,10 @@ void BatchWindow::ShowMenu() {
 
 void BatchWindow::EnableMenu() {
   const bool rows = list_->rows().Count() > 0;
-  for (const char* name : kRowItems)
-    if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setEnabled(rows);
+  if (main().ActiveForm() == this) {
+    for (const char* name : kRowItems)
+      if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setEnabled(rows);
+  }
   if (rows) SetItemsEnabled({"IDM_FILE_SAVEPRJ", "IDM_FILE_SAVEASPRJ"}, true);
   for (const char* key : kRowButtons)
     if (QAction* button = Button(QString::fromLatin1(key))) button->setEnabled(rows);

@@ -3,6 +3,10 @@
 // commands. Each window is a BatchWindow with its design (the values in which
 // the windows differ) and overrides where it departs from the common design.
 //
+// The menu bar is shared: a window sets its items only while it is the one
+// shown, so a command or a project load on a hidden window leaves the shown
+// window's menu alone.
+//
 // The batch run itself belongs to the conversion subsystems: each installs
 // the run of its windows by name (InstallBatchRun). A window without an
 // installed run offers no RUN, and a run asked of it reports failure.

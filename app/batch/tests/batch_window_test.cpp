@@ -109,10 +109,14 @@ void BatchWindowTest::newProjectEmptiesTheDocumentLists() {
   Program program;
   for (const char* name : kWindows) program.AddRow(program.Window(name));
   BatchWindow& html = program.Window("frmHtmlConv");
+  program.Window("frmDBConv");
   vok::ClearBatchLists();
+  // The shown window's menu is its own: the database list still has its row.
+  QVERIFY(program.Item("IDM_EDIT_DELETE")->isEnabled());
   QStringList left;
   for (const char* name : kWindows)
-    if (program.Window(name).list().rows().Count()) left << name;
+    if (qobject_cast<BatchWindow*>(program.main->LoadedForm(name))->list().rows().Count())
+      left << name;
   QCOMPARE(left, (QStringList{"frmPathConv", "frmSpecConv", "frmDBConv"}));
   program.main->SwitchForm(&html);
   QVERIFY(!html.Button("DELETE")->isEnabled());
