@@ -4,8 +4,11 @@
 #include "batch/batch_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +105,9 @@ class BatchWindowTest : public QObject {
   void deleteKeyRefreshesTheCommands();
   void installedRunGetsTheOptions();
   void newProjectEmptiesTheDocumentLists();
+  void htmlOpenAddsAFolderTreeWithTags();
+  void doubleClickEditsTheOutput();
+  void folderWindowOpensTheScheduler();
   void screenshots();
 };
 
@@ -348,6 +354,60 @@ void BatchWindowTest::installedRunGetsTheOptions() {
   QCOMPARE(int(phrase), 0);            // no user table can change anything here
   QVERIFY(program.main->isEnabled());  // and gives it back
   vok::InstallBatchRun("frmPptConv", {});
+}
+
+void BatchWindowTest::htmlOpenAddsAFolderTreeWithTags() {
+  Program program;
+  QDir().mkpath(program.folder.file("site/img"));
+  WriteFile(program.folder.file("site/a.HTM"));
+  WriteFile(program.folder.file("site/img/b.gif"));
+  gbOutputSettingOK = true;
+  BatchWindow& html = program.Window("frmHtmlConv");
+  vok::ScopedScriptedDialogs ui;
+  for (bool tag : {true, false}) {
+    ui->answerDialog([&](QDialog& d) {
+      d.findChild<QLineEdit*>("txtDir")->setText(program.folder.file("site"));
+      d.findChild<QCheckBox*>("chkAddTag")->setChecked(tag);
+      d.findChild<QPushButton*>("cmdOK")->click();
+      return d.result();
+    });
+    html.MenuProc("IDM_FILE_OPEN");
+  }
+  const vok::BatchListModel& rows = html.list().rows();
+  QCOMPARE(rows.Count(), 4);
+  QCOMPARE(rows.RowWord(0) & (vok::kDocTypeBits | MASK_ADD_TAG), MASK_DOCTYPE_TXT | MASK_ADD_TAG);
+  QCOMPARE(rows.RowWord(1) & (vok::kDocTypeBits | MASK_ADD_TAG), MASK_ADD_TAG);
+  QCOMPARE(rows.RowWord(2) & (vok::kDocTypeBits | MASK_ADD_TAG), MASK_DOCTYPE_TXT);
+  QCOMPARE(rows.Output(0), program.folder.file("site/a1.HTM"));
+  QCOMPARE(rows.Output(2), program.folder.file("site/a2.HTM"));
+}
+
+void BatchWindowTest::doubleClickEditsTheOutput() {
+  Program program;
+  BatchWindow& window = program.Window("frmDocConv");
+  program.AddRow(window);
+  program.main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(program.main.get()));
+  vok::ScopedScriptedDialogs ui;
+  const QString output = program.folder.file("renamed.txt");
+  ui->answerDialog([&](QDialog& d) {
+    d.findChild<QLineEdit*>("txtOutput")->setText(output);
+    d.findChild<QPushButton*>("cmdOK")->click();
+    return d.result();
+  });
+  const QPoint cell = window.list().visualRect(window.list().model()->index(0, 2)).center();
+  QTest::mouseClick(window.list().viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(window.list().viewport(), Qt::LeftButton, {}, cell);
+  QCOMPARE(ui->dialogsShown, QStringList{"frmChangeOutput"});
+  QCOMPARE(window.list().rows().Output(0), output);
+}
+
+void BatchWindowTest::folderWindowOpensTheScheduler() {
+  Program program;
+  BatchWindow& folder = program.Window("frmPathConv");
+  folder.MenuProc("IDM_SCHEDULE");
+  QCOMPARE(program.main->ActiveForm(), program.main->LoadedForm("frmSchedule"));
+  QVERIFY(program.Item("IDM_WINDOW_SCHEDULE")->isChecked());
 }
 
 void BatchWindowTest::screenshots() {
