@@ -178,7 +178,8 @@ class Document {
 class Office {
  public:
   virtual ~Office() = default;
-  // Opens the file read-only, hidden, with macros off and links not updated.
+  // Opens the file hidden, with macros off and links not updated. The file
+  // itself is never written, and no lock file is put beside it.
   // Throws OfficeError when the file cannot be opened as a document.
   virtual std::unique_ptr<Document> Open(const std::string& path) = 0;
 };

@@ -1,5 +1,6 @@
 # Office documents: the conversion state, the document interface with its
-# in-memory stand-in, the conversion passes, and the office session.
+# in-memory stand-in, the conversion passes, LibreOffice through UNO, and the
+# office session.
 
 # The document interface and the passes use no Qt: the same code runs in the
 # program and inside the office process.
@@ -9,9 +10,52 @@ add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp)
 target_include_directories(vok_office_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# LibreOffice: the URE headers of libreoffice-dev, the API headers generated
+# from the office's type registries, the SDK's libraries, and a runpath to the
+# office's program folder (the libraries' own neighbours are found there).
+set(VOK_LO_DIR /usr/lib/libreoffice CACHE PATH "LibreOffice's folder (holding program/soffice.bin)")
+set(VOK_LO_INCLUDE /usr/include/libreoffice CACHE PATH "LibreOffice's URE headers")
+if(NOT EXISTS ${VOK_LO_DIR}/sdk/bin/cppumaker OR NOT EXISTS ${VOK_LO_INCLUDE}/sal/types.h)
+  message(FATAL_ERROR "LibreOffice and its SDK are missing: run tools/deps.sh")
+endif()
+set(VOK_LO_API_INCLUDE ${CMAKE_BINARY_DIR}/lo-include)
+add_custom_command(
+  OUTPUT ${VOK_LO_API_INCLUDE}/generated.stamp
+  COMMAND ${VOK_LO_DIR}/sdk/bin/cppumaker -Gc -O${VOK_LO_API_INCLUDE}
+          ${VOK_LO_DIR}/program/types.rdb ${VOK_LO_DIR}/program/types/offapi.rdb
+  COMMAND ${CMAKE_COMMAND} -E touch ${VOK_LO_API_INCLUDE}/generated.stamp
+  DEPENDS ${VOK_LO_DIR}/program/types.rdb ${VOK_LO_DIR}/program/types/offapi.rdb
+  COMMENT "Generating LibreOffice's API headers")
+add_custom_target(vok_lo_headers DEPENDS ${VOK_LO_API_INCLUDE}/generated.stamp)
+
+add_library(vok_office_uno STATIC ${CMAKE_CURRENT_LIST_DIR}/uno_document.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/job_protocol.cpp)
+add_dependencies(vok_office_uno vok_lo_headers)
+# XShapeDescriptor and XDrawPageSupplier are marked deprecated but are still how
+# a shape's type and a sheet's or text's draw page are reached.
+target_compile_options(vok_office_uno PRIVATE -Wno-deprecated-declarations)
+target_include_directories(vok_office_uno SYSTEM PUBLIC ${VOK_LO_INCLUDE} ${VOK_LO_API_INCLUDE})
+target_compile_definitions(vok_office_uno PUBLIC LINUX UNX CPPU_ENV=gcc3
+                           VOK_LO_PROGRAM_DIR="${VOK_LO_DIR}/program")
+target_link_directories(vok_office_uno PUBLIC ${VOK_LO_DIR}/sdk/lib)
+target_link_libraries(vok_office_uno PUBLIC vok_office_core uno_cppu uno_cppuhelpergcc3 uno_sal
+                      uno_salhelpergcc3)
+target_link_options(vok_office_uno PUBLIC -Wl,-rpath,${VOK_LO_DIR}/program
+                    -Wl,-rpath-link,${VOK_LO_DIR}/program)
+
+# The component the office loads: the passes and the UNO adapter, no Qt.
+add_library(vokoffice MODULE ${CMAKE_CURRENT_LIST_DIR}/office_component.cpp)
+target_link_libraries(vokoffice PRIVATE vok_office_uno)
+# The component shows the office only its two entry points.
+target_link_options(vokoffice PRIVATE -Wl,--exclude-libs,ALL)
+set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRAM_DIR})
+
 target_sources(vokapp_lib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp)
-target_link_libraries(vokapp_lib PUBLIC vok_office_core)
+  ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp)
+target_link_libraries(vokapp_lib PUBLIC vok_office_uno)
+add_dependencies(vokapp vokoffice)
 
 vok_app_test(convert_option_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/convert_option_test.cpp)
 
@@ -19,3 +63,15 @@ add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp)
 target_link_libraries(office_pass_test PRIVATE vok_office_core GTest::gtest_main)
 set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
+
+# The office tests: one office per test program (it fails when the office cannot start).
+add_executable(office_session_test ${CMAKE_CURRENT_LIST_DIR}/tests/office_session_test.cpp)
+target_link_libraries(office_session_test PRIVATE vokapp_lib vokapp_testsupport GTest::gtest)
+target_compile_definitions(office_session_test PRIVATE
+  VOK_OFFICE_COMPONENT="$<TARGET_FILE:vokoffice>"
+  VOK_OFFICE_SAMPLES="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+set_target_properties(office_session_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
+add_dependencies(office_session_test vokoffice)
+add_test(NAME office_session_test COMMAND office_session_test)
+set_tests_properties(office_session_test PROPERTIES LABELS office TIMEOUT 300
+                     ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -109,7 +109,7 @@ PassFunction FindPass(const std::string& name) {
 }
 
 JobResult RunJob(Office& office, const JobRequest& request, Converter& converter,
-                 ProgressSink* progress) {
+                 ProgressSink* progress, FailureDescriber describe) {
   JobResult result;
   PassContext context(request.state, converter, progress, result);
   const PassFunction pass = FindPass(request.pass);
@@ -127,7 +127,7 @@ JobResult RunJob(Office& office, const JobRequest& request, Converter& converter
   } catch (const std::exception& e) {
     context.LogError(request.pass, kRefusedCallNumber, FromUtf8(e.what()));
   } catch (...) {
-    context.LogError(request.pass, kRefusedCallNumber, {});
+    context.LogError(request.pass, kRefusedCallNumber, FromUtf8(describe ? describe() : ""));
   }
   if (document) {
     try {

@@ -93,11 +93,15 @@ using PassFunction = bool (*)(Document& document, PassContext& context);
 // run by run, with the state's font, and the text properties.
 PassFunction FindPass(const std::string& name);
 
+// Inside a catch block: the text of a failure that is no std::exception (an
+// office's own exception types), "" when it cannot tell.
+using FailureDescriber = std::string (*)();
+
 // Opens the input, runs the pass and stores the output. Any failure is an
 // error record under the pass's name and gives ok false with nothing written;
 // the document is closed in every case.
 JobResult RunJob(Office& office, const JobRequest& request, Converter& converter,
-                 ProgressSink* progress);
+                 ProgressSink* progress, FailureDescriber describe = nullptr);
 
 }  // namespace vok::office
 

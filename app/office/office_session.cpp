@@ -1,0 +1,515 @@
+#include "office/office_session.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <condition_variable>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <mutex>
+#include <thread>
+
+#include "frame/conversions.h"
+#include "frame/failure.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "office/convert_option.h"
+#include "office/job_protocol.h"
+#include "office/uno_document.h"
+
+namespace vok {
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+// A first start on a new profile ends with this status and asks to be started again.
+constexpr int kRestartStatus = 81;
+constexpr int kStopWaitMs = 5000;
+
+OUString ToOU(const QString& text) { return office::ToOUString(text.toStdU16String()); }
+QString FromOU(const OUString& text) {
+  return QString::fromStdU16String(office::FromOUString(text));
+}
+
+// The program's own UNO runtime, bootstrapped once, with the office's types.
+Reference<css::uno::XComponentContext> LocalContext() {
+  static const Reference<css::uno::XComponentContext> context = [] {
+    ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VOK_LO_PROGRAM_DIR "/fundamentalrc", 0);
+    return cppu::defaultBootstrap_InitialComponentContext();
+  }();
+  return context;
+}
+
+QString FileUrl(const QString& path) {
+  return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+// The program's converter as a UNO object the office calls back.
+class StringMapping : public cppu::WeakImplHelper1<css::util::XStringMapping> {
+ public:
+  explicit StringMapping(office::Converter& converter) : converter_(converter) {}
+  sal_Bool SAL_CALL mapStrings(Sequence<OUString>& strings) override {
+    std::vector<office::Text> texts;
+    texts.reserve(strings.getLength());
+    for (sal_Int32 i = 0; i < strings.getLength(); ++i)
+      texts.push_back(office::FromOUString(strings[i]));
+    const std::vector<office::Text> converted = converter_.Convert(texts);
+    if (converted.size() != texts.size()) return false;
+    for (sal_Int32 i = 0; i < strings.getLength(); ++i)
+      strings[i] = office::ToOUString(converted[i]);
+    return true;
+  }
+
+ private:
+  office::Converter& converter_;
+};
+
+class StatusIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndicator> {
+ public:
+  explicit StatusIndicator(office::ProgressSink& sink) : sink_(sink) {}
+  void SAL_CALL start(const OUString& text, sal_Int32) override { text_ = text; }
+  void SAL_CALL end() override {}
+  void SAL_CALL setText(const OUString& text) override { text_ = text; }
+  void SAL_CALL setValue(sal_Int32 value) override {
+    sink_.Progress(value, office::FromOUString(text_));
+  }
+  void SAL_CALL reset() override {}
+
+ private:
+  office::ProgressSink& sink_;
+  OUString text_;
+};
+
+office::JobResult FailedJob(const office::JobRequest& request, const QString& why) {
+  office::JobResult result;
+  result.errors.push_back({request.pass, office::kRefusedCallNumber, why.toStdU16String()});
+  return result;
+}
+
+// Removes what a store cut short by a dead office left beside the output.
+void RemoveStoreLeftovers(const std::string& output) {
+  const QFileInfo target(QString::fromStdString(output));
+  QDir folder = target.absoluteDir();
+  const QStringList leftovers =
+      folder.entryList({"." + target.fileName() + ".*.vok"}, QDir::Files | QDir::Hidden);
+  for (const QString& name : leftovers) folder.remove(name);
+}
+
+}  // namespace
+
+struct OfficeSession::Impl {
+  OfficeSessionSetup setup;
+  pid_t pid = 0;
+  QString pipe;
+  Reference<css::uno::XComponentContext> remote;
+  std::unique_ptr<office::UnoOffice> remote_office;
+
+  // The process has ended (reaped) or never ran.
+  bool ProcessEnded() {
+    if (pid <= 0) return true;
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  }
+
+  void KillGroup() {
+    if (pid <= 0) return;
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Forget();
+  }
+
+  void Forget() {
+    remote_office.reset();
+    remote.clear();
+    pid = 0;
+  }
+
+  bool WriteComponents(QString* error) {
+    const QString library = QFileInfo(setup.component).absoluteFilePath();
+    if (!QFileInfo::exists(library)) {
+      *error = "the office component is missing: " + library;
+      return false;
+    }
+    QFile file(QDir(setup.profile).filePath("vok.components"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      *error = "cannot write " + file.fileName();
+      return false;
+    }
+    const QString name = QString::fromLatin1(office::kPassJobName);
+    file.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<components xmlns=\"http://openoffice.org/2010/uno-components\">\n"
+                       "  <component loader=\"com.sun.star.loader.SharedLibrary\" uri=\"%1\">\n"
+                       "    <implementation name=\"%2\"><service name=\"%2\"/></implementation>\n"
+                       "  </component>\n"
+                       "</components>\n")
+            .arg(FileUrl(library).toHtmlEscaped(), name)
+            .toUtf8());
+    return file.flush();
+  }
+
+  bool Spawn(QString* error) {
+    static std::atomic<int> counter{0};
+    pipe = QStringLiteral("vokoffice_%1_%2_%3")
+               .arg(::getpid())
+               .arg(++counter)
+               .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    const std::vector<std::string> args = {
+        VOK_LO_PROGRAM_DIR "/soffice.bin",
+        "--headless",
+        "--invisible",
+        "--nologo",
+        "--norestore",
+        "--nodefault",
+        "--nolockcheck",
+        "--nofirststartwizard",
+        ("-env:UserInstallation=" + FileUrl(setup.profile)).toStdString(),
+        ("--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext").toStdString(),
+        ("-env:URE_MORE_SERVICES=<file://" VOK_LO_PROGRAM_DIR "/services>* " +
+         FileUrl(QDir(setup.profile).filePath("vok.components")))
+            .toStdString(),
+    };
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string log = QDir(setup.profile).filePath("office.log").toStdString();
+    // File names reach the office as UTF-8 URLs: it needs a UTF-8 locale to map them.
+    const bool utf8_locale = QByteArray(::nl_langinfo(CODESET)) == "UTF-8";
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+      *error = "cannot start the office: " + QString::fromLocal8Bit(::strerror(errno));
+      return false;
+    }
+    if (child == 0) {
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);
+      const int null_fd = ::open("/dev/null", O_RDONLY);
+      const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (null_fd >= 0) ::dup2(null_fd, 0);
+      if (log_fd >= 0) {
+        ::dup2(log_fd, 1);
+        ::dup2(log_fd, 2);
+      }
+      ::close_range(3, ~0U, 0);
+      if (!utf8_locale) ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::setpgid(child, child);  // also from here, so a kill right away reaches the group
+    pid = child;
+    return true;
+  }
+
+  bool Start(QString* error) {
+    if (pid > 0 && !ProcessEnded() && remote.is()) return true;
+    if (pid > 0) KillGroup();
+    Forget();
+    if (!QDir().mkpath(setup.profile)) {
+      *error = "cannot create the office profile " + setup.profile;
+      return false;
+    }
+    if (!WriteComponents(error)) return false;
+    Reference<css::bridge::XUnoUrlResolver> resolver =
+        css::bridge::UnoUrlResolver::create(LocalContext());
+    QElapsedTimer timer;
+    timer.start();
+    if (!Spawn(error)) return false;
+    int restarts = 0;
+    while (timer.elapsed() < setup.start_timeout_ms) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = 0;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kRestartStatus && restarts++ < 3) {
+          if (!Spawn(error)) return false;
+          continue;
+        }
+        *error = WIFEXITED(status)
+                     ? QStringLiteral("the office ended with status %1").arg(WEXITSTATUS(status))
+                     : QStringLiteral("the office ended on signal %1").arg(WTERMSIG(status));
+        return false;
+      }
+      try {
+        remote.set(
+            resolver->resolve(ToOU("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")),
+            UNO_QUERY);
+        if (remote.is()) {
+          DisableLockFiles();
+          return true;
+        }
+      } catch (const css::connection::NoConnectException&) {
+        // not listening yet
+      } catch (const css::uno::Exception& e) {
+        *error = "cannot reach the office: " + FromOU(e.Message);
+        KillGroup();
+        return false;
+      }
+      QThread::msleep(50);
+    }
+    *error =
+        QStringLiteral("the office did not answer within %1 s").arg(setup.start_timeout_ms / 1000);
+    KillGroup();
+    return false;
+  }
+
+  // Documents are opened for editing (a read-only document refuses renaming
+  // its sheets) but never stored to their own file: the office must not put
+  // lock files beside them.
+  void DisableLockFiles() {
+    Reference<css::lang::XMultiServiceFactory> provider(
+        remote->getServiceManager()->createInstanceWithContext(
+            ToOU("com.sun.star.configuration.ConfigurationProvider"), remote),
+        UNO_QUERY_THROW);
+    Sequence<Any> args(1);
+    args[0] <<=
+        css::beans::NamedValue(ToOU("nodepath"), Any(ToOU("/org.openoffice.Office.Common/Misc")));
+    Reference<css::container::XNameReplace> misc(
+        provider->createInstanceWithArguments(
+            ToOU("com.sun.star.configuration.ConfigurationUpdateAccess"), args),
+        UNO_QUERY_THROW);
+    misc->replaceByName(ToOU("UseDocumentOOoLockFile"), Any(false));
+    misc->replaceByName(ToOU("UseDocumentSystemFileLocking"), Any(false));
+    Reference<css::util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();
+  }
+
+  void Stop() {
+    if (pid <= 0) return;
+    if (remote.is()) {
+      try {
+        css::frame::Desktop::create(remote)->terminate();
+      } catch (...) {
+        // The bridge goes down with the office: an exception is the normal answer.
+      }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!ProcessEnded() && timer.elapsed() < kStopWaitMs) QThread::msleep(20);
+    // Whatever is left of the group (or the office itself when it did not end).
+    ::kill(-pid, SIGKILL);
+    if (!ProcessEnded()) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+    Forget();
+  }
+};
+
+OfficeSession::OfficeSession(OfficeSessionSetup setup) : impl_(std::make_unique<Impl>()) {
+  impl_->setup = std::move(setup);
+}
+
+OfficeSession::~OfficeSession() { Stop(); }
+
+bool OfficeSession::Start(QString* error) {
+  QString why;
+  const bool started = impl_->Start(&why);
+  if (error) *error = why;
+  return started;
+}
+
+bool OfficeSession::IsRunning() {
+  return impl_->pid > 0 && !impl_->ProcessEnded() && impl_->remote.is();
+}
+
+void OfficeSession::Stop() { impl_->Stop(); }
+
+qint64 OfficeSession::ProcessId() const { return impl_->pid; }
+
+QString OfficeSession::ProductName() {
+  QString why;
+  if (!impl_->Start(&why)) Fail(kInvalidCall, why);
+  try {
+    Reference<css::lang::XMultiServiceFactory> provider(
+        impl_->remote->getServiceManager()->createInstanceWithContext(
+            ToOU("com.sun.star.configuration.ConfigurationProvider"), impl_->remote),
+        UNO_QUERY_THROW);
+    Sequence<Any> args(1);
+    args[0] <<=
+        css::beans::NamedValue(ToOU("nodepath"), Any(ToOU("/org.openoffice.Setup/Product")));
+    Reference<css::container::XNameAccess> product(
+        provider->createInstanceWithArguments(
+            ToOU("com.sun.star.configuration.ConfigurationAccess"), args),
+        UNO_QUERY_THROW);
+    OUString name, version;
+    product->getByName(ToOU("ooName")) >>= name;
+    product->getByName(ToOU("ooSetupVersion")) >>= version;
+    return (FromOU(name) + " " + FromOU(version)).trimmed();
+  } catch (const css::uno::Exception& e) {
+    Fail(kInternal, FromOU(e.Message));
+  }
+}
+
+void OfficeSession::CloseDocuments() {
+  if (!IsRunning()) return;
+  try {
+    Reference<css::container::XEnumeration> documents =
+        css::frame::Desktop::create(impl_->remote)->getComponents()->createEnumeration();
+    std::vector<Reference<css::util::XCloseable>> open;
+    while (documents->hasMoreElements()) open.emplace_back(documents->nextElement(), UNO_QUERY);
+    for (const auto& document : open) {
+      if (document.is()) document->close(true);
+    }
+  } catch (const css::uno::Exception& e) {
+    Fail(kInternal, FromOU(e.Message));
+  }
+}
+
+office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
+                                        office::Converter& converter,
+                                        office::ProgressSink* progress) {
+  QString why;
+  if (!impl_->Start(&why)) return FailedJob(request, "the office cannot start: " + why);
+  Reference<css::task::XJob> job;
+  try {
+    job.set(impl_->remote->getServiceManager()->createInstanceWithContext(
+                ToOU(office::kPassJobName), impl_->remote),
+            UNO_QUERY);
+  } catch (const css::uno::Exception& e) {
+    impl_->KillGroup();
+    return FailedJob(request, "the office failed: " + FromOU(e.Message));
+  }
+  if (!job.is()) return FailedJob(request, "the office did not load the conversion component");
+
+  office::JobCallbacks callbacks;
+  callbacks.converter = new StringMapping(converter);
+  if (progress) callbacks.progress = new StatusIndicator(*progress);
+
+  // The watchdog: a job that outlasts its limit kills the office, which
+  // makes the blocked call return with a failure.
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  bool timed_out = false;
+  const pid_t group = impl_->pid;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::milliseconds(impl_->setup.job_timeout_ms),
+                           [&] { return done; })) {
+      timed_out = true;
+      ::kill(-group, SIGKILL);
+    }
+  });
+  office::JobResult result;
+  bool office_failed = false;
+  try {
+    result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
+  } catch (const css::uno::Exception& e) {
+    office_failed = true;
+    result = FailedJob(request, "the office failed: " + FromOU(e.Message));
+  } catch (const std::exception& e) {
+    result = FailedJob(request, QString::fromUtf8(e.what()));
+  }
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  if (timed_out) {
+    result =
+        FailedJob(request, QStringLiteral("the office did not finish within %1 s and was stopped")
+                               .arg(impl_->setup.job_timeout_ms / 1000));
+  }
+  if (timed_out || office_failed) {
+    impl_->KillGroup();
+    RemoveStoreLeftovers(request.output);
+  }
+  return result;
+}
+
+office::Office& OfficeSession::Remote() {
+  QString why;
+  if (!impl_->Start(&why)) Fail(kInvalidCall, "the office cannot start: " + why);
+  if (!impl_->remote_office)
+    impl_->remote_office = std::make_unique<office::UnoOffice>(impl_->remote);
+  return *impl_->remote_office;
+}
+
+OfficeSession& OfficeSession::Program() {
+  static OfficeSession* session = [] {
+    // A profile of this program's own: the first free slot, held by a lock
+    // file while the program runs, so a later run finds a warm profile.
+    const QString root =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vokapp";
+    QDir().mkpath(root);
+    static std::unique_ptr<QLockFile> lock;
+    QString profile;
+    for (int slot = 1; slot <= 100 && profile.isEmpty(); ++slot) {
+      auto candidate =
+          std::make_unique<QLockFile>(QStringLiteral("%1/office-%2.lock").arg(root).arg(slot));
+      candidate->setStaleLockTime(0);
+      if (candidate->tryLock(0)) {
+        lock = std::move(candidate);
+        profile = QStringLiteral("%1/office-%2").arg(root).arg(slot);
+      }
+    }
+    if (profile.isEmpty()) profile = QStringLiteral("%1/office-pid-%2").arg(root).arg(::getpid());
+    OfficeSessionSetup setup;
+    setup.profile = profile;
+    setup.component = QDir(ProgramFolder()).filePath("libvokoffice.so");
+    auto* s = new OfficeSession(setup);
+    qAddPostRoutine([] { Program().Stop(); });
+    return s;
+  }();
+  return *session;
+}
+
+std::vector<office::Text> ProgramConverter::Convert(const std::vector<office::Text>& texts) {
+  std::vector<office::Text> out;
+  out.reserve(texts.size());
+  for (const office::Text& text : texts) {
+    out.push_back(ConvertUString(QString::fromStdU16String(text), state_.type, state_.option)
+                      .toStdU16String());
+  }
+  return out;
+}
+
+office::ConversionState CurrentConversionState() {
+  return {giConvType, giConvOption, gsConvFontName.toStdU16String()};
+}
+
+void LogJobResult(const office::JobResult& result) {
+  for (const office::Text& line : result.traces) WriteLog(QString::fromStdU16String(line));
+  for (const office::ErrorRecord& e : result.errors) {
+    LogError(QString::fromStdString(e.procedure),
+             MakeFailure(e.number, QString::fromStdU16String(e.detail)));
+  }
+}
+
+}  // namespace vok

@@ -1,0 +1,94 @@
+// The program's office: one private LibreOffice process, headless, with its
+// own user profile and pipe, started at the first use and stopped when the
+// program ends.
+//
+// The conversion passes run inside that office, in the component the office
+// loads from the program folder (libvokoffice.so, registered at start); each
+// job opens its input read-only, converts it and stores the output, while the
+// texts come back to the program for ConvertUString on the calling thread.
+// A watchdog kills an office that does not finish a job in time; a dead office
+// is started again at the next use.
+//
+// Every call is made from one thread, the one that started the office: the
+// office is killed with that thread (so it never outlives the program).
+#ifndef VOKAPP_OFFICE_OFFICE_SESSION_H_
+#define VOKAPP_OFFICE_OFFICE_SESSION_H_
+
+#include <QString>
+#include <memory>
+
+#include "office/pass.h"
+
+namespace vok {
+
+struct OfficeSessionSetup {
+  QString profile;    // the office's user profile folder, private to this session
+  QString component;  // the component library (libvokoffice.so)
+  int start_timeout_ms = 60000;
+  int job_timeout_ms = 600000;  // the watchdog's limit for one document
+};
+
+class OfficeSession {
+ public:
+  explicit OfficeSession(OfficeSessionSetup setup);
+  ~OfficeSession();  // stops the office
+  OfficeSession(const OfficeSession&) = delete;
+  OfficeSession& operator=(const OfficeSession&) = delete;
+
+  // Starts the office unless it runs; an office that died is started again.
+  // False when it cannot start; what was started is then stopped and `error`
+  // (when given) says why.
+  bool Start(QString* error = nullptr);
+  bool IsRunning();
+  // Asks the office to end, and kills its process group when it has not ended
+  // within 5 seconds.
+  void Stop();
+  // The office's process id; 0 when none runs.
+  qint64 ProcessId() const;
+
+  // "LibreOffice 7.4", the office's name and version. Throws vok::AppFailure.
+  QString ProductName();
+  // Closes every document open in the office.
+  void CloseDocuments();
+
+  // Runs a pass inside the office (starting it when needed). A failure is an
+  // error record under the pass's name: an office that cannot start, a crash
+  // or a hang (the office is then killed and started again at the next use).
+  // A failed job leaves no file of its own in the output folder.
+  office::JobResult RunJob(const office::JobRequest& request, office::Converter& converter,
+                           office::ProgressSink* progress = nullptr);
+
+  // The office over its pipe: each call a round trip. For checks and
+  // comparisons; conversions go through RunJob. Starts the office when needed;
+  // throws vok::AppFailure when it cannot start.
+  office::Office& Remote();
+
+  // The program's session: a profile of its own under the user's cache folder
+  // (reused by later runs, never shared by two running programs), the
+  // component from the program folder; stopped when the application ends.
+  static OfficeSession& Program();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Converts through ConvertUString with a job's conversion type and option.
+class ProgramConverter : public office::Converter {
+ public:
+  explicit ProgramConverter(const office::ConversionState& state) : state_(state) {}
+  std::vector<office::Text> Convert(const std::vector<office::Text>& texts) override;
+
+ private:
+  office::ConversionState state_;
+};
+
+// The conversion state SetConvertOption last set.
+office::ConversionState CurrentConversionState();
+
+// Writes a job's trace lines to the run log and its error records to the error log.
+void LogJobResult(const office::JobResult& result);
+
+}  // namespace vok
+
+#endif  // VOKAPP_OFFICE_OFFICE_SESSION_H_

@@ -1,0 +1,338 @@
+// The program's office against a real LibreOffice: one office for the whole
+// program (started by the environment below), documents opened, stored in
+// every format and reloaded, jobs run inside the office through the component
+// and over the pipe, a killed or hung office started again.
+#include "office/office_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "frame/app_state.h"
+#include "frame/logs.h"
+#include "office/convert_option.h"
+#include "office/office_apps.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace vok {
+namespace {
+
+using office::Text;
+
+// Simplified to Traditional for the characters of the sample documents.
+class TableConverter : public office::Converter {
+ public:
+  std::vector<Text> Convert(const std::vector<Text>& texts) override {
+    ++calls;
+    std::vector<Text> out;
+    for (Text t : texts) {
+      for (char16_t& c : t) {
+        for (const auto& [from, to] : kPairs) {
+          if (c == from) c = to;
+        }
+      }
+      out.push_back(t);
+    }
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    return out;
+  }
+  int calls = 0;
+  std::chrono::milliseconds delay{0};
+
+ private:
+  static constexpr std::pair<char16_t, char16_t> kPairs[] = {
+      {u'简', u'簡'}, {u'体', u'體'}, {u'汉', u'漢'}, {u'页', u'頁'}, {u'题', u'題'},
+      {u'脚', u'腳'}, {u'注', u'註'}, {u'备', u'備'}, {u'表', u'錶'}, {u'本', u'本'}};
+};
+
+QTemporaryDir* g_root = nullptr;
+OfficeSession* g_office = nullptr;
+
+OfficeSessionSetup SetupIn(const QString& folder) {
+  OfficeSessionSetup setup;
+  setup.profile = folder;
+  setup.component = VOK_OFFICE_COMPONENT;
+  return setup;
+}
+
+// One office for every test of this program; the program fails when it cannot start.
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_root = new QTemporaryDir();
+    ASSERT_TRUE(g_root->isValid());
+    g_office = new OfficeSession(SetupIn(g_root->filePath("profile")));
+    QString why;
+    ASSERT_TRUE(g_office->Start(&why)) << why.toStdString();
+  }
+  void TearDown() override {
+    delete g_office;
+    g_office = nullptr;
+    delete g_root;
+  }
+};
+
+std::string Sample(const char* name) { return std::string(VOK_OFFICE_SAMPLES "/") + name; }
+
+std::string Joined(const std::vector<Text>& runs) {
+  std::string out;
+  for (const Text& r : runs) out += office::ToUtf8(r);
+  return out;
+}
+
+// Every text of a document, one line per body, in walk order.
+std::vector<std::string> Dump(office::Document& doc) {
+  std::vector<std::string> lines;
+  lines.push_back("Title " + office::ToUtf8(doc.Property(u"Title")));
+  for (const office::Story& s : doc.Stories()) {
+    lines.push_back("story " + std::to_string(static_cast<int>(s.type)) + " " +
+                    Joined(s.body->Runs()));
+  }
+  for (const auto& sheet : doc.Sheets()) {
+    lines.push_back("sheet " + office::ToUtf8(sheet->Name()));
+    for (const office::Cell& c : sheet->TextCells())
+      lines.push_back(office::ToUtf8(c.address) + " " + office::ToUtf8(c.text));
+    for (const office::Cell& c : sheet->FormulaCells())
+      lines.push_back(office::ToUtf8(c.address) + " " + office::ToUtf8(c.text));
+    for (const auto& comment : sheet->Comments())
+      lines.push_back("comment " + Joined(comment->Runs()));
+  }
+  for (const auto& slide : doc.Slides()) {
+    lines.push_back("slide " + office::ToUtf8(slide->Name()));
+    for (const auto& shape : slide->Shapes()) {
+      if (auto body = shape->Body()) lines.push_back("shape " + Joined(body->Runs()));
+    }
+    if (auto notes = slide->Notes()) {
+      for (const auto& shape : notes->Shapes()) {
+        if (auto body = shape->Body(); body && !Joined(body->Runs()).empty())
+          lines.push_back("notes " + Joined(body->Runs()));
+      }
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> DumpFile(const std::string& path) {
+  auto doc = g_office->Remote().Open(path);
+  return Dump(*doc);
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class OfficeSessionTest : public ::testing::Test {
+ protected:
+  std::string Out(const std::string& name) const {
+    return dir_.filePath(QString::fromStdString(name)).toStdString();
+  }
+  office::JobRequest Request(const std::string& pass, const std::string& input,
+                             const std::string& output) const {
+    return {pass, input, output, "", {6, 0, u"細明體"}};
+  }
+  QTemporaryDir dir_;
+  TableConverter converter_;
+};
+
+TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
+  const struct {
+    const char* sample;
+    std::vector<std::string> outputs;
+    std::vector<std::string> expected;
+  } kinds[] = {
+      {"sample.fodt",
+       {"w.doc", "w.docx", "w.odt", "w.rtf", "文件 #1.doc"},
+       {"Title 简体标题", "story 1 简体汉字正文表格简体第二段", "story 2 脚注简体",
+        "story 4 批注简体", "story 7 页眉简体"}},
+      {"sample.fods",
+       {"c.xls", "c.xlsx", "c.ods"},
+       {"sheet 简体表", "A1 汉字", "C1 =B1*2", "comment 批注简体"}},
+      {"sample.fodp",
+       {"p.ppt", "p.pptx", "p.odp"},
+       {"slide 简体页", "shape 文本简体", "notes 备注简体"}},
+  };
+  for (const auto& kind : kinds) {
+    auto doc = g_office->Remote().Open(Sample(kind.sample));
+    const std::vector<std::string> original = Dump(*doc);
+    for (const std::string& line : kind.expected) EXPECT_TRUE(Contains(original, line)) << line;
+    for (const std::string& name : kind.outputs) {
+      office::StoreInto(*doc, Out(name), "");
+      const std::vector<std::string> reloaded = DumpFile(Out(name));
+      for (const std::string& line : kind.expected) {
+        // RTF keeps no document title, the binary and OOXML slides no slide name.
+        if (name.ends_with(".rtf") && line.starts_with("Title")) continue;
+        if (name.starts_with("p.ppt") && line.starts_with("slide")) continue;
+        EXPECT_TRUE(Contains(reloaded, line)) << name << ": " << line;
+      }
+    }
+    doc->Close();
+  }
+  // Nothing but the stored files: no temporary file, no lock file.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 11);
+  EXPECT_TRUE(
+      QDir(VOK_OFFICE_SAMPLES).entryList({".~lock*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(OfficeSessionTest, JobInsideTheOfficeMatchesTheSameJobOverThePipe) {
+  for (const char* sample : {"sample.fodt", "sample.fods", "sample.fodp"}) {
+    const std::string ext = std::string(sample).ends_with("fodt")   ? ".doc"
+                            : std::string(sample).ends_with("fods") ? ".xls"
+                                                                    : ".ppt";
+    const office::JobRequest inside = Request("ConvertTexts", Sample(sample), Out("inside" + ext));
+    const office::JobRequest pipe = Request("ConvertTexts", Sample(sample), Out("pipe" + ext));
+
+    const office::JobResult a = g_office->RunJob(inside, converter_);
+    const office::JobResult b = office::RunJob(g_office->Remote(), pipe, converter_, nullptr);
+
+    ASSERT_TRUE(a.ok) << (a.errors.empty() ? "" : office::ToUtf8(a.errors[0].detail));
+    ASSERT_TRUE(b.ok);
+    const std::vector<std::string> converted = DumpFile(inside.output);
+    EXPECT_EQ(converted, DumpFile(pipe.output)) << sample;
+    const std::string all = [&] {
+      std::string s;
+      for (const auto& l : converted) s += l + "\n";
+      return s;
+    }();
+    EXPECT_EQ(all.find("简"), std::string::npos) << all;
+    EXPECT_NE(all.find("簡體"), std::string::npos) << all;
+  }
+}
+
+TEST_F(OfficeSessionTest, ProgressComesBackOnTheCallingThread) {
+  struct Sink : office::ProgressSink {
+    void Progress(int value, const Text&) override {
+      values.push_back(value);
+      same_thread = same_thread && std::this_thread::get_id() == caller;
+    }
+    std::vector<int> values;
+    std::thread::id caller = std::this_thread::get_id();
+    bool same_thread = true;
+  } sink;
+  struct ThreadConverter : TableConverter {
+    std::vector<Text> Convert(const std::vector<Text>& texts) override {
+      same_thread = same_thread && std::this_thread::get_id() == caller;
+      return TableConverter::Convert(texts);
+    }
+    std::thread::id caller = std::this_thread::get_id();
+    bool same_thread = true;
+  } converter;
+  const office::JobResult r = g_office->RunJob(
+      Request("ConvertTexts", Sample("sample.fodt"), Out("t.docx")), converter, &sink);
+  ASSERT_TRUE(r.ok);
+  EXPECT_GT(converter.calls, 0);
+  EXPECT_TRUE(converter.same_thread);
+  EXPECT_TRUE(sink.same_thread);
+}
+
+TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.doc"));
+  for (const std::string& input : {Out("folder.doc"), Out("missing.doc")}) {
+    const office::JobResult r =
+        g_office->RunJob(Request("ConvertTexts", input, Out("out.doc")), converter_);
+    EXPECT_FALSE(r.ok) << input;
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].procedure, "ConvertTexts");
+  }
+  EXPECT_FALSE(QFile::exists(dir_.filePath("out.doc")));
+  EXPECT_TRUE(g_office->IsRunning());
+}
+
+TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
+  const qint64 before = g_office->ProcessId();
+  ASSERT_GT(before, 0);
+  ::kill(-static_cast<pid_t>(before), SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(g_office->IsRunning());
+  // The next job starts a new office on the same profile.
+  const office::JobResult r = g_office->RunJob(
+      Request("ConvertTexts", Sample("sample.fodt"), Out("again.doc")), converter_);
+  EXPECT_TRUE(r.ok);
+  EXPECT_NE(g_office->ProcessId(), before);
+}
+
+TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
+  QTemporaryDir profile;
+  OfficeSessionSetup setup = SetupIn(profile.filePath("p"));
+  setup.job_timeout_ms = 1500;
+  OfficeSession session(setup);
+  converter_.delay = std::chrono::milliseconds(3000);
+  const office::JobResult r =
+      session.RunJob(Request("ConvertTexts", Sample("sample.fodt"), Out("hung.doc")), converter_);
+  EXPECT_FALSE(r.ok);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_NE(office::ToUtf8(r.errors[0].detail).find("did not finish"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("hung.doc")));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+  converter_.delay = {};
+  EXPECT_TRUE(
+      session.RunJob(Request("ConvertTexts", Sample("sample.fodt"), Out("ok.doc")), converter_).ok);
+}
+
+TEST_F(OfficeSessionTest, TwoSessionsRunSideBySideWithTheirOwnProfiles) {
+  QTemporaryDir profile;
+  OfficeSession second(SetupIn(profile.filePath("p")));
+  QString why;
+  ASSERT_TRUE(second.Start(&why)) << why.toStdString();
+  EXPECT_NE(second.ProcessId(), g_office->ProcessId());
+  const office::JobResult a =
+      g_office->RunJob(Request("ConvertTexts", Sample("sample.fods"), Out("a.xlsx")), converter_);
+  const office::JobResult b =
+      second.RunJob(Request("ConvertTexts", Sample("sample.fods"), Out("b.xlsx")), converter_);
+  EXPECT_TRUE(a.ok);
+  EXPECT_TRUE(b.ok);
+  second.Stop();
+  EXPECT_EQ(second.ProcessId(), 0);
+  EXPECT_TRUE(g_office->IsRunning());
+}
+
+TEST_F(OfficeSessionTest, StopEndsTheOfficeAndItsGroup) {
+  QTemporaryDir profile;
+  OfficeSession session(SetupIn(profile.filePath("p")));
+  ASSERT_TRUE(session.Start());
+  const pid_t pid = static_cast<pid_t>(session.ProcessId());
+  session.Stop();
+  EXPECT_EQ(::kill(-pid, 0), -1);  // no process of the group is left
+}
+
+TEST_F(OfficeSessionTest, MissingComponentFailsTheStart) {
+  QTemporaryDir profile;
+  OfficeSessionSetup setup = SetupIn(profile.filePath("p"));
+  setup.component = profile.filePath("nowhere.so");
+  OfficeSession session(setup);
+  QString why;
+  EXPECT_FALSE(session.Start(&why));
+  EXPECT_TRUE(why.contains("component")) << why.toStdString();
+  EXPECT_EQ(session.ProcessId(), 0);
+}
+
+TEST(OfficeAppsTest, ExitWithoutInitFailsAndLogs) {
+  TestProgramFolder folder;
+  InitMain();
+  ScopedScriptedDialogs ui;
+  EXPECT_FALSE(DetectWord());
+  EXPECT_FALSE(DetectExcel());
+  EXPECT_FALSE(DetectPowerPoint());
+  EXPECT_FALSE(ExitWordApp());
+  EXPECT_FALSE(ExitExcelApp());
+  EXPECT_FALSE(ExitPowerPointApp());
+  const QByteArray log = ReadBytes(ErrFile());
+  for (const char* name : {"(ExitWordApp)", "(ExitExcelApp)", "(ExitPowerPointApp)"})
+    EXPECT_TRUE(log.contains(name)) << name;
+}
+
+}  // namespace
+}  // namespace vok
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new vok::OfficeEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,751 @@
+#include "office/uno_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/chart/XAxisXSupplier.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/drawing/XControlShape.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XMasterPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/presentation/XHandoutMasterSupplier.hpp>
+#include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableCharts.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XSimpleText.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+
+namespace vok::office {
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+OUString Ascii(const char* text) { return OUString::createFromAscii(text); }
+
+std::string Utf8(const OUString& text) { return ToUtf8(FromOUString(text)); }
+
+template <typename T>
+T Get(const Reference<css::beans::XPropertySet>& set, const char* name) {
+  T value{};
+  set->getPropertyValue(Ascii(name)) >>= value;
+  return value;
+}
+
+bool Supports(const Reference<css::uno::XInterface>& object, const char* service) {
+  Reference<css::lang::XServiceInfo> info(object, UNO_QUERY);
+  return info.is() && info->supportsService(Ascii(service));
+}
+
+css::beans::PropertyValue NamedValue(const char* name, const Any& value) {
+  css::beans::PropertyValue p;
+  p.Name = Ascii(name);
+  p.Value = value;
+  return p;
+}
+
+// Calls `portion` for every text portion of a text (the runs), tables
+// included, in document order.
+void WalkPortions(const Reference<css::text::XText>& text,
+                  const std::function<void(const Reference<css::text::XTextRange>&)>& portion) {
+  Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY);
+  if (!access.is()) return;
+  Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
+  while (paragraphs->hasMoreElements()) {
+    Reference<css::uno::XInterface> element(paragraphs->nextElement(), UNO_QUERY);
+    if (Supports(element, "com.sun.star.text.TextTable")) {
+      Reference<css::text::XTextTable> table(element, UNO_QUERY_THROW);
+      const Sequence<OUString> names = table->getCellNames();
+      for (sal_Int32 i = 0; i < names.getLength(); ++i) {
+        WalkPortions(Reference<css::text::XText>(table->getCellByName(names[i]), UNO_QUERY),
+                     portion);
+      }
+      continue;
+    }
+    Reference<css::container::XEnumerationAccess> runs(element, UNO_QUERY);
+    if (!runs.is()) continue;
+    Reference<css::container::XEnumeration> portions = runs->createEnumeration();
+    while (portions->hasMoreElements()) {
+      Reference<css::beans::XPropertySet> props(portions->nextElement(), UNO_QUERY);
+      if (!props.is() || Get<OUString>(props, "TextPortionType") != "Text") continue;
+      portion(Reference<css::text::XTextRange>(props, UNO_QUERY_THROW));
+    }
+  }
+}
+
+// One or more texts walked as one body, their runs one after another.
+class RunsBody : public TextBody {
+ public:
+  explicit RunsBody(std::vector<Reference<css::text::XText>> texts) : texts_(std::move(texts)) {}
+
+  std::vector<Text> Runs() override {
+    std::vector<Text> runs;
+    Walk([&](const Reference<css::text::XTextRange>& r) {
+      runs.push_back(FromOUString(r->getString()));
+    });
+    return runs;
+  }
+  void SetRuns(const std::vector<Text>& texts) override {
+    size_t i = 0;
+    Walk([&](const Reference<css::text::XTextRange>& r) {
+      if (i >= texts.size()) return;
+      const OUString text = ToOUString(texts[i++]);
+      if (r->getString() != text) r->setString(text);
+    });
+  }
+  void SetFont(const Text& name) override {
+    const Any font(ToOUString(name));
+    Walk([&](const Reference<css::text::XTextRange>& r) {
+      Reference<css::beans::XPropertySet>(r, UNO_QUERY_THROW)
+          ->setPropertyValue(Ascii("CharFontNameAsian"), font);
+    });
+  }
+
+ private:
+  void Walk(const std::function<void(const Reference<css::text::XTextRange>&)>& f) {
+    for (const auto& text : texts_) WalkPortions(text, f);
+  }
+  std::vector<Reference<css::text::XText>> texts_;
+};
+
+// Texts held in a string property each (comments' "Content", a control's
+// "Label", a chart title's "String"): one run per object.
+class PropertyBody : public TextBody {
+ public:
+  PropertyBody(std::vector<Reference<css::beans::XPropertySet>> objects, const char* property,
+               const char* font_property = nullptr)
+      : objects_(std::move(objects)), property_(property), font_property_(font_property) {}
+
+  std::vector<Text> Runs() override {
+    std::vector<Text> runs;
+    for (const auto& o : objects_) runs.push_back(FromOUString(Get<OUString>(o, property_)));
+    return runs;
+  }
+  void SetRuns(const std::vector<Text>& texts) override {
+    for (size_t i = 0; i < objects_.size() && i < texts.size(); ++i) {
+      const OUString text = ToOUString(texts[i]);
+      if (Get<OUString>(objects_[i], property_) != text)
+        objects_[i]->setPropertyValue(Ascii(property_), Any(text));
+    }
+  }
+  void SetFont(const Text& name) override {
+    if (!font_property_) return;
+    for (const auto& o : objects_) {
+      if (o->getPropertySetInfo()->hasPropertyByName(Ascii(font_property_)))
+        o->setPropertyValue(Ascii(font_property_), Any(ToOUString(name)));
+    }
+  }
+
+ private:
+  std::vector<Reference<css::beans::XPropertySet>> objects_;
+  const char* property_;
+  const char* font_property_;
+};
+
+// A sheet's cell comment (XSimpleText only): one run.
+class SimpleTextBody : public TextBody {
+ public:
+  explicit SimpleTextBody(Reference<css::text::XSimpleText> text) : text_(std::move(text)) {}
+  std::vector<Text> Runs() override { return {FromOUString(text_->getString())}; }
+  void SetRuns(const std::vector<Text>& texts) override {
+    if (texts.empty()) return;
+    const OUString text = ToOUString(texts[0]);
+    if (text_->getString() != text) text_->setString(text);
+  }
+  void SetFont(const Text& name) override {
+    Reference<css::beans::XPropertySet> props(text_->createTextCursor(), UNO_QUERY);
+    if (!props.is()) return;
+    Reference<css::text::XTextCursor> cursor(props, UNO_QUERY_THROW);
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    props->setPropertyValue(Ascii("CharFontNameAsian"), Any(ToOUString(name)));
+  }
+
+ private:
+  Reference<css::text::XSimpleText> text_;
+};
+
+class UnoChart : public Chart {
+ public:
+  UnoChart(OUString name, Reference<css::chart::XChartDocument> chart)
+      : name_(std::move(name)), chart_(std::move(chart)) {}
+  Text Name() override { return FromOUString(name_); }
+  std::vector<std::unique_ptr<TextBody>> Texts() override {
+    std::vector<Reference<css::beans::XPropertySet>> titles;
+    Reference<css::beans::XPropertySet> props(chart_, UNO_QUERY_THROW);
+    if (Get<bool>(props, "HasMainTitle")) titles.emplace_back(chart_->getTitle(), UNO_QUERY);
+    if (Get<bool>(props, "HasSubTitle")) titles.emplace_back(chart_->getSubTitle(), UNO_QUERY);
+    Reference<css::beans::XPropertySet> diagram(chart_->getDiagram(), UNO_QUERY);
+    Reference<css::chart::XAxisXSupplier> x(diagram, UNO_QUERY);
+    if (x.is() && Get<bool>(diagram, "HasXAxisTitle"))
+      titles.emplace_back(x->getXAxisTitle(), UNO_QUERY);
+    Reference<css::chart::XAxisYSupplier> y(diagram, UNO_QUERY);
+    if (y.is() && Get<bool>(diagram, "HasYAxisTitle"))
+      titles.emplace_back(y->getYAxisTitle(), UNO_QUERY);
+    titles.erase(
+        std::remove_if(titles.begin(), titles.end(), [](const auto& t) { return !t.is(); }),
+        titles.end());
+    std::vector<std::unique_ptr<TextBody>> out;
+    if (!titles.empty())
+      out.push_back(std::make_unique<PropertyBody>(titles, "String", "CharFontNameAsian"));
+    return out;
+  }
+
+ private:
+  OUString name_;
+  Reference<css::chart::XChartDocument> chart_;
+};
+
+std::vector<std::unique_ptr<Shape>> ShapesOf(const Reference<css::container::XIndexAccess>& shapes);
+
+class UnoShape : public Shape {
+ public:
+  explicit UnoShape(Reference<css::drawing::XShape> shape)
+      : shape_(std::move(shape)),
+        type_(Reference<css::drawing::XShapeDescriptor>(shape_, UNO_QUERY_THROW)->getShapeType()) {}
+
+  Text Type() override { return FromOUString(type_); }
+  Text Name() override {
+    Reference<css::container::XNamed> named(shape_, UNO_QUERY);
+    return named.is() ? FromOUString(named->getName()) : Text();
+  }
+  std::unique_ptr<TextBody> Body() override {
+    if (type_ == "com.sun.star.drawing.ControlShape") {
+      Reference<css::drawing::XControlShape> control(shape_, UNO_QUERY_THROW);
+      Reference<css::beans::XPropertySet> model(control->getControl(), UNO_QUERY);
+      if (!model.is()) return nullptr;
+      const auto info = model->getPropertySetInfo();
+      const char* property = info->hasPropertyByName(Ascii("Label"))  ? "Label"
+                             : info->hasPropertyByName(Ascii("Text")) ? "Text"
+                                                                      : nullptr;
+      if (!property) return nullptr;
+      return std::make_unique<PropertyBody>(std::vector{model}, property, "FontName");
+    }
+    if (IsGroup() || IsTable()) return nullptr;
+    Reference<css::text::XText> text(shape_, UNO_QUERY);
+    if (!text.is()) return nullptr;
+    return std::make_unique<RunsBody>(std::vector{text});
+  }
+  std::vector<std::unique_ptr<Shape>> Members() override {
+    if (!IsGroup()) return {};
+    return ShapesOf(Reference<css::container::XIndexAccess>(shape_, UNO_QUERY_THROW));
+  }
+  std::vector<std::unique_ptr<TextBody>> Cells() override {
+    std::vector<std::unique_ptr<TextBody>> out;
+    if (!IsTable()) return out;
+    Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
+    Reference<css::table::XColumnRowRange> model(props->getPropertyValue(Ascii("Model")),
+                                                 UNO_QUERY_THROW);
+    Reference<css::table::XCellRange> cells(model, UNO_QUERY_THROW);
+    const sal_Int32 rows = model->getRows()->getCount();
+    const sal_Int32 columns = model->getColumns()->getCount();
+    for (sal_Int32 r = 0; r < rows; ++r) {
+      for (sal_Int32 c = 0; c < columns; ++c) {
+        Reference<css::text::XText> text(cells->getCellByPosition(c, r), UNO_QUERY);
+        if (text.is()) out.push_back(std::make_unique<RunsBody>(std::vector{text}));
+      }
+    }
+    return out;
+  }
+  std::unique_ptr<Chart> ChartObject() override {
+    if (type_ != "com.sun.star.drawing.OLE2Shape") return nullptr;
+    Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
+    Reference<css::chart::XChartDocument> chart(props->getPropertyValue(Ascii("Model")), UNO_QUERY);
+    if (!chart.is()) return nullptr;
+    return std::make_unique<UnoChart>(ToOUString(Name()), chart);
+  }
+
+ private:
+  bool IsGroup() const { return type_ == "com.sun.star.drawing.GroupShape"; }
+  bool IsTable() const { return type_.endsWith("TableShape"); }
+
+  Reference<css::drawing::XShape> shape_;
+  OUString type_;
+};
+
+std::vector<std::unique_ptr<Shape>> ShapesOf(
+    const Reference<css::container::XIndexAccess>& shapes) {
+  std::vector<std::unique_ptr<Shape>> out;
+  if (!shapes.is()) return out;
+  for (sal_Int32 i = 0, n = shapes->getCount(); i < n; ++i) {
+    Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
+    if (shape.is()) out.push_back(std::make_unique<UnoShape>(shape));
+  }
+  return out;
+}
+
+Text CellAddressText(const css::table::CellAddress& a) {
+  std::string column;
+  for (sal_Int32 c = a.Column + 1; c > 0; c = (c - 1) / 26)
+    column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return FromUtf8(column + std::to_string(a.Row + 1));
+}
+
+class UnoSheet : public Sheet {
+ public:
+  explicit UnoSheet(Reference<css::sheet::XSpreadsheet> sheet) : sheet_(std::move(sheet)) {}
+
+  Text Name() override {
+    return FromOUString(Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->getName());
+  }
+  void SetName(const Text& name) override {
+    Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->setName(ToOUString(name));
+  }
+  bool IsProtected() override {
+    Reference<css::util::XProtectable> protectable(sheet_, UNO_QUERY);
+    return protectable.is() && protectable->isProtected();
+  }
+  std::vector<Cell> TextCells() override {
+    return Cells(css::sheet::CellFlags::STRING, [](const Reference<css::table::XCell>& cell) {
+      return Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString();
+    });
+  }
+  void SetCellText(const Text& address, const Text& text) override {
+    Reference<css::text::XText>(CellAt(address), UNO_QUERY_THROW)->setString(ToOUString(text));
+  }
+  std::vector<Cell> FormulaCells() override {
+    return Cells(css::sheet::CellFlags::FORMULA,
+                 [](const Reference<css::table::XCell>& cell) { return cell->getFormula(); });
+  }
+  void SetFormula(const Text& address, const Text& formula) override {
+    CellAt(address)->setFormula(ToOUString(formula));
+  }
+  void SetFont(const Text& name) override {
+    Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
+    cursor->gotoStartOfUsedArea(false);
+    cursor->gotoEndOfUsedArea(true);
+    Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)
+        ->setPropertyValue(Ascii("CharFontNameAsian"), Any(ToOUString(name)));
+  }
+  std::vector<std::unique_ptr<Shape>> Shapes() override {
+    Reference<css::drawing::XDrawPageSupplier> supplier(sheet_, UNO_QUERY_THROW);
+    return ShapesOf(Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY));
+  }
+  std::vector<std::unique_ptr<TextBody>> Comments() override {
+    std::vector<std::unique_ptr<TextBody>> out;
+    Reference<css::sheet::XSheetAnnotationsSupplier> supplier(sheet_, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> notes(supplier->getAnnotations(), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0, n = notes->getCount(); i < n; ++i) {
+      Reference<css::text::XSimpleText> text(notes->getByIndex(i), UNO_QUERY);
+      if (text.is()) out.push_back(std::make_unique<SimpleTextBody>(text));
+    }
+    return out;
+  }
+  std::vector<std::unique_ptr<Chart>> Charts() override {
+    std::vector<std::unique_ptr<Chart>> out;
+    Reference<css::table::XTableChartsSupplier> supplier(sheet_, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> charts(supplier->getCharts(), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0, n = charts->getCount(); i < n; ++i) {
+      Reference<css::document::XEmbeddedObjectSupplier> object(charts->getByIndex(i), UNO_QUERY);
+      Reference<css::container::XNamed> named(object, UNO_QUERY);
+      if (!object.is()) continue;
+      Reference<css::chart::XChartDocument> chart(object->getEmbeddedObject(), UNO_QUERY);
+      if (chart.is())
+        out.push_back(
+            std::make_unique<UnoChart>(named.is() ? named->getName() : OUString(), chart));
+    }
+    return out;
+  }
+
+ private:
+  Reference<css::table::XCell> CellAt(const Text& address) {
+    Reference<css::table::XCellRange> range(sheet_, UNO_QUERY_THROW);
+    return range->getCellRangeByName(ToOUString(address))->getCellByPosition(0, 0);
+  }
+  template <typename F>
+  std::vector<Cell> Cells(sal_Int16 flags, F&& text_of) {
+    Reference<css::sheet::XCellRangesQuery> query(sheet_, UNO_QUERY_THROW);
+    Reference<css::container::XEnumerationAccess> cells(query->queryContentCells(flags)->getCells(),
+                                                        UNO_QUERY_THROW);
+    std::vector<std::tuple<sal_Int32, sal_Int32, Cell>> found;
+    Reference<css::container::XEnumeration> e = cells->createEnumeration();
+    while (e->hasMoreElements()) {
+      Reference<css::table::XCell> cell(e->nextElement(), UNO_QUERY_THROW);
+      const css::table::CellAddress a =
+          Reference<css::sheet::XCellAddressable>(cell, UNO_QUERY_THROW)->getCellAddress();
+      found.emplace_back(a.Row, a.Column, Cell{CellAddressText(a), FromOUString(text_of(cell))});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    std::vector<Cell> out;
+    for (auto& f : found) out.push_back(std::move(std::get<2>(f)));
+    return out;
+  }
+
+  Reference<css::sheet::XSpreadsheet> sheet_;
+};
+
+class UnoPage : public Page {
+ public:
+  UnoPage(Reference<css::drawing::XDrawPage> page, bool is_notes = false)
+      : page_(std::move(page)), is_notes_(is_notes) {}
+  Text Name() override {
+    Reference<css::container::XNamed> named(page_, UNO_QUERY);
+    return named.is() && !is_notes_ ? FromOUString(named->getName()) : Text();
+  }
+  void SetName(const Text& name) override {
+    Reference<css::container::XNamed>(page_, UNO_QUERY_THROW)->setName(ToOUString(name));
+  }
+  std::vector<std::unique_ptr<Shape>> Shapes() override {
+    return ShapesOf(Reference<css::container::XIndexAccess>(page_, UNO_QUERY));
+  }
+  std::unique_ptr<Page> Notes() override {
+    if (is_notes_) return nullptr;
+    Reference<css::presentation::XPresentationPage> page(page_, UNO_QUERY);
+    if (!page.is() || !page->getNotesPage().is()) return nullptr;
+    return std::make_unique<UnoPage>(page->getNotesPage(), true);
+  }
+
+ private:
+  Reference<css::drawing::XDrawPage> page_;
+  bool is_notes_;
+};
+
+std::vector<std::unique_ptr<Page>> PagesOf(const Reference<css::container::XIndexAccess>& pages) {
+  std::vector<std::unique_ptr<Page>> out;
+  for (sal_Int32 i = 0, n = pages->getCount(); i < n; ++i)
+    out.push_back(std::make_unique<UnoPage>(
+        Reference<css::drawing::XDrawPage>(pages->getByIndex(i), UNO_QUERY_THROW)));
+  return out;
+}
+
+// Adds the texts of a header or footer unless an earlier page style shares it.
+void AddShared(std::vector<std::pair<StoryType, Reference<css::text::XText>>>& seen, StoryType type,
+               const Reference<css::beans::XPropertySet>& style, const char* name) {
+  Reference<css::text::XText> text(style->getPropertyValue(Ascii(name)), UNO_QUERY);
+  if (!text.is()) return;
+  for (const auto& s : seen) {
+    if (s.second == text) return;
+  }
+  seen.emplace_back(type, text);
+}
+
+class UnoDocument : public Document {
+ public:
+  explicit UnoDocument(Reference<css::lang::XComponent> component)
+      : component_(std::move(component)) {
+    if (Supports(component_, "com.sun.star.text.TextDocument")) {
+      kind_ = DocumentKind::kText;
+    } else if (Supports(component_, "com.sun.star.sheet.SpreadsheetDocument")) {
+      kind_ = DocumentKind::kWorkbook;
+    } else if (Supports(component_, "com.sun.star.presentation.PresentationDocument")) {
+      kind_ = DocumentKind::kPresentation;
+    }
+  }
+  ~UnoDocument() override {
+    try {
+      Close();
+    } catch (...) {
+      // A document that cannot be closed goes with its office.
+    }
+  }
+
+  DocumentKind Kind() override { return kind_; }
+
+  Text Property(const Text& name) override {
+    const auto props = Properties();
+    if (name == u"Title") return FromOUString(props->getTitle());
+    if (name == u"Subject") return FromOUString(props->getSubject());
+    if (name == u"Author") return FromOUString(props->getAuthor());
+    if (name == u"Description") return FromOUString(props->getDescription());
+    if (name == u"ModifiedBy") return FromOUString(props->getModifiedBy());
+    if (name == u"Keywords") {
+      const Sequence<OUString> words = props->getKeywords();
+      OUString joined;
+      for (sal_Int32 i = 0; i < words.getLength(); ++i)
+        joined += (i ? Ascii(", ") : OUString()) + words[i];
+      return FromOUString(joined);
+    }
+    throw OfficeError("no text property " + ToUtf8(name));
+  }
+  void SetProperty(const Text& name, const Text& value) override {
+    const auto props = Properties();
+    const OUString v = ToOUString(value);
+    if (name == u"Title") return props->setTitle(v);
+    if (name == u"Subject") return props->setSubject(v);
+    if (name == u"Author") return props->setAuthor(v);
+    if (name == u"Description") return props->setDescription(v);
+    if (name == u"ModifiedBy") return props->setModifiedBy(v);
+    if (name == u"Keywords") {
+      std::vector<OUString> words;
+      for (sal_Int32 start = 0; start >= 0;) {
+        const OUString word = v.getToken(0, ',', start).trim();
+        if (!word.isEmpty()) words.push_back(word);
+      }
+      return props->setKeywords(
+          Sequence<OUString>(words.data(), static_cast<sal_Int32>(words.size())));
+    }
+    throw OfficeError("no text property " + ToUtf8(name));
+  }
+
+  std::vector<Story> Stories() override {
+    std::vector<Story> out;
+    if (kind_ != DocumentKind::kText) return out;
+    auto add = [&](StoryType type, std::vector<Reference<css::text::XText>> texts) {
+      if (!texts.empty()) out.push_back({type, std::make_unique<RunsBody>(std::move(texts))});
+    };
+    Reference<css::text::XTextDocument> doc(component_, UNO_QUERY_THROW);
+    add(StoryType::kMain, {doc->getText()});
+    add(StoryType::kFootnotes,
+        TextsOf(
+            Reference<css::text::XFootnotesSupplier>(component_, UNO_QUERY_THROW)->getFootnotes()));
+    add(StoryType::kEndnotes,
+        TextsOf(
+            Reference<css::text::XEndnotesSupplier>(component_, UNO_QUERY_THROW)->getEndnotes()));
+    AddComments(out);
+    Reference<css::container::XNameAccess> frames(
+        Reference<css::text::XTextFramesSupplier>(component_, UNO_QUERY_THROW)->getTextFrames(),
+        UNO_QUERY_THROW);
+    std::vector<Reference<css::text::XText>> frame_texts;
+    const Sequence<OUString> names = frames->getElementNames();
+    for (sal_Int32 i = 0; i < names.getLength(); ++i)
+      frame_texts.emplace_back(frames->getByName(names[i]), UNO_QUERY);
+    add(StoryType::kTextFrame, frame_texts);
+    AddHeadersAndFooters(add);
+    AddShapes(add);
+    return out;
+  }
+
+  std::vector<std::unique_ptr<Sheet>> Sheets() override {
+    std::vector<std::unique_ptr<Sheet>> out;
+    if (kind_ != DocumentKind::kWorkbook) return out;
+    Reference<css::container::XIndexAccess> sheets(
+        Reference<css::sheet::XSpreadsheetDocument>(component_, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    for (sal_Int32 i = 0, n = sheets->getCount(); i < n; ++i)
+      out.push_back(std::make_unique<UnoSheet>(
+          Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(i), UNO_QUERY_THROW)));
+    return out;
+  }
+  std::vector<std::unique_ptr<Page>> Masters() override {
+    if (kind_ != DocumentKind::kPresentation) return {};
+    Reference<css::drawing::XMasterPagesSupplier> supplier(component_, UNO_QUERY_THROW);
+    return PagesOf(
+        Reference<css::container::XIndexAccess>(supplier->getMasterPages(), UNO_QUERY_THROW));
+  }
+  std::unique_ptr<Page> HandoutMaster() override {
+    Reference<css::presentation::XHandoutMasterSupplier> supplier(component_, UNO_QUERY);
+    if (kind_ != DocumentKind::kPresentation || !supplier.is() ||
+        !supplier->getHandoutMasterPage().is())
+      return nullptr;
+    return std::make_unique<UnoPage>(supplier->getHandoutMasterPage());
+  }
+  std::vector<std::unique_ptr<Page>> Slides() override {
+    if (kind_ != DocumentKind::kPresentation) return {};
+    Reference<css::drawing::XDrawPagesSupplier> supplier(component_, UNO_QUERY_THROW);
+    return PagesOf(
+        Reference<css::container::XIndexAccess>(supplier->getDrawPages(), UNO_QUERY_THROW));
+  }
+
+  void Lock() override {
+    Reference<css::frame::XModel> model(component_, UNO_QUERY);
+    if (model.is()) model->lockControllers();
+    if (auto undo = UndoManager(); undo.is()) undo->lock();
+  }
+  void Unlock() override {
+    if (auto undo = UndoManager(); undo.is() && undo->isLocked()) undo->unlock();
+    Reference<css::frame::XModel> model(component_, UNO_QUERY);
+    if (model.is() && model->hasControllersLocked()) model->unlockControllers();
+  }
+
+  void StoreTo(const std::string& path, const std::string& filter) override {
+    if (filter.empty()) throw OfficeError("no file format for " + path);
+    Sequence<css::beans::PropertyValue> args(2);
+    args[0] = NamedValue("FilterName", Any(Ascii(filter.c_str())));
+    args[1] = NamedValue("Overwrite", Any(true));
+    Reference<css::frame::XStorable>(component_, UNO_QUERY_THROW)->storeToURL(FileUrl(path), args);
+  }
+  void Close() override {
+    if (!component_.is()) return;
+    Reference<css::lang::XComponent> component = component_;
+    component_.clear();
+    Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+    if (closeable.is()) {
+      closeable->close(true);
+    } else {
+      component->dispose();
+    }
+  }
+
+ private:
+  Reference<css::document::XDocumentProperties> Properties() {
+    return Reference<css::document::XDocumentPropertiesSupplier>(component_, UNO_QUERY_THROW)
+        ->getDocumentProperties();
+  }
+  Reference<css::document::XUndoManager> UndoManager() {
+    Reference<css::document::XUndoManagerSupplier> supplier(component_, UNO_QUERY);
+    return supplier.is() ? supplier->getUndoManager() : Reference<css::document::XUndoManager>();
+  }
+  static std::vector<Reference<css::text::XText>> TextsOf(
+      const Reference<css::container::XIndexAccess>& notes) {
+    std::vector<Reference<css::text::XText>> texts;
+    for (sal_Int32 i = 0, n = notes.is() ? notes->getCount() : 0; i < n; ++i)
+      texts.emplace_back(notes->getByIndex(i), UNO_QUERY);
+    return texts;
+  }
+  void AddComments(std::vector<Story>& out) {
+    Reference<css::container::XEnumerationAccess> fields(
+        Reference<css::text::XTextFieldsSupplier>(component_, UNO_QUERY_THROW)->getTextFields(),
+        UNO_QUERY_THROW);
+    std::vector<Reference<css::beans::XPropertySet>> comments;
+    Reference<css::container::XEnumeration> e = fields->createEnumeration();
+    while (e->hasMoreElements()) {
+      Reference<css::beans::XPropertySet> field(e->nextElement(), UNO_QUERY);
+      if (Supports(field, "com.sun.star.text.textfield.Annotation")) comments.push_back(field);
+    }
+    if (!comments.empty())
+      out.push_back({StoryType::kComments, std::make_unique<PropertyBody>(comments, "Content")});
+  }
+  template <typename Add>
+  void AddHeadersAndFooters(Add& add) {
+    Reference<css::container::XNameAccess> families(
+        Reference<css::style::XStyleFamiliesSupplier>(component_, UNO_QUERY_THROW)
+            ->getStyleFamilies(),
+        UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> styles(families->getByName(Ascii("PageStyles")),
+                                                   UNO_QUERY_THROW);
+    std::vector<std::pair<StoryType, Reference<css::text::XText>>> seen;
+    for (sal_Int32 i = 0, n = styles->getCount(); i < n; ++i) {
+      Reference<css::beans::XPropertySet> style(styles->getByIndex(i), UNO_QUERY_THROW);
+      if (Get<bool>(style, "HeaderIsOn")) {
+        AddShared(seen, StoryType::kPrimaryHeader, style, "HeaderText");
+        AddShared(seen, StoryType::kEvenPagesHeader, style, "HeaderTextLeft");
+        AddShared(seen, StoryType::kFirstPageHeader, style, "HeaderTextFirst");
+      }
+      if (Get<bool>(style, "FooterIsOn")) {
+        AddShared(seen, StoryType::kPrimaryFooter, style, "FooterText");
+        AddShared(seen, StoryType::kEvenPagesFooter, style, "FooterTextLeft");
+        AddShared(seen, StoryType::kFirstPageFooter, style, "FooterTextFirst");
+      }
+    }
+    for (auto& [type, text] : seen) add(type, {text});
+  }
+  template <typename Add>
+  void AddShapes(Add& add) {
+    Reference<css::container::XIndexAccess> page(
+        Reference<css::drawing::XDrawPageSupplier>(component_, UNO_QUERY_THROW)->getDrawPage(),
+        UNO_QUERY_THROW);
+    for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
+      Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+      if (Supports(shape, "com.sun.star.text.TextFrame")) continue;  // a story of its own
+      Reference<css::text::XText> text(shape, UNO_QUERY);
+      if (text.is()) add(StoryType::kShape, {text});
+    }
+  }
+
+  Reference<css::lang::XComponent> component_;
+  DocumentKind kind_ = DocumentKind::kOther;
+};
+
+}  // namespace
+
+OUString FileUrl(const std::string& path) {
+  const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolute) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return Ascii(url.c_str());
+}
+
+std::string DescribeUnoException() {
+  try {
+    throw;
+  } catch (const css::uno::Exception& e) {
+    return Utf8(e.Message.isEmpty() ? Ascii("office call refused") : e.Message);
+  } catch (...) {
+    return {};
+  }
+}
+
+UnoOffice::UnoOffice(const Reference<css::uno::XComponentContext>& context) : context_(context) {}
+
+std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) throw OfficeError("no such file: " + path);
+  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context_),
+                                                 UNO_QUERY_THROW);
+  Sequence<css::beans::PropertyValue> args(4);
+  args[0] = NamedValue("Hidden", Any(true));
+  // Not read-only: a read-only workbook refuses to rename its sheets. The
+  // input is never stored to (StoreTo writes elsewhere) and the program's
+  // office writes no lock files.
+  args[1] = NamedValue("ReadOnly", Any(false));
+  args[2] = NamedValue("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE));
+  args[3] = NamedValue("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE));
+  Reference<css::lang::XComponent> component;
+  try {
+    component = loader->loadComponentFromURL(FileUrl(path), Ascii("_blank"), 0, args);
+  } catch (const css::uno::Exception& e) {
+    throw OfficeError("cannot open " + path + ": " + Utf8(e.Message));
+  }
+  if (!component.is()) throw OfficeError("cannot open " + path);
+  return std::make_unique<UnoDocument>(component);
+}
+
+}  // namespace vok::office
