@@ -349,6 +349,8 @@ bool OfficeSession::IsRunning() {
 
 void OfficeSession::Stop() { impl_->Stop(); }
 
+void OfficeSession::SetJobTimeout(int ms) { impl_->setup.job_timeout_ms = ms; }
+
 qint64 OfficeSession::ProcessId() const { return impl_->pid; }
 
 QString OfficeSession::ProductName() {

@@ -43,6 +43,8 @@ class OfficeSession {
   // Asks the office to end, and kills its process group when it has not ended
   // within 5 seconds.
   void Stop();
+  // The watchdog's limit for the jobs to come.
+  void SetJobTimeout(int ms);
   // The office's process id; 0 when none runs.
   qint64 ProcessId() const;
 

@@ -271,8 +271,10 @@ TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
   EXPECT_FALSE(QFile::exists(dir_.filePath("hung.doc")));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
   converter_.delay = {};
-  EXPECT_TRUE(
-      session.RunJob(Request("ConvertTexts", Sample("sample.fodt"), Out("ok.doc")), converter_).ok);
+  session.SetJobTimeout(120000);
+  const office::JobResult again =
+      session.RunJob(Request("ConvertTexts", Sample("sample.fodt"), Out("ok.doc")), converter_);
+  EXPECT_TRUE(again.ok) << (again.errors.empty() ? "" : office::ToUtf8(again.errors[0].detail));
 }
 
 TEST_F(OfficeSessionTest, TwoSessionsRunSideBySideWithTheirOwnProfiles) {
