@@ -2,11 +2,13 @@
 // regional phrase table and the default phrase-table list into the program
 // folder.
 //
-//   vok_tablegen --dicts DIR --unihan FILE --out DIR [--report DIR]
+//   vok_tablegen --dicts DIR --unihan FILE --chewing DIR --out DIR [--report DIR]
 //
 // DIR of --dicts holds OpenCC's dictionaries in text form (opencc_dict -t
-// text): STCharacters, STPhrases, TSCharacters, TWVariants, TWVariantsRev and
-// TWPhrases, each with the extension ".txt". FILE is Unihan_Variants.txt.
+// text): STCharacters, STPhrases, TSCharacters, TSPhrases, TWVariants,
+// TWVariantsRev and TWPhrases, each with the extension ".txt". FILE is Unihan_Variants.txt.
+// DIR of --chewing holds libchewing's word list ("index_tree.dat" and
+// "dictionary.dat"): how often Taiwan writes each word.
 //
 // The character tables and the master table are read-only data and are always
 // rewritten. The regional table and "PCTS.LST" are the user's once written
@@ -28,9 +30,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
+#include "chewing_dict.h"
 #include "code_page.h"
 #include "script_map.h"
 #include "table_file.h"
@@ -48,12 +52,13 @@ constexpr int16_t kKindCharTable = 1, kKindPhraseTable = 0, kKindMaster = 2, kKi
 constexpr int16_t kProtected = 0, kOrdinary = 1;
 
 struct Options {
-  fs::path dicts, unihan, out, report;
+  fs::path dicts, unihan, chewing, out, report;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   std::map<std::string, fs::path*> flags = {{"--dicts", &options->dicts},
                                             {"--unihan", &options->unihan},
+                                            {"--chewing", &options->chewing},
                                             {"--out", &options->out},
                                             {"--report", &options->report}};
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -62,7 +67,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     *flag->second = argv[i + 1];
   }
   return argc % 2 == 1 && !options->dicts.empty() && !options->unihan.empty() &&
-         !options->out.empty();
+         !options->chewing.empty() && !options->out.empty();
 }
 
 class Generator {
@@ -79,6 +84,21 @@ class Generator {
     std::vector<DictEntry> entries = ReadPhraseDict(in);
     if (entries.empty()) Fail(path.string() + " holds no entries");
     return entries;
+  }
+  std::string ReadBinary(const fs::path& path) {
+    NoteInput(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read " + path.string());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  WordFrequencies ReadTaiwanUsage() {
+    ChewingWords chewing = ReadChewingDict(ReadBinary(options_.chewing / "index_tree.dat"),
+                                           ReadBinary(options_.chewing / "dictionary.dat"));
+    if (!chewing.error.empty()) {
+      Fail(options_.chewing.string() + ": " + chewing.error +
+           "; the generator reads that layout only");
+    }
+    return std::move(chewing.words);
   }
   void NoteInput(const fs::path& path) {
     struct stat st;
@@ -130,6 +150,7 @@ int Generator::Run() {
   sources.tw_variants_rev = ToCharDict(ReadDict("TWVariantsRev"));
   std::vector<DictEntry> st_phrases = ReadDict("STPhrases");
   std::vector<DictEntry> tw_phrases = ReadDict("TWPhrases");
+  TaiwanUsage taiwan_usage{ReadTaiwanUsage(), ReadDict("TSPhrases")};
   NoteInput(options_.unihan);
   std::ifstream unihan(options_.unihan);
   if (!unihan) Fail("cannot read " + options_.unihan.string());
@@ -149,13 +170,16 @@ int Generator::Run() {
 
   MasterStats stats;
   std::vector<PhraseItem> master =
-      BuildMasterItems(st_phrases, sources, *big5, *gb, script, &stats);
+      BuildMasterItems(st_phrases, taiwan_usage, sources, *big5, *gb, script, &stats);
   Write("master.cpt", kProtected, kKindMaster, PhraseTableBody(master));
-  std::size_t checked = stats.phrases - stats.out_of_range;
+  std::size_t checked = stats.self_checked;
   std::printf(
       "master.cpt   %6zu items from %zu phrases (%zu outside the code pages, %zu with agreeing "
       "columns, %zu conflicting)\n",
       stats.items, stats.phrases, stats.out_of_range, stats.same_columns, stats.conflicts);
+  std::printf(
+      "             %6zu items from %zu Taiwan words, %zu of them in place of OpenCC's phrase\n",
+      stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 
@@ -185,7 +209,8 @@ int main(int argc, char** argv) {
   vok::tablegen::Options options;
   if (!vok::tablegen::ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: vok_tablegen --dicts DIR --unihan FILE --out DIR [--report DIR]\n");
+                 "usage: vok_tablegen --dicts DIR --unihan FILE --chewing DIR --out DIR "
+                 "[--report DIR]\n");
     return 2;
   }
   return vok::tablegen::Generator(std::move(options)).Run();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <queue>
 #include <unordered_map>
 
@@ -186,13 +187,113 @@ bool SortLongestFirstBothWays(std::vector<PhraseItem>* items) {
   return consistent;
 }
 
+namespace {
+
+// Taiwan words of this many characters take part: shorter ones are single
+// characters, longer ones are sentences that no text repeats.
+constexpr std::size_t kShortestWord = 2, kLongestWord = 12;
+// How many times more often Taiwan must write a word than what the table
+// gives for it before the word replaces it.
+constexpr uint32_t kUsageFactor = 3;
+
+// Big5 text as characters (a lone byte stands for itself).
+std::u32string DecodeBig5(const CodePage& big5, std::string_view text) {
+  std::u32string out;
+  for (std::size_t at = 0; at < text.size();) {
+    auto lead = static_cast<uint8_t>(text[at]);
+    if (lead >= 0x80 && at + 1 < text.size()) {
+      out += big5.Decode(static_cast<uint16_t>(lead << 8 | static_cast<uint8_t>(text[at + 1])));
+      at += 2;
+    } else {
+      out += lead;
+      ++at;
+    }
+  }
+  return out;
+}
+
+uint32_t FrequencyOf(const WordFrequencies& usage, const std::string& utf8) {
+  auto found = usage.find(utf8);
+  return found == usage.end() ? 0 : found->second;
+}
+
+// Of the Taiwan words that simplify alike, the most frequent: by column 1,
+// the character-mapped form of their Simplified text.
+struct UsageCandidate {
+  std::u32string simplified;
+  std::u32string word;
+  uint32_t frequency = 0;
+};
+
+// Traditional text made Simplified as a Simplified writer has it: the
+// longest phrase of `phrases` at each place, else the character.
+class Simplifier {
+ public:
+  Simplifier(const std::vector<DictEntry>& phrases, const ScriptMap& script) : script_(script) {
+    for (const DictEntry& entry : phrases) {
+      if (phrases_.emplace(entry.key, entry.candidates[0]).second) {
+        longest_ = std::max(longest_, entry.key.size());
+      }
+    }
+  }
+  std::u32string Simplify(std::u32string_view text) const {
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t length = std::min(longest_, text.size() - at);
+      for (; length >= 2; --length) {
+        auto found = phrases_.find(std::u32string(text.substr(at, length)));
+        if (found != phrases_.end()) {
+          out += found->second;
+          break;
+        }
+      }
+      if (length < 2) {
+        out += script_.ToSimplified(text[at]);
+        length = 1;
+      }
+      at += length;
+    }
+    return out;
+  }
+
+ private:
+  const ScriptMap& script_;
+  std::unordered_map<std::u32string, std::u32string> phrases_;
+  std::size_t longest_ = 0;
+};
+
+std::map<std::string, UsageCandidate> MostFrequentWords(const TaiwanUsage& usage,
+                                                        const CodePage& big5, const CodePage& gb,
+                                                        const ScriptMap& script) {
+  std::map<std::string, UsageCandidate> best;
+  Simplifier simplifier(usage.ts_phrases, script);
+  for (const auto& [utf8, frequency] : usage.words) {
+    std::optional<std::u32string> word = DecodeUtf8(utf8);
+    if (!word || word->size() < kShortestWord || word->size() > kLongestWord) continue;
+    std::u32string simplified = simplifier.Simplify(*word);
+    if (!gb.EncodeText(simplified)) continue;
+    std::optional<PhraseItem> item = MakeItem(big5, *word, script.ToTraditional(simplified));
+    if (!item) continue;
+    UsageCandidate& candidate = best[item->simplified];
+    if (frequency > candidate.frequency ||
+        (frequency == candidate.frequency && *word < candidate.word)) {
+      candidate = {std::move(simplified), *std::move(word), frequency};
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
+                                         const TaiwanUsage& usage,
                                          const ScriptSources& sources, const CodePage& big5,
                                          const CodePage& gb, const ScriptMap& script,
                                          MasterStats* stats) {
   *stats = MasterStats{};
   std::vector<PhraseItem> items;
-  std::vector<PhraseItem> wanted;  // every phrase the table holds, as its own test case
+  // Every phrase the table holds, as its own test case: Simplified text and column 1.
+  std::vector<std::pair<std::u32string, std::string>> wanted;
   std::unordered_map<std::string, std::string> claimed;  // column 1 -> column 0
   for (const DictEntry& entry : phrases) {
     ++stats->phrases;
@@ -205,9 +306,7 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       ++stats->out_of_range;
       continue;
     }
-    wanted.push_back(*item);
-    stats->phrase_list +=
-        EncodeUtf8(entry.key) + "\t" + EncodeUtf8(TaiwanForms(sources, entry.candidates[0])) + "\n";
+    wanted.emplace_back(entry.key, item->simplified);
     auto [it, added] = claimed.emplace(item->simplified, item->traditional);
     if (!added) {
       // Two phrases that the character tables make alike: the first keeps the
@@ -220,14 +319,45 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       }
       continue;
     }
-    if (item->traditional == item->simplified) ++stats->same_columns;
     items.push_back(*std::move(item));
   }
   SortLongestFirst(&items);
+
+  if (!usage.words.empty()) {
+    FirstMatchConverter opencc(items);
+    std::vector<PhraseItem> taiwan;
+    for (auto& [column1, candidate] : MostFrequentWords(usage, big5, gb, script)) {
+      std::string word = *big5.EncodeText(candidate.word);
+      std::string today = opencc.Convert(column1);
+      if (today == word) continue;
+      uint32_t today_frequency = FrequencyOf(usage.words, EncodeUtf8(DecodeBig5(big5, today)));
+      if (candidate.frequency <= kUsageFactor * today_frequency) continue;
+      auto [it, added] = claimed.try_emplace(column1, word);
+      if (!added) {
+        it->second = word;
+        ++stats->replaced;
+      } else {
+        wanted.emplace_back(candidate.simplified, column1);
+      }
+      taiwan.push_back({word, column1});
+    }
+    stats->taiwan_usage = taiwan.size();
+    std::erase_if(items, [&](const PhraseItem& item) {
+      return claimed.at(item.simplified) != item.traditional;
+    });
+    items.insert(items.end(), taiwan.begin(), taiwan.end());
+    SortLongestFirst(&items);
+  }
+
+  for (const PhraseItem& item : items) stats->same_columns += item.traditional == item.simplified;
   stats->items = items.size();
   FirstMatchConverter converter(items);
-  for (const PhraseItem& phrase : wanted) {
-    if (converter.Convert(phrase.simplified) == phrase.traditional) ++stats->self_check_ok;
+  stats->self_checked = wanted.size();
+  for (const auto& [simplified, column1] : wanted) {
+    const std::string& expected = claimed.at(column1);
+    stats->phrase_list +=
+        EncodeUtf8(simplified) + "\t" + EncodeUtf8(DecodeBig5(big5, expected)) + "\n";
+    if (converter.Convert(column1) == expected) ++stats->self_check_ok;
   }
   return items;
 }

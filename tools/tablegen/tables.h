@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chewing_dict.h"
 #include "code_page.h"
 #include "script_map.h"
 #include "text_dict.h"
@@ -51,16 +52,34 @@ struct MasterStats {
   std::size_t items = 0;          // items written
   std::size_t same_columns = 0;   // items whose columns agree (kept as boundaries)
   std::size_t conflicts = 0;      // phrases whose mapped form another phrase claims
-  std::size_t self_check_ok = 0;  // phrases the table converts to their own phrase
+  std::size_t taiwan_usage = 0;   // items taken from Taiwan word frequencies
+  std::size_t replaced = 0;       // OpenCC phrases whose item a Taiwan-usage item replaced
+  std::size_t self_checked = 0;   // phrases in range, each with the phrase the table chose
+  std::size_t self_check_ok = 0;  // phrases the table converts to that phrase
   std::string conflict_report;    // one line per conflicting phrase (UTF-8)
-  // "Simplified<TAB>Traditional" (UTF-8) per phrase in range: the self-check's cases.
+  // "Simplified<TAB>Traditional" (UTF-8) per phrase in range, with the
+  // Traditional phrase the table chose for it: the self-check's cases.
   std::string phrase_list;
 };
 
 // The master table from OpenCC's Simplified-to-Traditional phrases: column 0
 // the Taiwan form of the phrase, column 1 what the character tables make of
 // the Simplified phrase. Longest first, so the first match is the longest.
+//
+// `usage` (Taiwan words and how often each is written) corrects the table
+// where Taiwan writes a word otherwise: of the words that simplify alike, the
+// most frequent replaces what the table would give, when it is used far more
+// often than that. Without words OpenCC's phrases stay as they are.
+// Taiwan words with how often each is written, and the Traditional phrases
+// whose Simplified form is not their characters' (OpenCC's TSPhrases): the
+// words are grouped by the Simplified text they come from.
+struct TaiwanUsage {
+  WordFrequencies words;
+  std::vector<DictEntry> ts_phrases;
+};
+
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
+                                         const TaiwanUsage& usage,
                                          const ScriptSources& sources, const CodePage& big5,
                                          const CodePage& gb, const ScriptMap& script,
                                          MasterStats* stats);

@@ -217,7 +217,7 @@ TEST_F(TablegenScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappe
       "發为\t發爲\n");  // also maps to 發為, which 发为 took first
   std::vector<DictEntry> phrases = ReadPhraseDict(in);
   MasterStats stats;
-  std::vector<PhraseItem> items = BuildMasterItems(phrases, sources_, big5_, gb_, script, &stats);
+  std::vector<PhraseItem> items = BuildMasterItems(phrases, TaiwanUsage{}, sources_, big5_, gb_, script, &stats);
   const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
   EXPECT_EQ(items, (std::vector<PhraseItem>{{fa_hair + wei, fa + wei}, {hou + fa, hou + fa}}));
   EXPECT_EQ(stats.phrases, 5u);
