@@ -178,8 +178,9 @@ int Generator::Run() {
       "columns, %zu conflicting)\n",
       stats.items, stats.phrases, stats.out_of_range, stats.same_columns, stats.conflicts);
   std::printf(
-      "             %6zu items from %zu Taiwan words, %zu of them in place of OpenCC's phrase\n",
-      stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced);
+      "             %6zu items from %zu Taiwan words (%zu in place of OpenCC's phrase, %zu keep a "
+      "common word whole)\n",
+      stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced, stats.boundaries);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 

@@ -194,7 +194,9 @@ namespace {
 constexpr std::size_t kShortestWord = 2, kLongestWord = 12;
 // How many times more often Taiwan must write a word than what the table
 // gives for it before the word replaces it.
-constexpr uint32_t kUsageFactor = 3;
+constexpr uint32_t kUsageFactor = 2;
+// Words written at least this often keep their own boundaries.
+constexpr uint32_t kBoundaryFrequency = 1000;
 
 // Big5 text as characters (a lone byte stands for itself).
 std::u32string DecodeBig5(const CodePage& big5, std::string_view text) {
@@ -329,7 +331,15 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     for (auto& [column1, candidate] : MostFrequentWords(usage, big5, gb, script)) {
       std::string word = *big5.EncodeText(candidate.word);
       std::string today = opencc.Convert(column1);
-      if (today == word) continue;
+      if (today == word) {
+        // Already right: a common word still gets an item of its own, so that
+        // the scan takes it whole and no phrase across its end breaks it.
+        if (candidate.frequency >= kBoundaryFrequency && claimed.emplace(column1, word).second) {
+          taiwan.push_back({word, column1});
+          ++stats->boundaries;
+        }
+        continue;
+      }
       uint32_t today_frequency = FrequencyOf(usage.words, EncodeUtf8(DecodeBig5(big5, today)));
       if (candidate.frequency <= kUsageFactor * today_frequency) continue;
       auto [it, added] = claimed.try_emplace(column1, word);

@@ -54,6 +54,7 @@ struct MasterStats {
   std::size_t conflicts = 0;      // phrases whose mapped form another phrase claims
   std::size_t taiwan_usage = 0;   // items taken from Taiwan word frequencies
   std::size_t replaced = 0;       // OpenCC phrases whose item a Taiwan-usage item replaced
+  std::size_t boundaries = 0;     // Taiwan-usage items that only keep a common word whole
   std::size_t self_checked = 0;   // phrases in range, each with the phrase the table chose
   std::size_t self_check_ok = 0;  // phrases the table converts to that phrase
   std::string conflict_report;    // one line per conflicting phrase (UTF-8)
