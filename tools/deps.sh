@@ -6,6 +6,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   opencc libopencc-dev unicode-data bzip2 zlib1g-dev
+  libchewing3-data ibus-table
   fonts-wqy-microhei fortunes-zh manpages-zh
   xvfb xauth
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev

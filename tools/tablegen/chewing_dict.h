@@ -14,14 +14,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "text_dict.h"
 
 namespace vok::tablegen {
 
 // Each word (UTF-8) once, with the highest frequency it is listed with (a
 // word is listed once per reading).
-using WordFrequencies = std::unordered_map<std::string, uint32_t>;
-
 struct ChewingWords {
   WordFrequencies words;
   std::string error;  // why the files do not have the expected layout; "" when they do

@@ -8,7 +8,9 @@
 // text): STCharacters, STPhrases, TSCharacters, TSPhrases, TWVariants,
 // TWVariantsRev and TWPhrases, each with the extension ".txt". FILE is Unihan_Variants.txt.
 // DIR of --chewing holds libchewing's word list ("index_tree.dat" and
-// "dictionary.dat"): how often Taiwan writes each word.
+// "dictionary.dat"): how often Taiwan writes each word. DIR of --dicts also
+// holds "mainland-words.txt", Simplified words with their frequencies, one
+// "word frequency" a line (ibus-table's phrase list).
 //
 // The character tables and the master table are read-only data and are always
 // rewritten. The regional table and "PCTS.LST" are the user's once written
@@ -100,6 +102,15 @@ class Generator {
     }
     return std::move(chewing.words);
   }
+  WordFrequencies ReadMainlandWords() {
+    fs::path path = options_.dicts / "mainland-words.txt";
+    NoteInput(path);
+    std::ifstream in(path);
+    if (!in) Fail("cannot read " + path.string());
+    WordFrequencies words = ReadWordList(in);
+    if (words.empty()) Fail(path.string() + " holds no words");
+    return words;
+  }
   void NoteInput(const fs::path& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && st.st_mtime > newest_input_) newest_input_ = st.st_mtime;
@@ -185,8 +196,16 @@ int Generator::Run() {
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 
   std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, sources, *big5);
+  RegionalStats regional_stats;
+  AddTraditionalToSimplifiedItems(taiwan_usage.ts_phrases, master, sources, *big5, script,
+                                  &regional, &regional_stats);
+  AddMainlandWordItems(ReadMainlandWords(), *big5, *gb, script, &regional, &regional_stats);
   WriteDefault(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
-  std::printf("%-12s %6zu items\n", kRegionalTable, regional.size());
+  std::printf(
+      "%-12s %6zu items (%zu Traditional-to-Simplified phrases, %zu beyond the tables' reach, %zu "
+      "left to the master table; %zu mainland words kept whole)\n",
+      kRegionalTable, regional.size(), regional_stats.ts_phrases, regional_stats.ts_unreachable,
+      regional_stats.ts_kept_out, regional_stats.mainland_words);
   WriteDefault(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
 
   if (!options_.report.empty()) {

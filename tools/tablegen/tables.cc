@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <queue>
 #include <unordered_map>
 
@@ -117,6 +118,8 @@ namespace {
 bool LongerFirst(const PhraseItem& a, const PhraseItem& b) {
   if (a.simplified.size() != b.simplified.size()) return a.simplified.size() > b.simplified.size();
   if (a.simplified != b.simplified) return a.simplified < b.simplified;
+  bool a_same = a.traditional == a.simplified, b_same = b.traditional == b.simplified;
+  if (a_same != b_same) return b_same;
   return a.traditional < b.traditional;
 }
 
@@ -384,6 +387,87 @@ std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phra
   }
   SortLongestFirstBothWays(&items);
   return items;
+}
+
+void AddTraditionalToSimplifiedItems(const std::vector<DictEntry>& ts_phrases,
+                                     const std::vector<PhraseItem>& master,
+                                     const ScriptSources& sources, const CodePage& big5,
+                                     const ScriptMap& script, std::vector<PhraseItem>* regional,
+                                     RegionalStats* stats) {
+  FirstMatchConverter master_pass(master);
+  std::unordered_map<std::string, bool> taken;
+  for (const PhraseItem& item : *regional) {
+    taken.emplace(item.traditional, true);
+    taken.emplace(item.simplified, true);
+  }
+  for (const DictEntry& entry : ts_phrases) {
+    std::u32string phrase = TaiwanForms(sources, entry.key);
+    const std::u32string& simplified = entry.candidates[0];
+    if (phrase.size() != simplified.size()) continue;
+    std::u32string mapped(phrase), target(phrase);
+    bool reachable = true;
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+      mapped[i] = script.ToSimplified(phrase[i]);
+      if (mapped[i] == simplified[i]) continue;
+      // Another Traditional character that the tables turn into the wanted one.
+      char32_t wanted = simplified[i];
+      if (big5.Holds(wanted) && script.ToSimplified(wanted) == wanted) {
+        target[i] = wanted;
+      } else {
+        reachable = false;
+      }
+    }
+    if (mapped == simplified) continue;
+    std::optional<PhraseItem> item = MakeItem(big5, phrase, target);
+    if (!reachable || !item) {
+      ++stats->ts_unreachable;
+      continue;
+    }
+    std::optional<std::string> from = big5.EncodeText(script.ToTraditional(simplified));
+    if (from && master_pass.Convert(*from) == item->simplified) {
+      ++stats->ts_kept_out;
+      continue;
+    }
+    if (taken.contains(item->traditional) || taken.contains(item->simplified)) continue;
+    taken.emplace(item->traditional, true);
+    taken.emplace(item->simplified, true);
+    regional->push_back(*std::move(item));
+    ++stats->ts_phrases;
+  }
+  SortLongestFirstBothWays(regional);
+}
+
+void AddMainlandWordItems(const WordFrequencies& words, const CodePage& big5, const CodePage& gb,
+                          const ScriptMap& script, std::vector<PhraseItem>* regional,
+                          RegionalStats* stats) {
+  std::vector<PhraseItem> swapped;
+  std::unordered_map<std::string, std::string> by_column1;  // column 1 -> column 0
+  std::unordered_map<std::string, bool> column0;
+  for (const PhraseItem& item : *regional) {
+    swapped.push_back({item.simplified, item.traditional});
+    by_column1.emplace(item.simplified, item.traditional);
+    column0.emplace(item.traditional, true);
+  }
+  FirstMatchConverter to_mainland(swapped), to_taiwan(*regional);
+  std::set<std::pair<std::string, std::string>> added;  // columns 0 and 1, in a reproducible order
+  for (const auto& [utf8, frequency] : words) {
+    std::optional<std::u32string> word = DecodeUtf8(utf8);
+    if (!word || word->size() < 3 || !gb.EncodeText(*word)) continue;
+    std::u32string traditional = script.ToTraditional(*word);
+    std::u32string back(traditional);
+    for (char32_t& c : back) c = script.ToSimplified(c);
+    if (back != *word) continue;
+    std::optional<std::string> text = big5.EncodeText(traditional);
+    if (!text || column0.contains(*text) || to_mainland.Convert(*text) == *text) continue;
+    added.emplace(*text, *text);
+    std::string taiwan = to_taiwan.Convert(*text);
+    if (taiwan != *text && !by_column1.contains(*text)) added.emplace(taiwan, *text);
+  }
+  for (const auto& [traditional, simplified] : added) {
+    stats->mainland_words += traditional == simplified;
+    regional->push_back({traditional, simplified});
+  }
+  SortLongestFirstBothWays(regional);
 }
 
 std::string PhraseTableBody(const std::vector<PhraseItem>& items) {

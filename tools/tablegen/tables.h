@@ -90,8 +90,38 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
 std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
                                            const ScriptSources& sources, const CodePage& big5);
 
+struct RegionalStats {
+  std::size_t ts_phrases = 0;           // Traditional-to-Simplified phrase items added
+  std::size_t ts_unreachable = 0;       // phrases whose Simplified form no Big5 text maps to
+  std::size_t ts_kept_out = 0;          // phrases that would undo the master table's choice
+  std::size_t mainland_words = 0;       // mainland words kept whole by an item of their own
+};
+
+// Adds items for OpenCC's Traditional-to-Simplified phrases (TSPhrases) that
+// the character tables get wrong: column 0 the Taiwan phrase, column 1 Big5
+// text that the character tables turn into the Simplified phrase. A phrase
+// is left out when no Big5 text does (the tables map every Traditional
+// character one way), and when its column 1 is what the master table makes
+// of the Simplified phrase, which the item would then turn back.
+void AddTraditionalToSimplifiedItems(const std::vector<DictEntry>& ts_phrases,
+                                     const std::vector<PhraseItem>& master,
+                                     const ScriptSources& sources, const CodePage& big5,
+                                     const ScriptMap& script, std::vector<PhraseItem>* regional,
+                                     RegionalStats* stats);
+
+// Adds an item mapping a mainland word to itself wherever the rewrite from
+// Taiwan usage to mainland usage would change the word (程序员 holds the
+// Taiwan phrase 程序), so that the longer item keeps it whole. Where the
+// other rewrite changes the word too, an item keeps that outcome ahead of it.
+// `words` are Simplified words; those the character tables cannot bring back
+// from their Traditional form, and the regional phrases themselves, stay out.
+void AddMainlandWordItems(const WordFrequencies& words, const CodePage& big5, const CodePage& gb,
+                          const ScriptMap& script, std::vector<PhraseItem>* regional,
+                          RegionalStats* stats);
+
 // Orders items so that of two items where one's column 1 begins with the
-// other's, the longer comes first; ties by bytes, for a reproducible file.
+// other's, the longer comes first; ties by bytes, for a reproducible file,
+// except that an item whose columns agree follows the others with its column 1.
 void SortLongestFirst(std::vector<PhraseItem>* items);
 
 // The same for both columns at once, for a table used in both directions:

@@ -1,5 +1,6 @@
 #include "text_dict.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -149,6 +150,21 @@ UnihanVariants ReadUnihanVariants(std::istream& in) {
     if (!values.empty()) (*dict)[key] = values;
   }
   return variants;
+}
+
+WordFrequencies ReadWordList(std::istream& in) {
+  WordFrequencies words;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t gap = line.find_first_of(" \t");
+    if (gap == 0 || gap == std::string::npos || !DecodeUtf8(line.substr(0, gap))) continue;
+    char* end = nullptr;
+    unsigned long frequency = std::strtoul(line.c_str() + gap + 1, &end, 10);
+    if (end == line.c_str() + gap + 1) continue;
+    uint32_t& kept = words[line.substr(0, gap)];
+    kept = std::max<uint32_t>(kept, static_cast<uint32_t>(frequency));
+  }
+  return words;
 }
 
 }  // namespace vok::tablegen

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,13 @@ std::vector<DictEntry> ReadPhraseDict(std::istream& in);
 // characters are left out.
 using CharDict = std::unordered_map<char32_t, std::u32string>;
 CharDict ToCharDict(const std::vector<DictEntry>& entries);
+
+// Words (UTF-8) with how often each is written.
+using WordFrequencies = std::unordered_map<std::string, uint32_t>;
+
+// Reads a word list of lines "word frequency" (a space or a tab between);
+// a word listed twice keeps its highest frequency. Other lines are skipped.
+WordFrequencies ReadWordList(std::istream& in);
 
 // The kTraditionalVariant and kSimplifiedVariant fields of Unihan_Variants.txt.
 struct UnihanVariants {

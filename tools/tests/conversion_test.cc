@@ -138,6 +138,14 @@ TEST_F(GeneratedTableConversionTest, KnownConversionsInEveryPipeline) {
       {"后来", VOK_DIR_S2T, 0, "後來"},
       {"皇后", VOK_DIR_S2T, 0, "皇后"},
       {"他的头发很长，后来剪短了。", VOK_DIR_S2T, 0, "他的頭髮很長，後來剪短了。"},
+      {"一只猫", VOK_DIR_S2T, 0, "一隻貓"},
+      {"干燥", VOK_DIR_S2T, 0, "乾燥"},
+      {"干部", VOK_DIR_S2T, 0, "幹部"},
+      {"回复邮件", VOK_DIR_S2T, 0, "回覆郵件"},
+      {"恢复", VOK_DIR_S2T, 0, "恢復"},
+      // Where Taiwan writes a word otherwise than OpenCC (word frequencies).
+      {"游标", VOK_DIR_S2T, 0, "游標"},
+      {"计划", VOK_DIR_S2T, 0, "計畫"},
       // Regional vocabulary only with the phrase switch.
       {"软件", VOK_DIR_S2T, 1, "軟體"},
       {"软件", VOK_DIR_S2T, 0, "軟件"},
@@ -148,6 +156,13 @@ TEST_F(GeneratedTableConversionTest, KnownConversionsInEveryPipeline) {
       {"後來", VOK_DIR_T2S, 0, "后来"},
       {"皇后", VOK_DIR_T2S, 0, "皇后"},
       {"軟體", VOK_DIR_T2S, 1, "软件"},
+      {"乾燥", VOK_DIR_T2S, 0, "干燥"},
+      {"一隻貓", VOK_DIR_T2S, 0, "一只猫"},
+      // Phrases the character tables get wrong, with the phrase switch.
+      {"藉口", VOK_DIR_T2S, 1, "借口"},
+      {"彷彿", VOK_DIR_T2S, 1, "仿佛"},
+      {"答覆", VOK_DIR_T2S, 1, "答复"},
+      {"文件夹", VOK_DIR_S2T, 1, "資料夾"},
       {"軟體", VOK_DIR_T2S, 0, "软体"},
   };
   for (Family family : {Family::kDD, Family::kDU, Family::kUD, Family::kUU}) {
@@ -165,6 +180,30 @@ TEST_F(GeneratedTableConversionTest, RegionalVocabularyWithinTraditionalText) {
   for (Family family : {Family::kDD, Family::kUU}) {
     EXPECT_EQ(Convert(family, "軟件", VOK_DIR_T2T, 0), "軟體") << kFamilyNames[int(family)];
     EXPECT_EQ(Convert(family, "軟體", VOK_DIR_T2T, 1), "軟件") << kFamilyNames[int(family)];
+  }
+}
+
+// Mainland words stay whole when Taiwan usage is rewritten to mainland usage
+// (within one script), while the Taiwan phrase inside them is still rewritten
+// on its own.
+TEST_F(GeneratedTableConversionTest, MainlandWordsKeepTheirTaiwanLookingParts) {
+  struct Case {
+    const char* text;
+    int direction, phrase;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"程序员", VOK_DIR_S2S, 0, "程序员"}, {"文件夹", VOK_DIR_S2S, 0, "文件夹"},
+      {"程序", VOK_DIR_S2S, 0, "进程"},     {"文件", VOK_DIR_S2S, 0, "文档"},
+      {"程序員", VOK_DIR_T2T, 1, "程序員"}, {"文件夾", VOK_DIR_T2T, 1, "文件夾"},
+      {"程序", VOK_DIR_T2T, 1, "進程"},     {"文件夾", VOK_DIR_T2T, 0, "資料夾"},
+  };
+  for (Family family : {Family::kDD, Family::kUU}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Convert(family, c.text, c.direction, c.phrase), c.expected)
+          << kFamilyNames[static_cast<int>(family)] << " " << c.text << " direction " << c.direction
+          << " phrase " << c.phrase;
+    }
   }
 }
 

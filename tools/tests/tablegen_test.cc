@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "chewing_dict.h"
 #include "code_page.h"
 #include "script_map.h"
 #include "tables.h"
@@ -51,6 +52,64 @@ TEST(TablegenTextDictTest, ReadsUnihanVariantFields) {
   EXPECT_EQ(variants.traditional.size(), 1u);
   EXPECT_EQ(variants.traditional.at(U'着'), U"着著");
   EXPECT_EQ(variants.simplified.at(U'著'), U"着著");
+}
+
+// A word list in libchewing's layout: a root, one inner node and four
+// leaves (one word listed under two readings), and the dictionary they point into.
+class TablegenChewingTest : public ::testing::Test {
+ protected:
+  static std::string Record(uint16_t key, uint32_t first, uint32_t second) {
+    std::string r;
+    r += static_cast<char>(key & 0xFF);
+    r += static_cast<char>(key >> 8);
+    for (uint32_t n : {first, second}) {
+      for (int shift : {0, 8, 16}) r += static_cast<char>(n >> shift & 0xFF);
+    }
+    return r;
+  }
+  static std::string Leaf(uint32_t offset, uint32_t frequency) {
+    return Record(0, offset, frequency);
+  }
+  // 頭髮 at 0, 頭發 at 7, 發 at 14; 7 bytes per two-character word with its NUL.
+  const std::string dictionary_ = std::string("頭髮") + '\0' + "頭發" + '\0' + "發" + '\0';
+  const std::string tree_ = Record(9, 1, 3) + Record(0x2345, 3, 6) + Leaf(14, 70000) +
+                            Leaf(0, 946) + Leaf(7, 12) + Leaf(0, 80);
+};
+
+TEST_F(TablegenChewingTest, ReadsWordsWithTheirHighestFrequency) {
+  ChewingWords read = ReadChewingDict(tree_, dictionary_);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.words, (WordFrequencies{{"頭髮", 946}, {"頭發", 12}, {"發", 70000}}));
+}
+
+TEST_F(TablegenChewingTest, RefusesAnotherLayout) {
+  struct Case {
+    const char* what;
+    std::string tree, dictionary;
+  };
+  const Case cases[] = {
+      {"a record cut short", tree_.substr(0, tree_.size() - 2), dictionary_},
+      {"six-byte records", std::string(36, '\1'), dictionary_},
+      {"a record outside the tree", tree_ + Leaf(0, 5), dictionary_},
+      {"children past the end", Record(9, 1, 3) + Record(0x2345, 3, 9) + tree_.substr(16),
+       dictionary_},
+      {"a child before its parent", Record(9, 1, 3) + Record(0x2345, 0, 6) + tree_.substr(16),
+       dictionary_},
+      {"a leaf inside a word", Record(9, 1, 2) + Leaf(3, 1), dictionary_},
+      {"a leaf past the dictionary", Record(9, 1, 2) + Leaf(400, 1), dictionary_},
+      {"a dictionary without a final NUL", tree_, dictionary_.substr(0, dictionary_.size() - 1)},
+      {"a leaf as the root", Leaf(0, 1), dictionary_},
+  };
+  for (const Case& c : cases) {
+    ChewingWords read = ReadChewingDict(c.tree, c.dictionary);
+    EXPECT_NE(read.error, "") << c.what;
+    EXPECT_TRUE(read.words.empty()) << c.what;
+  }
+}
+
+TEST(TablegenTextDictTest, ReadsWordListsWithFrequencies) {
+  std::istringstream in("程序员 524\n文件夹\t69\n程序员 600\nno-frequency\n 12\n词 x\n");
+  EXPECT_EQ(ReadWordList(in), (WordFrequencies{{"程序员", 600}, {"文件夹", 69}}));
 }
 
 // A small world: a few characters, with made-up codes in each code page.
@@ -225,7 +284,28 @@ TEST_F(TablegenScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappe
   EXPECT_EQ(stats.items, 2u);
   EXPECT_EQ(stats.same_columns, 1u);
   EXPECT_EQ(stats.conflicts, 1u);
-  EXPECT_EQ(stats.self_check_ok, 2u);  // of the 3 phrases in range
+  // Each phrase in range converts to the phrase the table chose for it.
+  EXPECT_EQ(stats.self_checked, 3u);
+  EXPECT_EQ(stats.self_check_ok, 3u);
+}
+
+// Taiwan usage replaces OpenCC's phrase, or adds one, only where the word is
+// written far more often than what the table gives.
+TEST_F(TablegenScriptMapTest, TaiwanUsageDecidesWhereItIsClear) {
+  ScriptMap script(sources_, big5_, gb_);
+  std::istringstream in("发为\t髮爲\n");
+  TaiwanUsage usage;
+  usage.words = {{"發為", 500}, {"髮為", 100},  // 5 times as often: replaces OpenCC's 髮為
+                 {"髮後", 30},  {"發後", 20},   // not clear enough: 發後 stays
+                 {"後髮", 5}};                   // the table's 後發 is no word at all
+  MasterStats stats;
+  std::vector<PhraseItem> items =
+      BuildMasterItems(ReadPhraseDict(in), usage, sources_, big5_, gb_, script, &stats);
+  const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{fa + wei, fa + wei}, {hou + fa_hair, hou + fa}}));
+  EXPECT_EQ(stats.taiwan_usage, 2u);
+  EXPECT_EQ(stats.replaced, 1u);
+  EXPECT_EQ(stats.self_check_ok, stats.self_checked);
 }
 
 TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
