@@ -118,8 +118,9 @@ std::vector<std::string> Translations(const fs::path& mo) {
 }
 
 bool HasIdeograph(const std::u32string& text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); });
+  return std::any_of(text.begin(), text.end(), [](char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+  });
 }
 
 std::u32string Utf32(const std::string& utf8) {
@@ -216,7 +217,8 @@ class Converters {
     std::u32string out;
     for (int i = 0, n = _VokGetUniLen(result); i < n; ++i) {
       char32_t c = text[i];
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < n)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
       out += c;
     }
     _VokCloseHandle(result);

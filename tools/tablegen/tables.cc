@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <set>
 #include <queue>
+#include <set>
 #include <unordered_map>
 
 namespace vok::tablegen {
@@ -291,10 +291,9 @@ std::map<std::string, UsageCandidate> MostFrequentWords(const TaiwanUsage& usage
 }  // namespace
 
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
-                                         const TaiwanUsage& usage,
-                                         const ScriptSources& sources, const CodePage& big5,
-                                         const CodePage& gb, const ScriptMap& script,
-                                         MasterStats* stats) {
+                                         const TaiwanUsage& usage, const ScriptSources& sources,
+                                         const CodePage& big5, const CodePage& gb,
+                                         const ScriptMap& script, MasterStats* stats) {
   *stats = MasterStats{};
   std::vector<PhraseItem> items;
   // Every phrase the table holds, as its own test case: Simplified text and column 1.

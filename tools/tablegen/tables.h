@@ -80,10 +80,9 @@ struct TaiwanUsage {
 };
 
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
-                                         const TaiwanUsage& usage,
-                                         const ScriptSources& sources, const CodePage& big5,
-                                         const CodePage& gb, const ScriptMap& script,
-                                         MasterStats* stats);
+                                         const TaiwanUsage& usage, const ScriptSources& sources,
+                                         const CodePage& big5, const CodePage& gb,
+                                         const ScriptMap& script, MasterStats* stats);
 
 // The regional table from OpenCC's Taiwan phrases: column 0 Taiwan usage,
 // column 1 mainland usage, both in Taiwan forms. Longest first both ways.
@@ -91,10 +90,10 @@ std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phra
                                            const ScriptSources& sources, const CodePage& big5);
 
 struct RegionalStats {
-  std::size_t ts_phrases = 0;           // Traditional-to-Simplified phrase items added
-  std::size_t ts_unreachable = 0;       // phrases whose Simplified form no Big5 text maps to
-  std::size_t ts_kept_out = 0;          // phrases that would undo the master table's choice
-  std::size_t mainland_words = 0;       // mainland words kept whole by an item of their own
+  std::size_t ts_phrases = 0;      // Traditional-to-Simplified phrase items added
+  std::size_t ts_unreachable = 0;  // phrases whose Simplified form no Big5 text maps to
+  std::size_t ts_kept_out = 0;     // phrases that would undo the master table's choice
+  std::size_t mainland_words = 0;  // mainland words kept whole by an item of their own
 };
 
 // Adds items for OpenCC's Traditional-to-Simplified phrases (TSPhrases) that

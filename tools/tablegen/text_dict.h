@@ -3,9 +3,9 @@
 #ifndef VOK_TOOLS_TABLEGEN_TEXT_DICT_H_
 #define VOK_TOOLS_TABLEGEN_TEXT_DICT_H_
 
+#include <cstdint>
 #include <istream>
 #include <optional>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -276,7 +276,8 @@ TEST_F(TablegenScriptMapTest, MasterItemsPairTheRightPhraseWithTheCharacterMappe
       "發为\t發爲\n");  // also maps to 發為, which 发为 took first
   std::vector<DictEntry> phrases = ReadPhraseDict(in);
   MasterStats stats;
-  std::vector<PhraseItem> items = BuildMasterItems(phrases, TaiwanUsage{}, sources_, big5_, gb_, script, &stats);
+  std::vector<PhraseItem> items =
+      BuildMasterItems(phrases, TaiwanUsage{}, sources_, big5_, gb_, script, &stats);
   const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
   EXPECT_EQ(items, (std::vector<PhraseItem>{{fa_hair + wei, fa + wei}, {hou + fa, hou + fa}}));
   EXPECT_EQ(stats.phrases, 5u);
@@ -295,9 +296,11 @@ TEST_F(TablegenScriptMapTest, TaiwanUsageDecidesWhereItIsClear) {
   ScriptMap script(sources_, big5_, gb_);
   std::istringstream in("发为\t髮爲\n");
   TaiwanUsage usage;
-  usage.words = {{"發為", 500}, {"髮為", 100},  // 5 times as often: replaces OpenCC's 髮為
-                 {"髮後", 30},  {"發後", 20},   // not clear enough: 發後 stays
-                 {"後髮", 5}};                   // the table's 後發 is no word at all
+  usage.words = {{"發為", 500},
+                 {"髮為", 100},  // 5 times as often: replaces OpenCC's 髮為
+                 {"髮後", 30},
+                 {"發後", 20},  // not clear enough: 發後 stays
+                 {"後髮", 5}};  // the table's 後發 is no word at all
   MasterStats stats;
   std::vector<PhraseItem> items =
       BuildMasterItems(ReadPhraseDict(in), usage, sources_, big5_, gb_, script, &stats);
