@@ -192,6 +192,8 @@ int Generator::Run() {
       "             %6zu items from %zu Taiwan words (%zu in place of OpenCC's phrase, %zu keep a "
       "common word whole)\n",
       stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced, stats.boundaries);
+  std::printf("             %6zu items keep a common word from a phrase that ends inside it\n",
+              stats.overlaps);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 

@@ -288,6 +288,48 @@ std::map<std::string, UsageCandidate> MostFrequentWords(const TaiwanUsage& usage
   return best;
 }
 
+// A phrase that ends inside a common word takes the word's first characters
+// at the scan (此系 in 此系统); an item for the phrase's first character and
+// the whole word keeps the word, where Taiwan writes the word far more often
+// than the phrase.
+void AddOverlapItems(const std::map<std::string, UsageCandidate>& words,
+                     const WordFrequencies& usage, const CodePage& big5,
+                     std::unordered_map<std::string, std::string>* claimed,
+                     std::vector<PhraseItem>* items, MasterStats* stats) {
+  FirstMatchConverter converter(*items);
+  // Items by what follows the first character of their column 1.
+  std::unordered_map<std::string, std::vector<std::size_t>> by_rest;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const std::string& column1 = (*items)[i].simplified;
+    std::vector<std::size_t> prefixes = ProperPrefixLengths(column1);
+    if (!prefixes.empty()) by_rest[column1.substr(prefixes.front())].push_back(i);
+  }
+  std::vector<PhraseItem> added;
+  for (const auto& [column1, candidate] : words) {
+    if (candidate.frequency < kBoundaryFrequency) continue;
+    std::string word = converter.Convert(column1);
+    for (std::size_t length : ProperPrefixLengths(column1)) {
+      auto found = by_rest.find(column1.substr(0, length));
+      if (found == by_rest.end()) continue;
+      for (std::size_t i : found->second) {
+        const PhraseItem& phrase = (*items)[i];
+        if (phrase.traditional.size() != phrase.simplified.size()) continue;
+        uint32_t phrase_frequency =
+            FrequencyOf(usage, EncodeUtf8(DecodeBig5(big5, phrase.traditional)));
+        if (candidate.frequency <= kUsageFactor * phrase_frequency) continue;
+        std::string start = phrase.simplified.substr(0, phrase.simplified.size() - length);
+        std::string text = start + column1;
+        std::string wanted = converter.Convert(start) + word;
+        if (converter.Convert(text) == wanted) continue;
+        if (claimed->try_emplace(text, wanted).second) added.push_back({wanted, text});
+      }
+    }
+  }
+  stats->overlaps = added.size();
+  items->insert(items->end(), added.begin(), added.end());
+  SortLongestFirst(items);
+}
+
 }  // namespace
 
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
@@ -330,7 +372,8 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
   if (!usage.words.empty()) {
     FirstMatchConverter opencc(items);
     std::vector<PhraseItem> taiwan;
-    for (auto& [column1, candidate] : MostFrequentWords(usage, big5, gb, script)) {
+    std::map<std::string, UsageCandidate> words = MostFrequentWords(usage, big5, gb, script);
+    for (auto& [column1, candidate] : words) {
       std::string word = *big5.EncodeText(candidate.word);
       std::string today = opencc.Convert(column1);
       if (today == word) {
@@ -359,6 +402,7 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     });
     items.insert(items.end(), taiwan.begin(), taiwan.end());
     SortLongestFirst(&items);
+    AddOverlapItems(words, usage.words, big5, &claimed, &items, stats);
   }
 
   for (const PhraseItem& item : items) stats->same_columns += item.traditional == item.simplified;

@@ -55,6 +55,7 @@ struct MasterStats {
   std::size_t taiwan_usage = 0;   // items taken from Taiwan word frequencies
   std::size_t replaced = 0;       // OpenCC phrases whose item a Taiwan-usage item replaced
   std::size_t boundaries = 0;     // Taiwan-usage items that only keep a common word whole
+  std::size_t overlaps = 0;       // items that keep a common word from a phrase ending inside it
   std::size_t self_checked = 0;   // phrases in range, each with the phrase the table chose
   std::size_t self_check_ok = 0;  // phrases the table converts to that phrase
   std::string conflict_report;    // one line per conflicting phrase (UTF-8)

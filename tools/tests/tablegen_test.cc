@@ -311,6 +311,27 @@ TEST_F(TablegenScriptMapTest, TaiwanUsageDecidesWhereItIsClear) {
   EXPECT_EQ(stats.self_check_ok, stats.self_checked);
 }
 
+// A common word keeps its own item, and a phrase that would take the word's
+// first character at the scan gets an item that keeps the word whole.
+TEST_F(TablegenScriptMapTest, CommonWordsStayWhole) {
+  ScriptMap script(sources_, big5_, gb_);
+  std::istringstream in("后发\t後髮\n");
+  TaiwanUsage usage;
+  usage.words = {{"發為", 5000}};
+  MasterStats stats;
+  std::vector<PhraseItem> items =
+      BuildMasterItems(ReadPhraseDict(in), usage, sources_, big5_, gb_, script, &stats);
+  const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
+  EXPECT_EQ(items, (std::vector<PhraseItem>{{hou + fa + wei, hou + fa + wei},
+                                            {fa + wei, fa + wei},
+                                            {hou + fa_hair, hou + fa}}));
+  EXPECT_EQ(stats.boundaries, 1u);
+  EXPECT_EQ(stats.overlaps, 1u);
+  FirstMatchConverter converter(items);
+  EXPECT_EQ(converter.Convert(hou + fa + wei), hou + fa + wei);
+  EXPECT_EQ(converter.Convert(hou + fa), hou + fa_hair);
+}
+
 TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
   std::istringstream in(
       "爲發\t為發\n"  // Taiwan usage equals mainland usage once in Taiwan forms
