@@ -7,6 +7,7 @@
 #include <queue>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vok::tablegen {
 namespace {
@@ -198,8 +199,12 @@ constexpr std::size_t kShortestWord = 2, kLongestWord = 12;
 // How many times more often Taiwan must write a word than what the table
 // gives for it before the word replaces it.
 constexpr uint32_t kUsageFactor = 2;
-// Words written at least this often keep their own boundaries.
-constexpr uint32_t kBoundaryFrequency = 1000;
+// Words written at least this often keep their own boundaries against a
+// phrase that starts inside them, and (a lower bar) against one that ends
+// inside them. Each such item slows the scan a little: the bars keep the
+// table to the words that text is full of.
+constexpr uint32_t kBoundaryFrequency = 3000;
+constexpr uint32_t kOverlapFrequency = 1000;
 
 // Big5 text as characters (a lone byte stands for itself).
 std::u32string DecodeBig5(const CodePage& big5, std::string_view text) {
@@ -288,6 +293,31 @@ std::map<std::string, UsageCandidate> MostFrequentWords(const TaiwanUsage& usage
   return best;
 }
 
+// A common word that the table already gets right on its own still gets an
+// item where a phrase starts inside it and runs past its end, so that the
+// scan takes the word whole and that phrase does not decide its last characters.
+void AddBoundaryItems(const std::vector<PhraseItem>& common,
+                      std::unordered_map<std::string, std::string>* claimed,
+                      std::vector<PhraseItem>* items, MasterStats* stats) {
+  // Each beginning of a column 1 (whole characters, shorter than the column).
+  std::unordered_set<std::string> beginnings;
+  for (const PhraseItem& item : *items) {
+    for (std::size_t length : ProperPrefixLengths(item.simplified)) {
+      beginnings.insert(item.simplified.substr(0, length));
+    }
+  }
+  for (const PhraseItem& word : common) {
+    std::vector<std::size_t> starts = ProperPrefixLengths(word.simplified);
+    bool crossed = std::any_of(starts.begin(), starts.end(), [&](std::size_t at) {
+      return beginnings.contains(word.simplified.substr(at));
+    });
+    if (crossed && claimed->emplace(word.simplified, word.traditional).second) {
+      items->push_back(word);
+      ++stats->boundaries;
+    }
+  }
+}
+
 // A phrase that ends inside a common word takes the word's first characters
 // at the scan (此系 in 此系统); an item for the phrase's first character and
 // the whole word keeps the word, where Taiwan writes the word far more often
@@ -306,7 +336,7 @@ void AddOverlapItems(const std::map<std::string, UsageCandidate>& words,
   }
   std::vector<PhraseItem> added;
   for (const auto& [column1, candidate] : words) {
-    if (candidate.frequency < kBoundaryFrequency) continue;
+    if (candidate.frequency < kOverlapFrequency) continue;
     std::string word = converter.Convert(column1);
     for (std::size_t length : ProperPrefixLengths(column1)) {
       auto found = by_rest.find(column1.substr(0, length));
@@ -371,17 +401,14 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
 
   if (!usage.words.empty()) {
     FirstMatchConverter opencc(items);
-    std::vector<PhraseItem> taiwan;
+    std::vector<PhraseItem> taiwan, common;
     std::map<std::string, UsageCandidate> words = MostFrequentWords(usage, big5, gb, script);
     for (auto& [column1, candidate] : words) {
       std::string word = *big5.EncodeText(candidate.word);
       std::string today = opencc.Convert(column1);
       if (today == word) {
-        // Already right: a common word still gets an item of its own, so that
-        // the scan takes it whole and no phrase across its end breaks it.
-        if (candidate.frequency >= kBoundaryFrequency && claimed.emplace(column1, word).second) {
-          taiwan.push_back({word, column1});
-          ++stats->boundaries;
+        if (candidate.frequency >= kBoundaryFrequency && !claimed.contains(column1)) {
+          common.push_back({word, column1});
         }
         continue;
       }
@@ -401,6 +428,7 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       return claimed.at(item.simplified) != item.traditional;
     });
     items.insert(items.end(), taiwan.begin(), taiwan.end());
+    AddBoundaryItems(common, &claimed, &items, stats);
     SortLongestFirst(&items);
     AddOverlapItems(words, usage.words, big5, &claimed, &items, stats);
   }

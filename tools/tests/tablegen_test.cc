@@ -311,25 +311,31 @@ TEST_F(TablegenScriptMapTest, TaiwanUsageDecidesWhereItIsClear) {
   EXPECT_EQ(stats.self_check_ok, stats.self_checked);
 }
 
-// A common word keeps its own item, and a phrase that would take the word's
-// first character at the scan gets an item that keeps the word whole.
+// A common word gets an item of its own where a phrase starting inside it
+// runs past its end, and an item that keeps it whole where a phrase ending
+// inside it would take its first character.
 TEST_F(TablegenScriptMapTest, CommonWordsStayWhole) {
   ScriptMap script(sources_, big5_, gb_);
-  std::istringstream in("后发\t後髮\n");
+  std::istringstream in(
+      "后发\t後髮\n"    // ends inside 發為
+      "为发\t為髮\n");  // starts inside 發為
   TaiwanUsage usage;
   usage.words = {{"發為", 5000}};
   MasterStats stats;
   std::vector<PhraseItem> items =
       BuildMasterItems(ReadPhraseDict(in), usage, sources_, big5_, gb_, script, &stats);
   const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
-  EXPECT_EQ(items, (std::vector<PhraseItem>{{hou + fa + wei, hou + fa + wei},
-                                            {fa + wei, fa + wei},
-                                            {hou + fa_hair, hou + fa}}));
   EXPECT_EQ(stats.boundaries, 1u);
-  EXPECT_EQ(stats.overlaps, 1u);
+  EXPECT_EQ(stats.overlaps, 2u);
   FirstMatchConverter converter(items);
-  EXPECT_EQ(converter.Convert(hou + fa + wei), hou + fa + wei);
-  EXPECT_EQ(converter.Convert(hou + fa), hou + fa_hair);
+  const struct {
+    std::string text, expected;
+  } cases[] = {
+      {hou + fa, hou + fa_hair},        {wei + fa, wei + fa_hair},
+      {fa + wei + fa, fa + wei + fa},   {hou + fa + wei, hou + fa + wei},
+      {wei + fa + wei, wei + fa + wei},
+  };
+  for (const auto& c : cases) EXPECT_EQ(converter.Convert(c.text), c.expected);
 }
 
 TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
