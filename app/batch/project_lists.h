@@ -1,0 +1,39 @@
+// A batch list's rows as a project keeps them, and back.
+//
+// Saving keeps only the jobs that can still run: the rows marked "." and the
+// rows whose input is gone leave the list first, and each kept row carries its
+// input's length and modification time. Opening puts the project's rows in
+// place of the list's, each rechecked against the disk: a row whose input is
+// gone shows "." and is done; a done row becomes due again when its input
+// changed in length or time since the save, or its output is missing or older
+// than its input.
+#ifndef VOKAPP_BATCH_PROJECT_LISTS_H_
+#define VOKAPP_BATCH_PROJECT_LISTS_H_
+
+#include <QList>
+
+#include "batch/project_file.h"
+
+namespace vok {
+
+class BatchListModel;
+
+// Removes the rows marked "." and the rows whose input is gone, and returns the rest.
+QList<ProjectFileRow> TakeProjectRows(BatchListModel& list);
+// Replaces the list's rows by the project's, rechecked against the disk.
+void ShowProjectRows(BatchListModel& list, const QList<ProjectFileRow>& rows);
+
+// The folder list's rows, as they stand, and back (no recheck; done marks stay unshown).
+QList<ProjectFolderRow> ProjectFolderRows(const BatchListModel& list);
+void ShowProjectFolderRows(BatchListModel& list, const QList<ProjectFolderRow>& rows);
+
+// How a project row stands on the disk now.
+struct RecheckedRow {
+  std::int32_t word = 0;
+  bool inputMissing = false;
+};
+RecheckedRow RecheckProjectRow(const ProjectFileRow& row);
+
+}  // namespace vok
+
+#endif  // VOKAPP_BATCH_PROJECT_LISTS_H_
