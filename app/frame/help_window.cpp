@@ -20,7 +20,8 @@ namespace {
 constexpr int kHelpMissing = 9004;
 constexpr int kPreferredWidth = 760;
 constexpr int kPreferredHeight = 620;
-// Room for the window manager's frame: borders, and the title bar at the top.
+// Room for the window manager's frame, which is not known before the window
+// is shown: borders, and the title bar at the top.
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 
 }  // namespace
@@ -55,19 +56,23 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(browser_);
 }
 
-// Opens whole on the screen of the main window, centred over it as far as the
-// screen allows, and no larger than the screen. The window manager's frame is
-// not known before the window is shown: room is left for it.
+QRect PlaceWithin(const QSize& preferred, const QRect& screen, const QPoint& centre) {
+  const QRect room = screen.marginsRemoved(kFrameAllowance);
+  QRect placed(QPoint(), preferred.boundedTo(room.size()));
+  placed.moveCenter(centre);
+  placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
+  placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+  return placed;
+}
+
 void HelpWindow::PlaceOnScreen() {
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
-  resize(QSize(kPreferredWidth, kPreferredHeight).boundedTo(room.size()));
-  QRect placed(QPoint(), size());
-  placed.moveCenter(owner ? owner->frameGeometry().center() : room.center());
-  placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
-  placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+  const QRect room = screen->availableGeometry();
+  const QRect placed = PlaceWithin(QSize(kPreferredWidth, kPreferredHeight), room,
+                                   owner ? owner->frameGeometry().center() : room.center());
+  resize(placed.size());
   move(placed.topLeft());
 }
 

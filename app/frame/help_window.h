@@ -3,6 +3,7 @@
 #ifndef VOKAPP_FRAME_HELP_WINDOW_H_
 #define VOKAPP_FRAME_HELP_WINDOW_H_
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,11 @@ namespace vok {
 // The guide's folder and its contents page.
 QString HelpFolder();
 QString HelpContentsPage();
+
+// Where the help window goes: its preferred size, cut to the screen, centred
+// on `centre` as far as the screen allows, with room left inside the screen
+// for the window manager's frame. The window opens whole on the screen.
+QRect PlaceWithin(const QSize& preferred, const QRect& screen, const QPoint& centre);
 
 class HelpWindow : public QWidget {
   Q_OBJECT

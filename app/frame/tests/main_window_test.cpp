@@ -610,13 +610,28 @@ class MainWindowTest : public QObject {
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->browser()->documentTitle(), QString("使用说明"));
     QVERIFY(ui->messages.isEmpty());
-    // Whole on the screen, however small the screen.
-    QVERIFY2(help->screen()->availableGeometry().contains(help->frameGeometry()),
-             qPrintable(QString("%1,%2 %3x%4")
-                            .arg(help->frameGeometry().x())
-                            .arg(help->frameGeometry().y())
-                            .arg(help->frameGeometry().width())
-                            .arg(help->frameGeometry().height())));
+    QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
+  }
+
+  // The help window opens whole on the screen, over the main window where it can.
+  void helpWindowPlacement_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("large screen, centred on the main window")
+        << QRect(0, 0, 1920, 1080) << QPoint(960, 540) << QRect(581, 231, 760, 620);
+    QTest::newRow("main window near a corner")
+        << QRect(0, 0, 1920, 1080) << QPoint(1800, 1000) << QRect(1152, 452, 760, 620);
+    QTest::newRow("640x480, the default of xvfb-run")
+        << QRect(0, 0, 640, 480) << QPoint(320, 240) << QRect(8, 32, 624, 440);
+    QTest::newRow("second screen to the right")
+        << QRect(1920, 0, 1024, 768) << QPoint(1900, 10) << QRect(1928, 32, 760, 620);
+  }
+  void helpWindowPlacement() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, centre);
+    QFETCH(QRect, placed);
+    QCOMPARE(vok::PlaceWithin(QSize(760, 620), screen, centre), placed);
   }
 
   // Every page of the guide is reachable from the contents, and no link leads nowhere.
