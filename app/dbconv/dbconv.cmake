@@ -10,7 +10,8 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmSelectADODB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmSQLDBList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_connections.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_run_list.cpp)
 target_link_libraries(vokapp_lib PUBLIC Qt6::Sql PkgConfig::SQLITE3)
 
 # A throwaway PostgreSQL cluster for the database tests: started once before

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "batch/batch_file_list.h"
 #include "dbconv/connect.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
+#include "dbconv/table_run_list.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
@@ -501,6 +503,35 @@ class DbConvTest : public QObject {
     eucDb.open(ServerSettings(prefix_ + "euc"), 5);
     QCOMPARE(Rows(eucDb, "SELECT * FROM traditional"), QStringList({"马"}));  // kept
     QCOMPARE(ui->messages.size(), 1);
+  }
+
+  // The window's own list and progress window; the run never drops a table it reads.
+  void aRunMarksTheWindowsListAndNeverDropsWhatItReads() {
+    vok::DbConnection src;
+    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.exec("CREATE TABLE listed (v text)");
+    src.exec("INSERT INTO listed VALUES ('東')");
+    DbConnectionPtr cnt;
+    const auto settings = src.settings();
+    QVERIFY(
+        ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
+    const QList<vok::TableName> in{{settings.database, "listed"}, {settings.database, "listed"}};
+    const QList<vok::TableName> out{{settings.database, "cv_listed"},
+                                    {settings.database, "listed"}};
+    vok::BatchFileList grid(vok::BatchListModel::Kind::kTables);
+    grid.rows().Append(
+        {{in[0].text(), out[0].text(), 0x20, "1"}, {in[1].text(), out[1].text(), 0x20, "2"}});
+    vok::BatchTableRunList list(grid);
+    gbSchedRun = true;
+    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, settings.database);
+    QVERIFY(!list.window());
+    QVERIFY(vok::IsDone(grid.rows().RowWord(0)));
+    QCOMPARE(grid.rows().StatePicture(0), vok::kBmpDone);
+    QCOMPARE(grid.rows().RowWord(1), 0x20);
+    QCOMPARE(grid.rows().StateText(1), QString("."));
+    QCOMPARE(Rows(src, "SELECT v FROM cv_listed"), QStringList({"东"}));
+    QCOMPARE(Rows(src, "SELECT v FROM listed"), QStringList({"東"}));
+    QVERIFY(ErrLog().contains("the output table is the table read"));
   }
 
   void serverDatabasesAreListedWithoutSystemOnes() {
