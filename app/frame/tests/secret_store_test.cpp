@@ -106,7 +106,7 @@ class SecretStoreTest : public QObject {
       TestConfigHome home;
       field = vok::ProtectSecret("secret");
       QString flipped = field;
-      const int at = flipped.size() - 3;
+      const int at = flipped.size() / 2;  // inside the box, never in the padding bits
       flipped[at] = flipped[at] == 'A' ? QChar('B') : QChar('A');
       const QStringList damaged = {flipped, "vk1:", "vk1:not base64!", "vk1:AAAA",
                                    field.left(field.size() - 8)};
