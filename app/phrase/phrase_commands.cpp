@@ -62,6 +62,38 @@ void SaveTableAs(frmPhraseMgr& mgr) {
            MsgButtons::kOK, MsgIcon::kExclamation, ResString(kManagerTitle), &mgr);
 }
 
+// The use flag (row word bit 0) of every row of the focused list.
+QList<bool> UseFlags(frmPhraseMgr& mgr) {
+  QList<bool> flags;
+  if (mgr.TablesActive()) {
+    for (int row = 0; row < mgr.tables().rowCount(); ++row)
+      flags << ((mgr.tables().RowWord(row) & MASK_PCT_ENABLE) != 0);
+  } else {
+    for (int row = 0; row < mgr.items().rowCount(); ++row)
+      flags << (mgr.items().Row(row).word != 0);
+  }
+  return flags;
+}
+
+// Switches the selected rows on or off. A switch that cannot be saved (the
+// list or a table file cannot be written, as in a read-only program folder) is
+// taken back: the next start reads the files, so the rows show what the files
+// keep. The dispatcher's saves around the command tell of the failure.
+void SwitchUse(frmPhraseMgr& mgr, bool use) {
+  const QList<bool> before = UseFlags(mgr);
+  mgr.ActiveItem(use);
+  const QList<bool> after = UseFlags(mgr);
+  if (after == before || SaveTableList() == VOK_OK) return;
+  VokHandle table = mgr.CurrentTable();
+  for (int row = 0; row < before.size() && row < after.size(); ++row) {
+    if (before[row] == after[row]) continue;
+    if (mgr.TablesActive())
+      mgr.tables().SetUsed({row, row}, before[row]);
+    else if (table)
+      mgr.items().SetUsed(table, {row, row}, before[row]);
+  }
+}
+
 void DeleteRows(frmPhraseMgr& mgr) {
   mgr.ShowStatus(ResString(kDeleting));
   mgr.DeleteListRows();
@@ -90,9 +122,9 @@ void AddTableListCommands(PhraseCommandTable& commands) {
   commands.insert(QStringLiteral("IDM_EDIT_MOVEDOWN"),
                   [](frmPhraseMgr& mgr) { mgr.MoveRowsDown(); });
   commands.insert(QStringLiteral("IDM_EDIT_ACTIVE"),
-                  [](frmPhraseMgr& mgr) { mgr.ActiveItem(true); });
+                  [](frmPhraseMgr& mgr) { SwitchUse(mgr, true); });
   commands.insert(QStringLiteral("IDM_EDIT_DEACTIVE"),
-                  [](frmPhraseMgr& mgr) { mgr.ActiveItem(false); });
+                  [](frmPhraseMgr& mgr) { SwitchUse(mgr, false); });
   commands.insert(QStringLiteral("IDM_EDIT_DELETE"), DeleteRows);
   commands.insert(QStringLiteral("IDM_EDIT_DELETEALL"), DeleteAllRows);
 

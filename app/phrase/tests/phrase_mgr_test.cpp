@@ -543,6 +543,37 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(f.ui->messages.size(), shown + 1);
   }
 
+  // Where the list cannot be written (a read-only program folder), the next
+  // start reads the files as they are: a switch of use that cannot be saved is
+  // taken back, so that the lists show what the tables keep.
+  void aUseSwitchThatCannotBeSavedIsTakenBack() {
+    ManagerFixture f;
+    f.tables = {{"a.pct", {{1, "a1", "a2"}, {0, "b1", "b2"}}}, {"b.pct", {}}};
+    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
+    QVERIFY2(f.Open(), qPrintable(f.why));
+    const QStringList engine = f.EngineList();
+    QFile::remove(f.folder.file("PCTS.LST"));
+    QVERIFY(QDir(f.folder.path()).mkdir("PCTS.LST"));  // no file can be made there
+
+    f.Select(f.mgr->lstPhrase(), 0, 1);
+    f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
+    f.mgr->MenuProc("IDM_EDIT_ACTIVE");
+    QCOMPARE(f.Items(), QStringList({"a1>a2", "!b1>b2"}));
+    f.Select(f.mgr->lstPCT(), 0, 1);
+    f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
+    QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *", "b.pct 1001"}));
+    QCOMPARE(glPCTStatus[0], 1);
+    QCOMPARE(f.EngineList(), engine);
+    QCOMPARE(f.ui->messages.size(), 1);
+    QVERIFY(f.ui->messages[0].text.startsWith(vok::ResString(1007)));
+
+    // Once the list can be written again, a switch stays.
+    QVERIFY(QDir(f.folder.path()).rmdir("PCTS.LST"));
+    f.Select(f.mgr->lstPhrase(), 0, 0);
+    f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
+    QCOMPARE(f.Items(), QStringList({"!a1>a2", "!b1>b2"}));
+  }
+
   void aTableThatCannotBeLoadedAgainLeavesTheList() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}};
