@@ -189,9 +189,10 @@ int Generator::Run() {
       "columns, %zu conflicting)\n",
       stats.items, stats.phrases, stats.out_of_range, stats.same_columns, stats.conflicts);
   std::printf(
-      "             %6zu items from %zu Taiwan words (%zu in place of OpenCC's phrase, %zu keep a "
-      "common word whole)\n",
-      stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced, stats.boundaries);
+      "             %6zu items from %zu Taiwan words, %zu of them in place of OpenCC's phrase\n",
+      stats.taiwan_usage, taiwan_usage.words.size(), stats.replaced);
+  std::printf("             %6zu items keep a common word from a phrase that starts inside it\n",
+              stats.boundaries);
   std::printf("             %6zu items keep a common word from a phrase that ends inside it\n",
               stats.overlaps);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
