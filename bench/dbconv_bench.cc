@@ -16,6 +16,7 @@
 
 #include "dbconv/db_connection.h"
 #include "dbconv/table_copy.h"
+#include "dbconv/tests/fixture_server.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
 #include "resources/resources.h"
@@ -93,19 +94,7 @@ struct Setup {
     const QString start = QStringLiteral("bash '%1/tools/pg_fixture.sh' start '%2'")
                               .arg(QStringLiteral(VOK_BENCH_SOURCE_DIR), stateFile);
     if (std::system(start.toLocal8Bit().constData()) != 0) std::abort();
-    QFile state(stateFile);
-    state.open(QIODevice::ReadOnly);
-    QString host, port;
-    server.driver = vok::kServerDriver;
-    for (const QByteArray& line : state.readAll().split('\n')) {
-      const QString text = QString::fromUtf8(line);
-      const QString value = text.section('=', 1);
-      if (text.startsWith("PGHOST=")) host = value;
-      if (text.startsWith("PGPORT=")) port = value;
-      if (text.startsWith("PGUSER=")) server.user = value;
-      if (text.startsWith("PGPASSWORD=")) server.password = value;
-    }
-    server.dataSource = host + ':' + port;
+    server = vok::FixtureServer(stateFile);
   }
 
   vok::ConnectionSettings Database(const QString& name) const {

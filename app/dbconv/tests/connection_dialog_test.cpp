@@ -20,6 +20,7 @@
 #include "dbconv/frmSQLDBList.h"
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/saved_connections.h"
+#include "dbconv/tests/fixture_server.h"
 #include "frame/logs.h"
 #include "frame/secret_store.h"
 #include "testsupport/scripted_dialogs.h"
@@ -27,23 +28,7 @@
 
 namespace {
 
-vok::ConnectionSettings Fixture() {
-  vok::ConnectionSettings settings{vok::kServerDriver, {}, {}, {}, {}};
-  QFile state(qEnvironmentVariable("VOK_PG_ENV"));
-  QString host, port;
-  if (state.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : state.readAll().split('\n')) {
-      const QString text = QString::fromUtf8(line);
-      const QString value = text.section('=', 1);
-      if (text.startsWith("PGHOST=")) host = value;
-      if (text.startsWith("PGPORT=")) port = value;
-      if (text.startsWith("PGUSER=")) settings.user = value;
-      if (text.startsWith("PGPASSWORD=")) settings.password = value;
-    }
-  }
-  settings.dataSource = host + ':' + port;
-  return settings;
-}
+vok::ConnectionSettings Fixture() { return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV")); }
 
 int ModeOf(const QString& path) {
   struct stat st {};

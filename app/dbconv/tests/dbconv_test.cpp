@@ -13,6 +13,7 @@
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/table_run_list.h"
+#include "dbconv/tests/fixture_server.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
@@ -106,22 +107,7 @@ QString ErrLog() { return QString::fromUtf8(vok::ReadBytes(ErrFile())); }
 
 // The fixture cluster's settings for a database.
 vok::ConnectionSettings ServerSettings(const QString& database) {
-  QFile state(qEnvironmentVariable("VOK_PG_ENV"));
-  vok::ConnectionSettings settings{vok::kServerDriver, {}, database, {}, {}};
-  QString host, port;
-  if (state.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : state.readAll().split('\n')) {
-      const int eq = line.indexOf('=');
-      const QString key = QString::fromUtf8(line.left(eq));
-      const QString value = QString::fromUtf8(line.mid(eq + 1));
-      if (key == "PGHOST") host = value;
-      if (key == "PGPORT") port = value;
-      if (key == "PGUSER") settings.user = value;
-      if (key == "PGPASSWORD") settings.password = value;
-    }
-  }
-  settings.dataSource = host + ":" + port;
-  return settings;
+  return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
 }
 
 }  // namespace
