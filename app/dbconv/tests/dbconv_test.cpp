@@ -520,6 +520,25 @@ class DbConvTest : public QObject {
     QVERIFY(ErrLog().contains("the output table is the table read"));
   }
 
+  // A run that cannot make its output connection logs it and ends: no marks, no end message.
+  void aMissingOutputDatabaseEndsTheRun() {
+    const auto settings = ServerSettings(prefix_ + "src");
+    DbConnectionPtr cnt;
+    QVERIFY(
+        ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
+    TestRunList list;
+    QList<vok::TableName> in, out;
+    list.add(settings.database, "nowhere", {{"x.y", "t"}}, in, out);
+    vok::ScopedScriptedDialogs ui;
+    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "nowhere");
+    QCOMPARE(list.marks(), QStringList({""}));
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(ErrLog().contains("Utility_ExecuteSQLConv"));
+    QVERIFY(!ErrLog().contains(settings.password));
+    QCOMPARE(list.unloads, 1);
+    QVERIFY(list.redraw);
+  }
+
   void serverDatabasesAreListedWithoutSystemOnes() {
     const QStringList names = admin_->databases();
     QVERIFY(names.contains(prefix_ + "src"));
