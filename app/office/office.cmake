@@ -7,7 +7,8 @@
 add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_document.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pass.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp)
 target_include_directories(vok_office_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # LibreOffice: the URE headers of libreoffice-dev, the API headers generated
@@ -53,7 +54,8 @@ set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRA
 target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/word_route.cpp)
 target_link_libraries(vokapp_lib PUBLIC vok_office_uno)
 add_dependencies(vokapp vokoffice)
 
@@ -65,13 +67,16 @@ set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
 
 # The office tests: one office per test program (it fails when the office cannot start).
-add_executable(office_session_test ${CMAKE_CURRENT_LIST_DIR}/tests/office_session_test.cpp)
-target_link_libraries(office_session_test PRIVATE vokapp_lib vokapp_testsupport GTest::gtest)
-target_compile_definitions(office_session_test PRIVATE
-  VOK_OFFICE_COMPONENT="$<TARGET_FILE:vokoffice>"
-  VOK_OFFICE_SAMPLES="${CMAKE_CURRENT_LIST_DIR}/tests/data")
-set_target_properties(office_session_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
-add_dependencies(office_session_test vokoffice)
-add_test(NAME office_session_test COMMAND office_session_test)
-set_tests_properties(office_session_test PROPERTIES LABELS office TIMEOUT 300
-                     ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+function(vok_office_test name)
+  add_executable(${name} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/${name}.cpp)
+  target_link_libraries(${name} PRIVATE vokapp_lib vokapp_testsupport GTest::gtest)
+  target_compile_definitions(${name} PRIVATE VOK_OFFICE_COMPONENT="$<TARGET_FILE:vokoffice>"
+                             VOK_OFFICE_SAMPLES="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/data")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
+  add_dependencies(${name} vokoffice)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300
+                       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+vok_office_test(office_session_test)
+vok_office_test(writer_pass_test)

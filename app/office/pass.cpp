@@ -2,14 +2,14 @@
 
 #include <exception>
 
+#include "office/writer_pass.h"
+
 namespace vok::office {
 
 Text PassContext::Convert(const Text& text) {
   std::vector<Text> converted = converter_.Convert({text});
   return converted.empty() ? Text() : std::move(converted.front());
 }
-
-namespace {
 
 // Converts the runs of a body in one call and writes back the runs whose
 // conversion is neither empty nor equal; then the font, when one is set.
@@ -26,6 +26,8 @@ void ConvertBody(TextBody& body, PassContext& context) {
   if (changed) body.SetRuns(runs);
   if (!context.state().font_name.empty()) body.SetFont(context.state().font_name);
 }
+
+namespace {
 
 void ConvertShapes(const std::vector<std::unique_ptr<Shape>>& shapes, PassContext& context);
 
@@ -70,6 +72,8 @@ void ConvertSheet(Sheet& sheet, PassContext& context) {
   ConvertName(sheet.Name(), context, [&](const Text& name) { sheet.SetName(name); });
 }
 
+}  // namespace
+
 void ConvertProperties(Document& document, PassContext& context) {
   for (const char16_t* name : kTextPropertyNames) {
     const Text value = document.Property(name);
@@ -77,6 +81,8 @@ void ConvertProperties(Document& document, PassContext& context) {
     ConvertName(value, context, [&](const Text& v) { document.SetProperty(name, v); });
   }
 }
+
+namespace {
 
 bool ConvertTexts(Document& document, PassContext& context) {
   document.Lock();
@@ -101,6 +107,7 @@ PassFunction FindPass(const std::string& name) {
   } kPasses[] = {
       {"CopyDocument", CopyDocument},
       {"ConvertTexts", ConvertTexts},
+      {"ConvertDOC", ConvertDOC},
   };
   for (const auto& p : kPasses) {
     if (name == p.name) return p.pass;
@@ -111,7 +118,7 @@ PassFunction FindPass(const std::string& name) {
 JobResult RunJob(Office& office, const JobRequest& request, Converter& converter,
                  ProgressSink* progress, FailureDescriber describe) {
   JobResult result;
-  PassContext context(request.state, converter, progress, result);
+  PassContext context(request, converter, progress, result);
   const PassFunction pass = FindPass(request.pass);
   if (!pass) {
     context.LogError(request.pass, 5, FromUtf8("no such pass"));

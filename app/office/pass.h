@@ -63,11 +63,12 @@ inline constexpr int kRefusedCallNumber = 51;
 
 class PassContext {
  public:
-  PassContext(const ConversionState& state, Converter& converter, ProgressSink* progress,
+  PassContext(const JobRequest& request, Converter& converter, ProgressSink* progress,
               JobResult& result)
-      : state_(state), converter_(converter), progress_(progress), result_(result) {}
+      : request_(request), converter_(converter), progress_(progress), result_(result) {}
 
-  const ConversionState& state() const { return state_; }
+  const JobRequest& request() const { return request_; }
+  const ConversionState& state() const { return request_.state; }
   std::vector<Text> Convert(const std::vector<Text>& texts) { return converter_.Convert(texts); }
   Text Convert(const Text& text);
   void Progress(int value, const Text& label) {
@@ -79,18 +80,26 @@ class PassContext {
   }
 
  private:
-  const ConversionState& state_;
+  const JobRequest& request_;
   Converter& converter_;
   ProgressSink* progress_;
   JobResult& result_;
 };
+
+// Building blocks of the passes. ConvertBody converts a body's runs in one
+// call, writes back only runs whose conversion is neither empty nor equal, and
+// puts the state's font on the body when one is set. ConvertProperties does
+// the same for the document's text properties.
+void ConvertBody(TextBody& body, PassContext& context);
+void ConvertProperties(Document& document, PassContext& context);
 
 // A pass: true when the document may be stored.
 using PassFunction = bool (*)(Document& document, PassContext& context);
 
 // The pass of a name, or null. "CopyDocument" converts nothing (the open and
 // store alone); "ConvertTexts" converts every text of every kind of document
-// run by run, with the state's font, and the text properties.
+// run by run, with the state's font, and the text properties; "ConvertDOC" is
+// the Writer pass (writer_pass.h).
 PassFunction FindPass(const std::string& name);
 
 // Inside a catch block: the text of a failure that is no std::exception (an

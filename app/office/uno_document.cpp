@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/chart/XAxisXSupplier.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
@@ -55,6 +57,7 @@
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XSimpleText.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
@@ -103,12 +106,14 @@ css::beans::PropertyValue NamedValue(const char* name, const Any& value) {
 }
 
 // Calls `portion` for every text portion of a text (the runs), tables
-// included, in document order.
+// included, in document order. A paragraph's portions are all found before the
+// first is handed over, so that `portion` may change them.
 void WalkPortions(const Reference<css::text::XText>& text,
                   const std::function<void(const Reference<css::text::XTextRange>&)>& portion) {
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY);
   if (!access.is()) return;
   Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
+  std::vector<Reference<css::text::XTextRange>> runs;
   while (paragraphs->hasMoreElements()) {
     Reference<css::uno::XInterface> element(paragraphs->nextElement(), UNO_QUERY);
     if (Supports(element, "com.sun.star.text.TextTable")) {
@@ -120,21 +125,100 @@ void WalkPortions(const Reference<css::text::XText>& text,
       }
       continue;
     }
-    Reference<css::container::XEnumerationAccess> runs(element, UNO_QUERY);
-    if (!runs.is()) continue;
-    Reference<css::container::XEnumeration> portions = runs->createEnumeration();
+    Reference<css::container::XEnumerationAccess> paragraph(element, UNO_QUERY);
+    if (!paragraph.is()) continue;
+    runs.clear();
+    Reference<css::container::XEnumeration> portions = paragraph->createEnumeration();
     while (portions->hasMoreElements()) {
       Reference<css::beans::XPropertySet> props(portions->nextElement(), UNO_QUERY);
       if (!props.is() || Get<OUString>(props, "TextPortionType") != "Text") continue;
-      portion(Reference<css::text::XTextRange>(props, UNO_QUERY_THROW));
+      runs.emplace_back(props, UNO_QUERY_THROW);
     }
+    for (const auto& run : runs) portion(run);
   }
 }
+
+sal_Int32 CodePoints(const OUString& text) {
+  sal_Int32 count = 0;
+  for (sal_Int32 i = 0; i < text.getLength(); ++i) {
+    const sal_Unicode c = text[i];
+    if (!(c >= 0xDC00 && c < 0xE000 && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] < 0xDC00))
+      ++count;
+  }
+  return count;
+}
+
+// Replaces a Writer run's text and keeps its formatting. Writer gives a
+// replaced range the formatting of its neighbour, so the run's direct
+// character attributes are saved first, the new text is selected again (from
+// its end, by code points: the range itself is off after a surrogate pair),
+// the attributes it gained are reset and the saved ones put back.
+class FormatKeeper {
+ public:
+  void Replace(const Reference<css::text::XTextRange>& run, const OUString& text) {
+    Reference<css::beans::XPropertySet> props(run, UNO_QUERY_THROW);
+    if (names_.getLength() == 0) Collect(props);
+    Reference<css::beans::XPropertyState> states(run, UNO_QUERY_THROW);
+    const Sequence<css::beans::PropertyState> before = states->getPropertyStates(names_);
+    std::vector<OUString> direct;
+    for (sal_Int32 i = 0; i < names_.getLength(); ++i) {
+      if (before[i] == css::beans::PropertyState_DIRECT_VALUE) direct.push_back(names_[i]);
+    }
+    std::vector<Any> values;
+    for (const OUString& name : direct) values.push_back(props->getPropertyValue(name));
+
+    run->setString(text);
+
+    Reference<css::text::XTextCursor> cursor =
+        run->getText()->createTextCursorByRange(run->getEnd());
+    cursor->goLeft(static_cast<sal_Int16>(std::min<sal_Int32>(CodePoints(text), SAL_MAX_INT16)),
+                   true);
+    Reference<css::beans::XPropertySet> now(cursor, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertyState> now_states(cursor, UNO_QUERY_THROW);
+    const Sequence<css::beans::PropertyState> after = now_states->getPropertyStates(names_);
+    for (sal_Int32 i = 0; i < names_.getLength(); ++i) {
+      if (after[i] != css::beans::PropertyState_DIRECT_VALUE) continue;
+      if (std::find(direct.begin(), direct.end(), names_[i]) != direct.end()) continue;
+      try {
+        now_states->setPropertyToDefault(names_[i]);
+      } catch (const css::uno::Exception&) {
+        // an attribute without a default keeps what it got
+      }
+    }
+    for (size_t i = 0; i < direct.size(); ++i) {
+      try {
+        now->setPropertyValue(direct[i], values[i]);
+      } catch (const css::uno::Exception&) {
+        // an attribute that cannot be set on a selection stays as it is
+      }
+    }
+  }
+
+ private:
+  // The writable character and hyperlink attributes of a run.
+  void Collect(const Reference<css::beans::XPropertySet>& props) {
+    const Sequence<css::beans::Property> all = props->getPropertySetInfo()->getProperties();
+    std::vector<OUString> names;
+    for (sal_Int32 i = 0; i < all.getLength(); ++i) {
+      const css::beans::Property& p = all[i];
+      if (p.Attributes & css::beans::PropertyAttribute::READONLY) continue;
+      if (p.Name.startsWith("Char") || p.Name.startsWith("HyperLink") ||
+          p.Name == "TextUserDefinedAttributes")
+        names.push_back(p.Name);
+    }
+    names_ = Sequence<OUString>(names.data(), static_cast<sal_Int32>(names.size()));
+  }
+
+  Sequence<OUString> names_;
+};
 
 // One or more texts walked as one body, their runs one after another.
 class RunsBody : public TextBody {
  public:
-  explicit RunsBody(std::vector<Reference<css::text::XText>> texts) : texts_(std::move(texts)) {}
+  // `writer` for Writer's own texts, whose runs keep their formatting through
+  // FormatKeeper; drawing texts take the new text as it is.
+  explicit RunsBody(std::vector<Reference<css::text::XText>> texts, bool writer = false)
+      : texts_(std::move(texts)), writer_(writer) {}
 
   std::vector<Text> Runs() override {
     std::vector<Text> runs;
@@ -148,7 +232,12 @@ class RunsBody : public TextBody {
     Walk([&](const Reference<css::text::XTextRange>& r) {
       if (i >= texts.size()) return;
       const OUString text = ToOUString(texts[i++]);
-      if (r->getString() != text) r->setString(text);
+      if (r->getString() == text) return;
+      if (writer_) {
+        keeper_.Replace(r, text);
+      } else {
+        r->setString(text);
+      }
     });
   }
   void SetFont(const Text& name) override {
@@ -164,6 +253,8 @@ class RunsBody : public TextBody {
     for (const auto& text : texts_) WalkPortions(text, f);
   }
   std::vector<Reference<css::text::XText>> texts_;
+  bool writer_;
+  FormatKeeper keeper_;
 };
 
 // Texts held in a string property each (comments' "Content", a control's
@@ -541,7 +632,9 @@ class UnoDocument : public Document {
     std::vector<Story> out;
     if (kind_ != DocumentKind::kText) return out;
     auto add = [&](StoryType type, std::vector<Reference<css::text::XText>> texts) {
-      if (!texts.empty()) out.push_back({type, std::make_unique<RunsBody>(std::move(texts))});
+      if (!texts.empty())
+        out.push_back(
+            {type, std::make_unique<RunsBody>(std::move(texts), type != StoryType::kShape)});
     };
     Reference<css::text::XTextDocument> doc(component_, UNO_QUERY_THROW);
     add(StoryType::kMain, {doc->getText()});

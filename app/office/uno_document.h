@@ -36,6 +36,9 @@ class UnoOffice : public Office {
   explicit UnoOffice(
       const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& context);
   std::unique_ptr<Document> Open(const std::string& path) override;
+  const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& context() const {
+    return context_;
+  }
 
  private:
   com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> context_;

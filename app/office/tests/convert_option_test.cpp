@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "frame/logs.h"
+#include "office/word_route.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/test_folder.h"
 
@@ -63,6 +64,34 @@ class ConvertOptionTest : public QObject {
     QCOMPARE(giConvType, type);
     QCOMPARE(giConvOption, option);
     QCOMPARE(gsConvFontName, font);
+  }
+
+  // Word documents: the engine's direction and column pair, for all sixteen option sets.
+  void wordRouteModeFollowsTheRouteTable() {
+    const struct {
+      bool code, b52gb, phrase, l2r;
+      int direction, pair;
+    } rows[] = {
+        {true, true, true, true, 1, 1},    {true, true, true, false, 1, 1},
+        {true, true, false, true, 1, 0},   {true, true, false, false, 1, 0},
+        {true, false, true, true, 0, 256}, {true, false, true, false, 0, 256},
+        {true, false, false, true, 0, 0},  {true, false, false, false, 0, 0},
+        {false, true, true, true, 2, 1},   {false, true, true, false, 2, 256},
+        {false, true, false, true, 2, 0},  {false, true, false, false, 2, 0},
+        {false, false, true, true, 3, 1},  {false, false, true, false, 3, 256},
+        {false, false, false, true, 3, 0}, {false, false, false, false, 3, 0},
+    };
+    for (const auto& r : rows) {
+      const vok::WordRouteMode mode = vok::WordRouteModeOf(r.code, r.b52gb, r.phrase, r.l2r);
+      const QByteArray row = QStringLiteral("code %1 b52gb %2 phrase %3 l2r %4")
+                                 .arg(r.code)
+                                 .arg(r.b52gb)
+                                 .arg(r.phrase)
+                                 .arg(r.l2r)
+                                 .toLatin1();
+      QVERIFY2(mode.direction == r.direction, row.constData());
+      QVERIFY2(mode.pair == r.pair, row.constData());
+    }
   }
 
   void secondCallReplacesTheFirstAndLogsEach() {

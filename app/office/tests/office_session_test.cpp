@@ -18,6 +18,7 @@
 #include "frame/logs.h"
 #include "office/convert_option.h"
 #include "office/office_apps.h"
+#include "office/tests/office_fixture.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -25,108 +26,6 @@ namespace vok {
 namespace {
 
 using office::Text;
-
-// Simplified to Traditional for the characters of the sample documents.
-class TableConverter : public office::Converter {
- public:
-  std::vector<Text> Convert(const std::vector<Text>& texts) override {
-    ++calls;
-    std::vector<Text> out;
-    for (Text t : texts) {
-      for (char16_t& c : t) {
-        for (const auto& [from, to] : kPairs) {
-          if (c == from) c = to;
-        }
-      }
-      out.push_back(t);
-    }
-    if (delay.count() > 0) std::this_thread::sleep_for(delay);
-    return out;
-  }
-  int calls = 0;
-  std::chrono::milliseconds delay{0};
-
- private:
-  static constexpr std::pair<char16_t, char16_t> kPairs[] = {
-      {u'简', u'簡'}, {u'体', u'體'}, {u'汉', u'漢'}, {u'页', u'頁'}, {u'题', u'題'},
-      {u'脚', u'腳'}, {u'注', u'註'}, {u'备', u'備'}, {u'表', u'錶'}, {u'本', u'本'}};
-};
-
-QTemporaryDir* g_root = nullptr;
-OfficeSession* g_office = nullptr;
-
-OfficeSessionSetup SetupIn(const QString& folder) {
-  OfficeSessionSetup setup;
-  setup.profile = folder;
-  setup.component = VOK_OFFICE_COMPONENT;
-  return setup;
-}
-
-// One office for every test of this program; the program fails when it cannot start.
-class OfficeEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_root = new QTemporaryDir();
-    ASSERT_TRUE(g_root->isValid());
-    g_office = new OfficeSession(SetupIn(g_root->filePath("profile")));
-    QString why;
-    ASSERT_TRUE(g_office->Start(&why)) << why.toStdString();
-  }
-  void TearDown() override {
-    delete g_office;
-    g_office = nullptr;
-    delete g_root;
-  }
-};
-
-std::string Sample(const char* name) { return std::string(VOK_OFFICE_SAMPLES "/") + name; }
-
-std::string Joined(const std::vector<Text>& runs) {
-  std::string out;
-  for (const Text& r : runs) out += office::ToUtf8(r);
-  return out;
-}
-
-// Every text of a document, one line per body, in walk order.
-std::vector<std::string> Dump(office::Document& doc) {
-  std::vector<std::string> lines;
-  lines.push_back("Title " + office::ToUtf8(doc.Property(u"Title")));
-  for (const office::Story& s : doc.Stories()) {
-    lines.push_back("story " + std::to_string(static_cast<int>(s.type)) + " " +
-                    Joined(s.body->Runs()));
-  }
-  for (const auto& sheet : doc.Sheets()) {
-    lines.push_back("sheet " + office::ToUtf8(sheet->Name()));
-    for (const office::Cell& c : sheet->TextCells())
-      lines.push_back(office::ToUtf8(c.address) + " " + office::ToUtf8(c.text));
-    for (const office::Cell& c : sheet->FormulaCells())
-      lines.push_back(office::ToUtf8(c.address) + " " + office::ToUtf8(c.text));
-    for (const auto& comment : sheet->Comments())
-      lines.push_back("comment " + Joined(comment->Runs()));
-  }
-  for (const auto& slide : doc.Slides()) {
-    lines.push_back("slide " + office::ToUtf8(slide->Name()));
-    for (const auto& shape : slide->Shapes()) {
-      if (auto body = shape->Body()) lines.push_back("shape " + Joined(body->Runs()));
-    }
-    if (auto notes = slide->Notes()) {
-      for (const auto& shape : notes->Shapes()) {
-        if (auto body = shape->Body(); body && !Joined(body->Runs()).empty())
-          lines.push_back("notes " + Joined(body->Runs()));
-      }
-    }
-  }
-  return lines;
-}
-
-std::vector<std::string> DumpFile(const std::string& path) {
-  auto doc = g_office->Remote().Open(path);
-  return Dump(*doc);
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 class OfficeSessionTest : public ::testing::Test {
  protected:

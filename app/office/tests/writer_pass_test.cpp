@@ -1,0 +1,166 @@
+// The Writer pass inside a real office: documents stored by the office as .doc
+// and .docx, converted, reloaded and compared story by story and run by run.
+#include "office/writer_pass.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include "office/tests/office_fixture.h"
+#include "office/uno_document.h"
+
+namespace vok {
+namespace {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// The runs of the body's paragraphs with their formatting: "text" followed by
+// "*" for bold, "~" for italic (East Asian attributes), "#rrggbb" for a colour and "@" for a link.
+std::vector<std::string> FormattedRuns(const std::string& path) {
+  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
+  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
+                                                 UNO_QUERY_THROW);
+  css::uno::Sequence<css::beans::PropertyValue> args(1);
+  args[0].Name = "Hidden";
+  args[0].Value <<= true;
+  Reference<css::text::XTextDocument> doc(
+      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args), UNO_QUERY_THROW);
+  std::vector<std::string> runs;
+  Reference<css::container::XEnumerationAccess> body(doc->getText(), UNO_QUERY_THROW);
+  auto paragraphs = body->createEnumeration();
+  while (paragraphs->hasMoreElements()) {
+    Reference<css::container::XEnumerationAccess> paragraph(paragraphs->nextElement(), UNO_QUERY);
+    if (!paragraph.is()) continue;
+    auto portions = paragraph->createEnumeration();
+    while (portions->hasMoreElements()) {
+      Reference<css::beans::XPropertySet> p(portions->nextElement(), UNO_QUERY_THROW);
+      rtl::OUString type;
+      p->getPropertyValue("TextPortionType") >>= type;
+      // Empty runs come and go beside anchored frames and shapes.
+      if (type != "Text" ||
+          Reference<css::text::XTextRange>(p, UNO_QUERY_THROW)->getString().isEmpty())
+        continue;
+      std::string run = office::ToUtf8(
+          office::FromOUString(Reference<css::text::XTextRange>(p, UNO_QUERY_THROW)->getString()));
+      float weight = 0;
+      p->getPropertyValue("CharWeightAsian") >>= weight;
+      css::awt::FontSlant slant{};
+      p->getPropertyValue("CharPostureAsian") >>= slant;
+      sal_Int32 color = -1;
+      p->getPropertyValue("CharColor") >>= color;
+      rtl::OUString url;
+      p->getPropertyValue("HyperLinkURL") >>= url;
+      if (weight > 100) run += "*";
+      if (slant == css::awt::FontSlant_ITALIC) run += "~";
+      if (color != -1) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(color) & 0xffffff);
+        run += hex;
+      }
+      if (!url.isEmpty()) run += "@";
+      runs.push_back(run);
+    }
+    runs.push_back("|");
+  }
+  Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+  return runs;
+}
+
+class WriterPassTest : public ::testing::Test {
+ protected:
+  std::string Out(const std::string& name) const {
+    return dir_.filePath(QString::fromStdString(name)).toStdString();
+  }
+  // The sample as the office stores it in the given format.
+  std::string Input(const std::string& name) {
+    auto doc = g_office->Remote().Open(Sample("writer_sample.fodt"));
+    office::StoreInto(*doc, Out(name), "");
+    doc->Close();
+    return Out(name);
+  }
+  office::JobResult Convert(const std::string& input, const std::string& output) {
+    return g_office->RunJob({"ConvertDOC", input, output, "", {6, 0, u"細明體"}}, converter_);
+  }
+  QTemporaryDir dir_;
+  TableConverter converter_;
+};
+
+TEST_F(WriterPassTest, EveryStoryAndTheTitleConvert) {
+  for (const std::string ext : {".doc", ".docx"}) {
+    const std::string input = Input("in" + ext);
+    const office::JobResult r = Convert(input, Out("out" + ext));
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : office::ToUtf8(r.errors[0].detail));
+    ASSERT_EQ(r.traces.size(), 3u);
+    EXPECT_EQ(office::ToUtf8(r.traces[0]),
+              "Document Opened:" + input + ", SaveAs:" + Out("out" + ext));
+    EXPECT_EQ(office::ToUtf8(r.traces[1]), "--- Document Closed:" + Out("out" + ext));
+
+    const std::vector<std::string> dump = DumpFile(Out("out" + ext));
+    std::string all;
+    for (const std::string& line : dump) all += line + "\n";
+    for (const char* text : {"Title 簡體標題", "頁眉簡體", "頁腳簡體", "腳註簡體", "批註簡體",
+                             "框架簡體", "圖形簡體", "錶格簡體", "鏈接簡體"}) {
+      EXPECT_NE(all.find(text), std::string::npos) << ext << ": " << text << "\n" << all;
+    }
+    EXPECT_EQ(all.find("简"), std::string::npos) << ext << "\n" << all;
+  }
+}
+
+TEST_F(WriterPassTest, RunsKeepTheirFormatting) {
+  for (const std::string ext : {".doc", ".docx"}) {
+    const std::string input = Input("f" + ext);
+    ASSERT_TRUE(Convert(input, Out("g" + ext)).ok);
+    std::vector<std::string> expected = FormattedRuns(input);
+    // The same runs with the texts converted.
+    for (std::string& run : expected) {
+      office::Text t = office::FromUtf8(run);
+      t = converter_.Convert({t})[0];
+      run = office::ToUtf8(t);
+    }
+    EXPECT_EQ(FormattedRuns(Out("g" + ext)), expected) << ext;
+  }
+}
+
+TEST_F(WriterPassTest, SampleHasTheRunsTheTestsRelyOn) {
+  const std::vector<std::string> runs = FormattedRuns(Input("s.docx"));
+  for (const char* run : {"简体粗*#c00000", "汉字斜~", "中间简体*#c00000", "体*#c00000"}) {
+    EXPECT_NE(std::find(runs.begin(), runs.end(), run), runs.end()) << run;
+  }
+  EXPECT_NE(std::find_if(
+                runs.begin(), runs.end(),
+                [](const std::string& r) { return r.starts_with("链接简体") && r.ends_with("@"); }),
+            runs.end());
+}
+
+TEST_F(WriterPassTest, OtherDocumentsAndUnreadableFilesFailWithoutOutput) {
+  for (const std::string& input : {Sample("sample.fods"), Out("missing.doc")}) {
+    const office::JobResult r = Convert(input, Out("never.doc"));
+    EXPECT_FALSE(r.ok) << input;
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].procedure, "ConvertDOC");
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+}  // namespace vok
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new vok::OfficeEnvironment);
+  return RUN_ALL_TESTS();
+}

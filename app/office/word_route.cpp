@@ -1,0 +1,50 @@
+#include "office/word_route.h"
+
+#include "frame/engine_binding.h"
+#include "frame/logs.h"
+#include "office/convert_option.h"
+
+namespace vok {
+
+WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R) {
+  const int direction =
+      bCode ? (bB52GB ? VOK_DIR_T2S : VOK_DIR_S2T) : (bB52GB ? VOK_DIR_T2T : VOK_DIR_S2S);
+  if (!bPhrase) return {direction, 0};
+  const bool column0_to_1 = bCode ? bB52GB : bL2R;
+  return {direction, column0_to_1 ? 1 : 256};
+}
+
+std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::Text>& texts) {
+  std::vector<office::Text> out;
+  out.reserve(texts.size());
+  for (const office::Text& text : texts) {
+    QString converted;
+    if (!text.empty()) {
+      try {
+        ReleaseResult(ghConvResult);
+        const int code = VokC::_VokConvertStringUUEx(
+            ghStmt, reinterpret_cast<const VokWChar*>(text.data()), static_cast<int>(text.size()),
+            mode_.direction, mode_.pair, &ghConvResult);
+        if (code == VOK_OK) converted = ResultUnicode(ghConvResult).value_or(QString());
+      } catch (...) {
+        LogError("ConvertUString");
+      }
+    }
+    out.push_back(converted.toStdU16String());
+  }
+  return out;
+}
+
+bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
+                         bool bB52GB, bool bL2R, office::ProgressSink* progress,
+                         OfficeSession& office) {
+  SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R));
+  WordRouteConverter converter(WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
+  const office::JobRequest request{"ConvertDOC", input.toStdString(), output.toStdString(), "",
+                                   CurrentConversionState()};
+  const office::JobResult result = office.RunJob(request, converter, progress);
+  LogJobResult(result);
+  return result.ok;
+}
+
+}  // namespace vok

@@ -1,0 +1,46 @@
+// Word documents of the batch runs: converted by the Writer pass inside the
+// program's office, their texts through the engine with the direction and
+// column pair of the Word route.
+#ifndef VOKAPP_OFFICE_WORD_ROUTE_H_
+#define VOKAPP_OFFICE_WORD_ROUTE_H_
+
+#include <QString>
+
+#include "office/office_session.h"
+
+namespace vok {
+
+// The engine's direction (0 S->T, 1 T->S, 2 T->T, 3 S->S) and column pair
+// (high byte source column, low byte target column; 0 no user phrase tables)
+// for a window's four options. Direction: bCode and bB52GB 1, bCode alone 0,
+// bB52GB alone 2, neither 3. Pair: 0 without bPhrase; else for a script change
+// 1 when bB52GB (column 0 to 1) or 256 (column 1 to 0), for a same-script
+// conversion 1 when bL2R or 256.
+struct WordRouteMode {
+  int direction;
+  int pair;
+};
+WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R);
+
+// Converts each text through _VokConvertStringUUEx with one mode; "" for an
+// empty text and for a failed conversion (logged under "ConvertUString").
+class WordRouteConverter : public office::Converter {
+ public:
+  explicit WordRouteConverter(WordRouteMode mode) : mode_(mode) {}
+  std::vector<office::Text> Convert(const std::vector<office::Text>& texts) override;
+
+ private:
+  WordRouteMode mode_;
+};
+
+// Converts one Word document into the output path, stored in the format the
+// output's extension names. Sets the conversion state (SetConvertOption) for
+// the target font. Trace lines go to the run log and failures to the error
+// log; false when the document was not converted (nothing is then written).
+bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
+                         bool bB52GB, bool bL2R, office::ProgressSink* progress = nullptr,
+                         OfficeSession& office = OfficeSession::Program());
+
+}  // namespace vok
+
+#endif  // VOKAPP_OFFICE_WORD_ROUTE_H_
