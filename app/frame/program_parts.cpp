@@ -4,6 +4,7 @@
 #include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
+#include "batch/project_windows.h"
 #include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
@@ -27,6 +28,8 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new dlgHtmlSelect(&main); });
   parts.InitUtility = &InitUtility;
   parts.ClearProjectLists = &ClearBatchLists;
+  parts.PrjFileSave = &PrjFileSave;
+  parts.PrjFileShow = &PrjFileShow;
   parts.forms.insert(QStringLiteral("frmDocConv"),
                      [](frmMain& main) -> QWidget* { return new frmDocConv(main); });
   parts.forms.insert(QStringLiteral("frmXlsConv"),

@@ -1,0 +1,329 @@
+#include "batch/project_windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/dlgHtmlSelect.h"
+#include "batch/frmOutputSetting.h"
+#include "batch/output_settings.h"
+#include "batch/project_file.h"
+#include "batch/project_lists.h"
+#include "batch/row_flags.h"
+#include "batch/side_file.h"
+#include "dbconv/connect.h"
+#include "dbconv/frmDBConv.h"
+#include "fileconv/file_windows.h"
+#include "frame/app_state.h"
+#include "frame/dialogs.h"
+#include "frame/failure.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "phrase/frmPhraseMgr.h"
+#include "phrase/pct_list.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+namespace {
+
+enum ProjectString : int {
+  kMissingTable = 1004,
+  kFormatError = 1010,
+};
+
+constexpr qint64 kMaxProjectFile = 512LL * 1024 * 1024;
+
+// The windows with a file list, in the order of the project file.
+struct ListWindow {
+  const char* name;
+  bool* loaded;
+};
+const ListWindow kListWindows[kProjectWindowCount] = {
+    {"frmDocConv", &gbDocConvLoaded},   {"frmXlsConv", &gbXlsConvLoaded},
+    {"frmPptConv", &gbPptConvLoaded},   {"frmHtmlConv", &gbHtmlConvLoaded},
+    {"frmSpecConv", &gbSpecConvLoaded},
+};
+constexpr char kPathWindow[] = "frmPathConv";
+constexpr char kDBWindow[] = "frmDBConv";
+constexpr char kPhraseWindow[] = "frmPhraseMgr";
+
+// The database window's source as a side file opens it: the stored string
+// stays, so that the next save keeps it, also when it did not open.
+class SideFileConnection final : public frmDBConv::Connection {
+ public:
+  SideFileConnection(QString stored, DbConnectionPtr connection)
+      : stored_(std::move(stored)), connection_(std::move(connection)) {}
+  QString ConnectionString() const override { return stored_; }
+  bool IsOpen() const override { return connection_ && connection_->isOpen(); }
+
+ private:
+  QString stored_;
+  DbConnectionPtr connection_;
+};
+
+template <class Window>
+Window* Loaded(frmMain& main, const char* name) {
+  return qobject_cast<Window*>(main.LoadedForm(QString::fromLatin1(name)));
+}
+
+template <class Window>
+Window* Load(frmMain& main, const char* name) {
+  return qobject_cast<Window*>(main.Form(QString::fromLatin1(name)));
+}
+
+QList<QComboBox*> BoxesOf(BatchWindow& window) {
+  if (auto* spec = qobject_cast<frmSpecConv*>(&window))
+    return {spec->cbInput, spec->cbOutput, spec->cbPhraseConv};
+  return {window.cbCodeConv, window.cbPhraseConv};
+}
+
+// Sets a box's position when the box has it; the code boxes refill their
+// phrase boxes as they change, so the boxes are set in order.
+void SetPosition(QComboBox* box, int position) {
+  if (box && position >= -1 && position < box->count()) box->setCurrentIndex(position);
+}
+
+int PositionOf(const QComboBox* box) { return box ? box->currentIndex() : -1; }
+
+// A message of the load: shown, or logged while a scheduled run lasts.
+void Tell(frmMain& main, const QString& text, MsgIcon icon, int failure) {
+  gvLastMsg = text;
+  if (gbSchedRun) {
+    LogErrorQuiet(QStringLiteral("PrjFileShow"), MakeFailure(failure, text));
+    return;
+  }
+  MsgBox(text, MsgButtons::kOK, icon, AppTitle(), &main);
+}
+
+// ---- saving --------------------------------------------------------------------
+
+void GatherWindows(frmMain& main, Project& project) {
+  for (int w = 0; w < kProjectWindowCount; ++w) {
+    auto* window = Loaded<BatchWindow>(main, kListWindows[w].name);
+    if (!*kListWindows[w].loaded || !window) continue;
+    ProjectWindow& saved = project.windows[w];
+    saved.loaded = true;
+    saved.rows = TakeProjectRows(window->list().rows());
+    for (const QComboBox* box : BoxesOf(*window)) saved.boxes << PositionOf(box);
+  }
+  auto* folders = Loaded<frmPathConv>(main, kPathWindow);
+  if (gbPathConvLoaded && folders) {
+    project.folders = {true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
+                       folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
+                       ProjectFolderRows(folders->list().rows())};
+  }
+}
+
+void GatherTables(frmMain& main, Project& project) {
+  auto* manager = Loaded<frmPhraseMgr>(main, kPhraseWindow);
+  if (!manager) return;
+  const PctListModel& tables = manager->tables();
+  for (int r = 0; r < tables.rowCount(); ++r) {
+    project.tables.append(
+        {tables.Path(r), (tables.RowWord(r) & MASK_PCT_SELECT) != 0, tables.RowWord(r)});
+  }
+}
+
+SideFile GatherSideFile(frmDBConv& db, const QString& projectPath) {
+  SideFile side;
+  side.projectFile = projectPath;
+  side.code = PositionOf(db.cbCodeConv);
+  side.phrase = PositionOf(db.cbPhraseConv);
+  side.dbType = PositionOf(db.cboDBType);
+  side.connection = db.mCnt ? db.mCnt->ConnectionString() : QString();
+  side.mvDB = db.mvDB;
+  side.mvOutDB = db.mvOutDB;
+  const BatchListModel& rows = db.list().rows();
+  for (int r = 0; r < rows.Count(); ++r) {
+    const int at = rows.Ordinal(r).toInt() - 1;
+    side.tables.append({rows.RowWord(r), db.mcollTbl.value(at), db.mcollOutTbl.value(at)});
+  }
+  return side;
+}
+
+void WriteWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    Fail(kPathFileAccess, path + QStringLiteral(": ") + file.errorString());
+}
+
+// ---- opening -------------------------------------------------------------------
+
+std::optional<Project> ReadProject(frmMain& main, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) Fail(kFileNotFound, path);
+  if (info.size() > kMaxProjectFile) Fail(kPathFileAccess, path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) Fail(kPathFileAccess, path);
+  QString reason;
+  std::optional<Project> project = ParseProject(file.readAll(), &reason);
+  if (!project) Tell(main, ResString(kFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  return project;
+}
+
+// The side files the project names, read before anything changes; those
+// that cannot be read are reported and left out.
+QList<SideFile> ReadSideFiles(frmMain& main, const QStringList& paths) {
+  QList<SideFile> sides;
+  for (const QString& path : paths) {
+    QString reason;
+    if (std::optional<SideFile> side = ReadSideFile(path, &reason)) {
+      sides << *side;
+    } else if (QFileInfo(path).isFile()) {
+      Tell(main, ResString(kFormatError) + path, MsgIcon::kCritical, kBadFileName);
+    } else {
+      LogErrorQuiet(QStringLiteral("Utility_PrjLstDBShow"), MakeFailure(kFileNotFound, path));
+    }
+  }
+  return sides;
+}
+
+void ShowWindowOptions(frmMain& main, const Project& project) {
+  frmOutputSetting::Instance().RestoreSettings(project.outputToFolder, project.outputFolder);
+  gbOutputSettingOK = true;
+  for (int w = 0; w < kProjectWindowCount; ++w) {
+    const ProjectWindow& saved = project.windows[w];
+    if (!saved.loaded) continue;
+    auto* window = Load<BatchWindow>(main, kListWindows[w].name);
+    if (!window) continue;
+    const QList<QComboBox*> boxes = BoxesOf(*window);
+    for (int b = 0; b < boxes.size(); ++b) SetPosition(boxes[b], saved.boxes.value(b, -1));
+  }
+  dlgHtmlSelect::Instance().ApplyExtText(project.htmlExtensions);
+}
+
+void ShowFolders(frmMain& main, const Project& project) {
+  const ProjectFolders& saved = project.folders;
+  auto* folders =
+      saved.loaded ? Load<frmPathConv>(main, kPathWindow) : Loaded<frmPathConv>(main, kPathWindow);
+  if (!folders) return;
+  if (saved.loaded) {
+    SetPosition(folders->cbCodeConv, saved.code);
+    SetPosition(folders->cbPhraseConv, saved.phrase);
+    if (folders->chkConvMSOFiles) folders->chkConvMSOFiles->setChecked(saved.office != 0);
+  }
+  ShowProjectFolderRows(folders->list().rows(), saved.rows);
+}
+
+void ShowSideFile(frmDBConv& db, const SideFile& side) {
+  if (side.code) SetPosition(db.cbCodeConv, *side.code);
+  if (side.phrase) SetPosition(db.cbPhraseConv, *side.phrase);
+  if (side.dbType) SetPosition(db.cboDBType, *side.dbType);
+  BatchListModel& rows = db.list().rows();
+  rows.Clear();
+  if (side.tables.isEmpty()) return;
+  DbConnectionPtr connection;
+  ConnectADO(side.connection, connection);
+  db.mCnt = std::make_unique<SideFileConnection>(side.connection, std::move(connection));
+  db.mvDB = side.mvDB;
+  db.mvOutDB = side.mvOutDB;
+  QList<BatchListModel::Job> jobs;
+  QStringList inputs;
+  QStringList outputs;
+  for (const SideFileTable& table : side.tables) {
+    inputs << table.input;
+    outputs << table.output;
+    jobs.append({table.input, table.output, table.word | MASK_DOCTYPE_TXT,
+                 QString::number(jobs.size() + 1)});
+  }
+  rows.Append(jobs);
+  db.mcollTbl = inputs;
+  db.mcollOutTbl = outputs;
+}
+
+void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
+  auto* db = named ? Load<frmDBConv>(main, kDBWindow) : Loaded<frmDBConv>(main, kDBWindow);
+  if (!db) return;
+  if (sides.isEmpty()) {
+    if (!named) db->list().rows().Clear();
+    return;
+  }
+  for (const SideFile& side : sides) ShowSideFile(*db, side);
+}
+
+void ShowTables(frmMain& main, const Project& project) {
+  auto* manager = Load<frmPhraseMgr>(main, kPhraseWindow);
+  QString current;
+  for (const ProjectTableRow& table : project.tables) {
+    if (!QFileInfo::exists(table.path)) {
+      Tell(main, ResString(kMissingTable) + QStringLiteral(":") + table.path, MsgIcon::kQuestion,
+           kFileNotFound);
+      continue;
+    }
+    if (table.current) current = table.path;
+  }
+  if (!manager || current.isEmpty()) return;
+  const int row = manager->tables().RowOfPath(current);
+  if (row >= 0) manager->MakeTableCurrent(row);
+}
+
+void ShowLists(frmMain& main, const Project& project) {
+  for (int w = 0; w < kProjectWindowCount; ++w) {
+    const ProjectWindow& saved = project.windows[w];
+    const bool alwaysLoaded = w != kProjectSpec;
+    auto* window = saved.loaded || alwaysLoaded ? Load<BatchWindow>(main, kListWindows[w].name)
+                                                : Loaded<BatchWindow>(main, kListWindows[w].name);
+    if (window) ShowProjectRows(window->list().rows(), saved.rows);
+  }
+}
+
+}  // namespace
+
+}  // namespace vok
+
+bool PrjFileSave(const QString& path) {
+  using namespace vok;
+  if (path.isEmpty()) return true;
+  try {
+    frmMain* main = frmMain::Instance();
+    if (!main) Fail(kInvalidCall, QStringLiteral("no main window"));
+    Project project;
+    const frmOutputSetting& settings = frmOutputSetting::Instance();
+    project.outputToFolder = settings.FolderChosen();
+    project.outputFolder = settings.FolderText();
+    project.htmlExtensions = dlgHtmlSelect::Instance().ExtText();
+    GatherWindows(*main, project);
+    GatherTables(*main, project);
+    auto* db = Loaded<frmDBConv>(*main, kDBWindow);
+    if (gbDBConvLoaded && db) {
+      const QString sidePath = SideFilePath(path);
+      QString reason;
+      if (!WriteSideFile(sidePath, GatherSideFile(*db, path), &reason))
+        Fail(kPathFileAccess, sidePath + QStringLiteral(": ") + reason);
+      project.sideFiles << sidePath;
+    }
+    QString reason;
+    const std::optional<QByteArray> text = WriteProject(project, &reason);
+    if (!text) Fail(kBadFileName, reason);
+    WriteWhole(path, *text);
+    return true;
+  } catch (...) {
+    LogError(QStringLiteral("PrjFileSave"));
+    return false;
+  }
+}
+
+void PrjFileShow(const QString& path) {
+  using namespace vok;
+  if (path.isEmpty()) return;
+  try {
+    frmMain* main = frmMain::Instance();
+    if (!main) Fail(kInvalidCall, QStringLiteral("no main window"));
+    const std::optional<Project> project = ReadProject(*main, path);
+    if (!project) return;
+    const QList<SideFile> sides = ReadSideFiles(*main, project->sideFiles);
+    ShowWindowOptions(*main, *project);
+    ShowFolders(*main, *project);
+    ShowDatabase(*main, sides, !project->sideFiles.isEmpty());
+    ShowTables(*main, *project);
+    ShowLists(*main, *project);
+  } catch (...) {
+    LogError(QStringLiteral("PrjFileShow"));
+  }
+}

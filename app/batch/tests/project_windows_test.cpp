@@ -1,0 +1,244 @@
+// Saving the batch windows into a project file and opening it in another
+// program: every window's boxes and rows, the output settings, the HTML
+// extensions, the folder list, the database side file; refused files change
+// nothing, and a failed save leaves the old file whole.
+#include "batch/project_windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/dlgHtmlSelect.h"
+#include "batch/extensions.h"
+#include "batch/frmOutputSetting.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "batch/utility.h"
+#include "dbconv/frmDBConv.h"
+#include "fileconv/file_windows.h"
+#include "frame/app_state.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_parts.h"
+#include "frame/shared_pictures.h"
+#include "resources/resources.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::BatchWindow;
+
+namespace {
+
+// Points XDG_CONFIG_HOME (the user's protection key) at a new empty folder.
+class TestConfigHome {
+ public:
+  TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+  }
+  ~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previous_;
+};
+
+class StoredConnection final : public frmDBConv::Connection {
+ public:
+  explicit StoredConnection(QString text) : text_(std::move(text)) {}
+  QString ConnectionString() const override { return text_; }
+  bool IsOpen() const override { return true; }
+
+ private:
+  QString text_;
+};
+
+// One run of the program: a main window with every batch window (the
+// phrase-table manager, which needs the engine, is left out).
+struct Program {
+  std::unique_ptr<frmMain> main;
+
+  Program() {
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    parts.forms.remove("frmPhraseMgr");
+    main = std::make_unique<frmMain>(std::move(parts));
+    InitUtility();
+    LoadSharedPictures();
+  }
+  template <class Window = BatchWindow>
+  Window& Get(const char* name) {
+    auto* window = qobject_cast<Window*>(main->Form(QString::fromLatin1(name)));
+    Q_ASSERT(window);
+    return *window;
+  }
+  vok::BatchListModel& Rows(const char* name) { return Get(name).list().rows(); }
+  bool IsLoaded(const char* name) const { return main->LoadedForm(QString::fromLatin1(name)); }
+};
+
+QString Touch(const QString& path, const QByteArray& content = "x") {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(content);
+  return path;
+}
+
+}  // namespace
+
+class ProjectWindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  vok::TestProgramFolder folder_;
+  TestConfigHome home_;
+
+  QString Path(const QString& name) const { return folder_.file(name); }
+
+ private Q_SLOTS:
+  void init() {
+    gbSchedRun = false;
+    gbOutputSettingOK = false;
+    vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()};
+  }
+
+  void everyWindowComesBackInAnotherProgram() {
+    const QString project = Path("work.qmj");
+    {
+      Program a;
+      BatchWindow& doc = a.Get("frmDocConv");
+      doc.cbCodeConv->setCurrentIndex(1);
+      doc.cbPhraseConv->setCurrentIndex(1);
+      doc.list().rows().Append(
+          {{Touch(Path("in/a.doc")), Path("out/a.doc"), MASK_DOCTYPE_DOC | MASK_OPT_CODE, {}},
+           {Path("in/gone.doc"), Path("out/gone.doc"), MASK_DOCTYPE_DOC, {}},
+           {Touch(Path("in/b.txt")), Path("out/b.txt"), MASK_DOCTYPE_TXT | MASK_DONE, {}}});
+      Touch(Path("out/b.txt"));
+      a.Get("frmXlsConv").cbCodeConv->setCurrentIndex(2);
+      a.Rows("frmHtmlConv")
+          .Append(
+              {{Touch(Path("site/i.htm")), Path("o/i.htm"), MASK_DOCTYPE_TXT | MASK_ADD_TAG, {}}});
+      auto& folders = a.Get<frmPathConv>("frmPathConv");
+      folders.chkConvMSOFiles->setChecked(true);
+      folders.list().rows().Append({{Path("tree"), Path("tree-out"), MASK_ADD_TAG, {}}});
+      auto& db = a.Get<frmDBConv>("frmDBConv");
+      db.cboDBType->setCurrentIndex(1);
+      db.mCnt = std::make_unique<StoredConnection>("host=db;password=s3cret");
+      db.mvDB = "sales";
+      db.mvOutDB = "sales_out";
+      db.mcollTbl = QStringList{"sales.客户", "sales.t2"};
+      db.mcollOutTbl = QStringList{"sales_out.客户", "sales_out.t2"};
+      db.list().rows().Append({{"sales.t2", "sales_out.t2", MASK_DOCTYPE_TXT | MASK_DONE, "2"},
+                               {"sales.客户", "sales_out.客户", MASK_DOCTYPE_TXT, "1"}});
+      frmOutputSetting::Instance().RestoreSettings(false, Path("numbered"));
+      dlgHtmlSelect::Instance().SetExtText("*.htm\r\n*.asp\r\n");
+      QVERIFY(PrjFileSave(project));
+      QCOMPARE(a.Rows("frmDocConv").Count(), 2);  // the row whose input is gone left
+    }
+    QVERIFY(QFileInfo::exists(Path("work.DBL")));
+    QVERIFY(!vok::ReadBytes(Path("work.DBL")).contains(QByteArray("s\0\x33\0c\0", 6)));
+
+    Program b;
+    b.Rows("frmSpecConv").Append({{Path("old.txt"), Path("old2.txt"), 0, {}}});
+    vok::ScopedScriptedDialogs ui;
+    PrjFileShow(project);
+    QVERIFY(ui->messages.isEmpty());
+    BatchWindow& doc = b.Get("frmDocConv");
+    QCOMPARE(doc.cbCodeConv->currentIndex(), 1);
+    QCOMPARE(doc.cbPhraseConv->currentIndex(), 1);
+    const vok::BatchListModel& docRows = doc.list().rows();
+    QCOMPARE(docRows.Count(), 2);
+    QCOMPARE(docRows.Input(0), Path("in/a.doc"));
+    QCOMPARE(docRows.RowWord(0), MASK_DOCTYPE_DOC | MASK_OPT_CODE);
+    QCOMPARE(docRows.RowWord(1), MASK_DOCTYPE_TXT | MASK_DONE);  // its output is there
+    QCOMPARE(docRows.StatePicture(1), int(vok::kBmpDone));
+    QCOMPARE(b.Get("frmXlsConv").cbCodeConv->currentIndex(), 2);
+    QCOMPARE(b.Rows("frmXlsConv").Count(), 0);
+    QCOMPARE(b.Rows("frmHtmlConv").RowWord(0), MASK_DOCTYPE_TXT | MASK_ADD_TAG);
+    QCOMPARE(b.Rows("frmSpecConv").Count(), 0);  // the project has no text-file rows
+    auto& folders = b.Get<frmPathConv>("frmPathConv");
+    QVERIFY(folders.chkConvMSOFiles->isChecked());
+    QCOMPARE(folders.list().rows().Output(0), Path("tree-out"));
+    auto& db = b.Get<frmDBConv>("frmDBConv");
+    QCOMPARE(db.cboDBType->currentIndex(), 1);
+    QVERIFY(db.mCnt);
+    QCOMPARE(db.mCnt->ConnectionString(), QStringLiteral("host=db;password=s3cret"));
+    QCOMPARE(db.mvDB, QStringLiteral("sales"));
+    QCOMPARE(db.mcollTbl, (QStringList{"sales.t2", "sales.客户"}));
+    QCOMPARE(db.list().rows().Ordinal(1), QStringLiteral("2"));
+    QCOMPARE(db.list().rows().RowWord(0), MASK_DOCTYPE_TXT | MASK_DONE);
+    QVERIFY(!frmOutputSetting::Instance().FolderChosen());
+    QCOMPARE(frmOutputSetting::Instance().FolderText(), Path("numbered"));
+    QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
+    QVERIFY(gbOutputSettingOK);
+    QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm\r\n*.asp\r\n"));
+    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
+  }
+
+  void windowsNeverLoadedStaySo() {
+    Program a;
+    QVERIFY(PrjFileSave(Path("empty.qmj")));
+    Program b;
+    PrjFileShow(Path("empty.qmj"));
+    QVERIFY(!b.IsLoaded("frmSpecConv"));
+    QVERIFY(b.IsLoaded("frmDocConv"));  // the document lists are always emptied
+  }
+
+  void aRefusedFileChangesNothing() {
+    Program program;
+    program.Rows("frmDocConv").Append({{Path("a.doc"), Path("b.doc"), 0, {}}});
+    QVERIFY(vok::WriteBytes(Path("bad.qmj"), "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
+    vok::ScopedScriptedDialogs ui;
+    PrjFileShow(Path("bad.qmj"));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(1010) + Path("bad.qmj"));
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
+    QCOMPARE(program.Rows("frmDocConv").Count(), 1);
+    QVERIFY(!gbOutputSettingOK);
+  }
+
+  void aScheduledLoadLogsInsteadOfAsking() {
+    Program program;
+    QVERIFY(vok::WriteBytes(Path("bad.qmj"), "not a project\r\n"));
+    vok::ScopedScriptedDialogs ui;
+    const int logged = ErrorRecordsLogged();
+    gbSchedRun = true;
+    PrjFileShow(Path("bad.qmj"));
+    gbSchedRun = false;
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(ErrorRecordsLogged(), logged + 1);
+  }
+
+  void aMissingPhraseTableIsReported() {
+    Program program;
+    const QByteArray text =
+        "\"Header\",1,-1,-1,-1,-1,-1\r\n\"OutputSetting\",\"True\",\"/o\"\r\n"
+        "\"DocConvOption\",-1,-1\r\n\"XlsConvOption\",-1,-1\r\n\"PptConvOption\",-1,-1\r\n"
+        "\"HtmlConvOption\",-1,-1,\"\"\r\n\"SpecConvOption\",-1,-1,-1\r\n\"-\",9\r\n"
+        "1,\"/no/such.pct\",\"MASK_PCT_SELECT\",3\r\n0,\"-\",\"-\",99\r\n";
+    QVERIFY(vok::WriteBytes(Path("t.qmj"), text));
+    vok::ScopedScriptedDialogs ui;
+    PrjFileShow(Path("t.qmj"));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text, vok::ResString(1004) + ":/no/such.pct");
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kQuestion);
+    QVERIFY(gbOutputSettingOK);
+  }
+
+  void aFailedSaveLeavesTheOldFileWhole() {
+    Program program;
+    QVERIFY(PrjFileSave(Path("keep.qmj")));
+    const QByteArray before = vok::ReadBytes(Path("keep.qmj"));
+    program.Rows("frmDocConv").Append({{Touch(Path("line\nbreak.doc")), Path("o.doc"), 0, {}}});
+    vok::ScopedScriptedDialogs ui;
+    QVERIFY(!PrjFileSave(Path("keep.qmj")));
+    QCOMPARE(vok::ReadBytes(Path("keep.qmj")), before);
+  }
+};
+
+QTEST_MAIN(ProjectWindowsTest)
+#include "project_windows_test.moc"
