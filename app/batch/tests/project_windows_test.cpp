@@ -19,6 +19,7 @@
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/utility.h"
+#include "dbconv/db_connection.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
@@ -79,6 +80,29 @@ struct Program {
   vok::BatchListModel& Rows(const char* name) { return Get(name).list().rows(); }
   bool IsLoaded(const char* name) const { return main->LoadedForm(QString::fromLatin1(name)); }
 };
+
+// A side file written line by line as an older program wrote it: MCNT in clear.
+void WriteLines(const QString& path, const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines) {
+    for (const QChar c : line) {
+      bytes += char(c.unicode() & 0xFF);
+      bytes += char(c.unicode() >> 8);
+    }
+    bytes += "\r\n";
+  }
+  QVERIFY(vok::WriteBytes(path, bytes));
+}
+
+// A project naming only side files.
+QByteArray ProjectOfSideFiles(const QStringList& sides) {
+  QByteArray text =
+      "\"Header\",0,-1,-1,-1,-1,-1\r\n\"OutputSetting\",\"True\",\"/o\"\r\n"
+      "\"DocConvOption\",-1,-1\r\n\"XlsConvOption\",-1,-1\r\n\"PptConvOption\",-1,-1\r\n"
+      "\"HtmlConvOption\",-1,-1,\"\"\r\n\"SpecConvOption\",-1,-1,-1\r\n";
+  for (const QString& side : sides) text += "\"DBCONV\",\"" + side.toUtf8() + "\"\r\n";
+  return text + "\"-\",9\r\n0,\"-\",\"-\",99\r\n";
+}
 
 QString Touch(const QString& path, const QByteArray& content = "x") {
   QDir().mkpath(QFileInfo(path).path());
@@ -227,6 +251,37 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages[0].text, vok::ResString(1004) + ":/no/such.pct");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kQuestion);
     QVERIFY(gbOutputSettingOK);
+  }
+
+  void sideFilesOfOlderProgramsAndSeveralSideFiles() {
+    const QString source = Touch(Path("source.db"), {});
+    const QString plain = vok::ConnectionStringOf({vok::kFileDriver, source, {}, {}, {}}, false);
+    WriteLines(Path("one.DBL"), {"PrjFileName\t/p/x.qmj", "CBODBTYPE\t0", "DBCOUNT\t1",
+                                 "MCNT\t" + plain, "MVDB\tmain", "--\t--", "0\tmain.t1\tout.t1"});
+    WriteLines(Path("two.DBL"), {"PrjFileName\t/p/x.qmj", "DBCOUNT\t2", "MCNT\t" + plain, "--\t--",
+                                 "0\tmain.a\tout.a", "-2147483616\tmain.b\tout.b"});
+    WriteLines(Path("none.DBL"), {"PrjFileName\t/p/x.qmj", "DBCOUNT\t0", "--\t--"});
+    Program program;
+    auto& db = program.Get<frmDBConv>("frmDBConv");
+    vok::ScopedScriptedDialogs ui;
+
+    QVERIFY(vok::WriteBytes(Path("one.qmj"), ProjectOfSideFiles({Path("one.DBL")})));
+    PrjFileShow(Path("one.qmj"));
+    QVERIFY(db.mCnt && db.mCnt->IsOpen());  // a clear connection still opens
+    QCOMPARE(db.mvDB, QStringLiteral("main"));
+    QCOMPARE(db.list().rows().Count(), 1);
+
+    QVERIFY(
+        vok::WriteBytes(Path("two.qmj"), ProjectOfSideFiles({Path("one.DBL"), Path("two.DBL")})));
+    PrjFileShow(Path("two.qmj"));
+    QCOMPARE(db.mcollTbl, (QStringList{"main.a", "main.b"}));  // the second replaced the first
+    QCOMPARE(db.list().rows().RowWord(1), MASK_DONE | MASK_DOCTYPE_TXT);
+
+    QVERIFY(vok::WriteBytes(Path("none.qmj"), ProjectOfSideFiles({Path("none.DBL")})));
+    PrjFileShow(Path("none.qmj"));
+    QCOMPARE(db.list().rows().Count(), 0);
+    QCOMPARE(db.mcollTbl, (QStringList{"main.a", "main.b"}));
+    QVERIFY(ui->messages.isEmpty());
   }
 
   void aFailedSaveLeavesTheOldFileWhole() {
