@@ -128,6 +128,9 @@ void RemoveStoreLeftovers(const std::string& output) {
   for (const QString& name : leftovers) folder.remove(name);
 }
 
+// The program's hold on its profile slot while it runs.
+std::unique_ptr<QLockFile> g_profile_lock;
+
 }  // namespace
 
 struct OfficeSession::Impl {
@@ -470,14 +473,13 @@ OfficeSession& OfficeSession::Program() {
     const QString root =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vokapp";
     QDir().mkpath(root);
-    static std::unique_ptr<QLockFile> lock;
     QString profile;
     for (int slot = 1; slot <= 100 && profile.isEmpty(); ++slot) {
       auto candidate =
           std::make_unique<QLockFile>(QStringLiteral("%1/office-%2.lock").arg(root).arg(slot));
       candidate->setStaleLockTime(0);
       if (candidate->tryLock(0)) {
-        lock = std::move(candidate);
+        g_profile_lock = std::move(candidate);
         profile = QStringLiteral("%1/office-%2").arg(root).arg(slot);
       }
     }
@@ -486,7 +488,10 @@ OfficeSession& OfficeSession::Program() {
     setup.profile = profile;
     setup.component = QDir(ProgramFolder()).filePath("libvokoffice.so");
     auto* s = new OfficeSession(setup);
-    qAddPostRoutine([] { Program().Stop(); });
+    qAddPostRoutine([] {
+      Program().Stop();
+      g_profile_lock.reset();
+    });
     return s;
   }();
   return *session;

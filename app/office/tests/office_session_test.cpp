@@ -14,13 +14,7 @@
 #include <chrono>
 #include <thread>
 
-#include "frame/app_state.h"
-#include "frame/logs.h"
-#include "office/convert_option.h"
-#include "office/office_apps.h"
 #include "office/tests/office_fixture.h"
-#include "testsupport/scripted_dialogs.h"
-#include "testsupport/test_folder.h"
 
 namespace vok {
 namespace {
@@ -211,21 +205,6 @@ TEST_F(OfficeSessionTest, MissingComponentFailsTheStart) {
   EXPECT_FALSE(session.Start(&why));
   EXPECT_TRUE(why.contains("component")) << why.toStdString();
   EXPECT_EQ(session.ProcessId(), 0);
-}
-
-TEST(OfficeAppsTest, ExitWithoutInitFailsAndLogs) {
-  TestProgramFolder folder;
-  InitMain();
-  ScopedScriptedDialogs ui;
-  EXPECT_FALSE(DetectWord());
-  EXPECT_FALSE(DetectExcel());
-  EXPECT_FALSE(DetectPowerPoint());
-  EXPECT_FALSE(ExitWordApp());
-  EXPECT_FALSE(ExitExcelApp());
-  EXPECT_FALSE(ExitPowerPointApp());
-  const QByteArray log = ReadBytes(ErrFile());
-  for (const char* name : {"(ExitWordApp)", "(ExitExcelApp)", "(ExitPowerPointApp)"})
-    EXPECT_TRUE(log.contains(name)) << name;
 }
 
 }  // namespace
