@@ -240,8 +240,18 @@ struct OfficeSession::Impl {
     return true;
   }
 
+  // The office answers over its bridge (a crashed office may not have ended yet).
+  bool Answers() {
+    if (pid <= 0 || ProcessEnded() || !remote.is()) return false;
+    try {
+      return remote->getServiceManager().is();
+    } catch (const css::uno::Exception&) {
+      return false;
+    }
+  }
+
   bool Start(QString* error) {
-    if (pid > 0 && !ProcessEnded() && remote.is()) return true;
+    if (Answers()) return true;
     if (pid > 0) KillGroup();
     Forget();
     if (!QDir().mkpath(setup.profile)) {
@@ -346,9 +356,7 @@ bool OfficeSession::Start(QString* error) {
   return started;
 }
 
-bool OfficeSession::IsRunning() {
-  return impl_->pid > 0 && !impl_->ProcessEnded() && impl_->remote.is();
-}
+bool OfficeSession::IsRunning() { return impl_->Answers(); }
 
 void OfficeSession::Stop() { impl_->Stop(); }
 

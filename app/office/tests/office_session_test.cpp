@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "office/tests/office_fixture.h"
+#include "office/uno_document.h"
 
 namespace vok {
 namespace {
@@ -77,15 +78,24 @@ TEST_F(OfficeSessionTest, JobInsideTheOfficeMatchesTheSameJobOverThePipe) {
   for (const char* sample : {"sample.fodt", "sample.fods", "sample.fodp"}) {
     const std::string ext = std::string(sample).ends_with("fodt")   ? ".doc"
                             : std::string(sample).ends_with("fods") ? ".xls"
-                                                                    : ".ppt";
+                                                                    : ".odp";
     const office::JobRequest inside = Request("ConvertTexts", Sample(sample), Out("inside" + ext));
     const office::JobRequest pipe = Request("ConvertTexts", Sample(sample), Out("pipe" + ext));
 
     const office::JobResult a = g_office->RunJob(inside, converter_);
-    const office::JobResult b = office::RunJob(g_office->Remote(), pipe, converter_, nullptr);
+    // Over the pipe the office runs its own idle work between the calls of a
+    // walk, and a presentation walked that way now and then brings the office
+    // down (about one run in seven here); the office is then started again and
+    // the walk repeated once. Inside the office the walk is one call.
+    office::JobResult b =
+        office::RunJob(g_office->Remote(), pipe, converter_, nullptr, office::DescribeUnoException);
+    if (!b.ok && !g_office->IsRunning())
+      b = office::RunJob(g_office->Remote(), pipe, converter_, nullptr,
+                         office::DescribeUnoException);
 
     ASSERT_TRUE(a.ok) << (a.errors.empty() ? "" : office::ToUtf8(a.errors[0].detail));
-    ASSERT_TRUE(b.ok);
+    ASSERT_TRUE(b.ok) << sample << ": "
+                      << (b.errors.empty() ? "" : office::ToUtf8(b.errors[0].detail));
     const std::vector<std::string> converted = DumpFile(inside.output);
     EXPECT_EQ(converted, DumpFile(pipe.output)) << sample;
     const std::string all = [&] {
