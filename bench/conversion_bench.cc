@@ -34,6 +34,7 @@
 #include <opencc/opencc.h>
 #endif
 
+#include "table_files.h"
 #include "vokc.h"
 
 namespace {
@@ -41,9 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using Units = std::vector<VokWChar>;
 
-const char* const kCharTables[10] = {"big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT",
-                                     "TD-SU.CCT",   "SD-TU.CCT",   "TU-SU.CCT", "SU-TU.CCT",
-                                     "TU-TD.CCT",   "SU-SD.CCT"};
 constexpr int kUserTables = 20;
 constexpr int kItemsPerTable = 1000;
 
@@ -171,7 +169,7 @@ bool LoadCharTables(VokHandle env) {
   std::string folder = ProgramFolder();
   bool ok = true;
   for (int slot = 0; slot < 10; ++slot) {
-    ok = _VokLoadCCT(env, slot, (folder + kCharTables[slot]).c_str(), 0, 0) == 0 && ok;
+    ok = _VokLoadCCT(env, slot, (folder + vok::kCharTableFiles[slot]).c_str(), 0, 0) == 0 && ok;
   }
   return ok;
 }

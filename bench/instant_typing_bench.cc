@@ -16,7 +16,7 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/program_parts.h"
-#include "resources/resources.h"
+#include "testsupport/engine_tables.h"
 #include "textconv/conv_pane.h"
 #include "textconv/frmOnlineConv.h"
 #include "textconv/pane_conversions.h"
@@ -85,20 +85,6 @@ void BM_TypeIntoSimplifiedPane(benchmark::State& state) { TypeOneCharacter(state
 BENCHMARK(BM_TypeIntoTraditionalPane)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeIntoSimplifiedPane)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// The engine with its character tables, as start-up makes it.
-bool StartEngine() {
-  const QStringList tables = {vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT",
-                              "TD-SU.CCT",          "SD-TU.CCT",          "TU-SU.CCT", "SU-TU.CCT",
-                              "TU-TD.CCT",          "SU-SD.CCT"};
-  if (VokC::_VokCreateEnv(&ghEnv) != VOK_OK || VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000) != VOK_OK)
-    return false;
-  for (int slot = 0; slot < tables.size(); ++slot) {
-    const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-    if (VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) != VOK_OK) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +92,7 @@ int main(int argc, char** argv) {
   setenv(vok::kProgramFolderVariable, VOK_BENCH_PROGRAM_DIR, 0);
   QApplication app(argc, argv);
   try {
-    if (!StartEngine()) {
+    if (!vok::test::StartEngine(vok::ProgramFolder())) {
       fprintf(stderr, "the engine or its tables are missing in %s\n",
               qPrintable(vok::ProgramFolder()));
       return 1;

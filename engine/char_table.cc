@@ -119,15 +119,9 @@ Status LoadCharTable(EngineEnv& env, int slot, const std::string& path, int32_t 
   CharTableSlot& target = env.slot(slot);
 
   TableFileContents file;
-  switch (ReadTableFile(path, &file)) {
-    case TableReadStatus::kOk:
-      break;
-    case TableReadStatus::kOpenFailed:
-      return Status::kOpenFailed;
-    case TableReadStatus::kShortHeader:
-    case TableReadStatus::kBadChecksum:
-      return Status::kCharTableRefused;
-  }
+  const Status read =
+      ReadTableFileStatus(path, Status::kCharTableRefused, Status::kCharTableRefused, &file);
+  if (read != Status::kOk) return read;
   if (file.header.protection() != kCharTableProtection || file.header.kind() != kCharTableKind) {
     return Status::kCharTableRefused;
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "phrase_table.h"
+#include "table_files.h"
 
 namespace vok {
 
@@ -69,7 +70,7 @@ std::string MasterTablePath() {
   }
   std::string::size_type slash = library.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : library.substr(0, slash);
-  return folder + "/master.cpt";
+  return folder + "/" + kMasterTableFile;
 }
 
 }  // namespace vok

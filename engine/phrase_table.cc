@@ -166,15 +166,9 @@ void PhraseTable::RebuildIndex() {
 Status PhraseTable::Load(const std::string& path, Role role) {
   RemoveAllItems();
   TableFileContents file;
-  switch (ReadTableFile(path, &file)) {
-    case TableReadStatus::kOk:
-      break;
-    case TableReadStatus::kOpenFailed:
-      return Status::kOpenFailed;
-    case TableReadStatus::kShortHeader:
-    case TableReadStatus::kBadChecksum:
-      return Status::kTableRefused;
-  }
+  const Status read =
+      ReadTableFileStatus(path, Status::kTableRefused, Status::kTableRefused, &file);
+  if (read != Status::kOk) return read;
   int16_t protection = file.header.protection();
   int16_t kind = file.header.kind();
   if (protection != kProtectedField && protection != kOrdinaryField) {
@@ -253,19 +247,13 @@ Status PhraseTable::Save(const char* path, int32_t kind, bool append) const {
 
   std::string body;
   if (append && existing) {
+    // Appending to a damaged file would bless its damage with a fresh
+    // checksum; refuse and leave it for the user to look at.
     TableFileContents old;
-    switch (ReadTableFile(target, &old)) {
-      case TableReadStatus::kOk:
-        body = std::move(old.body);
-        break;
-      case TableReadStatus::kOpenFailed:
-        return Status::kOpenFailed;
-      // Appending to a damaged file would bless its damage with a fresh
-      // checksum; refuse and leave it for the user to look at.
-      case TableReadStatus::kShortHeader:
-      case TableReadStatus::kBadChecksum:
-        return Status::kTableRefused;
-    }
+    const Status read =
+        ReadTableFileStatus(target, Status::kTableRefused, Status::kTableRefused, &old);
+    if (read != Status::kOk) return read;
+    body = std::move(old.body);
   }
   body += EncodeBody(kind);
   if (!SaveTableFile(target, header, body, now)) {

@@ -159,16 +159,9 @@ Status EngineStmt::MergeTables(PhraseTable* target, PhraseTable* source) {
 Status EngineStmt::LoadList(const std::string& path) {
   if (!list_path_.empty()) UnloadAll();
   TableFileContents file;
-  switch (ReadTableFile(path, &file)) {
-    case TableReadStatus::kOk:
-      break;
-    case TableReadStatus::kOpenFailed:
-      return Status::kOpenFailed;
-    case TableReadStatus::kShortHeader:
-      return Status::kListRefused;
-    case TableReadStatus::kBadChecksum:
-      return Status::kTableRefused;
-  }
+  // A list whose checksum fails is reported as a refused table, as it always has been.
+  const Status read = ReadTableFileStatus(path, Status::kListRefused, Status::kTableRefused, &file);
+  if (read != Status::kOk) return read;
   if (file.header.protection() != kListProtection || file.header.kind() != kKindList) {
     return Status::kListRefused;
   }

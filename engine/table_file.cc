@@ -123,6 +123,21 @@ TableReadStatus ReadTableFile(const std::string& path, TableFileContents* out) {
   return TableReadStatus::kOk;
 }
 
+Status ReadTableFileStatus(const std::string& path, Status refused, Status bad_checksum,
+                           TableFileContents* out) {
+  switch (ReadTableFile(path, out)) {
+    case TableReadStatus::kOk:
+      return Status::kOk;
+    case TableReadStatus::kOpenFailed:
+      return Status::kOpenFailed;
+    case TableReadStatus::kShortHeader:
+      return refused;
+    case TableReadStatus::kBadChecksum:
+      return bad_checksum;
+  }
+  return refused;
+}
+
 bool ReadTableFileHeader(const std::string& path, TableFileHeader* out) {
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "status.h"
+
 namespace vok {
 
 // Every build that is to read another's files must use the same mask.
@@ -55,6 +57,12 @@ struct TableFileContents {
 // Reads a whole engine file, unscrambles it and verifies its checksum over
 // [24, end). Never reads outside the file, whatever its header says.
 TableReadStatus ReadTableFile(const std::string& path, TableFileContents* out);
+
+// ReadTableFile in a loader's terms: kOpenFailed when the file cannot be
+// read, `refused` when it is shorter than a header, `bad_checksum` when its
+// checksum fails.
+Status ReadTableFileStatus(const std::string& path, Status refused, Status bad_checksum,
+                           TableFileContents* out);
 
 // Reads the clear header of an existing file (no checksum test), for reuse when
 // the file is saved again. False when the file cannot be opened or is shorter

@@ -6,19 +6,11 @@
 #include "batch/list_pictures.h"
 #include "batch/row_flags.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum BatchListString : int {
-  kStateHeader = 5008,
-  kTypeHeader = 5009,
-  kInputHeader = 5010,
-  kOutputHeader = 5011,
-  kInputFolderHeader = 5013,
-  kOutputFolderHeader = 5014,
-};
 
 // Seconds are the finest step every file system keeps alike.
 qint64 ModifiedSecond(const QFileInfo& info) { return info.lastModified().toSecsSinceEpoch(); }

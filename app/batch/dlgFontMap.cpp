@@ -14,6 +14,7 @@
 #include "batch/dlgFontMapEdit.h"
 #include "frame/dialogs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kColumnWidths[] = {1200, 5000};
-constexpr int kColumnHeaders[] = {5006, 5007};
+constexpr StringId kColumnHeaders[] = {kTraditionalFontHeader, kSimplifiedFontHeader};
 
 }  // namespace
 

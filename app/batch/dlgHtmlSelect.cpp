@@ -16,16 +16,7 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "resources/resources.h"
-
-namespace {
-
-enum HtmlSelectString : int {
-  kEnterFolder = 4002,
-  kNotAFolder = 4003,
-  kEnterExtensions = 4004,
-};
-
-}  // namespace
+#include "resources/string_ids.h"
 
 dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dlgHtmlSelect"));
@@ -123,9 +114,10 @@ void dlgHtmlSelect::Refuse(const QString& text) {
 
 void dlgHtmlSelect::cmdOK_Click() {
   const QString folder = txtDir->text();
-  if (folder.isEmpty()) return Refuse(vok::ResString(kEnterFolder));
-  if (!QFileInfo::exists(folder)) return Refuse(folder + ' ' + vok::ResString(kNotAFolder));
-  if (txtExt->toPlainText().isEmpty()) return Refuse(vok::ResString(kEnterExtensions));
+  if (folder.isEmpty()) return Refuse(vok::ResString(vok::kEnterFolder));
+  if (!QFileInfo::exists(folder))
+    return Refuse(folder + ' ' + vok::ResString(vok::kNotValidFolder));
+  if (txtExt->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
   path = folder;
   ParseExtList(gcolHtmlExt, ExtText());
   ok_ = true;

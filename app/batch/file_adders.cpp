@@ -15,12 +15,11 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum AdderString : int { kEmptyOutputFolder = 1009 };
 
 constexpr int kMaxNumber = 32767;
 

@@ -13,12 +13,7 @@
 
 #include "frame/dialogs.h"
 #include "resources/resources.h"
-
-namespace {
-
-constexpr int kOutputIsFolder = 9522;
-
-}  // namespace
+#include "resources/string_ids.h"
 
 frmChangeOutput::frmChangeOutput(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmChangeOutput"));
@@ -103,7 +98,7 @@ void frmChangeOutput::cmdBrowse_Click() {
 void frmChangeOutput::cmdOK_Click() {
   const QString output = txtOutput->text();
   if (!output.isEmpty() && QFileInfo(output).isDir()) {
-    vok::MsgBox(output + ' ' + vok::ResString(kOutputIsFolder), vok::MsgButtons::kOK,
+    vok::MsgBox(output + ' ' + vok::ResString(vok::kOutputIsFolder), vok::MsgButtons::kOK,
                 vok::MsgIcon::kNone, windowTitle(), this);
     return;
   }

@@ -20,16 +20,9 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-enum OutputSettingString : int {
-  kFolderExists = 2003,
-  kEnterFolder = 4002,
-  kNotAFolder = 4003,
-  kFolderLabel = 4017,
-  kCannotCreateFolder = 9521,
-};
 
 // Creates the folder and its missing parents; the failure's text, or "".
 QString CreateFolder(const QString& folder) {
@@ -148,25 +141,25 @@ void frmOutputSetting::cmdBrowse_Click() {
 // missing; false keeps the dialog open.
 bool frmOutputSetting::ConfirmFolder(QString& folder) {
   if (folder.isEmpty()) {
-    Tell(vok::ResString(kEnterFolder));
+    Tell(vok::ResString(vok::kEnterFolder));
     return false;
   }
   if (QDir::isRelativePath(folder))
     folder = QDir::cleanPath(vok::FileInFolder(vok::ProgramFolder(), folder));
   const QFileInfo info(folder);
   if (info.exists() && !info.isDir()) {
-    Tell(folder + ' ' + vok::ResString(kNotAFolder));
+    Tell(folder + ' ' + vok::ResString(vok::kNotValidFolder));
     return false;
   }
   if (info.isDir()) {
     const QString question =
-        vok::ResString(kFolderLabel) + folder + ' ' + vok::ResString(kFolderExists);
+        vok::ResString(vok::kFolderLabel) + folder + ' ' + vok::ResString(vok::kOverwriteQuestion);
     return vok::MsgBox(question, vok::MsgButtons::kOKCancel, vok::MsgIcon::kNone, windowTitle(),
                        this) == vok::kAnswerOK;
   }
   const QString failure = CreateFolder(folder);
   if (failure.isEmpty()) return true;
-  Tell(vok::ResString(kCannotCreateFolder) + folder + '\n' + failure);
+  Tell(vok::ResString(vok::kCannotCreateFolder) + folder + '\n' + failure);
   return false;
 }
 

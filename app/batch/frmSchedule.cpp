@@ -27,18 +27,12 @@
 #include "phrase/picture_delegate.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 using vok::SchedEntry;
 using vok::SchedListModel;
 
 namespace {
-
-enum ScheduleString : int {
-  kNotValidFile = 1002,
-  kChooseProject = 4027,
-  kAddFilesCaption = 8008,
-  kScheduleTitle = 8014,
-};
 
 constexpr char kTimeFormatMessage[] = "时间格式错误, hh:mm";
 constexpr char kDateFormatMessage[] = "日期格式错误, MM/DD/YYYY";
@@ -193,14 +187,14 @@ void frmSchedule::ShowMenu() {
   for (const char* name : kShownItems)
     if (QAction* item = window.MenuItem(QString::fromLatin1(name))) item->setVisible(true);
   if (QAction* open = window.MenuItem(QStringLiteral("IDM_FILE_OPEN")))
-    open->setText(vok::ResString(kAddFilesCaption));
+    open->setText(vok::ResString(vok::kOpenCaption));
   for (const char* name : kHiddenMenus)
     if (QAction* menu = window.MenuItem(QString::fromLatin1(name))) menu->setVisible(false);
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
     if (QAction* item = window.MenuItem(QString::fromLatin1(entry.menuItem)))
       item->setChecked(QLatin1String(entry.window) == objectName());
   }
-  window.ShowStatus(vok::ResString(kScheduleTitle));
+  window.ShowStatus(vok::ResString(vok::kScheduleCaption));
   SchedLstShow();
   ListSchedule();
 }
@@ -320,7 +314,7 @@ std::optional<SchedEntry> frmSchedule::UpdSchedule(const SchedEntry& current) {
 
 QString frmSchedule::ChooseProject(const QString& preset) {
   vok::FileRequest request;
-  request.title = vok::ResString(kChooseProject);
+  request.title = vok::ResString(vok::kOpenProjectTitle);
   request.filter = QString::fromLatin1(vok::kProjectFilter);
   request.defaultSuffix = QStringLiteral("qmj");
   request.folder = preset.isEmpty() ? vok::ProgramFolder() : QFileInfo(preset).absolutePath();
@@ -328,7 +322,7 @@ QString frmSchedule::ChooseProject(const QString& preset) {
   const QString chosen = vok::dialogs().chooseFiles(this, request).file();
   // A line of "Sched.lst" cannot hold a line break.
   if (chosen.contains(QLatin1Char('\n')) || chosen.contains(QLatin1Char('\r'))) {
-    vok::MsgBox(chosen + ' ' + vok::ResString(kNotValidFile), vok::MsgButtons::kOK,
+    vok::MsgBox(chosen + ' ' + vok::ResString(vok::kNotValidFile), vok::MsgButtons::kOK,
                 vok::MsgIcon::kExclamation, {}, this);
     return {};
   }

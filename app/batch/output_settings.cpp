@@ -2,14 +2,11 @@
 
 #include "frame/program_folder.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 bool gbOutputSettingOK = false;
 
 namespace vok {
-
-namespace {
-constexpr int kDefaultFolderName = 4018;
-}
 
 OutputSettings& SharedOutputSettings() {
   static OutputSettings settings{true, DefaultOutputFolder()};

@@ -10,16 +10,11 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum ScheduleString : int {
-  kConversionFailed = 1014,
-  kActiveHeader = 5001,
-  kProjectHeader = 5015,  // 5015 to 5019: the headers of columns 1 to 5
-};
 
 constexpr int kTrailingFields = 4;  // weekdays, run time, end date, last run
 constexpr char kDateFormat[] = "MM/dd/yyyy";
@@ -160,9 +155,9 @@ QVariant SchedListModel::data(const QModelIndex& index, int role) const {
 
 QVariant SchedListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  if (section == kActiveColumn) return ResString(kActiveHeader);
+  if (section == kActiveColumn) return ResString(kUsedHeader);
   if (section > kActiveColumn && section < kColumnCount)
-    return ResString(kProjectHeader + section - kProjectColumn);
+    return ResString(StringId(kProjectNameHeader + section - kProjectColumn));
   return {};
 }
 

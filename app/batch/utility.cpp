@@ -10,10 +10,9 @@
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/pct_list.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-enum UtilityString : int { kNotValidFile = 1002 };
 
 // Runs a recheck of the list, logging a failure under the operation's name.
 template <class Operation>
@@ -31,7 +30,8 @@ void ViewCell(vok::BatchFileList& lstFG, bool output) {
   const int row = lstFG.CurrentRow();
   if (row < 0) return;
   const QString path = output ? lstFG.rows().Output(row) : lstFG.rows().Input(row);
-  if (!ShellOpenFile(path)) ShowStatus(path + QLatin1Char(' ') + vok::ResString(kNotValidFile));
+  if (!ShellOpenFile(path))
+    ShowStatus(path + QLatin1Char(' ') + vok::ResString(vok::kNotValidFile));
   lstFG.SelectRow(row);
 }
 

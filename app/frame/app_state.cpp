@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 QString gvLastMsg;
 bool gbSchedRun = false;
@@ -14,7 +15,7 @@ namespace {
 QString g_app_title;
 }  // namespace
 
-QString AppTitle() { return g_app_title.isEmpty() ? vok::ResString(8001) : g_app_title; }
+QString AppTitle() { return g_app_title.isEmpty() ? vok::ResString(vok::kAppTitle) : g_app_title; }
 
 void SetAppTitle(const QString& title) { g_app_title = title; }
 

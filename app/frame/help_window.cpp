@@ -12,12 +12,12 @@
 #include "frame/dialogs.h"
 #include "frame/program_folder.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
 
-constexpr int kHelpMissing = 9004;
 constexpr int kPreferredWidth = 760;
 constexpr int kPreferredHeight = 620;
 // Room for the window manager's frame, which is not known before the window

@@ -7,6 +7,7 @@
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 QString gvPrjFile;
 
@@ -14,16 +15,8 @@ namespace vok {
 
 namespace {
 
-enum ProjectString : int {
-  kSaveQuestion = 2004,
-  kOverwriteQuestion = 2003,
-  kNewProjectTitle = 4026,
-  kOpenProjectTitle = 4027,
-  kSaveFailed = 9003,
-};
-
 // The project dialog as set up at start-up, with its title and an empty name.
-QString ChooseProjectFile(frmMain& main, FileRequest::Mode mode, int title) {
+QString ChooseProjectFile(frmMain& main, FileRequest::Mode mode, StringId title) {
   FileRequest request = main.dlgPrjFile;
   request.mode = mode;
   request.title = ResString(title);
@@ -48,13 +41,13 @@ void UseProject(frmMain& main, const QString& path) {
 bool SaveProject(frmMain& main, const QString& path) {
   const auto& save = main.parts().PrjFileSave;
   if (save && save(path)) return true;
-  gvLastMsg = ResString(kSaveFailed) + path;
+  gvLastMsg = ResString(kProjectSaveFailed) + path;
   MsgBox(gvLastMsg, MsgButtons::kOK, MsgIcon::kCritical, AppTitle(), &main);
   return false;
 }
 
 bool AskSaveProject(frmMain& main) {
-  gvLastMsg = ResString(kSaveQuestion) + gvPrjFile + QStringLiteral("?");
+  gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile + QStringLiteral("?");
   if (MsgBox(gvLastMsg, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) != kAnswerYes)
     return true;
   return SaveProject(main, gvPrjFile);

@@ -20,46 +20,21 @@
 #include "frame/shared_pictures.h"
 #include "frame/table_list.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
 
-enum StartupString : int {
-  kAlreadyRunning = 1001,
-  kNotValidFile = 1002,
-  kTableListRefused = 1004,
-  kInstantSaveQuestion = 2001,
-  kBig5ToGbTable = 3001,
-  kGbToBig5Table = 3002,
-  kAppTitle = 8001,
-  kInstantTitle = 8002,
-  kNoStatement = 9001,
-  kListKeptAs = 9002,
-  kNoMasterTable = 9005,
-};
-
 constexpr int kUserTableLimit = 1000;
 constexpr int kFailedExitCode = 1;
 constexpr StartupResult kEnded{false, kFailedExitCode};
 
-// The character tables by slot. Slots 0, 1 and 9 are indispensable; a table
-// missing from another slot only fails the conversions that need it.
-struct CharTableSlot {
-  int slot;
-  int nameString;    // the file name's string, or 0
-  const char* name;  // the file name when it has no string
-  bool required;
-  bool namesPath;  // the failure message begins with the table's path
-};
-
-constexpr CharTableSlot kCharTables[] = {
-    {0, kBig5ToGbTable, nullptr, true, true}, {1, kGbToBig5Table, nullptr, true, true},
-    {2, 0, "TD-TU.CCT", false, false},        {3, 0, "SD-SU.CCT", false, false},
-    {4, 0, "TD-SU.CCT", false, false},        {5, 0, "SD-TU.CCT", false, false},
-    {6, 0, "TU-SU.CCT", false, false},        {7, 0, "SU-TU.CCT", false, false},
-    {8, 0, "TU-TD.CCT", false, false},        {9, 0, "SU-SD.CCT", true, false},
-};
+// Slots 0, 1 and 9 are indispensable; a table missing from another slot only
+// fails the conversions that need it. The message of a failed slot 0 or 1
+// begins with the table's path.
+bool IsRequiredSlot(int slot) { return slot <= 1 || slot == 9; }
+bool NamesPathOnFailure(int slot) { return slot <= 1; }
 
 // The windows shutdown unloads, in order. The text-file window is left to the
 // end of the program.
@@ -121,13 +96,11 @@ void WarnOfMissingMasterTable(frmMain& main, int masterResult) {
 }
 
 bool LoadCharTables(frmMain& main) {
-  for (const CharTableSlot& table : kCharTables) {
-    const QString name =
-        table.nameString ? ResString(table.nameString) : QString::fromLatin1(table.name);
-    const QString path = ProgramFile(name);
-    const int rc = VokC::_VokLoadCCT(ghEnv, table.slot, EnginePath(path).constData(), 0, 0);
-    if (rc == VOK_OK || !table.required) continue;
-    const QString where = table.namesPath ? path + QLatin1Char(' ') : QString();
+  for (int slot = 0; slot < static_cast<int>(kCharTableFiles.size()); ++slot) {
+    const QString path = ProgramFile(QString::fromLatin1(kCharTableFiles[slot]));
+    const int rc = VokC::_VokLoadCCT(ghEnv, slot, EnginePath(path).constData(), 0, 0);
+    if (rc == VOK_OK || !IsRequiredSlot(slot)) continue;
+    const QString where = NamesPathOnFailure(slot) ? path + QLatin1Char(' ') : QString();
     Critical(main, where + ResString(kNotValidFile) + ReturnCode(rc));
     return false;
   }
@@ -146,7 +119,7 @@ QString KeptListLine(const QString& list) {
 void ReportTablesNotLoaded(frmMain& main, const QString& list) {
   const QList<QByteArray> failed = TablesNotLoaded(ListedTablePaths(list), ghStmt);
   if (failed.isEmpty()) return;
-  QString text = ResString(kTableListRefused);
+  QString text = ResString(kSomeTablesLost);
   for (const QByteArray& path : failed) text += QLatin1Char('\n') + QFile::decodeName(path);
   Critical(main, text + KeptListLine(list));
 }
@@ -168,7 +141,7 @@ void LoadTableList(frmMain& main) {
     ReportTablesNotLoaded(main, path);
     return;
   }
-  QString text = ResString(kTableListRefused) + ReturnCode(rc);
+  QString text = ResString(kSomeTablesLost) + ReturnCode(rc);
   if (QFileInfo::exists(path)) text += KeptListLine(path);
   Critical(main, text);
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "table_files.h"
+
 class frmMain;
 
 namespace vok {
@@ -20,9 +22,6 @@ inline constexpr char kInstanceLockFile[] = "vokapp.lock";
 // Where the lock goes when none can be made in the program folder: a file of
 // the user's runtime folder named after the program folder.
 QString RuntimeInstanceLock(const QString& programFolder);
-
-// The master phrase table, which the engine reads beside its own file.
-inline constexpr char kMasterTableFile[] = "master.cpt";
 
 // The user tables' list, and the name a refused list is kept under.
 inline constexpr char kTableListFile[] = "PCTS.LST";

@@ -17,6 +17,7 @@
 #include "phrase/dlgNewPCT.h"
 #include "phrase/phrase_text.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -65,12 +66,12 @@ MergeOutcome MergeTableFiles(const QStringList& sources, const QString& target) 
 QString MergeFailureText(const MergeOutcome& outcome) {
   switch (outcome.step) {
     case MergeOutcome::kCreate:
-      if (outcome.code == VOK_E_LIMIT) return ResString(1003);
-      return ResString(1008) + ReturnLine(outcome.code);
+      if (outcome.code == VOK_E_LIMIT) return ResString(kTableLimit);
+      return ResString(kNewTableFailed) + ReturnLine(outcome.code);
     case MergeOutcome::kRead:
-      return outcome.path + ' ' + ResString(1002) + ReturnLine(outcome.code);
+      return outcome.path + ' ' + ResString(kNotValidFile) + ReturnLine(outcome.code);
     case MergeOutcome::kWrite:
-      return ResString(1007) + ReturnLine(outcome.code);
+      return ResString(kTableSaveFailed) + ReturnLine(outcome.code);
     case MergeOutcome::kDone:
       break;
   }
@@ -152,8 +153,8 @@ bool dlgMergePCT::ShowDlg() {
 void dlgMergePCT::cmdGet_Click() {
   QListWidgetItem* picked = lstCurrentPCT->selectedItems().value(0);
   if (!picked) {
-    vok::MsgBox(vok::ResString(4005), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
-                windowTitle(), this);
+    vok::MsgBox(vok::ResString(vok::kChooseTableFirst), vok::MsgButtons::kOK,
+                vok::MsgIcon::kInformation, windowTitle(), this);
     return;
   }
   lstMerge->addItem(picked->text());
@@ -164,8 +165,8 @@ void dlgMergePCT::cmdGet_Click() {
 void dlgMergePCT::cmdRemove_Click() {
   QListWidgetItem* picked = lstMerge->selectedItems().value(0);
   if (!picked) {
-    vok::MsgBox(vok::ResString(4008), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
-                windowTitle(), this);
+    vok::MsgBox(vok::ResString(vok::kChooseMergedFirst), vok::MsgButtons::kOK,
+                vok::MsgIcon::kInformation, windowTitle(), this);
     return;
   }
   lstCurrentPCT->addItem(picked->text());
@@ -175,14 +176,14 @@ void dlgMergePCT::cmdRemove_Click() {
 
 void dlgMergePCT::cmdOK_Click() {
   const QString name = txtPCTName->text();
-  const auto refuse = [this](int message) {
+  const auto refuse = [this](vok::StringId message) {
     vok::MsgBox(vok::ResString(message), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
                 windowTitle(), this);
     txtPCTName->setFocus();
   };
-  if (name.isEmpty()) return refuse(4006);
+  if (name.isEmpty()) return refuse(vok::kEnterNewTableName);
   const QString target = vok::TableFileOfName(name);
-  if (QFileInfo::exists(target)) return refuse(4007);
+  if (QFileInfo::exists(target)) return refuse(vok::kTableNameUsed);
 
   QStringList sources;
   for (int row = 0; row < lstMerge->count(); ++row) sources << lstMerge->item(row)->text();

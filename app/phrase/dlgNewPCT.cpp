@@ -13,6 +13,7 @@
 #include "frame/dialogs.h"
 #include "frame/program_folder.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -90,15 +91,15 @@ bool dlgNewPCT::ShowDlg() {
 void dlgNewPCT::cmdOK_Click() {
   const QString name = txtPCTName->text();
   if (name.isEmpty()) {
-    vok::MsgBox(vok::ResString(4009), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
-                windowTitle(), this);
+    vok::MsgBox(vok::ResString(vok::kEnterTableName), vok::MsgButtons::kOK,
+                vok::MsgIcon::kInformation, windowTitle(), this);
     txtPCTName->setFocus();
     return;
   }
   const QString path = vok::TableFileOfName(name);
   if (QFileInfo::exists(path)) {
-    vok::MsgBox(name + ' ' + vok::ResString(4010), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
-                windowTitle(), this);
+    vok::MsgBox(name + ' ' + vok::ResString(vok::kTableNameExists), vok::MsgButtons::kOK,
+                vok::MsgIcon::kInformation, windowTitle(), this);
     return;
   }
   PCTName = path;

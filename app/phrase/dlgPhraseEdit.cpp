@@ -9,6 +9,7 @@
 #include "frame/dialogs.h"
 #include "frame/engine_binding.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 dlgPhraseEdit::dlgPhraseEdit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dlgPhraseEdit"));
@@ -67,8 +68,8 @@ bool dlgPhraseEdit::LoadForm() {
 
 void dlgPhraseEdit::cmdOK_Click() {
   if (txtTo->text().isEmpty()) {
-    vok::MsgBox(vok::ResString(4011), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
-                windowTitle(), this);
+    vok::MsgBox(vok::ResString(vok::kSourceRequired), vok::MsgButtons::kOK,
+                vok::MsgIcon::kInformation, windowTitle(), this);
     txtTo->setFocus();
     return;
   }

@@ -10,15 +10,9 @@
 #include "frame/dialogs.h"
 #include "phrase/review_sources.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-enum SearchString : int {
-  kNotFound = 4013,
-  kReplaceEllipsis = 4015,
-  kReplace = 8003,
-  kReplaceCaption = 8004,
-};
 
 QLabel* Label(const char* name, const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -49,7 +43,7 @@ dlgSearchPhrase::dlgSearchPhrase(QWidget* parent) : QDialog(parent) {
 
   cmdSearch_ = Button("cmdSearch", QStringLiteral("搜寻"), this);
   cmdSearch_->setDefault(true);
-  cmdReplace_ = Button("cmdReplace", vok::ResString(kReplaceEllipsis), this);
+  cmdReplace_ = Button("cmdReplace", vok::ResString(vok::kReplaceEllipsis), this);
   cmdReplaceAll_ = Button("cmdReplaceAll", QStringLiteral("全部替换"), this);
   QPushButton* cmdOK = Button("cmdOK", QStringLiteral("退出"), this);
   QPushButton* cmdCancel = Button("cmdCancel", QStringLiteral("取消"), this);
@@ -92,7 +86,7 @@ bool dlgSearchPhrase::FindString() {
   labReplace_->hide();
   txtReplace_->hide();
   cmdReplaceAll_->hide();
-  cmdReplace_->setText(vok::ResString(kReplaceEllipsis));
+  cmdReplace_->setText(vok::ResString(vok::kReplaceEllipsis));
   return ShowModal();
 }
 
@@ -101,10 +95,10 @@ bool dlgSearchPhrase::ReplaceString() {
   labReplace_->show();
   txtReplace_->show();
   cmdReplaceAll_->show();
-  cmdReplace_->setText(vok::ResString(kReplace));
+  cmdReplace_->setText(vok::ResString(vok::kReplace));
   cmdReplace_->setEnabled(false);
   cmdReplaceAll_->setEnabled(false);
-  setWindowTitle(vok::ResString(kReplaceCaption));
+  setWindowTitle(vok::ResString(vok::kReplaceCaption));
   if (!open_) return ShowModal();
   return ok_;
 }
@@ -128,8 +122,8 @@ void dlgSearchPhrase::cmdSearch_Click() {
     lst_->SelectBlock({0, 0});
     return;
   }
-  vok::MsgBox(vok::ResString(kNotFound), vok::MsgButtons::kOK, vok::MsgIcon::kNone, windowTitle(),
-              this);
+  vok::MsgBox(vok::ResString(vok::kSearchNotFound), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
+              windowTitle(), this);
 }
 
 void dlgSearchPhrase::cmdReplace_Click() {

@@ -19,20 +19,9 @@
 #include "frame/wait_cursor.h"
 #include "phrase/picture_delegate.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-enum PhraseMgrString : int {
-  kNotValidFile = 1002,
-  kTableLimit = 1003,
-  kSomeTablesLost = 1004,
-  kAlreadyOpen = 1006,
-  kListSaveFailed = 1007,
-  kItemOrder = 4019,
-  kTableOrder = 4020,
-  kManagerTitle = 8009,
-  kOpenTableCaption = 8010,
-};
 
 // Sizes of the layout, in twips (15 to a pixel on a 96 dpi screen).
 constexpr int kTwipsPerPixel = 15;
@@ -199,11 +188,11 @@ void frmPhraseMgr::EnsureLoaded() {
   loaded_ = true;
   if (tables_.Fill() == 0) {
     items_.Clear();
-    ShowStatus(vok::ResString(kItemOrder) + QStringLiteral("0"));
+    ShowStatus(vok::ResString(vok::kItemOrder) + QStringLiteral("0"));
   } else {
     SelectBlock(lstPCT_, {0, 0});
     PopulatePhraseList();
-    ShowStatus(vok::ResString(kItemOrder) + QStringLiteral("1"));
+    ShowStatus(vok::ResString(vok::kItemOrder) + QStringLiteral("1"));
   }
   mlstActive_ = lstPhrase_;
   ListGotFocus(lstPhrase_);
@@ -282,7 +271,7 @@ void frmPhraseMgr::ShowRowRange(QTableView* list) {
   if (!block) return;
   QString rows = QString::number(vok::GridRow(block->first));
   if (block->count() > 1) rows += QLatin1Char('-') + QString::number(vok::GridRow(block->last));
-  ShowStatus(vok::ResString(list == lstPCT_ ? kTableOrder : kItemOrder) + rows);
+  ShowStatus(vok::ResString(list == lstPCT_ ? vok::kTableOrder : vok::kItemOrder) + rows);
 }
 
 // ---- selection ---------------------------------------------------------------------
@@ -333,7 +322,7 @@ void frmPhraseMgr::SetButtonsVisible(std::initializer_list<const char*> keys, bo
 void frmPhraseMgr::ShowMenu() {
   EnsureLoaded();
   const auto item = [this](const char* name) { return main().MenuItem(QString::fromLatin1(name)); };
-  if (QAction* open = item("IDM_FILE_OPEN")) open->setText(vok::ResString(kOpenTableCaption));
+  if (QAction* open = item("IDM_FILE_OPEN")) open->setText(vok::ResString(vok::kOpenTableCaption));
   for (const char* name : kShownItems)
     if (QAction* shown = item(name)) shown->setVisible(true);
   for (const char* name : kHiddenItems)
@@ -343,7 +332,7 @@ void frmPhraseMgr::ShowMenu() {
   if (QAction* own = item("IDM_WINDOW_PHRASEMGR")) own->setChecked(true);
   for (const char* name : kOtherWindowItems)
     if (QAction* other = item(name)) other->setChecked(false);
-  ShowStatus(vok::ResString(kManagerTitle));
+  ShowStatus(vok::ResString(vok::kManagerTitle));
   UpdateMenus();
 }
 
@@ -399,8 +388,8 @@ void frmPhraseMgr::SaveAroundCommand() {
   }
   if (saveFailureShown_) return;
   saveFailureShown_ = true;
-  vok::MsgBox(vok::ResString(kListSaveFailed) + ReturnCode(rc), vok::MsgButtons::kOK,
-              vok::MsgIcon::kExclamation, vok::ResString(kManagerTitle), this);
+  vok::MsgBox(vok::ResString(vok::kTableSaveFailed) + ReturnCode(rc), vok::MsgButtons::kOK,
+              vok::MsgIcon::kExclamation, vok::ResString(vok::kManagerTitle), this);
 }
 
 void frmPhraseMgr::MenuProc(const QString& name) {
@@ -432,17 +421,18 @@ int frmPhraseMgr::ExitPhraseMgr() {
   if (!loaded_) return 0;
   const vok::PctListModel::HandOverResult result = tables_.HandOver();
   if (!result.lost.isEmpty()) {
-    QString text = vok::ResString(kSomeTablesLost);
+    QString text = vok::ResString(vok::kSomeTablesLost);
     for (const auto& lost : result.lost)
       text += QLatin1Char('\n') + lost.path + ReturnCode(lost.code);
-    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, vok::ResString(kManagerTitle),
-                this);
+    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
+                vok::ResString(vok::kManagerTitle), this);
     if (result.currentChanged) PopulatePhraseList();
     UpdateMenus();
   }
   if (result.code != VOK_OK)
-    vok::MsgBox(vok::ResString(kListSaveFailed) + ReturnCode(result.code), vok::MsgButtons::kOK,
-                vok::MsgIcon::kExclamation, vok::ResString(kManagerTitle), this);
+    vok::MsgBox(vok::ResString(vok::kTableSaveFailed) + ReturnCode(result.code),
+                vok::MsgButtons::kOK, vok::MsgIcon::kExclamation,
+                vok::ResString(vok::kManagerTitle), this);
   return result.code;
 }
 
@@ -548,16 +538,17 @@ int frmPhraseMgr::AddPCT(const QString& path) {
       SelectBlock(lstPCT_, {opened.row, opened.row});
       return 0;
     case vok::PctListModel::Opened::kAlreadyOpen:
-      vok::MsgBox(opened.name + vok::ResString(kAlreadyOpen), vok::MsgButtons::kOK,
+      vok::MsgBox(opened.name + vok::ResString(vok::kAlreadyOpen), vok::MsgButtons::kOK,
                   vok::MsgIcon::kNone, AppTitle(), this);
       return -2;
     case vok::PctListModel::Opened::kLimit:
-      vok::MsgBox(vok::ResString(kTableLimit), vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
+      vok::MsgBox(vok::ResString(vok::kTableLimit), vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
                   main().windowTitle(), this);
       return -1;
     case vok::PctListModel::Opened::kRefused:
-      vok::MsgBox(path + QLatin1Char(' ') + vok::ResString(kNotValidFile) + ReturnCode(opened.code),
-                  vok::MsgButtons::kOK, vok::MsgIcon::kCritical, main().windowTitle(), this);
+      vok::MsgBox(
+          path + QLatin1Char(' ') + vok::ResString(vok::kNotValidFile) + ReturnCode(opened.code),
+          vok::MsgButtons::kOK, vok::MsgIcon::kCritical, main().windowTitle(), this);
       return -1;
   }
   return -1;

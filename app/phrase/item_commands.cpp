@@ -14,20 +14,11 @@
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/phrase_items.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum ItemCommandString : int {
-  kNotValidFile = 1002,
-  kTableLimit = 1003,
-  kNewTableFailed = 1008,
-  kCopyFirst = 4024,
-  kManagerTitle = 8009,
-  kNotStored = 9401,
-  kNotGbText = 9402,
-};
 
 constexpr char kImportFilter[] = "All Files (*.*)|*.*|PCT Files(*.txt;*.pct)|*.txt;*.pct";
 constexpr char kNewTableTitle[] = "新增词汇表";

@@ -5,16 +5,11 @@
 
 #include "frame/engine_binding.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum ItemListString : int {
-  kUsedHeader = 5001,
-  kTraditionalHeader = 5003,
-  kSimplifiedHeader = 5004
-};
 
 // The column pairs that read and write an item's six columns two at a time:
 // the high byte names the source column, the low byte the target column.
@@ -101,8 +96,8 @@ QVariant PhraseItemModel::data(const QModelIndex& index, int role) const {
 
 QVariant PhraseItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static constexpr int kHeaders[kColumnCount] = {kUsedHeader, kSimplifiedHeader,
-                                                 kTraditionalHeader};
+  static constexpr StringId kHeaders[kColumnCount] = {kUsedHeader, kSimplifiedHeader,
+                                                      kTraditionalHeader};
   return section >= 0 && section < kColumnCount ? ResString(kHeaders[section]) : QString();
 }
 

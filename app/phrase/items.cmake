@@ -13,13 +13,8 @@ vok_app_test(phrase_items_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_it
 vok_app_test(phrase_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_dialogs_test.cpp)
 
 # Against the real engine, copied into a program folder of its own with a
-# small master phrase table.
-add_library(vok_phrase_engine_folder STATIC ${CMAKE_CURRENT_LIST_DIR}/tests/engine_folder.cpp)
-target_link_libraries(vok_phrase_engine_folder PUBLIC vokapp_lib vokapp_testsupport)
-target_compile_definitions(vok_phrase_engine_folder PRIVATE
-  VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}")
+# small master phrase table (testsupport/engine_folder.h).
 vok_app_test(phrase_engine_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_engine_test.cpp)
-target_link_libraries(phrase_engine_test PRIVATE vok_phrase_engine_folder)
 add_dependencies(phrase_engine_test VokC)
 if(TARGET vok_tables)
   add_dependencies(phrase_engine_test vok_tables)
@@ -28,7 +23,6 @@ endif()
 # The item, new-table and merge commands through the manager's MenuProc.
 vok_app_test(item_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp
                                         ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
-target_link_libraries(item_commands_test PRIVATE vok_phrase_engine_folder)
 add_dependencies(item_commands_test VokC)
 if(TARGET vok_tables)
   add_dependencies(item_commands_test vok_tables)

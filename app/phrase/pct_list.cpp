@@ -11,12 +11,11 @@
 #include "frame/startup.h"
 #include "phrase/phrase_text.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum PctListString : int { kUsedHeader = 5001, kFileHeader = 5012 };
 
 QByteArray EnginePath(const QString& path) { return QFile::encodeName(path); }
 

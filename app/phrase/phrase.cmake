@@ -11,7 +11,6 @@ target_sources(vokapp_lib PRIVATE
 # (tests/engine_folder.h), the lists' row operations and the hand-over.
 vok_app_test(phrase_mgr_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_mgr_test.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
-target_link_libraries(phrase_mgr_test PRIVATE vok_phrase_engine_folder)
 add_dependencies(phrase_mgr_test VokC)
 if(TARGET vok_tables)
   add_dependencies(phrase_mgr_test vok_tables)

@@ -10,18 +10,11 @@
 #include "phrase/item_commands.h"
 #include "phrase/review_commands.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum TableCommandString : int {
-  kTableSaveFailed = 1007,
-  kSaveAsFilter = 4021,
-  kDeleting = 4022,
-  kDeleted = 4023,
-  kManagerTitle = 8009,
-};
 
 constexpr char kOpenFilter[] = "All Files (*.*)|*.*|PCT Files(*.pct)|*.pct";
 constexpr char kProperNounQuestion[] = "您正添加之词汇表是否为专有名词词汇表?";

@@ -4,18 +4,11 @@
 
 #include "frame/engine_binding.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum ReviewGridString : int {
-  kUsedHeader = 5001,
-  kPositionHeader = 5002,
-  kTraditionalHeader = 5003,
-  kSimplifiedHeader = 5004,
-  kTableHeader = 5005
-};
 
 bool WriteText(VokHandle table, const ReviewEntry& entry) {
   const std::optional<StoredItem> stored = ReadPhraseItem(table, entry.item);
@@ -108,8 +101,8 @@ QVariant ReviewGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReviewGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static constexpr int kHeaders[kColumnCount] = {kUsedHeader, kPositionHeader, kSimplifiedHeader,
-                                                 kTraditionalHeader, kTableHeader};
+  static constexpr StringId kHeaders[kColumnCount] = {
+      kUsedHeader, kPositionHeader, kSimplifiedHeader, kTraditionalHeader, kTableHeader};
   if (section < 0 || section >= kColumnCount) return {};
   return ResString(kHeaders[section]);
 }

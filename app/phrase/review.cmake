@@ -15,7 +15,6 @@ vok_app_test(review_logic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_lo
 # program folder of each test's own (tests/manager_fixture.h).
 vok_app_test(review_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_dialogs_test.cpp
                                          ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
-target_link_libraries(review_dialogs_test PRIVATE vok_phrase_engine_folder)
 add_dependencies(review_dialogs_test VokC)
 if(TARGET vok_tables)
   add_dependencies(review_dialogs_test vok_tables)

@@ -12,8 +12,8 @@ namespace vok {
 
 namespace {
 
-// Parses strings.txt: `NNNN "text"` per line, "#" comments; the text runs from
-// the first to the last double quote of the line.
+// Parses strings.txt: `NNNN kName "text"` per line, "#" comments; the text runs
+// from the first to the last double quote of the line.
 QHash<int, QString> ReadStringTable() {
   QHash<int, QString> table;
   QFile file(QStringLiteral(":/vokapp/strings.txt"));
@@ -28,7 +28,7 @@ QHash<int, QString> ReadStringTable() {
     const qsizetype first = line.indexOf('"');
     const qsizetype last = line.lastIndexOf('"');
     bool ok = false;
-    const int id = line.left(first).trimmed().toInt(&ok);
+    const int id = line.left(first).section(' ', 0, 0, QString::SectionSkipEmpty).toInt(&ok);
     if (first < 0 || last <= first || !ok) {
       qWarning() << "vokapp: bad string-table line:" << line;
       continue;
@@ -65,10 +65,10 @@ QIcon IconOf(const QString& path) {
 
 }  // namespace
 
-QString ResString(int id) {
+QString ResString(StringId id) {
   const auto it = StringTable().constFind(id);
   if (it != StringTable().constEnd()) return *it;
-  qWarning("vokapp: string %d is missing from the string table", id);
+  qWarning("vokapp: string %d is missing from the string table", int(id));
   return {};
 }
 

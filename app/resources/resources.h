@@ -25,8 +25,11 @@ enum ResBitmap : int {
   kBmpProperOff = 1103,  // a grey star: a proper-noun table not in use
 };
 
+// The entries of the string table, by name (resources/string_ids.h).
+enum StringId : int;
+
 // The text of a string-table entry; "" (and a warning) when the table lacks it.
-QString ResString(int id);
+QString ResString(StringId id);
 
 // The numbers of every string-table entry, in ascending order.
 QList<int> ResStringIds();

@@ -1,6 +1,10 @@
-# Test doubles of the frame's services, linked into every vok_app_test program.
+# Test doubles of the frame's services and the real engine's set-up, linked
+# into every vok_app_test program.
 add_library(vokapp_testsupport STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/engine_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_folder.cpp)
 target_link_libraries(vokapp_testsupport PUBLIC vokapp_lib Qt6::Test)
+target_compile_definitions(vokapp_testsupport PRIVATE VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}")

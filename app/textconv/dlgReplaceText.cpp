@@ -8,6 +8,7 @@
 
 #include "frame/dialogs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "textconv/search_messages.h"
 
 dlgReplaceText::dlgReplaceText(QPlainTextEdit& txtBox, const QString& strSearch, QWidget* parent)

@@ -8,6 +8,7 @@
 
 #include "frame/dialogs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "textconv/search_messages.h"
 
 dlgSearchText::dlgSearchText(QPlainTextEdit& txtBox, QWidget* parent)
@@ -23,7 +24,7 @@ dlgSearchText::dlgSearchText(QPlainTextEdit& txtBox, QWidget* parent)
   label->setBuddy(txtSearch_);
   cmdSearch_ = vok::SearchButton(*this, "cmdSearch", QStringLiteral("找下一个"));
   cmdSearch_->setDefault(true);
-  cmdReplace_ = vok::SearchButton(*this, "cmdReplace", vok::ResString(4015));
+  cmdReplace_ = vok::SearchButton(*this, "cmdReplace", vok::ResString(vok::kReplaceEllipsis));
   auto* cmdCancel = new QPushButton(QStringLiteral("退出"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 

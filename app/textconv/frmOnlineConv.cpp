@@ -14,6 +14,7 @@
 #include "frame/text_encoding.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "textconv/code_page.h"
 #include "textconv/conv_pane.h"
 #include "textconv/dlgFileType.h"
@@ -23,16 +24,6 @@
 #include "textconv/text_files.h"
 
 namespace {
-
-enum InstantString : int {
-  kNothingToSave = 1005,
-  kSaveChanges = 2002,
-  kTextFileFilter = 4016,
-  kInstantTitle = 8002,
-  kOpenCaption = 8008,
-  kSaveFailed = 9201,
-  kNotInCodePage = 9202,
-};
 
 constexpr double kPanePointSize = 11.25;
 constexpr int kSplitterBarWidth = 3;
@@ -212,14 +203,14 @@ void frmOnlineConv::ShowMenu() {
   auto set = [&frame](const char* name, auto apply) {
     if (QAction* item = frame.MenuItem(QString::fromLatin1(name))) apply(item);
   };
-  set("IDM_FILE_OPEN", [](QAction* item) { item->setText(vok::ResString(kOpenCaption)); });
+  set("IDM_FILE_OPEN", [](QAction* item) { item->setText(vok::ResString(vok::kOpenCaption)); });
   for (const char* name : kShownItems) set(name, [](QAction* item) { item->setVisible(true); });
   for (const char* name : kHiddenItems) set(name, [](QAction* item) { item->setVisible(false); });
   for (const char* name : kWindowItems) {
     const bool mine = qstrcmp(name, "IDM_WINDOW_ONLINECONVERT") == 0;
     set(name, [mine](QAction* item) { item->setChecked(mine); });
   }
-  frame.ShowStatus(vok::ResString(kInstantTitle));
+  frame.ShowStatus(vok::ResString(vok::kInstantTitle));
   EnableMenu();
 }
 
@@ -408,8 +399,8 @@ void frmOnlineConv::ShowReplaceDialog(vok::ConvPane& pane) {
 
 bool frmOnlineConv::AskToSaveChanges() {
   if (!fileChanged_) return true;
-  const int answer = vok::MsgBox(vok::ResString(kSaveChanges), vok::MsgButtons::kYesNoCancel,
-                                 vok::MsgIcon::kQuestion, vok::ResString(kInstantTitle), this);
+  const int answer = vok::MsgBox(vok::ResString(vok::kSaveChanges), vok::MsgButtons::kYesNoCancel,
+                                 vok::MsgIcon::kQuestion, vok::ResString(vok::kInstantTitle), this);
   if (answer == vok::kAnswerCancel) return false;
   return answer != vok::kAnswerYes || SaveToFile();
 }
@@ -421,7 +412,7 @@ void frmOnlineConv::OpenFromFile() {
 
   vok::FileRequest request;
   request.mode = vok::FileRequest::kOpen;
-  request.filter = vok::ResString(kTextFileFilter);
+  request.filter = vok::ResString(vok::kTextFileFilter);
   request.filterIndex = 1;
   const vok::FileAnswer chosen = vok::dialogs().chooseFiles(this, request);
   fileName_ = chosen.file();
@@ -448,8 +439,8 @@ std::optional<QString> frmOnlineConv::ReadDBTextFile(const QString& path, bool t
   const std::optional<QString> text = vok::DecodeCodePageText(vok::DoubleByteLines(*bytes), page);
   if (!text) {
     // Loading it would put guesses into the pane, and a save would keep them.
-    vok::MsgBox(vok::ResString(kNotInCodePage) + path, vok::MsgButtons::kOK,
-                vok::MsgIcon::kExclamation, vok::ResString(kInstantTitle), this);
+    vok::MsgBox(vok::ResString(vok::kNotInCodePage) + path, vok::MsgButtons::kOK,
+                vok::MsgIcon::kExclamation, vok::ResString(vok::kInstantTitle), this);
     return std::nullopt;
   }
   return vok::PaneText(*text);
@@ -495,14 +486,14 @@ void frmOnlineConv::DropFiles(vok::ConvPane& pane, const QStringList& files) {
 
 bool frmOnlineConv::SaveToFile() {
   if (edtB5_->IsEmpty()) {
-    vok::MsgBox(vok::ResString(kNothingToSave), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
-                vok::ResString(kInstantTitle), this);
+    vok::MsgBox(vok::ResString(vok::kNothingToSave), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
+                vok::ResString(vok::kInstantTitle), this);
     return false;
   }
   vok::FileRequest request;
   request.mode = vok::FileRequest::kSave;
   request.fileName = fileName_;
-  request.filter = vok::ResString(kTextFileFilter);
+  request.filter = vok::ResString(vok::kTextFileFilter);
   request.filterIndex = 1;
   const vok::FileAnswer chosen = vok::dialogs().chooseFiles(this, request);
   if (!chosen.ok()) return false;
@@ -518,7 +509,7 @@ bool frmOnlineConv::SaveToFile() {
     failure = vok::WriteDoubleByteText(fileName_, bytes);
   });
   if (failure.isEmpty()) return true;
-  vok::MsgBox(vok::ResString(kSaveFailed) + failure, vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
-              vok::ResString(kInstantTitle), this);
+  vok::MsgBox(vok::ResString(vok::kFileSaveFailed) + failure, vok::MsgButtons::kOK,
+              vok::MsgIcon::kCritical, vok::ResString(vok::kInstantTitle), this);
   return false;
 }

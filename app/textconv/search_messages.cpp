@@ -6,6 +6,7 @@
 
 #include "frame/dialogs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -47,7 +48,7 @@ void TellSearchOutcome(QDialog& dialog, const QPlainTextEdit& pane, PaneSearch::
     MoveClearOfSelection(dialog, pane);
     return;
   }
-  const int id = outcome == PaneSearch::Outcome::kEndReached ? kSearchEnded : kSearchNotFound;
+  const StringId id = outcome == PaneSearch::Outcome::kEndReached ? kSearchEnded : kSearchNotFound;
   MsgBox(ResString(id), MsgButtons::kOK, MsgIcon::kNone, dialog.windowTitle(), &dialog);
 }
 

@@ -13,12 +13,6 @@ class QPlainTextEdit;
 
 namespace vok {
 
-enum SearchString : int {
-  kCannotReplace = 4012,
-  kSearchNotFound = 4013,
-  kSearchEnded = 4014,
-};
-
 // The message of a search that found nothing (kEndReached or kNotFound). For
 // kFound, a dialog on screen that covers the text found in the pane moves
 // above or below it, so that the user sees what was found.

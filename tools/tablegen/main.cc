@@ -182,7 +182,7 @@ int Generator::Run() {
   MasterStats stats;
   std::vector<PhraseItem> master =
       BuildMasterItems(st_phrases, taiwan_usage, sources, *big5, *gb, script, &stats);
-  Write("master.cpt", kProtected, kKindMaster, PhraseTableBody(master));
+  Write(kMasterTableFile, kProtected, kKindMaster, PhraseTableBody(master));
   std::size_t checked = stats.self_checked;
   std::printf(
       "master.cpt   %6zu items from %zu phrases (%zu outside the code pages, %zu with agreeing "

@@ -16,14 +16,10 @@
 #include "chewing_dict.h"
 #include "code_page.h"
 #include "script_map.h"
+#include "table_files.h"
 #include "text_dict.h"
 
 namespace vok::tablegen {
-
-// The file names of the ten slots, in slot order.
-inline constexpr std::array<const char*, 10> kCharTableFiles = {
-    "big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-    "SD-TU.CCT",   "TU-SU.CCT",   "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
 
 // One slot's cells: source (double-byte code or UCS-2 unit) to target
 // (double-byte code, lead byte high, or UCS-2 unit), in source order.

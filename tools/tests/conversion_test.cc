@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "table_files.h"
 #include "vokc.h"
 
 namespace {
-
-constexpr const char* kSlotFiles[10] = {"big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT",
-                                        "TD-SU.CCT",   "SD-TU.CCT",   "TU-SU.CCT", "SU-TU.CCT",
-                                        "TU-TD.CCT",   "SU-SD.CCT"};
 
 // Re-encodes text with iconv; the test's own view of the code pages.
 std::string Recode(const std::string& text, const char* from, const char* to) {
@@ -63,7 +60,8 @@ class GeneratedTableConversionTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_EQ(_VokCreateEnv(&env_), VOK_OK);
     for (int slot = 0; slot < 10; ++slot) {
-      ASSERT_EQ(_VokLoadCCT(env_, slot, kSlotFiles[slot], 0, 0), VOK_OK) << kSlotFiles[slot];
+      ASSERT_EQ(_VokLoadCCT(env_, slot, vok::kCharTableFiles[slot], 0, 0), VOK_OK)
+          << vok::kCharTableFiles[slot];
     }
     VokHandle master = nullptr;
     ASSERT_EQ(_VokCreateStmt(env_, &stmt_, 1000), VOK_OK);

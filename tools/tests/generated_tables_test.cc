@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "table_file.h"
+#include "table_files.h"
 
 namespace vok {
 namespace {
-
-constexpr std::array<const char*, 10> kSlotFiles = {
-    "big5-gb.cct", "gb-big5.cct", "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-    "SD-TU.CCT",   "TU-SU.CCT",   "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
 
 // One slot's cells, indexed by double-byte code or UCS-2 unit; 0 is "no cell".
 // Targets are double-byte codes (lead byte high) or UCS-2 units.
@@ -25,7 +22,8 @@ using Cells = std::vector<uint16_t>;
 
 Cells ReadSlot(int slot) {
   TableFileContents file;
-  EXPECT_EQ(ReadTableFile(kSlotFiles[slot], &file), TableReadStatus::kOk) << kSlotFiles[slot];
+  EXPECT_EQ(ReadTableFile(kCharTableFiles[slot], &file), TableReadStatus::kOk)
+      << kCharTableFiles[slot];
   Cells cells(0x10000, 0);
   const auto* b = reinterpret_cast<const uint8_t*>(file.body.data());
   std::size_t size = file.body.size();
@@ -34,7 +32,7 @@ Cells ReadSlot(int slot) {
     for (std::size_t at = 0; at + 5 <= size;) {
       // Every record we write is the six-byte form; a short one would mean a
       // target that the engine reads as a single byte.
-      EXPECT_FALSE(b[at + 3] == '\r' || b[at + 3] == '\n') << kSlotFiles[slot] << " at " << at;
+      EXPECT_FALSE(b[at + 3] == '\r' || b[at + 3] == '\n') << kCharTableFiles[slot] << " at " << at;
       if (at + 6 > size) break;
       uint16_t target =
           double_byte_target ? b[at + 2] << 8 | b[at + 3] : b[at + 2] | b[at + 3] << 8;
@@ -44,7 +42,7 @@ Cells ReadSlot(int slot) {
       at += 6;
     }
   } else {
-    EXPECT_EQ(size % 6, 0u) << kSlotFiles[slot];
+    EXPECT_EQ(size % 6, 0u) << kCharTableFiles[slot];
     for (std::size_t at = 0; at + 6 <= size; at += 6) {
       uint16_t target =
           double_byte_target ? b[at + 2] << 8 | b[at + 3] : b[at + 2] | b[at + 3] << 8;
@@ -82,7 +80,7 @@ TEST_F(GeneratedTablesTest, EveryFileIsAnEngineFileOfItsKind) {
   std::vector<Case> cases = {{"master.cpt", 2, 0},
                              {VOK_DEFAULTS_DIR "/regional.pct", 0, 1},
                              {VOK_DEFAULTS_DIR "/PCTS.LST", 3, 0}};
-  for (const char* name : kSlotFiles) cases.push_back({name, 1, 0});
+  for (const char* name : kCharTableFiles) cases.push_back({name, 1, 0});
   for (const Case& c : cases) {
     TableFileContents file;
     ASSERT_EQ(ReadTableFile(c.name, &file), TableReadStatus::kOk) << c.name;
@@ -120,7 +118,7 @@ TEST_F(GeneratedTablesTest, KnownCharacterCells) {
       {9, 0x53D1, 0xB7A2, "发"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Slot(c.slot)[c.source], c.target) << kSlotFiles[c.slot] << " " << c.what;
+    EXPECT_EQ(Slot(c.slot)[c.source], c.target) << kCharTableFiles[c.slot] << " " << c.what;
   }
   EXPECT_EQ(Slot(7)[0x4E00], 0) << "一 is the same in both scripts: no cell";
 }
@@ -142,8 +140,8 @@ TEST_F(GeneratedTablesTest, CodePageTablesAreInverse) {
       uint16_t code = Slot(to_code)[unit];
       if (code != 0 && Slot(to_unit)[code] != unit) faults.push_back("U+" + std::to_string(unit));
     }
-    EXPECT_TRUE(faults.empty()) << kSlotFiles[to_unit] << ": " << faults.size() << " faults, first "
-                                << faults.front();
+    EXPECT_TRUE(faults.empty()) << kCharTableFiles[to_unit] << ": " << faults.size()
+                                << " faults, first " << faults.front();
   }
 }
 

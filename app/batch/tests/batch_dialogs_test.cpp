@@ -24,6 +24,7 @@
 #include "frame/wait_cursor.h"
 #include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -125,10 +126,12 @@ class BatchDialogsTest : public QObject {
   void refusalsKeepTheDialogOpen_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << vok::ResString(4002);
-    QTest::newRow("a file") << "file.txt" << Path("file.txt") + ' ' + vok::ResString(4003);
+    QTest::newRow("empty") << "" << vok::ResString(vok::kEnterFolder);
+    QTest::newRow("a file") << "file.txt"
+                            << Path("file.txt") + ' ' + vok::ResString(vok::kNotValidFolder);
     QTest::newRow("below a file") << "file.txt/sub"
-                                  << vok::ResString(9521) + Path("file.txt/sub") + '\n';
+                                  << vok::ResString(vok::kCannotCreateFolder) +
+                                         Path("file.txt/sub") + '\n';
   }
   void refusalsKeepTheDialogOpen() {
     QFETCH(QString, typed);
@@ -170,8 +173,8 @@ class BatchDialogsTest : public QObject {
     QVERIFY(dialog.ShowDlg());
     QCOMPARE(resultAfterCancel, int(QDialog::Rejected));
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text,
-             vok::ResString(4017) + Path("done") + ' ' + vok::ResString(2003));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kFolderLabel) + Path("done") + ' ' +
+                                       vok::ResString(vok::kOverwriteQuestion));
     QCOMPARE(ui->messages[0].buttons, vok::MsgButtons::kOKCancel);
     QCOMPARE(vok::SharedOutputSettings().strDir, Path("done"));
   }
@@ -318,7 +321,7 @@ class BatchDialogsTest : public QObject {
     QCOMPARE(ui->fileRequests[0].fileName, QStringLiteral("a.txt"));
     QCOMPARE(resultOnFolder, int(QDialog::Rejected));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, Path("outdir") + ' ' + vok::ResString(9522));
+    QCOMPARE(ui->messages[0].text, Path("outdir") + ' ' + vok::ResString(vok::kOutputIsFolder));
     QCOMPARE(edit.path, Path("outdir/b.txt"));
   }
 
@@ -337,7 +340,7 @@ class BatchDialogsTest : public QObject {
     progress.DisplayCopy("/in/b.gif");
     QCOMPARE(progress.labFile->text(), QStringLiteral("/in/b.gif"));
     QCOMPARE(progress.lblWSheet->text(), QString());
-    QCOMPARE(progress.windowTitle(), vok::ResString(8001));
+    QCOMPARE(progress.windowTitle(), vok::ResString(vok::kAppTitle));
   }
 
   void progressShowsTheArrowWhileItLives() {
@@ -394,8 +397,10 @@ class BatchDialogsTest : public QObject {
     QCOMPARE(map.pairs().rowCount(), 1);
     QCOMPARE(map.pairs().item(0, 0)->text(), QStringLiteral("细明体"));
     QCOMPARE(map.pairs().item(0, 1)->text(), QStringLiteral("新宋体"));
-    QCOMPARE(map.pairs().headerData(0, Qt::Horizontal).toString(), vok::ResString(5006));
-    QCOMPARE(map.pairs().headerData(1, Qt::Horizontal).toString(), vok::ResString(5007));
+    QCOMPARE(map.pairs().headerData(0, Qt::Horizontal).toString(),
+             vok::ResString(vok::kTraditionalFontHeader));
+    QCOMPARE(map.pairs().headerData(1, Qt::Horizontal).toString(),
+             vok::ResString(vok::kSimplifiedFontHeader));
     QVERIFY(ui->allScriptsUsed());
 
     // Opening again starts from an empty list; modify then has nothing to do.

@@ -17,6 +17,7 @@
 #include "batch/row_flags.h"
 #include "batch/utility.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -24,8 +25,6 @@ using vok::BatchFileList;
 using vok::BatchListModel;
 
 namespace {
-
-constexpr int kEmptyOutputFolder = 1009;
 
 // A folder tree of empty files for one test, under a program folder of its own
 // (so that the error log stays there too).
@@ -250,7 +249,7 @@ void BatchListTest::additions() {
   QCOMPARE(added, expected.size());
   QCOMPARE(ui->messages.size(), message ? 1 : 0);
   if (message) {
-    QCOMPARE(ui->messages[0].text, vok::ResString(kEmptyOutputFolder));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kEmptyOutputFolder));
     QCOMPARE(ui->messages[0].title, QString::fromUtf8(vok::kOutputSettingCaption));
   }
   for (int row = 0; row < list.rows().Count(); ++row) {
@@ -308,7 +307,8 @@ void BatchListTest::dropOnTheWidgetAddsInDropOrder() {
   Drop(list, {tree.path("z.txt"), tree.path("m")});
   QCOMPARE(Rows(tree, list.rows()),
            (QStringList{"z.txt > out/z.txt txt", "m/b.doc > out/m/b.doc doc"}));
-  QCOMPARE(list.model()->headerData(2, Qt::Horizontal).toString(), vok::ResString(5010));
+  QCOMPARE(list.model()->headerData(2, Qt::Horizontal).toString(),
+           vok::ResString(vok::kInputHeader));
 }
 
 void BatchListTest::symbolicLinkLoopEnds() {

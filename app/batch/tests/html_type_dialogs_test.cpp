@@ -14,6 +14,7 @@
 #include "frame/program_parts.h"
 #include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -233,12 +234,12 @@ class HtmlTypeDialogsTest : public QObject {
     QTest::addColumn<QString>("extensions");
     QTest::addColumn<QString>("message");
     QTest::newRow("no folder") << ""
-                               << "*.htm" << vok::ResString(4002);
+                               << "*.htm" << vok::ResString(vok::kEnterFolder);
     QTest::newRow("missing folder") << "/no/such/folder"
                                     << "*.htm"
-                                    << "/no/such/folder " + vok::ResString(4003);
+                                    << "/no/such/folder " + vok::ResString(vok::kNotValidFolder);
     QTest::newRow("no extensions") << "."
-                                   << "" << vok::ResString(4004);
+                                   << "" << vok::ResString(vok::kEnterExtension);
   }
   void htmlSelectRefusals() {
     QFETCH(QString, folder);

@@ -11,17 +11,11 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
-#include "resources/resources.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
 namespace {
-
-// The character tables in slot order, as start-up loads them.
-QStringList TableFiles() {
-  return {vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-          "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
-}
 
 // Why the engine cannot take part yet; "" when it can.
 QString MissingPart() {
@@ -33,10 +27,7 @@ QString MissingPart() {
   } catch (const vok::AppFailure& e) {
     return e.failure().text;
   }
-  for (const QString& table : TableFiles()) {
-    if (!QFile::exists(vok::ProgramFile(table))) return "no table " + table;
-  }
-  return {};
+  return vok::test::MissingEngineFile(vok::ProgramFolder());
 }
 
 }  // namespace
@@ -48,13 +39,7 @@ class EngineBindingTest : public QObject {
   void initTestCase() {
     missing_ = MissingPart();
     if (!missing_.isEmpty()) return;
-    VokC::_VokCreateEnv(&ghEnv);
-    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-    const QStringList tables = TableFiles();
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      QCOMPARE(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0), 0);
-    }
+    QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
   }
 
   void conversionRoundTrip_data() {

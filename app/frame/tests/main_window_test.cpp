@@ -25,6 +25,7 @@
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "tests/test_children.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
@@ -383,12 +384,13 @@ class MainWindowTest : public QObject {
     f.main->MenuCommand("IDM_FILE_NEWPRJ");
 
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text, vok::ResString(2004) + folder.file("default.qmj") + "?");
-    QCOMPARE(ui->messages[1].text, vok::ResString(2003) + " - " + chosen);
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kProjectSaveQuestion) + folder.file("default.qmj") + "?");
+    QCOMPARE(ui->messages[1].text, vok::ResString(vok::kOverwriteQuestion) + " - " + chosen);
     QCOMPARE(ui->fileRequests.size(), 1);
     const vok::FileRequest& request = ui->fileRequests[0];
     QCOMPARE(request.mode, vok::FileRequest::kSave);
-    QCOMPARE(request.title, vok::ResString(4026));
+    QCOMPARE(request.title, vok::ResString(vok::kNewProjectTitle));
     QCOMPARE(request.fileName, QString());
     QCOMPARE(request.folder, folder.path());
     QCOMPARE(request.defaultSuffix, QString("qmj"));
@@ -413,7 +415,7 @@ class MainWindowTest : public QObject {
     ui->cancelFiles();
     f.main->MenuCommand("IDM_FILE_OPENPRJ");
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->fileRequests[0].title, vok::ResString(4027));
+    QCOMPARE(ui->fileRequests[0].title, vok::ResString(vok::kOpenProjectTitle));
     QCOMPARE(ui->fileRequests[0].mode, vok::FileRequest::kOpen);
     QCOMPARE(f.main->windowTitle(), QString("Vokar - /work/a.qmj"));
     QVERIFY(calls.isEmpty());
@@ -448,7 +450,7 @@ class MainWindowTest : public QObject {
     ui->answerMessage(vok::kAnswerYes);
     f.main->MenuCommand("IDM_FILE_SAVEASPRJ");
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(2003) + " - " + gvPrjFile);
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kOverwriteQuestion) + " - " + gvPrjFile);
     QCOMPARE(saved, QStringList{gvPrjFile});
   }
 
@@ -474,7 +476,7 @@ class MainWindowTest : public QObject {
     gvPrjFile = "/work/a.qmj";
     f.main->MenuCommand("IDM_FILE_SAVEPRJ");
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(9003) + "/work/a.qmj");
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kProjectSaveFailed) + "/work/a.qmj");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
 
     ui->messages.clear();
@@ -660,7 +662,8 @@ class MainWindowTest : public QObject {
     f.start();
     f.main->MenuCommand("IDM_HELP_HELP");
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(9004) + folder.file("help/index.html"));
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kHelpMissing) + folder.file("help/index.html"));
   }
 };
 

@@ -6,6 +6,7 @@
 #include "frame/frmMain.h"
 #include "frame/project_commands.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "tests/test_children.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -74,10 +75,10 @@ class ShutdownTest : public QObject {
 
     QCOMPARE(app.main->close(), goesOn);
     const vok::MessageRequest& question = ui->messages[0];
-    QCOMPARE(question.text, vok::ResString(2001));
+    QCOMPARE(question.text, vok::ResString(vok::kInstantSaveQuestion));
     QCOMPARE(question.buttons, vok::MsgButtons::kYesNoCancel);
     QCOMPARE(question.icon, vok::MsgIcon::kQuestion);
-    QCOMPARE(question.title, vok::ResString(8002));
+    QCOMPARE(question.title, vok::ResString(vok::kInstantTitle));
     QCOMPARE(app.journal.contains("frmOnlineConv.SaveToFile"), answer == vok::kAnswerYes);
     QCOMPARE(ui->messages.size(), goesOn ? 2 : 1);
     // The text's changed flag is cleared only when the program goes on closing.
@@ -106,7 +107,7 @@ class ShutdownTest : public QObject {
 
     QCOMPARE(app.main->close(), closes);
     const vok::MessageRequest& question = ui->messages[0];
-    QCOMPARE(question.text, vok::ResString(2004) + "/work/default.qmj?");
+    QCOMPARE(question.text, vok::ResString(vok::kProjectSaveQuestion) + "/work/default.qmj?");
     QCOMPARE(question.buttons, vok::MsgButtons::kYesNo);
     QCOMPARE(question.icon, vok::MsgIcon::kQuestion);
     QCOMPARE(question.title, AppTitle());
@@ -116,7 +117,7 @@ class ShutdownTest : public QObject {
       QCOMPARE(ui->messages.size(), 1);
     } else {
       QCOMPARE(ui->messages.size(), 2);
-      QCOMPARE(ui->messages[1].text, vok::ResString(9003) + "/work/default.qmj");
+      QCOMPARE(ui->messages[1].text, vok::ResString(vok::kProjectSaveFailed) + "/work/default.qmj");
       QVERIFY(app.untouched());
     }
   }
@@ -152,7 +153,8 @@ class ShutdownTest : public QObject {
     ui->answerMessage(vok::kAnswerNo);
     QVERIFY(app.main->close());
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(2004) + "/work/default.qmj?");
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kProjectSaveQuestion) + "/work/default.qmj?");
     QVERIFY(ui->allScriptsUsed());
   }
 

@@ -19,16 +19,18 @@
 #include "frame/project_commands.h"
 #include "frame/table_list.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "table_files.h"
 #include "tests/test_children.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
 namespace {
 
 // The files of the built program folder that start-up reads.
-const QStringList kEngineFiles = {"libVokC.so", "master.cpt", "big5-gb.cct", "gb-big5.cct",
-                                  "TD-TU.CCT",  "SD-SU.CCT",  "TD-SU.CCT",   "SD-TU.CCT",
-                                  "TU-SU.CCT",  "SU-TU.CCT",  "TU-TD.CCT",   "SU-SD.CCT"};
+const QStringList kEngineFiles =
+    QStringList{"libVokC.so", vok::kMasterTableFile} + vok::test::CharTableFiles();
 
 QString Built(const QString& name) { return QDir(VOK_BUILT_PROGRAM_DIR).filePath(name); }
 
@@ -115,8 +117,9 @@ class StartupTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     const vok::MessageRequest& shown = ui->messages[0];
     const QString prefix = message == "path" ? folder.file(missing[0]) + " " : QString();
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix + vok::ResString(1002)) +
-                                ReturnPattern())
+    QVERIFY2(QRegularExpression(
+                 "^" + QRegularExpression::escape(prefix + vok::ResString(vok::kNotValidFile)) +
+                 ReturnPattern())
                  .match(shown.text)
                  .hasMatch(),
              qPrintable(shown.text));
@@ -145,7 +148,7 @@ class StartupTest : public QObject {
     QVERIFY(run.result.running);
     QCOMPARE(ui->messages.size(), 1);
     const QStringList lines = ui->messages[0].text.split('\n');
-    QCOMPARE(lines[0], vok::ResString(1004));
+    QCOMPARE(lines[0], vok::ResString(vok::kSomeTablesLost));
     QVERIFY2(QRegularExpression("^Return : -\\d+$").match(lines.value(1)).hasMatch(),
              qPrintable(lines.value(1)));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
@@ -156,7 +159,7 @@ class StartupTest : public QObject {
       QCOMPARE(lines.size(), 2);
       QVERIFY(!QFile::exists(list + ".bak"));
     } else {
-      QCOMPARE(lines.value(2), vok::ResString(9002) + list + ".bak");
+      QCOMPARE(lines.value(2), vok::ResString(vok::kListKeptAs) + list + ".bak");
       QCOMPARE(vok::ReadBytes(list + ".bak"), content);
       QCOMPARE(vok::ReadBytes(list), content);
     }
@@ -189,8 +192,9 @@ class StartupTest : public QObject {
     QVERIFY(run.result.running);
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text.split('\n'),
-             QStringList({vok::ResString(1004), folder.file("missing.pct"),
-                          folder.file("damaged.pct"), vok::ResString(9002) + list + ".bak"}));
+             QStringList({vok::ResString(vok::kSomeTablesLost), folder.file("missing.pct"),
+                          folder.file("damaged.pct"),
+                          vok::ResString(vok::kListKeptAs) + list + ".bak"}));
     QCOMPARE(vok::ReadBytes(list + ".bak"), original);
     QCOMPARE(glPCTNum, 2);
     QCOMPARE(vok::ReadTablePath(glPCTHandle[0]), folder.file("good1.pct"));
@@ -219,13 +223,13 @@ class StartupTest : public QObject {
 
     QVERIFY(run.result.running);
     QCOMPARE(ui->messages.size(), 1);
-    QVERIFY2(
-        QRegularExpression(
-            "^" + QRegularExpression::escape(vok::ResString(9005) + folder.file("master.cpt")) +
-            ReturnPattern())
-            .match(ui->messages[0].text)
-            .hasMatch(),
-        qPrintable(ui->messages[0].text));
+    QVERIFY2(QRegularExpression("^" +
+                                QRegularExpression::escape(vok::ResString(vok::kNoMasterTable) +
+                                                           folder.file("master.cpt")) +
+                                ReturnPattern())
+                 .match(ui->messages[0].text)
+                 .hasMatch(),
+             qPrintable(ui->messages[0].text));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kExclamation);
     QCOMPARE(glPCTNum, 1);
     QCOMPARE(run.main->ActiveForm()->objectName(), QString("frmPhraseMgr"));
@@ -326,7 +330,7 @@ class StartupTest : public QObject {
     QVERIFY(!run.result.running);
     QVERIFY(run.result.exitCode != 0);
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(9001) + "\nReturn : -12");
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kNoStatement) + "\nReturn : -12");
     QVERIFY(!run.main->LoadedForm("frmPhraseMgr"));
   }
 
@@ -352,7 +356,7 @@ class StartupTest : public QObject {
       run.start();
       QVERIFY(!run.result.running);
       QCOMPARE(ui->messages.size(), 1);
-      QCOMPARE(ui->messages[0].text, vok::ResString(1001));
+      QCOMPARE(ui->messages[0].text, vok::ResString(vok::kAlreadyRunning));
     }
     {
       // Alone, the program takes the lock there (and then finds no engine in /proc).
@@ -364,7 +368,7 @@ class StartupTest : public QObject {
       QVERIFY(probe.getLockInfo(&holder, nullptr, nullptr));
       QCOMPARE(holder, QCoreApplication::applicationPid());
       QVERIFY(!ui->messages.isEmpty());
-      QVERIFY(ui->messages[0].text != vok::ResString(1001));
+      QVERIFY(ui->messages[0].text != vok::ResString(vok::kAlreadyRunning));
     }
     if (previousRuntime.isEmpty())
       qunsetenv("XDG_RUNTIME_DIR");
@@ -392,7 +396,7 @@ class StartupTest : public QObject {
       run.start();
       QVERIFY(!run.result.running);
       QCOMPARE(ui->messages.size(), 1);
-      QCOMPARE(ui->messages[0].text, vok::ResString(1001));
+      QCOMPARE(ui->messages[0].text, vok::ResString(vok::kAlreadyRunning));
       QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
       QCOMPARE(ui->messages[0].title, QString("Vokar"));
       QVERIFY(run.journal.isEmpty());

@@ -14,6 +14,8 @@
 #include "phrase/tests/dialog_script.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "table_files.h"
 #include "textconv/code_page.h"
 
 using vok::test::Big5;
@@ -168,8 +170,8 @@ class ItemCommandsTest : public QObject {
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.mgr->MenuProc("IDM_EDIT_INSERT");
     QCOMPARE(f.ui->messages.size(), 1);
-    QCOMPARE(f.ui->messages[0].text, vok::ResString(4024));
-    QCOMPARE(f.ui->messages[0].title, vok::ResString(8009));
+    QCOMPARE(f.ui->messages[0].text, vok::ResString(vok::kCopyFirst));
+    QCOMPARE(f.ui->messages[0].title, vok::ResString(vok::kManagerTitle));
     QCOMPARE(f.Items(), QStringList({"a1>a2"}));
   }
 
@@ -220,14 +222,14 @@ class ItemCommandsTest : public QObject {
     f.mgr->MenuProc("IDM_FILE_ITEMINSERT");
     const QStringList items = f.Items();
     const QString engine = CurrentTableInEngine();
-    const QString slot9 = f.folder.file(vok::test::EngineFolder::CharTableFiles()[9]);
+    const QString slot9 = f.folder.file(vok::kCharTableFiles[9]);
     QCOMPARE(VokC::_VokLoadCCT(ghEnv, 9, QFile::encodeName(slot9).constData(), 0, 0), 0);
 
     QCOMPARE(items, QStringList({"y>x", "a1>a2"}));
     QCOMPARE(engine, "a.pct 1 y>x a1>a2");
     QCOMPARE(f.ui->messages.size(), 3);
     for (const vok::MessageRequest& message : f.ui->messages)
-      QVERIFY2(message.text.startsWith(vok::ResString(9401)), qPrintable(message.text));
+      QVERIFY2(message.text.startsWith(vok::ResString(vok::kNotStored)), qPrintable(message.text));
     QVERIFY(f.ui->messages[0].text.endsWith("z1 / z2"));
     QVERIFY(f.ui->messages[2].text.endsWith("S1 / T1"));
   }
@@ -350,7 +352,7 @@ class ItemCommandsTest : public QObject {
     });
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.ui->messages.size(), 1);
-    QCOMPARE(f.ui->messages[0].text, "mine.pct " + vok::ResString(4010));
+    QCOMPARE(f.ui->messages[0].text, "mine.pct " + vok::ResString(vok::kTableNameExists));
     QCOMPARE(vok::ReadBytes(f.folder.file("mine.pct")), before);
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *"}));
   }
@@ -368,7 +370,7 @@ class ItemCommandsTest : public QObject {
     });
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.ui->messages.size(), 1);
-    QCOMPARE(f.ui->messages[0].text, vok::ResString(1003));
+    QCOMPARE(f.ui->messages[0].text, vok::ResString(vok::kTableLimit));
     QCOMPARE(f.ui->messages[0].icon, vok::MsgIcon::kCritical);
     QVERIFY(!QFile::exists(f.folder.file("more.pct")));
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *"}));
@@ -415,7 +417,7 @@ class ItemCommandsTest : public QObject {
              QStringList({f.folder.file("A.pct"), f.folder.file("B.pct"), f.folder.file("C.pct")}));
     QVERIFY(!runEnabledAtFirst);
     QCOMPARE(f.ui->messages.size(), 1);
-    QCOMPARE(f.ui->messages[0].text, vok::ResString(4005));
+    QCOMPARE(f.ui->messages[0].text, vok::ResString(vok::kChooseTableFirst));
     VokHandle merged = nullptr;
     QCOMPARE(
         VokC::_VokLoadPCT(ghStmt, QFile::encodeName(f.folder.file("AB.pct")).constData(), &merged),
@@ -452,7 +454,8 @@ class ItemCommandsTest : public QObject {
     f.mgr->MenuProc("IDM_EDIT_MERGE");
     QStringList texts;
     for (const vok::MessageRequest& message : f.ui->messages) texts << message.text;
-    QCOMPARE(texts, QStringList({vok::ResString(4006), vok::ResString(4007)}));
+    QCOMPARE(texts, QStringList({vok::ResString(vok::kEnterNewTableName),
+                                 vok::ResString(vok::kTableNameUsed)}));
     QVERIFY(!runEnabledAfterRemovingTheLastPick);
     QCOMPARE(f.SavedList(), saved);
   }

@@ -16,7 +16,7 @@
 
 #include "frame/frmMain.h"
 #include "phrase/frmPhraseMgr.h"
-#include "phrase/tests/engine_folder.h"
+#include "testsupport/engine_folder.h"
 #include "testsupport/scripted_dialogs.h"
 
 namespace vok::test {

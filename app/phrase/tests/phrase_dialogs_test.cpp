@@ -10,6 +10,7 @@
 #include "phrase/dlgPhraseEdit.h"
 #include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -107,7 +108,7 @@ class PhraseDialogsTest : public QObject {
     QVERIFY(edit.LoadForm());
     QCOMPARE(resultAfterRefusal, int(QDialog::Rejected));  // still open
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4011));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSourceRequired));
     QCOMPARE(ui->messages[0].title, QStringLiteral("词汇编辑"));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kInformation);
     QCOMPARE(edit.strFrom, QString());
@@ -186,8 +187,8 @@ class PhraseDialogsTest : public QObject {
     dlgNewPCT dialog;
     QVERIFY(!dialog.ShowDlg());
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4009));
-    QCOMPARE(ui->messages[1].text, "old.pct " + vok::ResString(4010));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kEnterTableName));
+    QCOMPARE(ui->messages[1].text, "old.pct " + vok::ResString(vok::kTableNameExists));
     QCOMPARE(ui->messages[1].title, QStringLiteral("新增词汇表"));
     QCOMPARE(ui->messages[1].icon, vok::MsgIcon::kInformation);
     QCOMPARE(vok::ReadBytes(folder.file("old.pct")), existing);

@@ -6,8 +6,10 @@
 #include "frame/engine_binding.h"
 #include "phrase/dlgMergePCT.h"
 #include "phrase/phrase_text.h"
-#include "phrase/tests/engine_folder.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "table_files.h"
+#include "testsupport/engine_folder.h"
 
 using vok::test::Big5;
 using vok::test::FileItem;
@@ -86,7 +88,7 @@ class PhraseEngineTest : public QObject {
     QCOMPARE(VokC::_VokUnloadCCT(ghEnv, 9), 0);
     const std::optional<QByteArray> failed = vok::WriteBackPhrase("计算机");
     const std::optional<vok::StoredPair> pair = vok::WriteBackPair({"计算机", "电脑"});
-    const QByteArray slot9 = QFile::encodeName(folder_.file(folder_.CharTableFiles()[9]));
+    const QByteArray slot9 = QFile::encodeName(folder_.file(vok::kCharTableFiles[9]));
     QCOMPARE(VokC::_VokLoadCCT(ghEnv, 9, slot9.constData(), 0, 0), 0);
     QVERIFY(!failed.has_value());
     QVERIFY(!pair.has_value());
@@ -96,7 +98,7 @@ class PhraseEngineTest : public QObject {
     QCOMPARE(VokC::_VokUnloadCCT(ghEnv, 4), 0);
     const std::optional<QString> failed = vok::DisplayPhrase(Big5("電腦"));
     const QString shown = vok::DisplayPhraseText(Big5("電腦"));
-    const QByteArray slot4 = QFile::encodeName(folder_.file(folder_.CharTableFiles()[4]));
+    const QByteArray slot4 = QFile::encodeName(folder_.file(vok::kCharTableFiles[4]));
     QCOMPARE(VokC::_VokLoadCCT(ghEnv, 4, slot4.constData(), 0, 0), 0);
     QVERIFY(!failed.has_value());
     QCOMPARE(shown, QStringLiteral("電腦"));
@@ -159,8 +161,8 @@ class PhraseEngineTest : public QObject {
       QCOMPARE(outcome.step, vok::MergeOutcome::kRead);
       QCOMPARE(outcome.code, c.code);
       QCOMPARE(outcome.path, c.source);
-      QCOMPARE(vok::MergeFailureText(outcome),
-               c.source + ' ' + vok::ResString(1002) + "\nReturn : " + QString::number(c.code));
+      QCOMPARE(vok::MergeFailureText(outcome), c.source + ' ' + vok::ResString(vok::kNotValidFile) +
+                                                   "\nReturn : " + QString::number(c.code));
       QVERIFY(!QFile::exists(folder_.file("CX.pct")));
       QCOMPARE(StatementTableCount(), tables);
     }
@@ -173,7 +175,8 @@ class PhraseEngineTest : public QObject {
         vok::MergeTableFiles({folder_.file("D.pct")}, folder_.file("no-such-folder/D2.pct"));
     QCOMPARE(outcome.step, vok::MergeOutcome::kWrite);
     QCOMPARE(outcome.code, VOK_E_OPEN);
-    QCOMPARE(vok::MergeFailureText(outcome), vok::ResString(1007) + "\nReturn : -6");
+    QCOMPARE(vok::MergeFailureText(outcome),
+             vok::ResString(vok::kTableSaveFailed) + "\nReturn : -6");
     QCOMPARE(StatementTableCount(), tables);
   }
 

@@ -19,6 +19,7 @@
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 using vok::test::Big5;
 using vok::test::FileItem;
@@ -80,9 +81,9 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(f.Items(), QStringList({"a1>a2", "!a3>a4"}));
     QCOMPARE(giCurPCT, 0);
     QCOMPARE(f.mgr->mlstActive(), f.mgr->lstPhrase());
-    QCOMPARE(f.main->StatusText(), vok::ResString(8009));
+    QCOMPARE(f.main->StatusText(), vok::ResString(vok::kManagerTitle));
     QVERIFY(f.main->MenuItem("IDM_WINDOW_PHRASEMGR")->isChecked());
-    QCOMPARE(f.main->MenuItem("IDM_FILE_OPEN")->text(), vok::ResString(8010));
+    QCOMPARE(f.main->MenuItem("IDM_FILE_OPEN")->text(), vok::ResString(vok::kOpenTableCaption));
 
     // The hand-over keeps the long path whole.
     f.Select(f.mgr->lstPCT(), 3, 3);
@@ -195,7 +196,7 @@ class PhraseMgrTest : public QObject {
 
     const vok::FileRequest request = f.ui->fileRequests.value(0);
     QCOMPARE(request.mode, vok::FileRequest::kSave);
-    QCOMPARE(request.filter, vok::ResString(4021));
+    QCOMPARE(request.filter, vok::ResString(vok::kSaveAsFilter));
     QCOMPARE(request.filterIndex, 2);
     QVERIFY(request.confirmOverwrite);
     VokHandle copy = nullptr;
@@ -315,7 +316,7 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(giCurPCT, rows.isEmpty() ? -1 : int(rows.indexOf(QRegularExpression(".*\\*$"))));
     QCOMPARE(f.EngineList().size(), rows.size());
     QCOMPARE(f.SavedList().size(), rows.size());
-    QCOMPARE(f.main->StatusText(), vok::ResString(4023));
+    QCOMPARE(f.main->StatusText(), vok::ResString(vok::kDeleted));
     for (const QString& row : rows) QVERIFY(QFile::exists(f.folder.file(row.section(' ', 0, 0))));
     QVERIFY(QFile::exists(f.folder.file("a.pct")));  // a removed table's file stays
   }
@@ -431,9 +432,9 @@ class PhraseMgrTest : public QObject {
     };
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(4));
-    QTRY_COMPARE(f.main->StatusText(), vok::ResString(4020) + "3-5");
+    QTRY_COMPARE(f.main->StatusText(), vok::ResString(vok::kTableOrder) + "3-5");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(3));
-    QTRY_COMPARE(f.main->StatusText(), vok::ResString(4020) + "4");
+    QTRY_COMPARE(f.main->StatusText(), vok::ResString(vok::kTableOrder) + "4");
 
     // A double click makes the table current.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(3));
@@ -524,7 +525,7 @@ class PhraseMgrTest : public QObject {
     f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
     f.mgr->MenuProc("IDM_EDIT_ACTIVE");
     QCOMPARE(Texts(f.ui->messages), QStringList{"保存词汇表错误。\nReturn : -6"});
-    QCOMPARE(f.ui->messages[0].title, vok::ResString(8009));
+    QCOMPARE(f.ui->messages[0].title, vok::ResString(vok::kManagerTitle));
 
     // The hand-over unloads nothing that was not saved.
     f.Select(f.mgr->lstPCT(), 1, 1);

@@ -17,6 +17,7 @@
 #include "phrase/review_grid.h"
 #include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "textconv/code_page.h"
 
 using vok::ReviewGrid;
@@ -238,7 +239,7 @@ class ReviewDialogsTest : public QObject {
     }));
     f.mgr->MenuProc("IDM_EDIT_SEARCH");
     QCOMPARE(f.ui->messages.size(), 1);
-    QCOMPARE(f.ui->messages[0].text, vok::ResString(4013));
+    QCOMPARE(f.ui->messages[0].text, vok::ResString(vok::kSearchNotFound));
     QCOMPARE(f.ui->messages[0].title, QString("搜寻词汇"));
   }
 
@@ -251,13 +252,13 @@ class ReviewDialogsTest : public QObject {
       auto* txtReplace = Child<QLineEdit>(d, "txtReplace");
       QVERIFY(!Child<QPushButton>(d, "cmdSearch")->isEnabled());
       QVERIFY(!txtReplace->isVisible() && !replaceAll->isVisible());
-      QCOMPARE(replace->text(), vok::ResString(4015));
+      QCOMPARE(replace->text(), vok::ResString(vok::kReplaceEllipsis));
 
       Type(d, "txtSearch", "电");
       Click(d, "cmdReplace");
       QVERIFY(txtReplace->isVisible() && replaceAll->isVisible());
-      QCOMPARE(d.windowTitle(), vok::ResString(8004));
-      QCOMPARE(replace->text(), vok::ResString(8003));
+      QCOMPARE(d.windowTitle(), vok::ResString(vok::kReplaceCaption));
+      QCOMPARE(replace->text(), vok::ResString(vok::kReplace));
       QVERIFY(!replace->isEnabled() && !replaceAll->isEnabled());
 
       Type(d, "txtReplace", "雷");
@@ -278,7 +279,7 @@ class ReviewDialogsTest : public QObject {
     ManagerFixture f;
     OPEN(f, SearchTables());
     f.ui->answerDialog(On<dlgSearchPhrase>([&](dlgSearchPhrase& d) {
-      QCOMPARE(d.windowTitle(), vok::ResString(8004));
+      QCOMPARE(d.windowTitle(), vok::ResString(vok::kReplaceCaption));
       Type(d, "txtSearch", "电");
       Click(d, "cmdSearch");
       Type(d, "txtReplace", "雷");

@@ -4,6 +4,7 @@
 
 #include "phrase/phrase_review.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 using vok::ReviewEntry;
 using vok::ReviewGridModel;
@@ -105,8 +106,11 @@ class ReviewLogicTest : public QObject {
     QStringList headers;
     for (int column = 0; column < model.columnCount(); ++column)
       headers << model.headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{vok::ResString(5001), vok::ResString(5002), vok::ResString(5004),
-                                   vok::ResString(5003), vok::ResString(5005)}));
+    QCOMPARE(
+        headers,
+        (QStringList{vok::ResString(vok::kUsedHeader), vok::ResString(vok::kPositionHeader),
+                     vok::ResString(vok::kSimplifiedHeader),
+                     vok::ResString(vok::kTraditionalHeader), vok::ResString(vok::kTableHeader)}));
     auto row = [&model](int r) {
       QStringList cells{model.data(model.index(r, 0), ReviewGridModel::kPictureIdRole).toString()};
       for (int column = 1; column < model.columnCount(); ++column)

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QtTest>
 
+#include "resources/string_ids.h"
+#include "table_files.h"
+
 namespace {
 
 // True when some pixel of the picture is not transparent.
@@ -44,18 +47,25 @@ class ResourcesTest : public QObject {
   void stringsKeepTheirExactText() {
     QFETCH(int, id);
     QFETCH(QString, text);
-    QCOMPARE(vok::ResString(id), text);
+    QCOMPARE(vok::ResString(vok::StringId(id)), text);
   }
 
   void everyEntryHasText() {
     const QList<int> ids = vok::ResStringIds();
     QVERIFY(ids.contains(1001));
-    for (int id : ids) QVERIFY2(!vok::ResString(id).isEmpty(), qPrintable(QString::number(id)));
+    for (int id : ids)
+      QVERIFY2(!vok::ResString(vok::StringId(id)).isEmpty(), qPrintable(QString::number(id)));
+  }
+
+  // The string table names the first two character tables as the engine's files do.
+  void tableNamesAgreeWithTheEngineFiles() {
+    QCOMPARE(vok::ResString(vok::kBig5ToGbTable), QString(vok::kCharTableFiles[0]));
+    QCOMPARE(vok::ResString(vok::kGbToBig5Table), QString(vok::kCharTableFiles[1]));
   }
 
   void aMissingStringIsEmpty() {
     QTest::ignoreMessage(QtWarningMsg, "vokapp: string 9999 is missing from the string table");
-    QCOMPARE(vok::ResString(9999), QString());
+    QCOMPARE(vok::ResString(vok::StringId(9999)), QString());
   }
 
   void numberedBitmapsAreDrawn_data() {

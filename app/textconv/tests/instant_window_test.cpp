@@ -20,6 +20,8 @@
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 #include "textconv/conv_pane.h"
@@ -29,11 +31,6 @@
 using vok::ConvPane;
 
 namespace {
-
-QStringList TableFiles() {
-  return {vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-          "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
-}
 
 // A script for the encoding question: clicks the answer and notes the label.
 std::function<int(QDialog&)> Answer(const QString& button, QString* label = nullptr) {
@@ -134,17 +131,9 @@ class InstantWindowTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    for (const QString& table : TableFiles()) {
-      if (!QFile::exists(vok::ProgramFile(table))) missing_ = "no table " + table;
-    }
+    missing_ = vok::test::MissingEngineFile(vok::ProgramFolder());
     if (!missing_.isEmpty()) return;
-    VokC::_VokCreateEnv(&ghEnv);
-    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-    const QStringList tables = TableFiles();
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      QCOMPARE(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0), 0);
-    }
+    QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
   }
 
   void init() {
@@ -367,7 +356,7 @@ class InstantWindowTest : public QObject {
 
   void showMenuSetsTheSharedMenus() {
     Instant app;
-    QCOMPARE(app.main->MenuItem("IDM_FILE_OPEN")->text(), vok::ResString(8008));
+    QCOMPARE(app.main->MenuItem("IDM_FILE_OPEN")->text(), vok::ResString(vok::kOpenCaption));
     for (const char* name : {"IDM_FILE_SAVEAS", "IDM_FILE_L2R", "IDM_EDIT_COPYUNICODE",
                              "IDM_EDIT_REPLACE", "IDM_FILE_EXIT"})
       QVERIFY2(app.main->MenuItem(name)->isVisible(), name);
@@ -376,7 +365,7 @@ class InstantWindowTest : public QObject {
       QVERIFY2(!app.main->MenuItem(name)->isVisible(), name);
     QVERIFY(app.main->MenuItem("IDM_WINDOW_ONLINECONVERT")->isChecked());
     QVERIFY(!app.main->MenuItem("IDM_WINDOW_DOCCONVERT")->isChecked());
-    QCOMPARE(app.main->StatusText(), vok::ResString(8002));
+    QCOMPARE(app.main->StatusText(), vok::ResString(vok::kInstantTitle));
   }
 
   void menuCommandsReachTheWindow() {
@@ -445,7 +434,7 @@ class InstantWindowTest : public QObject {
     ui->answerDialog(FileType(option));
     app.w->MenuProc("IDM_FILE_OPEN");
     QVERIFY(ui->unscripted.isEmpty());
-    QCOMPARE(ui->fileRequests[0].filter, vok::ResString(4016));
+    QCOMPARE(ui->fileRequests[0].filter, vok::ResString(vok::kTextFileFilter));
     QCOMPARE(app.b5->Text(), b5);
     QCOMPARE(app.gb->Text(), gb);
     QVERIFY(!app.w->bFileChanged());
@@ -470,8 +459,8 @@ class InstantWindowTest : public QObject {
     ui->answerDialog(FileType(option));
     app.w->MenuProc("IDM_FILE_OPEN");
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[1].text, vok::ResString(9202) + path);
-    QCOMPARE(ui->messages[1].title, vok::ResString(8002));
+    QCOMPARE(ui->messages[1].text, vok::ResString(vok::kNotInCodePage) + path);
+    QCOMPARE(ui->messages[1].title, vok::ResString(vok::kInstantTitle));
     QCOMPARE(app.b5->Text(), QString("舊"));
     QVERIFY(app.w->bFileChanged());
   }
@@ -503,8 +492,8 @@ class InstantWindowTest : public QObject {
       return int(QDialog::Rejected);
     });
     app.w->MenuProc("IDM_FILE_OPEN");
-    QCOMPARE(ui->messages[0].text, vok::ResString(2002));
-    QCOMPARE(ui->messages[0].title, vok::ResString(8002));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSaveChanges));
+    QCOMPARE(ui->messages[0].title, vok::ResString(vok::kInstantTitle));
     QCOMPARE(app.b5->Text(), QString("電腦"));
     QVERIFY(app.w->bFileChanged());
     QCOMPARE(vok::PointerDepth(), 0);
@@ -539,7 +528,7 @@ class InstantWindowTest : public QObject {
     QCOMPARE(vok::ReadBytes(path), bytes);
     QVERIFY(app.w->bFileChanged());
     QCOMPARE(ui->fileRequests[0].mode, vok::FileRequest::kSave);
-    QCOMPARE(ui->fileRequests[0].filter, vok::ResString(4016));
+    QCOMPARE(ui->fileRequests[0].filter, vok::ResString(vok::kTextFileFilter));
 
     // The next dialog starts with the name chosen; cancelling it writes nothing.
     ui->cancelFiles();
@@ -552,14 +541,14 @@ class InstantWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     Instant app;
     QVERIFY(!app.w->SaveToFile());
-    QCOMPARE(ui->messages.value(0).text, vok::ResString(1005));
+    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kNothingToSave));
     QVERIFY(ui->fileRequests.isEmpty());
 
     app.type(app.b5, "中");
     ui->answerFiles({dir_.filePath("no/such/folder/out.txt")});
     QVERIFY(!app.w->SaveToFile());
     QCOMPARE(ui->messages.size(), 2);
-    QVERIFY(ui->messages[1].text.startsWith(vok::ResString(9201)));
+    QVERIFY(ui->messages[1].text.startsWith(vok::ResString(vok::kFileSaveFailed)));
     QVERIFY(ui->messages[1].text.contains("out.txt"));
     QCOMPARE(vok::PointerDepth(), 0);
   }
@@ -571,7 +560,7 @@ class InstantWindowTest : public QObject {
     gvPrjFile = dir_.filePath("default.qmj");
     ui->answerMessage(vok::kAnswerCancel);
     QVERIFY(!vok::Shutdown(*app.main));
-    QCOMPARE(ui->messages[0].text, vok::ResString(2001));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kInstantSaveQuestion));
     gvPrjFile.clear();
   }
 
@@ -731,9 +720,9 @@ class InstantWindowTest : public QObject {
     QCOMPARE(ui->dialogsShown, (QStringList{"dlgSearchText", "dlgReplaceText"}));
     QCOMPARE(found, (QList<int>{3, -1, 0, 9}));
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4014));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSearchEnded));
     QCOMPARE(ui->messages[0].title, QString("搜寻文字"));
-    QCOMPARE(ui->messages[1].text, vok::ResString(4014));
+    QCOMPARE(ui->messages[1].text, vok::ResString(vok::kSearchEnded));
     QCOMPARE(ui->messages[1].title, QString("替换文字"));
     QCOMPARE(app.gb->Text(), QString("电脑 电脑 Ab 电脑"));
     QCOMPARE(app.b5->Text(), QString("電腦 電腦 Ab 電腦"));
@@ -808,15 +797,15 @@ class InstantWindowTest : public QObject {
     QTest::newRow("a by aa") << "aaa"
                              << "a"
                              << "aa"
-                             << "aaaaaa" << 4014;
+                             << "aaaaaa" << int(vok::kSearchEnded);
     QTest::newRow("no occurrence") << "aaa"
                                    << "b"
                                    << "c"
-                                   << "aaa" << 4013;
+                                   << "aaa" << int(vok::kSearchNotFound);
     QTest::newRow("a by nothing") << "aaa"
                                   << "a"
                                   << ""
-                                  << "" << 4013;
+                                  << "" << int(vok::kSearchNotFound);
   }
   void replaceAll() {
     QFETCH(QString, text);
@@ -836,7 +825,7 @@ class InstantWindowTest : public QObject {
     app.w->MenuProc("IDM_EDIT_REPLACE");
     QCOMPARE(app.b5->Text(), result);
     QCOMPARE(app.gb->Text(), result);
-    QCOMPARE(ui->messages.value(0).text, vok::ResString(message));
+    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::StringId(message)));
     QCOMPARE(app.w->strUndo(), text);
   }
 
@@ -855,8 +844,8 @@ class InstantWindowTest : public QObject {
     app.w->MenuProc("IDM_EDIT_REPLACE");
     QCOMPARE(app.b5->Text(), QString("one 2"));
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4014));
-    QCOMPARE(ui->messages[1].text, vok::ResString(4012));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSearchEnded));
+    QCOMPARE(ui->messages[1].text, vok::ResString(vok::kCannotReplace));
   }
 };
 

@@ -1,4 +1,4 @@
-#include "phrase/tests/engine_folder.h"
+#include "testsupport/engine_folder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -6,7 +6,8 @@
 #include <QtEndian>
 
 #include "frame/engine_binding.h"
-#include "resources/resources.h"
+#include "table_files.h"
+#include "testsupport/engine_tables.h"
 #include "textconv/code_page.h"
 
 namespace vok::test {
@@ -31,19 +32,9 @@ QList<std::pair<QString, QString>> MasterPhrases() {
 
 QByteArray Big5(const QString& text) { return EncodeDoubleByte(text, CodePage::kBig5); }
 
-QStringList EngineFolder::CharTableFiles() {
-  return {ResString(3001), ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-          "SD-TU.CCT",     "TU-SU.CCT",     "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
-}
-
 EngineFolder::EngineFolder() {
-  const QStringList needed = QStringList{"libVokC.so"} + CharTableFiles();
-  for (const QString& name : needed) {
-    if (!QFile::exists(Built(name))) {
-      missing_ = "the build has no " + name;
-      return;
-    }
-  }
+  missing_ = MissingEngineFile(QStringLiteral(VOK_BUILT_PROGRAM_DIR));
+  if (!missing_.isEmpty()) return;
   // Every engine file is scrambled with one mask byte, and a file's first
   // byte is a zero before scrambling: any table of the build gives the mask.
   const QByteArray first = ReadBytes(Built(CharTableFiles().first())).left(1);
@@ -58,7 +49,8 @@ EngineFolder::EngineFolder() {
   QList<FileItem> master;
   for (const auto& [traditional, simplified] : MasterPhrases())
     master.append({1, Big5(traditional), Big5(simplified)});
-  if (!WriteTableFile(folder_.file("master.cpt"), master, 2)) missing_ = "cannot write master.cpt";
+  if (!WriteTableFile(folder_.file(kMasterTableFile), master, 2))
+    missing_ = "cannot write master.cpt";
 }
 
 bool EngineFolder::WriteTableFile(const QString& path, const QList<FileItem>& items,
@@ -88,14 +80,7 @@ bool EngineFolder::Start() {
   if (!missing_.isEmpty()) return false;
   EngineLibrary::instance().close();
   ghEnv = ghStmt = ghConvResult = nullptr;
-  VokC::_VokCreateEnv(&ghEnv);
-  if (VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000) != VOK_OK) return false;
-  const QStringList tables = CharTableFiles();
-  for (int slot = 0; slot < tables.size(); ++slot) {
-    const QByteArray name = QFile::encodeName(folder_.file(tables[slot]));
-    if (VokC::_VokLoadCCT(ghEnv, slot, name.constData(), 0, 0) != VOK_OK) return false;
-  }
-  return true;
+  return StartEngine(folder_.path());
 }
 
 }  // namespace vok::test

@@ -3,8 +3,8 @@
 // so the copy reads the folder's), the ten character tables of the build, and
 // a small master phrase table written here. Start() opens the engine from the
 // folder and makes ghEnv, ghStmt and the character slots as start-up does.
-#ifndef VOKAPP_PHRASE_TESTS_ENGINE_FOLDER_H_
-#define VOKAPP_PHRASE_TESTS_ENGINE_FOLDER_H_
+#ifndef VOKAPP_TESTSUPPORT_ENGINE_FOLDER_H_
+#define VOKAPP_TESTSUPPORT_ENGINE_FOLDER_H_
 
 #include <QByteArray>
 #include <QList>
@@ -44,9 +44,6 @@ class EngineFolder {
   // 2 = master), written without the engine.
   bool WriteTableFile(const QString& path, const QList<FileItem>& items, int kind = 0) const;
 
-  // Character-table files in slot order.
-  static QStringList CharTableFiles();
-
  private:
   TestProgramFolder folder_;
   QString missing_;
@@ -58,4 +55,4 @@ QByteArray Big5(const QString& text);
 
 }  // namespace vok::test
 
-#endif  // VOKAPP_PHRASE_TESTS_ENGINE_FOLDER_H_
+#endif  // VOKAPP_TESTSUPPORT_ENGINE_FOLDER_H_
