@@ -19,7 +19,7 @@
 #include "dbconv/tests/fixture_server.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
-#include "resources/resources.h"
+#include "testsupport/engine_tables.h"
 
 namespace {
 
@@ -65,15 +65,7 @@ struct Setup {
 
   static void LoadEngine() {
     qputenv(vok::kProgramFolderVariable, VOK_BENCH_PROGRAM_DIR);
-    VokC::_VokCreateEnv(&ghEnv);
-    VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000);
-    const QStringList tables = {
-        vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-        "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      if (VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) != 0) std::abort();
-    }
+    if (!vok::test::StartEngine(vok::ProgramFolder())) std::abort();
   }
 
   void MakeFile() {

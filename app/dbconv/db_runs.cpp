@@ -12,6 +12,7 @@
 #include "frame/logs.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -69,10 +70,10 @@ class RunEnd {
   bool redrawOff_ = false;
 };
 
-void EndMessage(int runString) {
+void EndMessage(vok::StringId runString) {
   if (gbSchedRun) return;
-  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(4025), vok::MsgButtons::kOK,
-              vok::MsgIcon::kInformation, AppTitle());
+  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped),
+              vok::MsgButtons::kOK, vok::MsgIcon::kInformation, AppTitle());
 }
 
 QString ReadOnlyUri(const QString& path) {
@@ -109,7 +110,7 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("SQLConv Done.");
-    EndMessage(4037);
+    EndMessage(vok::kMssqlConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteSQLConv");
   }
@@ -150,7 +151,7 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("MDBConv Done.");
-    EndMessage(4036);
+    EndMessage(vok::kMdbConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteMDBConv");
   }

@@ -21,6 +21,8 @@
 #include "frame/secret_store.h"
 #include "office/convert_option.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -78,11 +80,6 @@ class TestRunList final : public vok::TableRunList, public vok::CopyProgress {
   void setPercent(int percent) override { progressShown << QString::number(percent); }
 };
 
-QStringList TableFiles() {
-  return {vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-          "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
-}
-
 // All rows of a query, each row's values joined by "|" (NULL for null, blobs in hex).
 QStringList Rows(vok::DbConnection& db, const QString& sql) {
   QSqlQuery q = db.query(sql);
@@ -118,15 +115,11 @@ class DbConvTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     // The engine and its tables come from the program folder; logs go to a folder of the test.
-    QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
-    VokC::_VokCreateEnv(&ghEnv);
-    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-    const QStringList tables = TableFiles();
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
-      tables_ << path;
-    }
+    const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
+    for (const QString& table : vok::test::CharTableFiles())
+      tables_ << QFile::encodeName(vok::ProgramFile(table));
     QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
@@ -266,7 +259,8 @@ class DbConvTest : public QObject {
 
     QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", ""}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4036) + "\r\n" + vok::ResString(4025));
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kMdbConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
@@ -443,7 +437,8 @@ class DbConvTest : public QObject {
 
     QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "failed", "done"}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(4037) + "\r\n" + vok::ResString(4025));
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kMssqlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
     QVERIFY(list.progressShown.contains("cv_cases:10"));
     QCOMPARE(list.unloads, 1);
