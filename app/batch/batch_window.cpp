@@ -20,6 +20,7 @@
 #include "frame/program_folder.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 bool gbDocConvLoaded = false;
 bool gbXlsConvLoaded = false;
@@ -51,18 +52,6 @@ const ToolbarDesign kBatchToolbar = {{
 }};
 
 namespace {
-
-enum BatchWindowString : int {
-  kAddFilesCaption = 8005,
-  kCodesAndPhrases = 6001,
-  kCodesOnly = 6002,
-  kTraditionalUsage = 6003,
-  kSimplifiedUsage = 6004,
-  kTraditionalToSimplified = 6005,
-  kSimplifiedToTraditional = 6006,
-  kTraditionalFiles = 6007,
-  kSimplifiedFiles = 6008,
-};
 
 constexpr const char* kWindowItems[] = {
     "IDM_WINDOW_DOCCONVERT",  "IDM_WINDOW_XLSCONVERT",  "IDM_WINDOW_PPTCONVERT",
@@ -121,9 +110,9 @@ std::optional<ConvertOptions> OptionsOfBoxes(int code, int phrase) {
   }
 }
 
-std::array<int, 2> PhraseItemsOfCode(int code) {
-  if (code < 2) return {kCodesAndPhrases, kCodesOnly};
-  return {kSimplifiedUsage, kTraditionalUsage};
+std::array<StringId, 2> PhraseItemsOfCode(int code) {
+  if (code < 2) return {kCodeAndPhrases, kCodeOnly};
+  return {kSimplifiedPhrasing, kTraditionalPhrasing};
 }
 
 void InstallBatchRun(const QString& window, BatchRun run) {
@@ -197,11 +186,11 @@ void BatchWindow::BuildToolbar() {
   toolbar_->addSeparator();
 }
 
-QComboBox* BatchWindow::AddBox(const char* name, int widthTwips, const QList<int>& items) {
+QComboBox* BatchWindow::AddBox(const char* name, int widthTwips, const QList<StringId>& items) {
   auto* box = new QComboBox(toolbar_);
   box->setObjectName(QString::fromLatin1(name));
   box->setFixedWidth(Pixels(widthTwips));
-  for (int item : items) box->addItem(ResString(item));
+  for (StringId item : items) box->addItem(ResString(item));
   toolbar_->addWidget(box);
   return box;
 }
@@ -209,7 +198,7 @@ QComboBox* BatchWindow::AddBox(const char* name, int widthTwips, const QList<int
 void BatchWindow::BuildBoxes() {
   cbCodeConv = AddBox(
       "cbCodeConv", 1455,
-      {kSimplifiedToTraditional, kTraditionalToSimplified, kSimplifiedFiles, kTraditionalFiles});
+      {kSimplifiedToTraditional, kTraditionalToSimplified, kSimplifiedFile, kTraditionalFile});
   cbPhraseConv = AddBox("cbPhraseConv", 1455, {});
   connect(cbCodeConv, &QComboBox::currentIndexChanged, this, &BatchWindow::RefillPhraseBox);
   cbCodeConv->setCurrentIndex(-1);
@@ -219,7 +208,7 @@ void BatchWindow::BuildBoxes() {
 
 void BatchWindow::RefillPhraseBox() {
   cbPhraseConv->clear();
-  for (int item : PhraseItemsOfCode(cbCodeConv->currentIndex()))
+  for (StringId item : PhraseItemsOfCode(cbCodeConv->currentIndex()))
     cbPhraseConv->addItem(ResString(item));
   cbPhraseConv->setCurrentIndex(0);
 }
@@ -255,7 +244,7 @@ QString BatchWindow::StatusText() const { return ResString(design_.statusString)
 void BatchWindow::ShowMenu() {
   if (QAction* open = main().MenuItem(QStringLiteral("IDM_FILE_OPEN"))) {
     open->setVisible(true);
-    open->setText(ResString(kAddFilesCaption));
+    open->setText(ResString(kAddFileCaption));
   }
   for (const char* name : kShownItems)
     if (QAction* item = main().MenuItem(QString::fromLatin1(name))) item->setVisible(true);

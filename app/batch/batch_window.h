@@ -24,6 +24,7 @@
 #include "batch/file_adders.h"
 #include "batch/sched_conv.h"
 #include "frame/child_window.h"
+#include "resources/string_ids.h"
 
 class QComboBox;
 class QAction;
@@ -57,7 +58,7 @@ struct ConvertOptions {
 std::optional<ConvertOptions> OptionsOfBoxes(int code, int phrase);
 
 // The phrase box's items (string numbers) for a code box position.
-std::array<int, 2> PhraseItemsOfCode(int code);
+std::array<StringId, 2> PhraseItemsOfCode(int code);
 
 // The run of a window's list, as the conversion subsystems install it: it
 // reads the window's options and list and returns how the run ended.
@@ -84,7 +85,7 @@ struct BatchWindowDesign {
   const char* gridName;     // "lstDoc"
   const char* toolbarName;  // "tbDoc"
   const char* windowItem;   // "IDM_WINDOW_DOCCONVERT"
-  int statusString;         // 8006; 0: the window sets its own status
+  StringId statusString;    // kWordConvCaption; StringId{}: the window sets its own status
   BatchListModel::Kind kind;
   std::array<int, 5> columnTwips;  // the last only for the database list
   const char* fileFilter;          // the open-file dialog's; nullptr: no file dialog
@@ -164,7 +165,7 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   void SetItemsVisible(std::initializer_list<const char*> names, bool visible);
   QToolBar* toolbar() const { return toolbar_; }
   // Adds a box to the toolbar's box area.
-  QComboBox* AddBox(const char* name, int widthTwips, const QList<int>& items);
+  QComboBox* AddBox(const char* name, int widthTwips, const QList<StringId>& items);
   int Pixels(int twips) const;
 
  private:

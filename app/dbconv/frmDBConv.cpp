@@ -10,10 +10,9 @@
 #include "frame/logs.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-enum DbWindowString : int { kFileSource = 6101, kServerSource = 6102 };
 
 const vok::ToolbarDesign kDbToolbar = [] {
   vok::ToolbarDesign buttons = vok::kBatchToolbar;
@@ -29,7 +28,7 @@ const vok::BatchWindowDesign kDbDesign{"frmDBConv",
                                        "lstTables",
                                        "tbSQL",
                                        "IDM_WINDOW_DBCONVERT",
-                                       0,
+                                       vok::StringId{},
                                        vok::BatchListModel::Kind::kTables,
                                        {800, 800, 5000, 5000, 1},
                                        nullptr,
@@ -53,14 +52,14 @@ frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
 
 void frmDBConv::BuildBoxes() {
   BatchWindow::BuildBoxes();
-  cboDBType = AddBox("cboDBType", 1995, {kFileSource, kServerSource});
+  cboDBType = AddBox("cboDBType", 1995, {vok::kAccessConvTitle, vok::kSqlConvTitle});
   cboDBType->setCurrentIndex(0);
   connect(cboDBType, &QComboBox::currentIndexChanged, this,
           [this] { ShowStatus(cboDBType->currentText()); });
 }
 
 bool frmDBConv::FileSource() const {
-  return cboDBType->currentText() == vok::ResString(kFileSource);
+  return cboDBType->currentText() == vok::ResString(vok::kAccessConvTitle);
 }
 
 QString frmDBConv::StatusText() const { return cboDBType->currentText(); }

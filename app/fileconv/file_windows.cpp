@@ -14,6 +14,7 @@
 #include "batch/utility.h"
 #include "frame/frmMain.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const vok::BatchWindowDesign kHtmlDesign{"frmHtmlConv",
                                          "lstHtml",
                                          "tbHtml",
                                          "IDM_WINDOW_HTMLCONVERT",
-                                         8007,
+                                         vok::kHtmlConvCaption,
                                          Kind::kFiles,
                                          {800, 800, 4000, 8000, 0},
                                          nullptr};
@@ -39,7 +40,7 @@ const vok::BatchWindowDesign kPathDesign{"frmPathConv",
                                          "lstPath",
                                          "tbHtml",
                                          "IDM_WINDOW_PATHCONVERT",
-                                         8013,
+                                         vok::kPathConvCaption,
                                          Kind::kFolders,
                                          {800, 800, 4000, 6000, 0},
                                          nullptr,
@@ -49,21 +50,10 @@ const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
                                          "lstDoc",
                                          "tbDoc",
                                          "IDM_WINDOW_SPECCONVERT",
-                                         8016,
+                                         vok::kFileConvCaption,
                                          Kind::kFiles,
                                          {800, 800, 4000, 8000, 0},
                                          "All Files (*.*)|*.*|Text Files (*.txt)|*.txt"};
-
-enum FileWindowString : int {
-  kCodesAndPhrases = 6001,
-  kCodesOnly = 6002,
-  kTraditionalUsage = 6003,
-  kSimplifiedUsage = 6004,
-  kBig5 = 6010,
-  kTraditionalUnicode = 6011,
-  kGb = 6012,
-  kSimplifiedUnicode = 6013,
-};
 
 frmPathConv::FolderAdder& ChosenFolderAdder() {
   static frmPathConv::FolderAdder adder;
@@ -195,9 +185,13 @@ void frmSpecConv::BuildBoxes() {
     toolbar()->addWidget(label);
   };
   caption("输入文件");
-  cbInput = AddBox("cbInput", 1400, {kBig5, kTraditionalUnicode, kGb, kSimplifiedUnicode});
+  cbInput = AddBox("cbInput", 1400,
+                   {vok::kTraditionalBig5, vok::kTraditionalUnicode, vok::kSimplifiedGb,
+                    vok::kSimplifiedUnicode});
   caption("输出文件");
-  cbOutput = AddBox("cbOutput", 1400, {kGb, kSimplifiedUnicode, kBig5, kTraditionalUnicode});
+  cbOutput = AddBox("cbOutput", 1400,
+                    {vok::kSimplifiedGb, vok::kSimplifiedUnicode, vok::kTraditionalBig5,
+                     vok::kTraditionalUnicode});
   cbPhraseConv = AddBox("cbPhraseConv", 1640, {});
   cbInput->setCurrentIndex(0);
   cbOutput->setCurrentIndex(0);
@@ -212,8 +206,9 @@ void frmSpecConv::RefillPhraseBox() {
   const bool sameScript = ((input == 0 || input == 1) && (output == 2 || output == 3)) ||
                           ((input == 2 || input == 3) && (output == 0 || output == 1));
   cbPhraseConv->clear();
-  for (int item : sameScript ? QList<int>{kTraditionalUsage, kSimplifiedUsage}
-                             : QList<int>{kCodesAndPhrases, kCodesOnly})
+  for (vok::StringId item :
+       sameScript ? QList<vok::StringId>{vok::kTraditionalPhrasing, vok::kSimplifiedPhrasing}
+                  : QList<vok::StringId>{vok::kCodeAndPhrases, vok::kCodeOnly})
     cbPhraseConv->addItem(vok::ResString(item));
   cbPhraseConv->setCurrentIndex(0);
 }

@@ -16,7 +16,7 @@ const vok::BatchWindowDesign kDocDesign{
     "lstDoc",
     "tbDoc",
     "IDM_WINDOW_DOCCONVERT",
-    8006,
+    vok::kWordConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Doc Files (*.doc)|*.doc|Other Files "
@@ -28,7 +28,7 @@ const vok::BatchWindowDesign kXlsDesign{
     "lstXls",
     "tbXls",
     "IDM_WINDOW_XLSCONVERT",
-    8011,
+    vok::kExcelConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
     "Text Files (*.txt)|*.txt|Excel Files (*.xls)|*.xls|All Files (*.*)|*.*"};
@@ -38,7 +38,7 @@ const vok::BatchWindowDesign kPptDesign{
     "lstPpt",
     "tbPpt",
     "IDM_WINDOW_PPTCONVERT",
-    8012,
+    vok::kPowerPointConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
     "Text Files (*.txt)|*.txt|PowerPoint Files (*.ppt)|*.ppt|All Files (*.*)|*.*"};

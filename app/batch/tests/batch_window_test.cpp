@@ -28,6 +28,7 @@
 #include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -180,18 +181,19 @@ void BatchWindowTest::textFileOptionTable() {
   // Same script: the usage items, Traditional first.
   window.cbInput->setCurrentIndex(0);
   window.cbOutput->setCurrentIndex(2);
-  QCOMPARE(window.cbPhraseConv->itemText(0), vok::ResString(6003));
+  QCOMPARE(window.cbPhraseConv->itemText(0), vok::ResString(vok::kTraditionalPhrasing));
   QCOMPARE(window.cbPhraseConv->currentIndex(), 0);
 }
 
 void BatchWindowTest::codeBoxRefillsThePhraseBox() {
   Program program;
   BatchWindow& window = program.Window("frmDocConv");
-  QCOMPARE(window.cbPhraseConv->itemText(0), vok::ResString(6001));
+  QCOMPARE(window.cbPhraseConv->itemText(0), vok::ResString(vok::kCodeAndPhrases));
   window.cbPhraseConv->setCurrentIndex(1);
   window.cbCodeConv->setCurrentIndex(2);
   QCOMPARE((QStringList{window.cbPhraseConv->itemText(0), window.cbPhraseConv->itemText(1)}),
-           (QStringList{vok::ResString(6004), vok::ResString(6003)}));
+           (QStringList{vok::ResString(vok::kSimplifiedPhrasing),
+                        vok::ResString(vok::kTraditionalPhrasing)}));
   QCOMPARE(window.cbPhraseConv->currentIndex(), 0);
   gbOutputSettingOK = true;
   QVERIFY(window.GetConvertOption());
@@ -205,14 +207,14 @@ void BatchWindowTest::menusByWindowAndRows_data() {
   QTest::addColumn<QString>("status");
   QTest::addColumn<bool>("fontMap");
   for (const char* name : kWindows) {
-    const QHash<QString, QPair<QString, int>> own = {
-        {"frmDocConv", {"IDM_WINDOW_DOCCONVERT", 8006}},
-        {"frmXlsConv", {"IDM_WINDOW_XLSCONVERT", 8011}},
-        {"frmPptConv", {"IDM_WINDOW_PPTCONVERT", 8012}},
-        {"frmHtmlConv", {"IDM_WINDOW_HTMLCONVERT", 8007}},
-        {"frmPathConv", {"IDM_WINDOW_PATHCONVERT", 8013}},
-        {"frmSpecConv", {"IDM_WINDOW_SPECCONVERT", 8016}},
-        {"frmDBConv", {"IDM_WINDOW_DBCONVERT", 6101}},
+    const QHash<QString, QPair<QString, vok::StringId>> own = {
+        {"frmDocConv", {"IDM_WINDOW_DOCCONVERT", vok::kWordConvCaption}},
+        {"frmXlsConv", {"IDM_WINDOW_XLSCONVERT", vok::kExcelConvCaption}},
+        {"frmPptConv", {"IDM_WINDOW_PPTCONVERT", vok::kPowerPointConvCaption}},
+        {"frmHtmlConv", {"IDM_WINDOW_HTMLCONVERT", vok::kHtmlConvCaption}},
+        {"frmPathConv", {"IDM_WINDOW_PATHCONVERT", vok::kPathConvCaption}},
+        {"frmSpecConv", {"IDM_WINDOW_SPECCONVERT", vok::kFileConvCaption}},
+        {"frmDBConv", {"IDM_WINDOW_DBCONVERT", vok::kAccessConvTitle}},
     };
     const bool fontMap = QString(name) == "frmDocConv" || QString(name) == "frmXlsConv" ||
                          QString(name) == "frmPptConv";
@@ -231,7 +233,7 @@ void BatchWindowTest::menusByWindowAndRows() {
   QVERIFY(!program.Item(name == "frmDocConv" ? "IDM_WINDOW_XLSCONVERT" : "IDM_WINDOW_DOCCONVERT")
                ->isChecked());
   QCOMPARE(program.main->StatusText(), status);
-  QCOMPARE(program.Item("IDM_FILE_OPEN")->text(), vok::ResString(8005));
+  QCOMPARE(program.Item("IDM_FILE_OPEN")->text(), vok::ResString(vok::kAddFileCaption));
   QCOMPARE(program.Item("IDM_OPTION_FONTMAP")->isVisible(), fontMap);
   QVERIFY(!program.Item("IDM_FILE_NEWPCT")->isVisible());
 
