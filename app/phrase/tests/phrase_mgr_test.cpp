@@ -566,7 +566,7 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(glPCTStatus[0], 1);
     QCOMPARE(f.EngineList(), engine);
     QCOMPARE(f.ui->messages.size(), 1);
-    QVERIFY(f.ui->messages[0].text.startsWith(vok::ResString(1007)));
+    QVERIFY(f.ui->messages[0].text.startsWith(vok::ResString(vok::kTableSaveFailed)));
 
     // Once the list can be written again, a switch stays.
     QVERIFY(QDir(f.folder.path()).rmdir("PCTS.LST"));
