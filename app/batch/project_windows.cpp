@@ -27,15 +27,11 @@
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/pct_list.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
 namespace {
-
-enum ProjectString : int {
-  kMissingTable = 1004,
-  kFormatError = 1010,
-};
 
 constexpr qint64 kMaxProjectFile = 512LL * 1024 * 1024;
 
@@ -163,7 +159,7 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) Fail(kPathFileAccess, path);
   QString reason;
   std::optional<Project> project = ParseProject(file.readAll(), &reason);
-  if (!project) Tell(main, ResString(kFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  if (!project) Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
   return project;
 }
 
@@ -176,7 +172,7 @@ QList<SideFile> ReadSideFiles(frmMain& main, const QStringList& paths) {
     if (std::optional<SideFile> side = ReadSideFile(path, &reason)) {
       sides << *side;
     } else if (QFileInfo(path).isFile()) {
-      Tell(main, ResString(kFormatError) + path, MsgIcon::kCritical, kBadFileName);
+      Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
     } else {
       LogErrorQuiet(QStringLiteral("Utility_PrjLstDBShow"), MakeFailure(kFileNotFound, path));
     }
@@ -252,7 +248,7 @@ void ShowTables(frmMain& main, const Project& project) {
   QString current;
   for (const ProjectTableRow& table : project.tables) {
     if (!QFileInfo::exists(table.path)) {
-      Tell(main, ResString(kMissingTable) + QStringLiteral(":") + table.path, MsgIcon::kQuestion,
+      Tell(main, ResString(kSomeTablesLost) + QStringLiteral(":") + table.path, MsgIcon::kQuestion,
            kFileNotFound);
       continue;
     }

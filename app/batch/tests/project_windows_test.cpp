@@ -28,6 +28,7 @@
 #include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -219,7 +220,7 @@ class ProjectWindowsTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     PrjFileShow(Path("bad.qmj"));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(1010) + Path("bad.qmj"));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kProjectFormatError) + Path("bad.qmj"));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
     QVERIFY(!gbOutputSettingOK);
@@ -248,7 +249,7 @@ class ProjectWindowsTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     PrjFileShow(Path("t.qmj"));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(1004) + ":/no/such.pct");
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSomeTablesLost) + ":/no/such.pct");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kQuestion);
     QVERIFY(gbOutputSettingOK);
   }
