@@ -16,7 +16,7 @@
 
 #include "frame/engine_binding.h"
 #include "phrase/pct_list.h"
-#include "phrase/tests/manager_fixture.h"
+#include "testsupport/manager_fixture.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QString>
 #include <optional>
 
-#include "textconv/code_page.h"
+#include "frame/code_page.h"
 
 namespace vok {
 

@@ -21,8 +21,7 @@ if(TARGET vok_tables)
 endif()
 
 # The item, new-table and merge commands through the manager's MenuProc.
-vok_app_test(item_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp
-                                        ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
+vok_app_test(item_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp)
 add_dependencies(item_commands_test VokC)
 if(TARGET vok_tables)
   add_dependencies(item_commands_test vok_tables)

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
+#include "frame/code_page.h"
 #include "frame/engine_binding.h"
-#include "textconv/code_page.h"
 
 namespace vok {
 

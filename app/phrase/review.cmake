@@ -12,9 +12,8 @@ target_sources(vokapp_lib PRIVATE
 vok_app_test(review_logic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_logic_test.cpp)
 
 # The dialogs through the manager's commands against the real engine, in a
-# program folder of each test's own (tests/manager_fixture.h).
-vok_app_test(review_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_dialogs_test.cpp
-                                         ${CMAKE_CURRENT_LIST_DIR}/tests/manager_fixture.cpp)
+# program folder of each test's own (testsupport/manager_fixture.h).
+vok_app_test(review_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_dialogs_test.cpp)
 add_dependencies(review_dialogs_test VokC)
 if(TARGET vok_tables)
   add_dependencies(review_dialogs_test vok_tables)

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "frame/code_page.h"
 #include "frame/engine_binding.h"
 #include "table_files.h"
 #include "testsupport/engine_tables.h"
-#include "textconv/code_page.h"
 
 namespace vok::test {
 

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "frame/app_state.h"
+#include "frame/code_page.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "frame/text_encoding.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
-#include "textconv/code_page.h"
 #include "textconv/conv_pane.h"
 #include "textconv/dlgFileType.h"
 #include "textconv/dlgReplaceText.h"

@@ -1,7 +1,7 @@
 #include "textconv/pane_conversions.h"
 
+#include "frame/code_page.h"
 #include "frame/engine_binding.h"
-#include "textconv/code_page.h"
 
 namespace vok {
 

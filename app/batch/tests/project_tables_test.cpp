@@ -6,7 +6,7 @@
 #include "batch/project_windows.h"
 #include "frame/engine_binding.h"
 #include "phrase/pct_list.h"
-#include "phrase/tests/manager_fixture.h"
+#include "testsupport/manager_fixture.h"
 #include "testsupport/test_folder.h"
 
 class ProjectTablesTest : public QObject {

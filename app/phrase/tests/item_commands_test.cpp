@@ -8,15 +8,15 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "frame/code_page.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
 #include "phrase/phrase_text.h"
 #include "phrase/tests/dialog_script.h"
-#include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "table_files.h"
-#include "textconv/code_page.h"
+#include "testsupport/manager_fixture.h"
 
 using vok::test::Big5;
 using vok::test::Child;

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "textconv/code_page.h"
+#include "frame/code_page.h"
 
 using vok::PhrasePair;
 

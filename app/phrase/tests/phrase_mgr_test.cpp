@@ -17,9 +17,9 @@
 #include "frame/program_parts.h"
 #include "frame/startup.h"
 #include "phrase/frmPhraseMgr.h"
-#include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/manager_fixture.h"
 
 using vok::test::Big5;
 using vok::test::FileItem;

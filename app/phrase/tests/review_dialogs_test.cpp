@@ -9,16 +9,16 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "frame/code_page.h"
 #include "frame/engine_binding.h"
 #include "phrase/dlgDetectPhrase.h"
 #include "phrase/dlgSearchPhrase.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_text.h"
 #include "phrase/review_grid.h"
-#include "phrase/tests/manager_fixture.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
-#include "textconv/code_page.h"
+#include "testsupport/manager_fixture.h"
 
 using vok::ReviewGrid;
 using vok::ReviewGridModel;

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "frame/code_page.h"
 #include "testsupport/test_folder.h"
-#include "textconv/code_page.h"
 #include "textconv/conv_pane.h"
 #include "textconv/pane_search.h"
 #include "textconv/text_files.h"

@@ -1,4 +1,4 @@
-#include "textconv/code_page.h"
+#include "frame/code_page.h"
 
 #include <iconv.h>
 

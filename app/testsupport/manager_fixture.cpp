@@ -1,4 +1,4 @@
-#include "phrase/tests/manager_fixture.h"
+#include "testsupport/manager_fixture.h"
 
 #include <QDir>
 #include <QFile>

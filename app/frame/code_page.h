@@ -1,4 +1,4 @@
-// The one place where the instant window's text crosses between Unicode and
+// The one place where the program's text crosses between Unicode and
 // double-byte text.
 //
 // The panes hold Unicode. The engine and the user's text files speak Big5
@@ -10,8 +10,8 @@
 // page becomes U+FFFD and decoding goes on with the next byte; a character cut
 // off at the end becomes one U+FFFD. Encoding never fails either: a character
 // the code page lacks becomes "?", as the platform's own conversions do.
-#ifndef VOKAPP_TEXTCONV_CODE_PAGE_H_
-#define VOKAPP_TEXTCONV_CODE_PAGE_H_
+#ifndef VOKAPP_FRAME_CODE_PAGE_H_
+#define VOKAPP_FRAME_CODE_PAGE_H_
 
 #include <QByteArray>
 #include <QString>
@@ -25,4 +25,4 @@ QString DecodeDoubleByte(const QByteArray& bytes, CodePage page);
 
 }  // namespace vok
 
-#endif  // VOKAPP_TEXTCONV_CODE_PAGE_H_
+#endif  // VOKAPP_FRAME_CODE_PAGE_H_

@@ -6,8 +6,8 @@
 //   QVERIFY(f.Open());        // loads the tables as start-up does and shows the window
 //   f.mgr->MenuProc("IDM_EDIT_MOVEUP");
 //   QCOMPARE(f.SavedList(), QStringList{...});
-#ifndef VOKAPP_PHRASE_TESTS_MANAGER_FIXTURE_H_
-#define VOKAPP_PHRASE_TESTS_MANAGER_FIXTURE_H_
+#ifndef VOKAPP_TESTSUPPORT_MANAGER_FIXTURE_H_
+#define VOKAPP_TESTSUPPORT_MANAGER_FIXTURE_H_
 
 #include <QList>
 #include <QString>
@@ -70,4 +70,4 @@ QString DescribeTable(VokHandle table, bool withItems = true);
 
 }  // namespace vok::test
 
-#endif  // VOKAPP_PHRASE_TESTS_MANAGER_FIXTURE_H_
+#endif  // VOKAPP_TESTSUPPORT_MANAGER_FIXTURE_H_
