@@ -1,4 +1,4 @@
-# The instant conversion window: its panes, the code-page boundary, the text
+# The instant conversion window: its panes, the text
 # files, the engine conversions, the encoding questions and find and replace.
 target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/conv_pane.cpp
