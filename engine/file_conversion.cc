@@ -117,10 +117,12 @@ Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, 
     if (!TakesUnicode(type.family)) {
       std::replace(input.begin(), input.end(), '\0', ' ');
     } else {
-      // The whole file, or everything after its first two bytes (taken to be
-      // the byte-order mark); an odd last byte is no unit.
-      std::size_t start =
-          type.family == ConvFamily::kUniToDB ? std::min<std::size_t>(2, input.size()) : 0;
+      // The whole file, or for double-byte output everything after its
+      // byte-order mark FF FE; a file without the mark keeps its first unit.
+      // An odd last byte is no unit.
+      const bool marked = input.size() >= 2 && static_cast<uint8_t>(input[0]) == 0xFF &&
+                          static_cast<uint8_t>(input[1]) == 0xFE;
+      std::size_t start = type.family == ConvFamily::kUniToDB && marked ? 2 : 0;
       std::size_t units = (input.size() - start) / 2;
       for (std::size_t at = start; at < start + 2 * units; at += 2) {
         if (input[at] == '\0' && input[at + 1] == '\0') input[at] = ' ';

@@ -9,7 +9,7 @@
 //   0-3   double-byte in, double-byte out
 //   4-7   UCS-2 LE in (taken whole), UCS-2 LE out (no mark added)
 //   8-11  double-byte in, 0xFF 0xFE then UCS-2 LE out
-//   12-15 UCS-2 LE in (first two bytes skipped), double-byte out
+//   12-15 UCS-2 LE in (a leading mark 0xFF 0xFE skipped), double-byte out
 // Zero bytes (double-byte input) and zero units (UCS-2 input) become spaces.
 #ifndef VOKC_FILE_CONVERSION_H_
 #define VOKC_FILE_CONVERSION_H_

@@ -60,6 +60,7 @@ TEST(ConvertFileBytesTest, EveryTypeCodeWithItsFileForms) {
                                 {0, std::string("a\0b", 3), "a b"},
                                 {5, LE({'a', 0, 'b'}) + "z", LE({'a', ' ', 'b'})},
                                 {12, bom + LE({0, 'b'}), " b"},
+                                {13, LE({'a', 'b'}), "ab"},
                                 {0, "", ""},
                                 {8, "", bom},
                                 {12, "\xFF", ""},

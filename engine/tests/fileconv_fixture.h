@@ -177,8 +177,8 @@ inline std::string LE(std::initializer_list<uint16_t> units) {
 
 // One small file for every type code, with its converted form under the
 // character tables above (no phrase passes): 4-7 keep whatever the input
-// starts with, 8-11 add FF FE, 12-15 drop the first two bytes whatever they
-// are.
+// starts with, 8-11 add FF FE, 12-15 drop a leading FF FE (a file without
+// it keeps its first character).
 struct TypeCase {
   int type;
   std::string in, out;
@@ -203,7 +203,7 @@ inline std::vector<TypeCase> EveryTypeCase() {
       {10, big5, bom + trad},
       {11, gb, bom + simp},
       {12, bom + trad, big5},
-      {13, "XY" + simp, gb},
+      {13, bom + simp, gb},
       {14, bom + trad, gb},
       {15, bom + simp, big5},
   };
