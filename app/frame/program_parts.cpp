@@ -7,6 +7,7 @@
 #include "batch/project_windows.h"
 #include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
+#include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "frame/frmMain.h"
 #include "office/office_windows.h"
@@ -42,6 +43,7 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmPathConv(main); });
   parts.forms.insert(QStringLiteral("frmSpecConv"),
                      [](frmMain& main) -> QWidget* { return new frmSpecConv(main); });
+  InstallFileRuns();
   parts.forms.insert(QStringLiteral("frmDBConv"),
                      [](frmMain& main) -> QWidget* { return new frmDBConv(main); });
 }

@@ -1,0 +1,59 @@
+// The runs of the HTML window and the text-file window.
+//
+// Both walk their list once from the top, skip the done rows and mark each
+// row they reach. A row is done (done picture and done bit, skipped by the
+// next run) only when its route succeeded or when its output is its input
+// file, which is refused and never written. Any other failure of a row (the
+// engine refused the file, a copy or an office round trip failed) gives the
+// failed mark without the done bit, a record in the error log under the run's
+// name, and the run goes on; the next run tries the row again. A failure of
+// the program itself (the engine library cannot be loaded) ends the run.
+//
+// After each row the list scrolls so that the row stays in sight
+// (TopRowAfter). The end message is left out while gbSchedRun is set.
+#ifndef VOKAPP_FILECONV_FILE_RUNS_H_
+#define VOKAPP_FILECONV_FILE_RUNS_H_
+
+#include <QString>
+#include <functional>
+
+#include "batch/sched_conv.h"
+
+namespace vok {
+
+class BatchFileList;
+
+// True when the two paths name one file: the same cleaned absolute path, or
+// the same device and inode (a symbolic or hard link, "./a.htm",
+// "new/../a.htm" before the folder "new" exists).
+bool IsSameFileOnDisk(const QString& a, const QString& b);
+
+// The top row after row `row` was converted, both counted from 1 like the
+// user sees them; `firstHidden` is the first row not wholly in sight when the
+// list is at its top (the row count plus one when all are).
+int TopRowAfter(int row, int firstHidden);
+
+// The Word route of the HTML run: converts one Word document into its output
+// with the window's four options; false when it failed (the route logs why).
+using WordRoute = std::function<bool(const QString& input, const QString& output, bool bCode,
+                                     bool bPhrase, bool bB52GB, bool bL2R)>;
+// Replaces the Word route (tests); an empty route restores the office's.
+void InstallWordRoute(WordRoute route);
+
+// Runs the HTML list with the window's options: text rows through the
+// engine's file conversion (charset lines when the row has the add-tag bit),
+// Word rows through the Word route, every other row copied over its output.
+RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
+                           bool bL2R);
+
+// Runs the text-file list with the engine's conversion type (0 to 15) and
+// phrase flag. A "Unicode" input that is UTF-8 (frame/text_encoding.h) is
+// read as UTF-8.
+RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP);
+
+// Installs both runs on their windows.
+void InstallFileRuns();
+
+}  // namespace vok
+
+#endif  // VOKAPP_FILECONV_FILE_RUNS_H_

@@ -1,0 +1,420 @@
+// The runs of the HTML and text-file windows against the real engine: each
+// family of the text-file run, its tagged two-step route, the HTML run over a
+// small site, the failures that mark only their row, and the scroll rule.
+#include "fileconv/file_runs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QtTest>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/extensions.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "batch/utility.h"
+#include "fileconv/file_windows.h"
+#include "frame/app_state.h"
+#include "frame/engine_binding.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/program_parts.h"
+#include "frame/shared_pictures.h"
+#include "resources/resources.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::BatchWindow;
+using vok::ReadBytes;
+using vok::WriteBytes;
+
+namespace {
+
+const QByteArray kBig5 = QByteArray::fromHex("a4a4b0ea");  // 中國
+const QByteArray kGb = QByteArray::fromHex("d6d0b9fa");    // 中国
+const QByteArray kMark = QByteArray::fromHex("fffe");
+QByteArray Le(const char16_t* text) {
+  return QByteArray(reinterpret_cast<const char*>(text),
+                    std::char_traits<char16_t>::length(text) * 2);
+}
+
+void Drop(QAbstractItemView& list, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &drop);
+}
+
+QString ErrLog() { return QString::fromUtf8(ReadBytes(ErrFile())); }
+
+// The program with its windows, the real engine and tables, logs in a folder of the test.
+struct Program {
+  std::unique_ptr<vok::TestProgramFolder> folder;
+  std::unique_ptr<frmMain> main;
+  QTemporaryDir work;
+
+  Program() {
+    folder = std::make_unique<vok::TestProgramFolder>();
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    main = std::make_unique<frmMain>(std::move(parts));
+    main->resize(1100, 600);
+    InitUtility();
+    LoadSharedPictures();
+    gbOutputSettingOK = true;
+    gbSchedRun = false;
+    vok::SharedOutputSettings() = {true, Path("out")};
+  }
+  QString Path(const QString& name) const { return work.filePath(name); }
+  BatchWindow& Window(const char* name) {
+    auto* window = qobject_cast<BatchWindow*>(main->Child(QString::fromLatin1(name)));
+    Q_ASSERT(window);
+    main->SwitchForm(window);
+    return *window;
+  }
+  frmSpecConv& Spec(int input, int output, int phrase) {
+    auto& window = static_cast<frmSpecConv&>(Window("frmSpecConv"));
+    window.cbInput->setCurrentIndex(input);
+    window.cbOutput->setCurrentIndex(output);
+    window.cbPhraseConv->setCurrentIndex(phrase);
+    return window;
+  }
+  void Write(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(Path(name)).path());
+    QVERIFY(WriteBytes(Path(name), bytes));
+  }
+};
+
+// The words and state texts of a list, in order.
+QList<std::int32_t> Words(BatchWindow& window) {
+  QList<std::int32_t> words;
+  for (int row = 0; row < window.list().rows().Count(); ++row)
+    words << window.list().rows().RowWord(row);
+  return words;
+}
+
+}  // namespace
+
+class FileRunsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void textFamilies_data();
+  void textFamilies();
+  void taggedWordRowGoesThroughADoubleByteCopy();
+  void textWindowRunMarksEachRow();
+  void htmlSiteRun();
+  void htmlFailuresMarkOnlyTheirRow();
+  void wordRowsTakeTheWordRoute();
+  void sameFileIsRefused();
+  void scrollRule();
+  void screenshots();
+};
+
+void FileRunsTest::initTestCase() {
+  QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
+  VokC::_VokCreateEnv(&ghEnv);
+  QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
+  const QStringList tables{vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT",
+                           "TD-SU.CCT",          "SD-TU.CCT",          "TU-SU.CCT", "SU-TU.CCT",
+                           "TU-TD.CCT",          "SU-SD.CCT"};
+  for (int slot = 0; slot < tables.size(); ++slot) {
+    const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
+    QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
+  }
+}
+
+void FileRunsTest::textFamilies_data() {
+  QTest::addColumn<int>("input");
+  QTest::addColumn<int>("output");
+  QTest::addColumn<QByteArray>("in");
+  QTest::addColumn<QByteArray>("out");
+  // Phrase position 1 everywhere: codes only, or the Simplified-usage pass
+  // for same-script pairs; the tables hold no user phrases.
+  QTest::newRow("Big5 to GB, zero byte and CR LF")
+      << 0 << 0 << kBig5 + QByteArray("a\0b\r\n", 5) << kGb + "a b\r\n";
+  QTest::newRow("GB to Traditional Unicode: mark written") << 2 << 3 << kGb << kMark + Le(u"中國");
+  QTest::newRow("Big5 to Simplified Unicode") << 0 << 1 << kBig5 << kMark + Le(u"中国");
+  QTest::newRow("Simplified Unicode with mark to Big5") << 3 << 2 << kMark + Le(u"中国") << kBig5;
+  QTest::newRow("Simplified Unicode without mark keeps its first character")
+      << 3 << 2 << Le(u"中国") << kBig5;
+  QTest::newRow("Simplified Unicode in UTF-8 is read as UTF-8")
+      << 3 << 2 << QByteArray("中国") << kBig5;
+  QTest::newRow("UTF-8 with its mark to Traditional Unicode")
+      << 3 << 3 << QByteArray("\xEF\xBB\xBF中国") << kMark + Le(u"中國");
+}
+
+void FileRunsTest::textFamilies() {
+  QFETCH(int, input);
+  QFETCH(int, output);
+  QFETCH(QByteArray, in);
+  QFETCH(QByteArray, out);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("a.txt", in);
+  frmSpecConv& window = program.Spec(input, output, 1);
+  Drop(window.list(), {program.Path("a.txt")});
+  QCOMPARE(window.list().rows().Count(), 1);
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/a.txt")).toHex(), out.toHex());
+  QVERIFY(vok::IsDone(window.list().rows().RowWord(0)));
+  // Only the output is left in the output folder: no scratch file.
+  QCOMPARE(QDir(program.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
+void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("in/page.htm", "<html>" + kBig5 + "</html>");
+  // A user's file of the name the old route used for its temporary file stays.
+  program.Write("out/page.htmtmp", "mine");
+  frmSpecConv& window = program.Spec(0, 1, 1);  // type 8
+  QVERIFY(window.GetSpecConvOptions());
+  QCOMPARE(window.nIOD, 8);
+  window.list().rows().Append({{program.Path("in/page.htm"),
+                                program.Path("out/page.htm"),
+                                MASK_DOCTYPE_DOC | MASK_ADD_TAG,
+                                {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  const QByteArray out = ReadBytes(program.Path("out/page.htm"));
+  QVERIFY(out.startsWith(kMark));
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData() + 2),
+                                          (out.size() - 2) / 2);
+  QVERIFY2(text.contains("CHARSET=BIG5", Qt::CaseInsensitive), qPrintable(text));
+  QVERIFY(text.contains("Zentrova"));
+  QVERIFY(text.contains(u"<html>中国</html>"));
+  QCOMPARE(ReadBytes(program.Path("out/page.htmtmp")), QByteArray("mine"));
+  QCOMPARE(QDir(program.Path("out")).entryList(QDir::Files | QDir::Hidden),
+           (QStringList{"page.htm", "page.htmtmp"}));
+}
+
+void FileRunsTest::textWindowRunMarksEachRow() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("a.txt", kBig5);
+  program.Write("b.htm", kBig5);
+  program.Write("c.txt", kBig5);
+  frmSpecConv& window = program.Spec(0, 0, 1);
+  Drop(window.list(), {program.Path("a.txt"), program.Path("b.htm"), program.Path("c.txt")});
+  vok::BatchListModel& rows = window.list().rows();
+  QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE,
+                                               MASK_OPT_B52GB | MASK_OPT_CODE,
+                                               MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE}));
+  QFile::remove(program.Path("c.txt"));
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/a.txt")), kGb);
+  QVERIFY(!QFile::exists(program.Path("out/b.htm")));
+  // The missing input fails its row alone, which stays due.
+  QVERIFY(vok::IsDone(rows.RowWord(0)) && vok::IsDone(rows.RowWord(1)));
+  QVERIFY(!vok::IsDone(rows.RowWord(2)));
+  QCOMPARE(rows.StateText(2), QString("."));
+  QVERIFY(ErrLog().contains("ExecuteSpecConv"));
+  QCOMPARE(ui->messages.size(), 1);
+  QCOMPARE(ui->messages[0].text, vok::ResString(4039) + "\r\n" + vok::ResString(4025));
+
+  // The type dialog makes the page a text row; after clearing the marks it converts.
+  window.list().SelectRow(1);
+  ui->answerDialog([](QDialog& d) {
+    d.findChild<QRadioButton*>("optTxt")->setChecked(true);
+    d.findChild<QPushButton*>("cmdOK")->click();
+    return d.result();
+  });
+  window.MenuProc("IDM_EDIT_TYPE");
+  QVERIFY(rows.RowWord(1) & MASK_DOCTYPE_TXT);
+  window.MenuProc("IDM_EDIT_CLEARTYPE");
+  QFile::remove(program.Path("out/a.txt"));
+  program.Write("c.txt", kBig5);
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/b.htm")), kGb);
+  QCOMPARE(ReadBytes(program.Path("out/c.txt")), kGb);
+  QVERIFY(QFile::exists(program.Path("out/a.txt")));
+
+  // A second run converts nothing.
+  for (const char* name : {"out/a.txt", "out/b.htm", "out/c.txt"})
+    QFile::remove(program.Path(name));
+  window.MenuProc("IDM_FILE_RUN");
+  QVERIFY(QDir(program.Path("out")).isEmpty());
+}
+
+void FileRunsTest::htmlSiteRun() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QByteArray page = "<meta content=\"text/html; charset=gb2312\">" + kGb;
+  program.Write("site/a.htm", page);
+  program.Write("site/b.HTML", kGb);
+  program.Write("site/c.gif", QByteArray("GIF89a\0\x01\xFF", 9));
+  program.Write("site/sub/d.htm", kGb);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  Drop(window.list(), {program.Path("site")});
+  vok::BatchListModel& rows = window.list().rows();
+  QCOMPARE(rows.Count(), 4);
+  int text = 0;
+  for (int row = 0; row < rows.Count(); ++row)
+    if (rows.RowWord(row) & MASK_DOCTYPE_TXT) ++text;
+  QCOMPARE(text, 3);
+
+  window.MenuProc("IDM_FILE_RUN");
+  const QByteArray a = ReadBytes(program.Path("out/site/a.htm"));
+  QVERIFY2(
+      a.startsWith("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=BIG5\">\r\n") ||
+          a.toUpper().startsWith("<META"),
+      a.constData());
+  QVERIFY(a.contains("Zentrova"));
+  QVERIFY(a.contains("charset=BIG5") || a.contains("CHARSET=BIG5"));
+  QVERIFY(!a.toLower().contains("gb2312"));
+  QVERIFY(a.endsWith(kBig5));
+  QCOMPARE(ReadBytes(program.Path("out/site/c.gif")), ReadBytes(program.Path("site/c.gif")));
+  QVERIFY(ReadBytes(program.Path("out/site/sub/d.htm")).endsWith(kBig5));
+  for (int row = 0; row < rows.Count(); ++row) QVERIFY(vok::IsDone(rows.RowWord(row)));
+  QCOMPARE(ui->messages.size(), 1);
+  QCOMPARE(ui->messages[0].text, vok::ResString(4031) + "\r\n" + vok::ResString(4025));
+
+  // A second run converts nothing; a scheduled one shows no message either.
+  QVERIFY(QDir(program.Path("out")).removeRecursively());
+  gbSchedRun = true;
+  window.MenuProc("IDM_FILE_RUN");
+  gbSchedRun = false;
+  QVERIFY(!QFile::exists(program.Path("out")));
+  QCOMPARE(ui->messages.size(), 1);
+}
+
+void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("site/gone.htm", kGb);
+  program.Write("site/keep.htm", kGb);
+  program.Write("site/pic.gif", "GIF");
+  program.Write("site/ok.gif", "GIF");
+  program.Write("blocker", "a file where a folder should be");
+  QVERIFY(QFile::link(program.Path("site/keep.htm"), program.Path("link.htm")));
+  BatchWindow& window = program.Window("frmHtmlConv");
+  QVERIFY(window.GetConvertOption());
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({
+      {program.Path("site/gone.htm"), program.Path("out/gone.htm"), MASK_DOCTYPE_TXT, {}},
+      {program.Path("site/keep.htm"), program.Path("link.htm"), MASK_DOCTYPE_TXT, {}},
+      {program.Path("site/pic.gif"), program.Path("blocker/pic.gif"), 0, {}},
+      {program.Path("site/ok.gif"), program.Path("out/ok.gif"), 0, {}},
+  });
+  QFile::remove(program.Path("site/gone.htm"));
+  window.MenuProc("IDM_FILE_RUN");
+  // The link to the input is refused like the same path: failed, done, input intact.
+  QCOMPARE(ReadBytes(program.Path("site/keep.htm")), kGb);
+  QCOMPARE(Words(window),
+           (QList<std::int32_t>{MASK_DOCTYPE_TXT, MASK_DOCTYPE_TXT | MASK_DONE, 0, MASK_DONE}));
+  for (int row : {0, 1, 2}) QCOMPARE(rows.StateText(row), QString("."));
+  QVERIFY(rows.StateText(3).isEmpty());
+  QCOMPARE(ReadBytes(program.Path("out/ok.gif")), QByteArray("GIF"));
+  QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 2);
+}
+
+void FileRunsTest::wordRowsTakeTheWordRoute() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("a.doc", "word");
+  program.Write("b.doc", "word");
+  QStringList calls;
+  vok::InstallWordRoute(
+      [&](const QString& in, const QString& out, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
+        calls << QStringLiteral("%1>%2 %3%4%5%6")
+                     .arg(QFileInfo(in).fileName(), QFileInfo(out).fileName())
+                     .arg(bCode)
+                     .arg(bPhrase)
+                     .arg(bB52GB)
+                     .arg(bL2R);
+        return in.endsWith("a.doc");
+      });
+  BatchWindow& window = program.Window("frmHtmlConv");
+  window.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
+  QVERIFY(window.GetConvertOption());
+  window.list().rows().Append({
+      {program.Path("a.doc"), program.Path("out/a.doc"), MASK_DOCTYPE_DOC, {}},
+      {program.Path("b.doc"), program.Path("out/b.doc"), MASK_DOCTYPE_DOC, {}},
+  });
+  window.MenuProc("IDM_FILE_RUN");
+  vok::InstallWordRoute({});
+  QCOMPARE(calls, (QStringList{"a.doc>a.doc 1111", "b.doc>b.doc 1111"}));
+  QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_DOC | MASK_DONE, MASK_DOCTYPE_DOC}));
+}
+
+void FileRunsTest::sameFileIsRefused() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("a.txt", kBig5);
+  QVERIFY(QFile::link(program.Path("a.txt"), program.Path("b.txt")));
+  QVERIFY(vok::IsSameFileOnDisk(program.Path("a.txt"), program.Path("./a.txt")));
+  QVERIFY(vok::IsSameFileOnDisk(program.Path("a.txt"), program.Path("b.txt")));
+  QVERIFY(!vok::IsSameFileOnDisk(program.Path("a.txt"), program.Path("c.txt")));
+  frmSpecConv& window = program.Spec(0, 0, 1);
+  QVERIFY(window.GetSpecConvOptions());
+  window.list().rows().Append(
+      {{program.Path("a.txt"), program.Path("sub/../b.txt"), MASK_DOCTYPE_TXT, {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("a.txt")), kBig5);
+  QCOMPARE(window.list().rows().RowWord(0), MASK_DOCTYPE_TXT | MASK_DONE);
+  QCOMPARE(window.list().rows().StateText(0), QString("."));
+}
+
+void FileRunsTest::scrollRule() {
+  // row, first row not in sight: the top row afterwards
+  const int cases[][3] = {{12, 11, 5}, {9, 11, 1}, {10, 11, 3}, {2, 1, 1}, {3, 1, 6}};
+  for (const auto& c : cases) QCOMPARE(vok::TopRowAfter(c[0], c[1]), c[2]);
+
+  // Through a run: the last of many rows ends in sight.
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  BatchWindow& window = program.Window("frmHtmlConv");
+  QVERIFY(window.GetConvertOption());
+  QList<vok::BatchListModel::Job> jobs;
+  for (int i = 0; i < 60; ++i) {
+    const QString name = QStringLiteral("f%1.bin").arg(i);
+    program.Write(name, "x");
+    jobs.append({program.Path(name), program.Path("out/" + name), 0, {}});
+  }
+  window.list().rows().Append(jobs);
+  program.main->show();
+  window.MenuProc("IDM_FILE_RUN");
+  const QRect last = window.list().visualRect(window.list().rows().index(59, 0));
+  QVERIFY(window.list().viewport()->rect().contains(last));
+}
+
+void FileRunsTest::screenshots() {
+  const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.main->show();
+  for (int i = 0; i < 4; ++i) program.Write(QStringLiteral("t%1.txt").arg(i), kBig5);
+  program.Write("x.htm", kBig5);
+  frmSpecConv& spec = program.Spec(0, 2, 0);
+  Drop(spec.list(), {program.Path("t0.txt"), program.Path("t1.txt"), program.Path("t2.txt"),
+                     program.Path("t3.txt"), program.Path("x.htm")});
+  QFile::remove(program.Path("t3.txt"));
+  spec.MenuProc("IDM_FILE_RUN");
+  QVERIFY(program.main->grab().save(dir + "/text_file_window.png"));
+
+  program.Write("site/a.htm", kGb);
+  program.Write("site/b.html", kGb);
+  program.Write("site/c.gif", "GIF");
+  program.Write("site/sub/d.htm", kGb);
+  BatchWindow& html = program.Window("frmHtmlConv");
+  Drop(html.list(), {program.Path("site")});
+  QVERIFY(program.main->grab().save(dir + "/html_window_listed.png"));
+  html.MenuProc("IDM_FILE_RUN");
+  QVERIFY(program.main->grab().save(dir + "/html_window_done.png"));
+}
+
+QTEST_MAIN(FileRunsTest)
+#include "file_runs_test.moc"
