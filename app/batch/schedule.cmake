@@ -8,3 +8,7 @@ target_sources(vokapp_lib PRIVATE
 
 vok_app_test(schedule_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/schedule_list_test.cpp)
 vok_app_test(schedule_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/schedule_window_test.cpp)
+
+# A scheduled run with the real batch windows and project files.
+vok_app_test(schedule_program_test
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/schedule_program_test.cpp)
