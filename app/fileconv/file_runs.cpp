@@ -31,11 +31,10 @@
 #include "office/convert_option.h"
 #include "office/office_session.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 namespace {
-
-enum RunString : int { kHtmlRunDone = 4031, kRunEnded = 4025, kSpecRunDone = 4039 };
 
 constexpr char kHtmlRun[] = "ExecuteHtmlConv";
 constexpr char kSpecRun[] = "ExecuteSpecConv";
@@ -99,9 +98,9 @@ class RunScroller {
   int firstHidden_ = 1;
 };
 
-void EndMessage(int runString) {
+void EndMessage(StringId runString) {
   if (gbSchedRun) return;
-  MsgBox(ResString(runString) + "\r\n" + ResString(kRunEnded), MsgButtons::kOK,
+  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
          MsgIcon::kInformation, AppTitle());
 }
 
@@ -272,7 +271,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
     return outcome;
   }
   outcome.completed = true;
-  EndMessage(kHtmlRunDone);
+  EndMessage(kHtmlConvTitle);
   return outcome;
 }
 
@@ -311,7 +310,7 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
     return outcome;
   }
   outcome.completed = true;
-  EndMessage(kSpecRunDone);
+  EndMessage(kFileConvTitle);
   return outcome;
 }
 

@@ -27,6 +27,7 @@
 #include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -126,9 +127,16 @@ void FileRunsTest::initTestCase() {
   QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
   VokC::_VokCreateEnv(&ghEnv);
   QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-  const QStringList tables{vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT",
-                           "TD-SU.CCT",          "SD-TU.CCT",          "TU-SU.CCT", "SU-TU.CCT",
-                           "TU-TD.CCT",          "SU-SD.CCT"};
+  const QStringList tables{vok::ResString(vok::kBig5ToGbTable),
+                           vok::ResString(vok::kGbToBig5Table),
+                           "TD-TU.CCT",
+                           "SD-SU.CCT",
+                           "TD-SU.CCT",
+                           "SD-TU.CCT",
+                           "TU-SU.CCT",
+                           "SU-TU.CCT",
+                           "TU-TD.CCT",
+                           "SU-SD.CCT"};
   for (int slot = 0; slot < tables.size(); ++slot) {
     const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
     QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
@@ -221,7 +229,8 @@ void FileRunsTest::textWindowRunMarksEachRow() {
   QCOMPARE(rows.StateText(2), QString("."));
   QVERIFY(ErrLog().contains("ExecuteSpecConv"));
   QCOMPARE(ui->messages.size(), 1);
-  QCOMPARE(ui->messages[0].text, vok::ResString(4039) + "\r\n" + vok::ResString(4025));
+  QCOMPARE(ui->messages[0].text,
+           vok::ResString(vok::kFileConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
 
   // The type dialog makes the page a text row; after clearing the marks it converts.
   window.list().SelectRow(1);
@@ -279,7 +288,8 @@ void FileRunsTest::htmlSiteRun() {
   QVERIFY(ReadBytes(program.Path("out/site/sub/d.htm")).endsWith(kBig5));
   for (int row = 0; row < rows.Count(); ++row) QVERIFY(vok::IsDone(rows.RowWord(row)));
   QCOMPARE(ui->messages.size(), 1);
-  QCOMPARE(ui->messages[0].text, vok::ResString(4031) + "\r\n" + vok::ResString(4025));
+  QCOMPARE(ui->messages[0].text,
+           vok::ResString(vok::kHtmlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
 
   // A second run converts nothing; a scheduled one shows no message either.
   QVERIFY(QDir(program.Path("out")).removeRecursively());
