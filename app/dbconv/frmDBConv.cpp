@@ -2,17 +2,36 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
 
 #include "batch/batch_file_list.h"
+#include "batch/row_flags.h"
 #include "batch/utility.h"
+#include "dbconv/db_runs.h"
+#include "dbconv/frmSelectADODB.h"
+#include "dbconv/frmSelectOutDB.h"
+#include "dbconv/frmTableView.h"
+#include "dbconv/table_run_list.h"
+#include "frame/app_state.h"
+#include "frame/conversions.h"
 #include "frame/dialogs.h"
+#include "frame/file_routines.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
+#include "frame/program_folder.h"
 #include "frame/wait_cursor.h"
+#include "office/convert_option.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
 namespace {
+
+const char kDatabaseFileFilter[] =
+    "Database Files (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
+const char kDefaultOutputFile[] = "DBOUT.db";
 
 const vok::ToolbarDesign kDbToolbar = [] {
   vok::ToolbarDesign buttons = vok::kBatchToolbar;
@@ -34,18 +53,26 @@ const vok::BatchWindowDesign kDbDesign{"frmDBConv",
                                        nullptr,
                                        kDbToolbar};
 
-QHash<QString, frmDBConv::Command>& Commands() {
-  static QHash<QString, frmDBConv::Command> commands;
-  return commands;
+void Message(const QString& text) {
+  vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kNone, AppTitle());
+}
+
+vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
+  vok::FileRequest request;
+  request.mode = mode;
+  request.title = vok::ResString(vok::kChooseDatabaseTitle);
+  request.filter = QString::fromLatin1(kDatabaseFileFilter);
+  request.folder = vok::ProgramFolder();
+  request.defaultSuffix = QStringLiteral("db");
+  return request;
 }
 
 }  // namespace
 
-void frmDBConv::InstallCommands(QHash<QString, Command> commands) {
-  Commands() = std::move(commands);
-}
-
 frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
+  vok::InstallBatchRun(QStringLiteral("frmDBConv"), [](vok::BatchWindow& window) {
+    return static_cast<frmDBConv&>(window).RunTables();
+  });
   Load();
   gbDBConvLoaded = true;
 }
@@ -73,43 +100,289 @@ void frmDBConv::ShowMenu() {
 
 void frmDBConv::EnableMenu() {
   BatchWindow::EnableMenu();
+  // Renaming is reached by the toolbar and the double click only.
   SetItemsEnabled({"IDM_EDIT_DIRSETTING"}, false);
-}
-
-bool frmDBConv::RunInstalled(const QString& name, const QString& argument) {
-  const auto command = Commands().constFind(name);
-  if (command == Commands().constEnd()) return false;
-  (*command)(*this, argument);
-  return true;
 }
 
 void frmDBConv::MenuProc(const QString& name) {
   if (name == QLatin1String("IDM_EDIT_TYPE") || name == QLatin1String("IDM_OPTION_FONTMAP") ||
       name == QLatin1String("IDM_VIEW_LISTALL") || name == QLatin1String("IDM_VIEW_LISTNEW"))
     return;
+  vok::WaitCursor wait;
   try {
-    if (RunInstalled(name)) {
-      EnableMenu();
-      return;
+    if (name == QLatin1String("IDM_VIEW_INFILE") || name == QLatin1String("IDM_VIEW_OUTFILE")) {
+      ShowTable(name == QLatin1String("IDM_VIEW_OUTFILE"));
+    } else if (name == QLatin1String("IDM_OPTION_SETTING")) {
+      ChooseOutput();
+    } else {
+      BatchWindow::MenuProc(name);
     }
-    if (name == QLatin1String("IDM_EDIT_DIRSETTING") || name == QLatin1String("IDM_VIEW_INFILE") ||
-        name == QLatin1String("IDM_VIEW_OUTFILE") || name == QLatin1String("IDM_OPTION_SETTING") ||
-        name == QLatin1String("IDM_FILE_OPEN"))
-      return;  // nothing to do until the database conversion installs it
-    BatchWindow::MenuProc(name);
   } catch (...) {
     LogError(QStringLiteral("frmDBConv_MenuProc"));
   }
 }
 
+// --- Opening a source -------------------------------------------------------
+
+void frmDBConv::OpenFiles() {
+  if (!FileSource()) {
+    OpenServer();
+    return;
+  }
+  const vok::FileAnswer answer =
+      vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kOpen));
+  if (answer.ok()) OpenFile(answer.file());
+}
+
 void frmDBConv::AddDropped(const QStringList& paths) {
+  if (paths.isEmpty()) return;
   if (paths.size() > 1) {
-    vok::MsgBox(QStringLiteral("只能选择一个MDB档作转换"));
+    Message(QStringLiteral("只能选择一个MDB档作转换"));
     return;
   }
   if (!FileSource()) {
-    vok::MsgBox(QStringLiteral("不是MDB转换选项"));
+    Message(QStringLiteral("不是MDB转换选项"));
     return;
   }
-  RunInstalled(QStringLiteral("DROP"), paths.value(0));
+  OpenFile(paths.first());
+}
+
+void frmDBConv::OpenFile(const QString& path) {
+  // The path keeps its case: another case names another file here.
+  mvDB = path;
+  if (!ConnectMDB(mvDB, mCnt)) return;
+  const QString folder = QFileInfo(mvDB).absolutePath();
+  if (!mvOutDB.isEmpty())
+    mvOutDB = folder + '/' + GetFileName(mvOutDB);
+  else
+    mvOutDB = vok::ProgramFolder() + '/' + QLatin1String(kDefaultOutputFile);
+  QCoreApplication::processEvents();
+  if (!GetConvertOption()) return;
+  QCoreApplication::processEvents();
+  DBTableList(list(), mCnt, {}, bB52GB, bCode, bPhrase, bL2R);
+  EnableMenu();
+}
+
+void frmDBConv::OpenServer() {
+  if (!frmSelectADODB::SetConnection(mCnt, &main())) return;
+  mvDB = mCnt->settings().database;
+  mvOutDB = mvDB;
+  QCoreApplication::processEvents();
+  if (!GetConvertOption()) return;
+  QCoreApplication::processEvents();
+  const QString prefix = bB52GB == vok::kTrue ? QStringLiteral("T2S") : QStringLiteral("S2T");
+  DBTableList(list(), mCnt, prefix, bB52GB, bCode, bPhrase, bL2R);
+  EnableMenu();
+}
+
+void frmDBConv::DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const QString& prefix,
+                            qint16 b52gb, qint16 code, qint16 phrase, qint16 l2r) {
+  try {
+    // Table names convert as the run will convert the columns' text.
+    SetConvertOption(b52gb, code, phrase, l2r);
+    if (!cnt || !cnt->isOpen()) vok::Fail(vok::kInvalidCall, QStringLiteral("no open source"));
+    const QStringList tables = cnt->userTables();
+    if (tables.isEmpty()) return;
+    QList<vok::TableName> in, out;
+    QList<vok::BatchListModel::Job> jobs;
+    const std::int32_t word =
+        vok::OptionBits(b52gb == vok::kTrue, code == vok::kTrue, phrase == vok::kTrue, l2r != 0) |
+        MASK_DOCTYPE_TXT;
+    for (const QString& table : tables) {
+      const QString converted =
+          table.isEmpty() ? table : ConvertUString(table, giConvType, giConvOption);
+      in.append({mvDB, table});
+      out.append({mvOutDB, prefix + converted});
+      // The ordinal is written as a number is, with the blank of its sign.
+      jobs.append({in.last().text(), out.last().text(), word, ' ' + QString::number(in.size())});
+    }
+    lst.setUpdatesEnabled(false);
+    ClearFG(lst);
+    lst.rows().Append(jobs);
+    mcollTbl = std::move(in);
+    mcollOutTbl = std::move(out);
+    lst.setUpdatesEnabled(true);
+  } catch (...) {
+    lst.setUpdatesEnabled(true);
+    LogError(QStringLiteral("frmDBConv_DBTableList"));
+  }
+}
+
+// --- Row commands -------------------------------------------------------------
+
+int frmDBConv::Ordinal(int row) const {
+  bool ok = false;
+  const int n = list().rows().Ordinal(row).trimmed().toInt(&ok);
+  if (!ok || n < 1 || n > mcollTbl.size() || n > mcollOutTbl.size()) return 0;
+  return n;
+}
+
+bool frmDBConv::NamesSourceTable(const QString& table) const {
+  if (FileSource() || mvOutDB != mvDB) return false;
+  for (const vok::TableName& source : mcollTbl)
+    if (source.table == table && source.database == mvOutDB) return true;
+  return false;
+}
+
+void frmDBConv::ChangeOutput() {
+  vok::BatchFileList& lst = list();
+  const int row = lst.CurrentRow();
+  const int n = row < 0 ? 0 : Ordinal(row);
+  if (n == 0) return;
+  QInputDialog ask(&main());
+  ask.setObjectName(QStringLiteral("InputBox"));
+  ask.setWindowTitle(QStringLiteral("更改档名"));
+  ask.setLabelText(QStringLiteral("输入新档名:"));
+  ask.setTextValue(mcollOutTbl[n - 1].table);
+  if (vok::dialogs().execDialog(ask) == QDialog::Accepted) {
+    const QString answer = ask.textValue();
+    if (!answer.trimmed().isEmpty()) {
+      if (NamesSourceTable(answer)) {
+        Message(vok::ResString(vok::kOutputNamesSource) + answer);
+      } else {
+        mcollOutTbl[n - 1] = {mvOutDB, answer};
+        lst.rows().SetOutput(row, mcollOutTbl[n - 1].text());
+      }
+    }
+  }
+  lst.SelectRow(row);
+}
+
+void frmDBConv::ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB) {
+  lst.setUpdatesEnabled(false);
+  try {
+    for (int row = 0; row < lst.rows().Count(); ++row) {
+      // The exact name, which may itself hold "."; the cell's text when the
+      // row has no names.
+      const int n = Ordinal(row);
+      const QString table = n ? mcollOutTbl[n - 1].table : getTableName(lst.rows().Output(row));
+      lst.rows().SetOutput(row, pvOutDB + '.' + table);
+    }
+  } catch (...) {
+    LogError(QStringLiteral("frmDBConv_ChangeOutDB"));
+  }
+  lst.setUpdatesEnabled(true);
+}
+
+void frmDBConv::ChooseOutput() {
+  if (FileSource()) {
+    const vok::FileAnswer answer =
+        vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kSave));
+    if (answer.ok()) {
+      if (!mvDB.isEmpty() && vok::IsSameFile(answer.file(), mvDB))
+        Message(vok::ResString(vok::kOutputIsInput));
+      else
+        mvOutDB = answer.file();
+    }
+    ChangeOutDB(list(), mvOutDB);
+  } else {
+    if (!mCnt || !mCnt->isOpen()) {
+      Message(vok::ResString(vok::kNoDatabaseConnection));
+      return;
+    }
+    if (frmSelectOutDB::ShowSelect(*mCnt, mvOutDB, &main())) ChangeOutDB(list(), mvOutDB);
+  }
+  if (list().rows().Count() > 0) {
+    ResetDoneMarks(list());
+    EnableMenu();
+  }
+}
+
+void frmDBConv::ShowTable(bool output) {
+  const int row = list().CurrentRow();
+  const int n = row < 0 ? 0 : Ordinal(row);
+  if (n == 0) return;
+  if (!output) {
+    if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
+    frmTableView::ShowTable(*mCnt, vok::QuoteName(mcollTbl[n - 1].table), &main());
+    return;
+  }
+  DbConnectionPtr out;
+  bool opened = false;
+  if (FileSource()) {
+    opened = ConnectMDB(mvOutDB, out);
+  } else {
+    if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
+    const vok::ConnectionSettings& source = mCnt->settings();
+    opened = ConnectSQL(source.dataSource, mvOutDB, source.user, source.password, out);
+  }
+  if (opened) frmTableView::ShowTable(*out, vok::QuoteName(mcollOutTbl[n - 1].table), &main());
+}
+
+// --- Running ----------------------------------------------------------------
+
+vok::RunOutcome frmDBConv::RunTables() {
+  vok::BatchTableRunList rows(list());
+  if (FileSource()) {
+    // The output file is made anew: it must never be the input file.
+    if (!mvDB.isEmpty() && vok::IsSameFile(mvOutDB, mvDB)) {
+      Message(vok::ResString(vok::kOutputIsInput));
+      return {};
+    }
+    if (QFileInfo::exists(mvOutDB)) {
+      gvLastMsg = QStringLiteral("文件已存在, 是否覆写?(") + mvOutDB + ')';
+      if (vok::MsgBox(gvLastMsg, vok::MsgButtons::kYesNo, vok::MsgIcon::kQuestion, AppTitle()) !=
+          vok::kAnswerYes)
+        return {};
+      if (!QFile::remove(mvOutDB)) vok::Fail(vok::kPermissionDenied, mvOutDB);
+    }
+    ExecuteMDBConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB);
+  } else {
+    // The server run drops an existing output table first: a source table must not be one.
+    for (int row = 0; row < list().rows().Count(); ++row) {
+      const int n = Ordinal(row);
+      if (n && !vok::IsDone(list().rows().RowWord(row)) &&
+          NamesSourceTable(mcollOutTbl[n - 1].table)) {
+        Message(vok::ResString(vok::kOutputNamesSource) + mcollOutTbl[n - 1].table);
+        return {};
+      }
+    }
+    ExecuteSQLConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB);
+  }
+  vok::RunOutcome outcome{true, 0};
+  for (int row = 0; row < list().rows().Count(); ++row)
+    if (list().rows().StateText(row) == QLatin1String(vok::kFailedMark)) ++outcome.failedRows;
+  return outcome;
+}
+
+// --- The project's side file --------------------------------------------------
+
+vok::SideFile frmDBConv::SideFileState() const {
+  vok::SideFile side;
+  side.code = cbCodeConv->currentIndex();
+  side.phrase = cbPhraseConv->currentIndex();
+  side.dbType = cboDBType->currentIndex();
+  if (mCnt) side.connection = vok::ConnectionStringOf(mCnt->settings(), false);
+  side.mvDB = mvDB;
+  side.mvOutDB = mvOutDB;
+  const vok::BatchListModel& rows = list().rows();
+  for (int row = 0; row < rows.Count(); ++row) {
+    const int n = Ordinal(row);
+    if (n == 0) continue;
+    side.tables.append({rows.RowWord(row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
+  }
+  return side;
+}
+
+void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
+  if (side.code) cbCodeConv->setCurrentIndex(*side.code);
+  if (side.phrase) cbPhraseConv->setCurrentIndex(*side.phrase);
+  if (side.dbType) cboDBType->setCurrentIndex(*side.dbType);
+  mCnt.reset();
+  if (!side.connection.isEmpty()) ConnectADO(side.connection, mCnt);
+  mvDB = side.mvDB;
+  mvOutDB = side.mvOutDB;
+  QList<vok::TableName> in, out;
+  QList<vok::BatchListModel::Job> jobs;
+  for (const vok::SideFileTable& table : side.tables) {
+    in.append(vok::TableNameFromText(table.input, mvDB));
+    out.append(vok::TableNameFromText(table.output, mvOutDB));
+    jobs.append(
+        {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
+  }
+  ClearFG(list());
+  list().rows().Append(jobs);
+  mcollTbl = std::move(in);
+  mcollOutTbl = std::move(out);
+  EnableMenu();
 }

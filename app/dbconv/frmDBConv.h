@@ -1,39 +1,30 @@
 // The database batch window: its list holds the user tables of one source
 // database, one row per table with the output table the run creates, bound
-// to the table names of mcollTbl and mcollOutTbl by the hidden ordinal column.
+// to the exact names of mcollTbl and mcollOutTbl by the hidden ordinal column
+// (1-based). Removing rows never removes names, so the ordinals of the other
+// rows stay valid.
 //
-// The source kind is the text of cboDBType: a database file or a server
-// database. Opening a source, renaming an output table, showing a table,
-// choosing the output database and the run belong to the database
-// conversion, which installs them (InstallCommands, InstallBatchRun).
+// The source kind is the text of cboDBType, read when a command starts: a
+// database file (SQLite) or a server database (PostgreSQL). Changing the kind
+// changes nothing else.
+//
+// The window never lets a run destroy its source: an output file that is the
+// input file is refused, and so is an output table that names a listed source
+// table of the same database.
 #ifndef VOKAPP_DBCONV_FRMDBCONV_H_
 #define VOKAPP_DBCONV_FRMDBCONV_H_
 
-#include <QHash>
-#include <QStringList>
-#include <functional>
-#include <memory>
+#include <QList>
+#include <QString>
 
 #include "batch/batch_window.h"
+#include "batch/side_file.h"
+#include "dbconv/connect.h"
 
 class frmDBConv final : public vok::BatchWindow {
   Q_OBJECT
 
  public:
-  // The source connection as the window's readers see it.
-  class Connection {
-   public:
-    virtual ~Connection() = default;
-    virtual QString ConnectionString() const = 0;
-    virtual bool IsOpen() const = 0;
-  };
-
-  // A command of the database conversion: IDM_FILE_OPEN, IDM_EDIT_DIRSETTING,
-  // IDM_VIEW_INFILE, IDM_VIEW_OUTFILE, IDM_OPTION_SETTING, and "DROP" for a
-  // file dropped on the list (its path as the argument).
-  using Command = std::function<void(frmDBConv& window, const QString& argument)>;
-  static void InstallCommands(QHash<QString, Command> commands);
-
   explicit frmDBConv(frmMain& main);
 
   void ShowMenu() override;
@@ -43,20 +34,42 @@ class frmDBConv final : public vok::BatchWindow {
   // True when cboDBType names a database file (string 6101).
   bool FileSource() const;
 
-  std::unique_ptr<Connection> mCnt;  // none until a source is opened
-  QString mvDB;                      // the source database
-  QString mvOutDB;                   // the output database
-  QStringList mcollTbl;              // qualified input table names, in listing order
-  QStringList mcollOutTbl;           // qualified output table names, in the same order
+  // Rewrites every row's output cell for the output database pvOutDB; the
+  // names and mvOutDB stay.
+  void ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB);
+
+  // The window's state as the project's side file keeps it (the connection
+  // in clear; the side file protects it), and back.
+  vok::SideFile SideFileState() const;
+  void RestoreSideFile(const vok::SideFile& side);
+
+  DbConnectionPtr mCnt;               // none until a source is opened
+  QString mvDB;                       // the source file's path, or the source database
+  QString mvOutDB;                    // the output file's path, or the output database
+  QList<vok::TableName> mcollTbl;     // input tables, in listing order
+  QList<vok::TableName> mcollOutTbl;  // output tables, in the same order
   QComboBox* cboDBType = nullptr;
 
  protected:
   void BuildBoxes() override;
+  void OpenFiles() override;
   void AddDropped(const QStringList& paths) override;
+  void ChangeType() override {}
+  void ChangeOutput() override;
   QString StatusText() const override;
 
  private:
-  bool RunInstalled(const QString& name, const QString& argument = {});
+  void OpenFile(const QString& path);
+  void OpenServer();
+  void DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const QString& prefix,
+                   qint16 b52gb, qint16 code, qint16 phrase, qint16 l2r);
+  void ChooseOutput();
+  void ShowTable(bool output);
+  vok::RunOutcome RunTables();
+  // The row's 1-based ordinal, checked against the names; 0 for none.
+  int Ordinal(int row) const;
+  // True when a table of that name is listed as a source in the output database.
+  bool NamesSourceTable(const QString& table) const;
 };
 
 #endif  // VOKAPP_DBCONV_FRMDBCONV_H_

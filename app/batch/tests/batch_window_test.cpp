@@ -239,7 +239,7 @@ void BatchWindowTest::menusByWindowAndRows() {
 
   const bool folder = name == "frmPathConv";
   const bool database = name == "frmDBConv";
-  const bool runs = name == "frmHtmlConv" || name == "frmSpecConv";
+  const bool runs = name == "frmHtmlConv" || name == "frmSpecConv" || name == "frmDBConv";
   for (int rows : {0, 1}) {
     if (rows) program.AddRow(window);
     QCOMPARE(window.Button("DELETE")->isEnabled(), rows == 1);

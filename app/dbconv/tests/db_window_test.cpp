@@ -1,0 +1,486 @@
+// The database window through its real widgets: database files (SQLite) and
+// server databases of the throwaway PostgreSQL cluster, with table names
+// converted by the real engine and tables of the program folder.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QtTest>
+
+#include "batch/batch_file_list.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "batch/side_file.h"
+#include "batch/utility.h"
+#include "dbconv/db_connection.h"
+#include "dbconv/frmDBConv.h"
+#include "dbconv/frmSelectOutDB.h"
+#include "dbconv/frmTableView.h"
+#include "dbconv/tests/fixture_server.h"
+#include "frame/app_state.h"
+#include "frame/engine_binding.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/program_parts.h"
+#include "frame/shared_pictures.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace {
+
+// A database file with the tables {name, rows of (id, text)} and a view.
+void MakeFile(const QString& path, const QList<QPair<QString, QStringList>>& tables) {
+  QFile::remove(path);
+  vok::DbConnection db;
+  db.createFile(path);
+  for (const auto& [name, rows] : tables) {
+    db.exec("CREATE TABLE " + vok::QuoteName(name) + " (id INTEGER PRIMARY KEY, t TEXT)");
+    for (const QString& row : rows)
+      db.exec("INSERT INTO " + vok::QuoteName(name) + " (t) VALUES (?)", {row});
+  }
+  db.exec("CREATE VIEW v AS SELECT 1");
+}
+
+QStringList Column(const vok::BatchListModel& rows, int column) {
+  QStringList cells;
+  for (int row = 0; row < rows.Count(); ++row)
+    cells << rows.data(rows.index(row, column)).toString();
+  return cells;
+}
+
+QStringList Tables(const QList<vok::TableName>& names) {
+  QStringList tables;
+  for (const vok::TableName& name : names) tables << name.table;
+  return tables;
+}
+
+// The viewer's rows, each row's values joined by "|".
+QStringList ViewRows(QDialog& dialog) {
+  auto* model = static_cast<frmTableView&>(dialog).model();
+  while (model->canFetchMore()) model->fetchMore();
+  QStringList rows;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    QStringList values;
+    for (int column = 0; column < model->columnCount(); ++column)
+      values << model->data(model->index(row, column)).toString();
+    rows << values.join('|');
+  }
+  return rows;
+}
+
+void Drop(QAbstractItemView& list, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &drop);
+}
+
+// The rename box answered with a text.
+std::function<int(QDialog&)> Rename(const QString& answer, QString* offered = nullptr) {
+  return [answer, offered](QDialog& dialog) {
+    auto& ask = static_cast<QInputDialog&>(dialog);
+    if (offered) *offered = ask.textValue();
+    ask.setTextValue(answer);
+    return int(QDialog::Accepted);
+  };
+}
+
+vok::ConnectionSettings ServerSettings(const QString& database) {
+  return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
+}
+
+}  // namespace
+
+class DbWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
+    VokC::_VokCreateEnv(&ghEnv);
+    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
+    const QStringList tables = {vok::ResString(vok::kBig5ToGbTable),
+                                vok::ResString(vok::kGbToBig5Table),
+                                "TD-TU.CCT",
+                                "SD-SU.CCT",
+                                "TD-SU.CCT",
+                                "SD-TU.CCT",
+                                "TU-SU.CCT",
+                                "SU-TU.CCT",
+                                "TU-TD.CCT",
+                                "SU-SD.CCT"};
+    for (int slot = 0; slot < tables.size(); ++slot) {
+      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
+      QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
+    }
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+    folder_ = std::make_unique<vok::TestProgramFolder>();
+    SetLogEnabled(true);
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    main_ = std::make_unique<frmMain>(std::move(parts));
+    main_->resize(1100, 500);
+    InitUtility();
+    LoadSharedPictures();
+    gbOutputSettingOK = true;
+
+    admin_ = std::make_unique<vok::DbConnection>();
+    admin_->open(ServerSettings("postgres"), 5);
+    prefix_ = QStringLiteral("w%1_").arg(QCoreApplication::applicationPid());
+    for (const char* name : {"src", "out"})
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
+    vok::DbConnection src;
+    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.exec("CREATE TABLE orders (id serial PRIMARY KEY, t text)");
+    src.exec("INSERT INTO orders (t) VALUES ('电脑'), ('国家')");
+    src.exec(QStringLiteral("CREATE TABLE \"电脑表\" (t varchar(10))"));
+    src.exec("CREATE VIEW orders_view AS SELECT * FROM orders");
+  }
+
+  void cleanupTestCase() {
+    main_.reset();
+    if (admin_ && admin_->isOpen())
+      for (const char* name : {"src", "out"})
+        admin_->exec("DROP DATABASE IF EXISTS " +
+                     vok::QuoteName(prefix_ + QString::fromLatin1(name)) + " WITH (FORCE)");
+  }
+
+  void init() {
+    frmDBConv& w = Window();
+    ClearFG(w.list());
+    w.mCnt.reset();
+    w.mvDB.clear();
+    w.mvOutDB.clear();
+    w.mcollTbl.clear();
+    w.mcollOutTbl.clear();
+    w.cboDBType->setCurrentIndex(0);
+    w.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
+  }
+
+  // Opening files by the dialog and by drops: the listing, its names, where
+  // the output file goes, and the drop messages.
+  void openingFilesListsTablesAndPlacesTheOutput() {
+    frmDBConv& w = Window();
+    const QString dirA = MakeDir("Data A"), dirB = MakeDir("b");
+    MakeFile(dirA + "/Shop.db", {{"Orders", {"臺灣"}}, {"電腦表", {}}});
+    MakeFile(dirB + "/second.sqlite", {{"x", {}}});
+
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dirA + "/Shop.db"});
+    w.Button("OPEN")->trigger();
+    QCOMPARE(ui->fileRequests.value(0).title, vok::ResString(vok::kChooseDatabaseTitle));
+    QCOMPARE(w.mvDB, dirA + "/Shop.db");  // the case stays
+    QCOMPARE(w.mvOutDB, vok::ProgramFolder() + "/DBOUT.db");
+    QCOMPARE(Column(w.list().rows(), 2),
+             (QStringList{dirA + "/Shop.db.Orders", dirA + "/Shop.db.電腦表"}));
+    // A file's output tables have no prefix; the view is not listed.
+    QCOMPARE(Column(w.list().rows(), 3),
+             (QStringList{w.mvOutDB + ".Orders", w.mvOutDB + ".电脑表"}));
+    QCOMPARE(Column(w.list().rows(), 4), (QStringList{" 1", " 2"}));
+    QCOMPARE(w.list().rows().RowWord(0), 0x20 | 0x01 | 0x02 | 0x04 | 0x08);
+    QVERIFY(w.Button("RUN")->isEnabled());
+
+    // A drop of a file from another folder moves the output file there, under its name.
+    Drop(w.list(), {dirB + "/second.sqlite"});
+    QCOMPARE(w.mvOutDB, dirB + "/DBOUT.db");
+    QCOMPARE(Tables(w.mcollTbl), QStringList{"x"});
+
+    // Two files, or a file while the kind is the server, are refused with a message.
+    Drop(w.list(), {dirA + "/Shop.db", dirB + "/second.sqlite"});
+    w.cboDBType->setCurrentIndex(1);
+    QCOMPARE(main_->StatusText(), vok::ResString(vok::kSqlConvTitle));
+    Drop(w.list(), {dirA + "/Shop.db"});
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[0].text, QStringLiteral("只能选择一个MDB档作转换"));
+    QCOMPARE(ui->messages[1].text, QStringLiteral("不是MDB转换选项"));
+    // The type box kept the rows and the connection.
+    QCOMPARE(w.list().rows().Count(), 1);
+    QVERIFY(w.mCnt && w.mCnt->isOpen());
+    QCOMPARE(w.mvDB, dirB + "/second.sqlite");
+  }
+
+  // Deleting rows keeps the others bound to their own tables: view, rename
+  // and the side file reach the right pair of names.
+  void ordinalsSurviveDeletedRows() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("ord");
+    MakeFile(dir + "/in.db", {{"a", {"甲"}}, {"b", {"乙一", "乙二"}}, {"c", {}}});
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    w.list().SelectRow(0);
+    w.MenuProc("IDM_EDIT_DELETE");
+    QCOMPARE(Column(w.list().rows(), 4), (QStringList{" 2", " 3"}));
+
+    w.list().SelectRow(0);  // table b
+    QStringList shown;
+    ui->answerDialog([&](QDialog& dialog) {
+      shown = ViewRows(dialog);
+      return int(QDialog::Rejected);
+    });
+    w.Button("VIEWIN")->trigger();
+    QCOMPARE(shown, (QStringList{"1|乙一", "2|乙二"}));
+
+    QString offered;
+    ui->answerDialog(Rename("new b", &offered));
+    w.Button("FILEDIR")->trigger();
+    QCOMPARE(offered, QStringLiteral("b"));
+    QCOMPARE(w.mcollOutTbl[1].table, QStringLiteral("new b"));
+    QCOMPARE(w.list().rows().Output(0), w.mvOutDB + ".new b");
+    // A name of blanks changes nothing; the row stays selected.
+    ui->answerDialog(Rename("   "));
+    w.Button("FILEDIR")->trigger();
+    QCOMPARE(w.mcollOutTbl[1].table, QStringLiteral("new b"));
+    QCOMPARE(w.list().CurrentRow(), 0);
+
+    // The view of an empty table shows nothing.
+    w.list().SelectRow(1);
+    w.MenuProc("IDM_VIEW_INFILE");
+    QCOMPARE(ui->dialogsShown, (QStringList{"frmTableView", "InputBox", "InputBox"}));
+
+    const vok::SideFile side = w.SideFileState();
+    QCOMPARE(side.tables.size(), 2);
+    QCOMPARE(side.tables[0].input, dir + "/in.db.b");
+    QCOMPARE(side.tables[0].output, w.mvOutDB + ".new b");
+    QCOMPARE(side.tables[1].output, w.mvOutDB + ".c");
+    QVERIFY(ui->allScriptsUsed());
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // The run asks before it replaces an existing output file, and never takes
+  // the input file as its output.
+  void fileRunAsksBeforeOverwriting() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("run");
+    MakeFile(dir + "/in.db", {{"繁體", {"臺灣電腦"}}});
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    ui->answerFiles({dir + "/out.db"});
+    w.Button("OUTDIR")->trigger();
+    QCOMPARE(ui->fileRequests.last().mode, vok::FileRequest::kSave);
+    QCOMPARE(w.mvOutDB, dir + "/out.db");
+    QCOMPARE(w.list().rows().Output(0), dir + "/out.db.繁体");
+
+    QVERIFY(vok::WriteBytes(dir + "/out.db", "keep"));
+    ui->answerMessage(vok::kAnswerNo);
+    w.Button("RUN")->trigger();
+    QCOMPARE(ui->messages.last().text, "文件已存在, 是否覆写?(" + dir + "/out.db)");
+    QCOMPARE(vok::ReadBytes(dir + "/out.db"), QByteArray("keep"));
+    QVERIFY(!vok::IsDone(w.list().rows().RowWord(0)));
+
+    ui->answerMessage(vok::kAnswerYes);
+    w.Button("RUN")->trigger();
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    vok::DbConnection out;
+    out.open({vok::kFileDriver, dir + "/out.db", {}, {}, {}}, 5);
+    QSqlQuery q = out.query(QStringLiteral("SELECT t FROM \"繁体\""));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("台湾电脑"));
+
+    // The input file as the output: refused when chosen and when the run starts.
+    const QString before = w.mvOutDB;
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_OPTION_SETTING");
+    QCOMPARE(w.mvOutDB, before);
+    QVERIFY(!vok::IsDone(w.list().rows().RowWord(0)));  // the marks were cleared all the same
+    w.mvOutDB = dir + "/./in.db";
+    const QByteArray input = vok::ReadBytes(dir + "/in.db");
+    w.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(vok::ReadBytes(dir + "/in.db"), input);
+    QCOMPARE(ui->messages.last().text, vok::ResString(vok::kOutputIsInput));
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // A server source: prefixed names, the picker, the run into another
+  // database, the refused source-table name, and the side file.
+  void serverSourceWithPickerRunAndSideFile() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    vok::ScopedScriptedDialogs ui;
+    // No connection yet: the picker asks for one first, and the marks stay.
+    w.MenuProc("IDM_OPTION_SETTING");
+    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kNoDatabaseConnection));
+
+    const vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
+    ui->answerDialog([&](QDialog& dialog) {
+      dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
+      dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
+      dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
+      dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
+      dialog.findChild<QPushButton*>("cmdOK")->click();
+      return dialog.result();
+    });
+    w.Button("OPEN")->trigger();
+    QCOMPARE(w.mvDB, prefix_ + "src");
+    QCOMPARE(w.mvOutDB, prefix_ + "src");
+    QCOMPARE(Tables(w.mcollTbl), (QStringList{"orders", "电脑表"}));
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"S2Torders", "S2T電腦表"}));
+
+    // Same database: a rename onto a source table is refused.
+    w.list().SelectRow(0);
+    ui->answerDialog(Rename("电脑表"));
+    w.Button("FILEDIR")->trigger();
+    QCOMPARE(ui->messages.last().text, vok::ResString(vok::kOutputNamesSource) + "电脑表");
+    QCOMPARE(w.mcollOutTbl[0].table, QStringLiteral("S2Torders"));
+
+    // The picker offers the user databases only; OK without a choice is Cancel.
+    QStringList offered;
+    ui->answerDialog([&](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>("lstDB");
+      for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+      dialog.findChild<QPushButton*>("cmdOK")->click();
+      return dialog.result();
+    });
+    w.Button("OUTDIR")->trigger();
+    QVERIFY(offered.contains(prefix_ + "src") && offered.contains(prefix_ + "out"));
+    QVERIFY(!offered.contains("postgres") && !offered.contains("template1"));
+    QCOMPARE(w.mvOutDB, prefix_ + "src");
+    ui->answerDialog([&](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>("lstDB");
+      list->setCurrentItem(list->findItems(prefix_ + "out", Qt::MatchExactly).value(0));
+      dialog.findChild<QPushButton*>("cmdOK")->click();
+      return dialog.result();
+    });
+    w.Button("OUTDIR")->trigger();
+    QCOMPARE(w.mvOutDB, prefix_ + "out");
+    QCOMPARE(w.list().rows().Output(1), prefix_ + "out.S2T電腦表");
+    QCOMPARE(w.mcollOutTbl[1].database, prefix_ + "src");  // the names keep their listing
+
+    // The side file: same rows and boxes, the connection reopened, no password in it.
+    const QString sideFile = folder_->file("job.DBL");
+    vok::SideFile side = w.SideFileState();
+    side.projectFile = folder_->file("job.qmj");
+    QVERIFY(vok::WriteSideFile(sideFile, side));
+    const QByteArray bytes = vok::ReadBytes(sideFile);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QVERIFY(text.contains(prefix_ + "src.orders"));
+    QVERIFY(!text.contains(server.password));
+    init();
+    w.RestoreSideFile(*vok::ReadSideFile(sideFile));
+    QCOMPARE(w.cboDBType->currentIndex(), 1);
+    QCOMPARE(w.cbCodeConv->currentIndex(), 0);
+    QVERIFY(w.mCnt && w.mCnt->isOpen());
+    QCOMPARE(w.mCnt->settings().database, prefix_ + "src");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"S2Torders", "S2T電腦表"}));
+    QCOMPARE(Column(w.list().rows(), 4), (QStringList{"1", "2"}));
+
+    // A scheduled run: the copies go to the output database, and no message is shown.
+    const int messages = ui->messages.size();
+    gbSchedRun = true;
+    const std::optional<vok::RunOutcome> outcome = w.RunScheduled();
+    gbSchedRun = false;
+    QVERIFY(outcome && outcome->completed);
+    QCOMPARE(outcome->failedRows, 0);
+    QCOMPARE(ui->messages.size(), messages);
+    vok::DbConnection out;
+    out.open(ServerSettings(prefix_ + "out"), 5);
+    QSqlQuery q = out.query("SELECT t FROM \"S2Torders\" ORDER BY id");
+    QStringList values;
+    while (q.next()) values << q.value(0).toString();
+    QCOMPARE(values, (QStringList{"電腦", "國家"}));
+
+    // The output table's view opens the output database with the source's login.
+    w.list().SelectRow(0);
+    QStringList shown;
+    ui->answerDialog([&](QDialog& dialog) {
+      shown = ViewRows(dialog);
+      return int(QDialog::Rejected);
+    });
+    w.Button("VIEWOUT")->trigger();
+    QCOMPARE(shown.size(), 2);
+    // The input view after the run still shows the source table.
+    ui->answerDialog([&](QDialog& dialog) {
+      shown = ViewRows(dialog);
+      return int(QDialog::Rejected);
+    });
+    w.Button("VIEWIN")->trigger();
+    QCOMPARE(shown, (QStringList{"1|电脑", "2|国家"}));
+    QVERIFY(ui->allScriptsUsed());
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // Running into the source database with an output name of a source table is refused.
+  void serverRunRefusesToDropASourceTable() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
+    vok::ScopedScriptedDialogs ui;
+    w.RestoreSideFile({{},
+                       0,
+                       0,
+                       1,
+                       vok::ConnectionStringOf(server, false),
+                       prefix_ + "src",
+                       prefix_ + "src",
+                       {{0x20, prefix_ + "src.orders", prefix_ + "src.电脑表"}}});
+    w.mcollTbl.append({prefix_ + "src", QStringLiteral("电脑表")});  // listed, row deleted
+    w.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kOutputNamesSource) + "电脑表");
+    vok::DbConnection src;
+    src.open(server, 5);
+    QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
+  }
+
+  // Screenshots of the window, the picker and the viewer, when asked for.
+  void screenshots() {
+    const QString target = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+    if (target.isEmpty()) return;
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("shots");
+    MakeFile(dir + "/商店.db",
+             {{"Orders", {"臺灣", "電腦", "軟體"}}, {"客戶資料", {"張三"}}, {"產品", {}}});
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/商店.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    main_->show();
+    QTest::qWait(200);
+    QVERIFY(main_->grab().save(target + "/db_window.png"));
+    frmSelectOutDB picker;
+    picker.lstDB->addItems({"sales", "archive", "reports"});
+    picker.lstDB->setCurrentRow(1);
+    picker.show();
+    QTest::qWait(100);
+    QVERIFY(picker.grab().save(target + "/db_picker.png"));
+    frmTableView view;
+    QVERIFY(view.Open(w.mCnt->settings(), vok::QuoteName("Orders")));
+    view.show();
+    QTest::qWait(100);
+    QVERIFY(view.grab().save(target + "/db_viewer.png"));
+  }
+
+ private:
+  frmDBConv& Window() {
+    auto* window = qobject_cast<frmDBConv*>(main_->Child(QStringLiteral("frmDBConv")));
+    Q_ASSERT(window);
+    if (main_->ActiveForm() != window) main_->SwitchForm(window);
+    return *window;
+  }
+  QString MakeDir(const QString& name) {
+    QDir(folder_->path()).mkpath(name);
+    return folder_->file(name);
+  }
+
+  std::unique_ptr<vok::TestProgramFolder> folder_;
+  std::unique_ptr<frmMain> main_;
+  std::unique_ptr<vok::DbConnection> admin_;
+  QString prefix_;
+};
+
+QTEST_MAIN(DbWindowTest)
+#include "db_window_test.moc"
