@@ -49,20 +49,6 @@ constexpr char kPathWindow[] = "frmPathConv";
 constexpr char kDBWindow[] = "frmDBConv";
 constexpr char kPhraseWindow[] = "frmPhraseMgr";
 
-// The database window's source as a side file opens it: the stored string
-// stays, so that the next save keeps it, also when it did not open.
-class SideFileConnection final : public frmDBConv::Connection {
- public:
-  SideFileConnection(QString stored, DbConnectionPtr connection)
-      : stored_(std::move(stored)), connection_(std::move(connection)) {}
-  QString ConnectionString() const override { return stored_; }
-  bool IsOpen() const override { return connection_ && connection_->isOpen(); }
-
- private:
-  QString stored_;
-  DbConnectionPtr connection_;
-};
-
 template <class Window>
 Window* Loaded(frmMain& main, const char* name) {
   return qobject_cast<Window*>(main.LoadedForm(QString::fromLatin1(name)));
@@ -127,19 +113,8 @@ void GatherTables(frmMain& main, Project& project) {
 }
 
 SideFile GatherSideFile(frmDBConv& db, const QString& projectPath) {
-  SideFile side;
+  SideFile side = db.SideFileState();
   side.projectFile = projectPath;
-  side.code = PositionOf(db.cbCodeConv);
-  side.phrase = PositionOf(db.cbPhraseConv);
-  side.dbType = PositionOf(db.cboDBType);
-  side.connection = db.mCnt ? db.mCnt->ConnectionString() : QString();
-  side.mvDB = db.mvDB;
-  side.mvOutDB = db.mvOutDB;
-  const BatchListModel& rows = db.list().rows();
-  for (int r = 0; r < rows.Count(); ++r) {
-    const int at = rows.Ordinal(r).toInt() - 1;
-    side.tables.append({rows.RowWord(r), db.mcollTbl.value(at), db.mcollOutTbl.value(at)});
-  }
   return side;
 }
 
@@ -207,31 +182,7 @@ void ShowFolders(frmMain& main, const Project& project) {
   ShowProjectFolderRows(folders->list().rows(), saved.rows);
 }
 
-void ShowSideFile(frmDBConv& db, const SideFile& side) {
-  if (side.code) SetPosition(db.cbCodeConv, *side.code);
-  if (side.phrase) SetPosition(db.cbPhraseConv, *side.phrase);
-  if (side.dbType) SetPosition(db.cboDBType, *side.dbType);
-  BatchListModel& rows = db.list().rows();
-  rows.Clear();
-  if (side.tables.isEmpty()) return;
-  DbConnectionPtr connection;
-  ConnectADO(side.connection, connection);
-  db.mCnt = std::make_unique<SideFileConnection>(side.connection, std::move(connection));
-  db.mvDB = side.mvDB;
-  db.mvOutDB = side.mvOutDB;
-  QList<BatchListModel::Job> jobs;
-  QStringList inputs;
-  QStringList outputs;
-  for (const SideFileTable& table : side.tables) {
-    inputs << table.input;
-    outputs << table.output;
-    jobs.append({table.input, table.output, table.word | MASK_DOCTYPE_TXT,
-                 QString::number(jobs.size() + 1)});
-  }
-  rows.Append(jobs);
-  db.mcollTbl = inputs;
-  db.mcollOutTbl = outputs;
-}
+void ShowSideFile(frmDBConv& db, const SideFile& side) { db.RestoreSideFile(side); }
 
 void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
   auto* db = named ? Load<frmDBConv>(main, kDBWindow) : Loaded<frmDBConv>(main, kDBWindow);

@@ -352,7 +352,10 @@ vok::SideFile frmDBConv::SideFileState() const {
   side.code = cbCodeConv->currentIndex();
   side.phrase = cbPhraseConv->currentIndex();
   side.dbType = cboDBType->currentIndex();
-  if (mCnt) side.connection = vok::ConnectionStringOf(mCnt->settings(), false);
+  if (mCnt && !mCnt->settings().driver.isEmpty())
+    side.connection = vok::ConnectionStringOf(mCnt->settings(), false);
+  else if (mCnt)
+    side.connection = unreadConnection_;
   side.mvDB = mvDB;
   side.mvOutDB = mvOutDB;
   const vok::BatchListModel& rows = list().rows();
@@ -364,25 +367,37 @@ vok::SideFile frmDBConv::SideFileState() const {
   return side;
 }
 
+namespace {
+
+void SetPosition(QComboBox* box, std::optional<int> position) {
+  if (position && *position >= -1 && *position < box->count()) box->setCurrentIndex(*position);
+}
+
+}  // namespace
+
 void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
-  if (side.code) cbCodeConv->setCurrentIndex(*side.code);
-  if (side.phrase) cbPhraseConv->setCurrentIndex(*side.phrase);
-  if (side.dbType) cboDBType->setCurrentIndex(*side.dbType);
-  mCnt.reset();
-  if (!side.connection.isEmpty()) ConnectADO(side.connection, mCnt);
-  mvDB = side.mvDB;
-  mvOutDB = side.mvOutDB;
-  QList<vok::TableName> in, out;
-  QList<vok::BatchListModel::Job> jobs;
-  for (const vok::SideFileTable& table : side.tables) {
-    in.append(vok::TableNameFromText(table.input, mvDB));
-    out.append(vok::TableNameFromText(table.output, mvOutDB));
-    jobs.append(
-        {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
-  }
+  SetPosition(cbCodeConv, side.code);
+  SetPosition(cbPhraseConv, side.phrase);
+  SetPosition(cboDBType, side.dbType);
   ClearFG(list());
-  list().rows().Append(jobs);
-  mcollTbl = std::move(in);
-  mcollOutTbl = std::move(out);
+  if (!side.tables.isEmpty()) {
+    // A connection string this program cannot read stays as it was stored, so
+    // that the next save keeps it.
+    ConnectADO(side.connection, mCnt);
+    unreadConnection_ = side.connection;
+    mvDB = side.mvDB;
+    mvOutDB = side.mvOutDB;
+    QList<vok::TableName> in, out;
+    QList<vok::BatchListModel::Job> jobs;
+    for (const vok::SideFileTable& table : side.tables) {
+      in.append(vok::TableNameFromText(table.input, mvDB));
+      out.append(vok::TableNameFromText(table.output, mvOutDB));
+      jobs.append(
+          {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
+    }
+    list().rows().Append(jobs);
+    mcollTbl = std::move(in);
+    mcollOutTbl = std::move(out);
+  }
   EnableMenu();
 }

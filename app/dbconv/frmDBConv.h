@@ -39,7 +39,8 @@ class frmDBConv final : public vok::BatchWindow {
   void ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB);
 
   // The window's state as the project's side file keeps it (the connection
-  // in clear; the side file protects it), and back.
+  // in clear; the side file protects it), and back. A side file without
+  // tables sets the boxes and empties the list; the rest stays.
   vok::SideFile SideFileState() const;
   void RestoreSideFile(const vok::SideFile& side);
 
@@ -70,6 +71,8 @@ class frmDBConv final : public vok::BatchWindow {
   int Ordinal(int row) const;
   // True when a table of that name is listed as a source in the output database.
   bool NamesSourceTable(const QString& table) const;
+
+  QString unreadConnection_;  // the side file's connection, when it could not be read
 };
 
 #endif  // VOKAPP_DBCONV_FRMDBCONV_H_

@@ -49,15 +49,11 @@ class TestConfigHome {
   QByteArray previous_;
 };
 
-class StoredConnection final : public frmDBConv::Connection {
- public:
-  explicit StoredConnection(QString text) : text_(std::move(text)) {}
-  QString ConnectionString() const override { return text_; }
-  bool IsOpen() const override { return true; }
-
- private:
-  QString text_;
-};
+QStringList Texts(const QList<vok::TableName>& names) {
+  QStringList texts;
+  for (const vok::TableName& name : names) texts << name.text();
+  return texts;
+}
 
 // One run of the program: a main window with every batch window (the
 // phrase-table manager, which needs the engine, is left out).
@@ -152,13 +148,19 @@ class ProjectWindowsTest : public QObject {
       folders.list().rows().Append({{Path("tree"), Path("tree-out"), MASK_ADD_TAG, {}}});
       auto& db = a.Get<frmDBConv>("frmDBConv");
       db.cboDBType->setCurrentIndex(1);
-      db.mCnt = std::make_unique<StoredConnection>("host=db;password=s3cret");
-      db.mvDB = "sales";
-      db.mvOutDB = "sales_out";
-      db.mcollTbl = QStringList{"sales.客户", "sales.t2"};
-      db.mcollOutTbl = QStringList{"sales_out.客户", "sales_out.t2"};
-      db.list().rows().Append({{"sales.t2", "sales_out.t2", MASK_DOCTYPE_TXT | MASK_DONE, "2"},
-                               {"sales.客户", "sales_out.客户", MASK_DOCTYPE_TXT, "1"}});
+      // A stored connection this program cannot read is kept as it stands.
+      db.RestoreSideFile({{},
+                          {},
+                          {},
+                          {},
+                          "host=db;password=s3cret",
+                          "sales",
+                          "sales_out",
+                          {{MASK_DOCTYPE_TXT, "sales.客户", "sales_out.客户"},
+                           {MASK_DOCTYPE_TXT, "sales.t2", "sales_out.t2"}}});
+      db.list().rows().RemoveBlock(0, 0);  // the other row keeps its names
+      db.list().rows().Append({{"sales.客户", "sales_out.客户", MASK_DOCTYPE_TXT, "1"}});
+      db.list().rows().SetRowWord(0, MASK_DOCTYPE_TXT | MASK_DONE);
       frmOutputSetting::Instance().RestoreSettings(false, Path("numbered"));
       dlgHtmlSelect::Instance().SetExtText("*.htm\r\n*.asp\r\n");
       QVERIFY(PrjFileSave(project));
@@ -190,10 +192,10 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(folders.list().rows().Output(0), Path("tree-out"));
     auto& db = b.Get<frmDBConv>("frmDBConv");
     QCOMPARE(db.cboDBType->currentIndex(), 1);
-    QVERIFY(db.mCnt);
-    QCOMPARE(db.mCnt->ConnectionString(), QStringLiteral("host=db;password=s3cret"));
+    QVERIFY(db.mCnt && !db.mCnt->isOpen());
+    QCOMPARE(db.SideFileState().connection, QStringLiteral("host=db;password=s3cret"));
     QCOMPARE(db.mvDB, QStringLiteral("sales"));
-    QCOMPARE(db.mcollTbl, (QStringList{"sales.t2", "sales.客户"}));
+    QCOMPARE(Texts(db.mcollTbl), (QStringList{"sales.t2", "sales.客户"}));
     QCOMPARE(db.list().rows().Ordinal(1), QStringLiteral("2"));
     QCOMPARE(db.list().rows().RowWord(0), MASK_DOCTYPE_TXT | MASK_DONE);
     QVERIFY(!frmOutputSetting::Instance().FolderChosen());
@@ -268,20 +270,21 @@ class ProjectWindowsTest : public QObject {
 
     QVERIFY(vok::WriteBytes(Path("one.qmj"), ProjectOfSideFiles({Path("one.DBL")})));
     PrjFileShow(Path("one.qmj"));
-    QVERIFY(db.mCnt && db.mCnt->IsOpen());  // a clear connection still opens
+    QVERIFY(db.mCnt && db.mCnt->isOpen());  // a clear connection still opens
     QCOMPARE(db.mvDB, QStringLiteral("main"));
     QCOMPARE(db.list().rows().Count(), 1);
 
     QVERIFY(
         vok::WriteBytes(Path("two.qmj"), ProjectOfSideFiles({Path("one.DBL"), Path("two.DBL")})));
     PrjFileShow(Path("two.qmj"));
-    QCOMPARE(db.mcollTbl, (QStringList{"main.a", "main.b"}));  // the second replaced the first
+    QCOMPARE(Texts(db.mcollTbl),
+             (QStringList{"main.a", "main.b"}));  // the second replaced the first
     QCOMPARE(db.list().rows().RowWord(1), MASK_DONE | MASK_DOCTYPE_TXT);
 
     QVERIFY(vok::WriteBytes(Path("none.qmj"), ProjectOfSideFiles({Path("none.DBL")})));
     PrjFileShow(Path("none.qmj"));
     QCOMPARE(db.list().rows().Count(), 0);
-    QCOMPARE(db.mcollTbl, (QStringList{"main.a", "main.b"}));
+    QCOMPARE(Texts(db.mcollTbl), (QStringList{"main.a", "main.b"}));
     QVERIFY(ui->messages.isEmpty());
   }
 
