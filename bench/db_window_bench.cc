@@ -27,6 +27,7 @@
 #include "frame/program_folder.h"
 #include "frame/program_parts.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 
 namespace {
@@ -61,9 +62,16 @@ struct Setup {
   static void LoadEngine() {
     VokC::_VokCreateEnv(&ghEnv);
     VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000);
-    const QStringList tables = {
-        vok::ResString(3001), vok::ResString(3002), "TD-TU.CCT", "SD-SU.CCT", "TD-SU.CCT",
-        "SD-TU.CCT",          "TU-SU.CCT",          "SU-TU.CCT", "TU-TD.CCT", "SU-SD.CCT"};
+    const QStringList tables = {vok::ResString(vok::kBig5ToGbTable),
+                                vok::ResString(vok::kGbToBig5Table),
+                                "TD-TU.CCT",
+                                "SD-SU.CCT",
+                                "TD-SU.CCT",
+                                "SD-TU.CCT",
+                                "TU-SU.CCT",
+                                "SU-TU.CCT",
+                                "TU-TD.CCT",
+                                "SU-SD.CCT"};
     for (int slot = 0; slot < tables.size(); ++slot) {
       const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
       if (VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) != 0) std::abort();
