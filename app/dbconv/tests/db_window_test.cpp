@@ -98,6 +98,18 @@ std::function<int(QDialog&)> Rename(const QString& answer, QString* offered = nu
   };
 }
 
+// The server connection dialog answered with a database of the cluster.
+std::function<int(QDialog&)> ConnectTo(const vok::ConnectionSettings& server) {
+  return [server](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
+    dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
+    dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
+    dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
+    dialog.findChild<QPushButton*>("cmdOK")->click();
+    return dialog.result();
+  };
+}
+
 vok::ConnectionSettings ServerSettings(const QString& database) {
   return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
 }
@@ -317,14 +329,7 @@ class DbWindowTest : public QObject {
     QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kNoDatabaseConnection));
 
     const vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
-    ui->answerDialog([&](QDialog& dialog) {
-      dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
-      dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
-      dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
-      dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
-      dialog.findChild<QPushButton*>("cmdOK")->click();
-      return dialog.result();
-    });
+    ui->answerDialog(ConnectTo(server));
     w.Button("OPEN")->trigger();
     QCOMPARE(w.mvDB, prefix_ + "src");
     QCOMPARE(w.mvOutDB, prefix_ + "src");
@@ -413,6 +418,18 @@ class DbWindowTest : public QObject {
     QCOMPARE(shown, (QStringList{"1|电脑", "2|国家"}));
     QVERIFY(ui->allScriptsUsed());
     QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // The prefix follows the source's script: Traditional sources give "T2S".
+  void serverPrefixFollowsTheSourceScript() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(3);  // Traditional files
+    const vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(ConnectTo(server));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2Sorders", "T2S电脑表"}));
   }
 
   // Running into the source database with an output name of a source table is refused.
