@@ -28,8 +28,7 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/text_encoding.h"
-#include "office/convert_option.h"
-#include "office/office_session.h"
+#include "office/word_route.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -42,21 +41,6 @@ constexpr char kSpecRun[] = "ExecuteSpecConv";
 WordRoute& InstalledWordRoute() {
   static WordRoute route;
   return route;
-}
-
-// The Word route through the program's office session.
-bool OfficeWordRoute(const QString& input, const QString& output, bool bCode, bool bPhrase,
-                     bool bB52GB, bool bL2R) {
-  if (!SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R))) return false;
-  office::JobRequest request;
-  request.pass = "ConvertTexts";
-  request.input = QFile::encodeName(input).toStdString();
-  request.output = QFile::encodeName(output).toStdString();
-  request.state = CurrentConversionState();
-  ProgramConverter converter(request.state);
-  const office::JobResult result = OfficeSession::Program().RunJob(request, converter);
-  LogJobResult(result);
-  return result.ok;
 }
 
 // The end of a run, however it ends: the progress window goes.
@@ -244,7 +228,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
         case MASK_DOCTYPE_DOC: {
           const WordRoute& route = InstalledWordRoute();
           const bool ok = route ? route(input, output, bCode, bPhrase, bB52GB, bL2R)
-                                : OfficeWordRoute(input, output, bCode, bPhrase, bB52GB, bL2R);
+                                : ConvertWordDocument(input, output, bCode, bPhrase, bB52GB, bL2R);
           if (!ok) failure = MakeFailure(kInternal, input);
           break;
         }

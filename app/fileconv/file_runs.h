@@ -37,7 +37,8 @@ int TopRowAfter(int row, int firstHidden);
 // with the window's four options; false when it failed (the route logs why).
 using WordRoute = std::function<bool(const QString& input, const QString& output, bool bCode,
                                      bool bPhrase, bool bB52GB, bool bL2R)>;
-// Replaces the Word route (tests); an empty route restores the office's.
+// Replaces the Word route (tests); an empty route restores the Writer pass
+// in the program's office.
 void InstallWordRoute(WordRoute route);
 
 // Runs the HTML list with the window's options: text rows through the

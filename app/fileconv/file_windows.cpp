@@ -88,6 +88,15 @@ frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) {
   gbHtmlConvLoaded = true;
 }
 
+void frmHtmlConv::MenuProc(const QString& name) {
+  static const QStringList kListCommands{
+      "IDM_FILE_RUN",       "IDM_FILE_OPEN",       "IDM_EDIT_DELETE",
+      "IDM_EDIT_DELETEALL", "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",
+      "IDM_EDIT_CLEARTYPE", "IDM_VIEW_LISTALL",    "IDM_VIEW_LISTNEW"};
+  if (main().BatchRunning() && kListCommands.contains(name)) return;
+  BatchWindow::MenuProc(name);
+}
+
 void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
@@ -96,6 +105,7 @@ void frmHtmlConv::OpenFiles() {
 }
 
 void frmHtmlConv::AddDropped(const QStringList& paths) {
+  if (main().BatchRunning()) return;
   FileListDropAdd(list(), paths, gcolHtmlExt, gcolHtmlDocExt, AddOptions(true));
 }
 

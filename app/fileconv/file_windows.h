@@ -21,6 +21,10 @@ class frmHtmlConv final : public vok::BatchWindow {
  public:
   explicit frmHtmlConv(frmMain& main);
 
+  // While a run lets events run (the Word route), the commands that would
+  // start another run or change the list are refused.
+  void MenuProc(const QString& name) override;
+
  protected:
   void OpenFiles() override;
   void AddDropped(const QStringList& paths) override;

@@ -344,7 +344,11 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
                      .arg(bPhrase)
                      .arg(bB52GB)
                      .arg(bL2R);
-        return in.endsWith("a.doc");
+        // The route lets events run: the list cannot change meanwhile, nor another run start.
+        BatchWindow& html = program.Window("frmHtmlConv");
+        for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
+        Drop(html.list(), {program.Path("a.doc")});
+        return html.list().rows().Count() == 2 && in.endsWith("a.doc");
       });
   BatchWindow& window = program.Window("frmHtmlConv");
   window.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
@@ -356,6 +360,8 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
   window.MenuProc("IDM_FILE_RUN");
   vok::InstallWordRoute({});
   QCOMPARE(calls, (QStringList{"a.doc>a.doc 1111", "b.doc>b.doc 1111"}));
+  QCOMPARE(ui->messages.size(), 1);
+  QVERIFY(ErrLog().contains("ExecuteHtmlConv"));
   QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_DOC | MASK_DONE, MASK_DOCTYPE_DOC}));
 }
 
