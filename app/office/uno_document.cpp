@@ -391,7 +391,10 @@ class UnoShape : public Shape {
     for (sal_Int32 r = 0; r < rows; ++r) {
       for (sal_Int32 c = 0; c < columns; ++c) {
         Reference<css::text::XText> text(cells->getCellByPosition(c, r), UNO_QUERY);
-        if (text.is()) out.push_back(std::make_unique<RunsBody>(std::vector{text}));
+        if (!text.is()) continue;
+        // A table cell lists its paragraphs only once its text has been read.
+        text->getString();
+        out.push_back(std::make_unique<RunsBody>(std::vector{text}));
       }
     }
     return out;

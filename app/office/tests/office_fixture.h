@@ -104,6 +104,10 @@ inline std::vector<std::string> Dump(office::Document& doc) {
     lines.push_back("slide " + office::ToUtf8(slide->Name()));
     for (const auto& shape : slide->Shapes()) {
       if (auto body = shape->Body()) lines.push_back("shape " + Joined(body->Runs()));
+      for (const auto& member : shape->Members()) {
+        if (auto body = member->Body()) lines.push_back("member " + Joined(body->Runs()));
+      }
+      for (const auto& cell : shape->Cells()) lines.push_back("cell " + Joined(cell->Runs()));
     }
     if (auto notes = slide->Notes()) {
       for (const auto& shape : notes->Shapes()) {

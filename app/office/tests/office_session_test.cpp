@@ -50,7 +50,8 @@ TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
        {"sheet 简体表", "A1 汉字", "C1 =B1*2", "comment 批注简体"}},
       {"sample.fodp",
        {"p.ppt", "p.pptx", "p.odp"},
-       {"slide 简体页", "shape 文本简体", "notes 备注简体"}},
+       {"slide 简体页", "shape 文本简体", "member 组一简体", "member 组二简体", "cell 单元简体",
+        "notes 备注简体"}},
   };
   for (const auto& kind : kinds) {
     auto doc = g_office->Remote().Open(Sample(kind.sample));
