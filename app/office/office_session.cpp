@@ -67,6 +67,9 @@ QString FromOU(const OUString& text) {
 // The program's own UNO runtime, bootstrapped once, with the office's types.
 Reference<css::uno::XComponentContext> LocalContext() {
   static const Reference<css::uno::XComponentContext> context = [] {
+    // A write to the pipe of an office that has just ended (the first start on
+    // a new profile ends itself; a killed office) must fail, not end the program.
+    ::signal(SIGPIPE, SIG_IGN);
     ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VOK_LO_PROGRAM_DIR "/fundamentalrc", 0);
     return cppu::defaultBootstrap_InitialComponentContext();
   }();
@@ -265,6 +268,7 @@ struct OfficeSession::Impl {
     timer.start();
     if (!Spawn(error)) return false;
     int restarts = 0;
+    QString last_failure;
     while (timer.elapsed() < setup.start_timeout_ms) {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -289,14 +293,16 @@ struct OfficeSession::Impl {
       } catch (const css::connection::NoConnectException&) {
         // not listening yet
       } catch (const css::uno::Exception& e) {
-        *error = "cannot reach the office: " + FromOU(e.Message);
-        KillGroup();
-        return false;
+        // Reached an office that is ending (the first start on a new profile
+        // ends itself): the next round sees it end and starts it again.
+        remote.clear();
+        last_failure = FromOU(e.Message);
       }
       QThread::msleep(50);
     }
     *error =
         QStringLiteral("the office did not answer within %1 s").arg(setup.start_timeout_ms / 1000);
+    if (!last_failure.isEmpty()) *error += ": " + last_failure;
     KillGroup();
     return false;
   }
