@@ -44,8 +44,14 @@ constexpr char kWeekdayCaptions[7][10] = {"星期一", "星期二", "星期三",
 constexpr int kTwipsPerPixel = 15;
 constexpr int kColumnTwips[SchedListModel::kColumnCount] = {800, 3800, 1200, 800, 1000, 1600};
 constexpr const char* kWidestTexts[SchedListModel::kColumnCount] = {
-    "", "", "1234567", "00:00", "12/31/9999", "转换失败: 00:00 12/31/9999"};
+    "", "", "1234567", "00:00", "12/31/9999", ""};
 constexpr int kCellPadding = 12;
+
+QString WidestText(int column) {
+  if (column == SchedListModel::kLastRunColumn)
+    return vok::LastRunText(QDateTime(QDate(2000, 12, 31), QTime(0, 0)), false);
+  return QString::fromLatin1(kWidestTexts[column]);
+}
 
 // The main window's items this window shows; every other File and Edit item is hidden.
 constexpr const char* kShownItems[] = {"IDM_FILE_OPEN", "IDM_FILE_EXIT", "IDM_EDIT_DELETE"};
@@ -150,8 +156,8 @@ void frmSchedule::BuildList() {
   const QFontMetrics metrics = lstSched_->fontMetrics();
   for (int column = 0; column < SchedListModel::kColumnCount; ++column) {
     const QString header = rows_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int text = std::max(metrics.horizontalAdvance(header),
-                              metrics.horizontalAdvance(QString::fromUtf8(kWidestTexts[column])));
+    const int text =
+        std::max(metrics.horizontalAdvance(header), metrics.horizontalAdvance(WidestText(column)));
     lstSched_->setColumnWidth(column,
                               std::max(kColumnTwips[column] / kTwipsPerPixel, text + kCellPadding));
   }

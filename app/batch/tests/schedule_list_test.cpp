@@ -6,13 +6,15 @@
 
 #include "batch/schedule_due.h"
 #include "frame/failure.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/test_folder.h"
 
 using vok::SchedEntry;
 
 namespace {
 
-const QString kFailed = QStringLiteral("转换失败: ");
+QString Failed() { return vok::ResString(vok::kConversionFailed); }
 
 vok::WallMinute At(int year, int month, int day, int hour, int minute) {
   return vok::ToWallMinute(QDate(year, month, day), QTime(hour, minute));
@@ -43,8 +45,8 @@ class ScheduleListTest : public QObject {
          {1, "/jobs/weekly.qmj", "135", "18:00", "12/31/9999", "18:04 06/02/2025"}},
         // A path holding commas is everything between the first comma and the last four fields.
         {"0,/jobs/a,b,,c.qmj,67,07:30,,", {0, "/jobs/a,b,,c.qmj", "67", "07:30", "", ""}},
-        {"1,/jobs/w.qmj,1,08:00,12/31/9999," + kFailed + "08:01 06/02/2025",
-         {1, "/jobs/w.qmj", "1", "08:00", "12/31/9999", kFailed + "08:01 06/02/2025"}},
+        {"1,/jobs/w.qmj,1,08:00,12/31/9999," + Failed() + "08:01 06/02/2025",
+         {1, "/jobs/w.qmj", "1", "08:00", "12/31/9999", Failed() + "08:01 06/02/2025"}},
     };
     for (const Case& c : cases) {
       QCOMPARE(vok::ParseSchedLine(c.line), c.entry);
@@ -69,13 +71,13 @@ class ScheduleListTest : public QObject {
   void theFileKeepsEveryRow() {
     vok::TestProgramFolder folder;
     const QList<SchedEntry> rows = {
-        {1, "/jobs/周报,final.qmj", "135", "18:00", "12/31/9999", kFailed + "18:04 06/02/2025"},
+        {1, "/jobs/周报,final.qmj", "135", "18:00", "12/31/9999", Failed() + "18:04 06/02/2025"},
         {},  // what an empty line reads as
         {0, "/jobs/b.qmk", "7", "06:15", "", ""},
     };
     vok::WriteSchedLst(vok::SchedLstPath(), rows);
     QCOMPARE(vok::ReadBytes(folder.file("Sched.lst")),
-             QString("1,/jobs/周报,final.qmj,135,18:00,12/31/9999," + kFailed +
+             QString("1,/jobs/周报,final.qmj,135,18:00,12/31/9999," + Failed() +
                      "18:04 06/02/2025\r\n0,,,,,\r\n0,/jobs/b.qmk,7,06:15,,\r\n")
                  .toUtf8());
     QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()), rows);
@@ -137,7 +139,7 @@ class ScheduleListTest : public QObject {
 
     const QDateTime ended(QDate(2025, 6, 2), QTime(18, 4, 59));
     QCOMPARE(vok::LastRunText(ended, true), QString("18:04 06/02/2025"));
-    QCOMPARE(vok::LastRunText(ended, false), kFailed + "18:04 06/02/2025");
+    QCOMPARE(vok::LastRunText(ended, false), Failed() + "18:04 06/02/2025");
   }
 
   // 2 June 2025 is a Monday.

@@ -17,6 +17,8 @@
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -25,7 +27,7 @@ using vok::SchedEntry;
 
 namespace {
 
-const QString kFailed = QStringLiteral("转换失败: ");
+QString Failed() { return vok::ResString(vok::kConversionFailed); }
 
 // The working state of the batch windows: each window's list rows.
 using Lists = QMap<QString, QStringList>;
@@ -335,8 +337,8 @@ class ScheduleWindowTest : public QObject {
       p.check();
       QVERIFY2(p.ran() == c.ran, c.what);
       QVERIFY2(p.journal.filter("overwrote").isEmpty(), c.what);
-      QVERIFY2(p.lastRuns().value(0).startsWith(kFailed + "18:0"), c.what);
-      QVERIFY2(p.logLines().value(0).startsWith("SchedConv:" + job + ", " + kFailed), c.what);
+      QVERIFY2(p.lastRuns().value(0).startsWith(Failed() + "18:0"), c.what);
+      QVERIFY2(p.logLines().value(0).startsWith("SchedConv:" + job + ", " + Failed()), c.what);
       QVERIFY2(p.lists == before, c.what);
       QVERIFY2(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty(), c.what);
       QVERIFY2(!gbSchedRun, c.what);
@@ -599,7 +601,7 @@ class ScheduleWindowTest : public QObject {
         {{1, "/home/ann/jobs/周报.qmj", "135", "18:00", "12/31/9999", "18:04 06/02/2025"},
          {1, "/home/ann/jobs/daily,web.qmj", "12345", "07:30", "", ""},
          {0, "/srv/convert/database.qmk", "7", "23:15", "06/30/2025",
-          kFailed + "23:17 06/01/2025"}});
+          Failed() + "23:17 06/01/2025"}});
     p.start();
     p.main->resize(1000, 560);
     p.main->SwitchForm(&p.scheduler());
