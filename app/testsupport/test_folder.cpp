@@ -20,6 +20,12 @@ TestProgramFolder::~TestProgramFolder() {
   }
 }
 
+TestConfigHome::TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+}
+
+TestConfigHome::~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
+
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

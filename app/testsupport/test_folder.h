@@ -26,6 +26,22 @@ class TestProgramFolder {
   QByteArray previous_;
 };
 
+// Points XDG_CONFIG_HOME, where the user's protection key lives
+// (frame/secret_store.h), at a new empty folder for the scope.
+class TestConfigHome {
+ public:
+  TestConfigHome();
+  ~TestConfigHome();
+  TestConfigHome(const TestConfigHome&) = delete;
+  TestConfigHome& operator=(const TestConfigHome&) = delete;
+
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previous_;
+};
+
 // The whole content of a file ("" when it cannot be read).
 QByteArray ReadBytes(const QString& path);
 // Writes the bytes as the whole file.

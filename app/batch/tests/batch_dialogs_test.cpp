@@ -20,31 +20,21 @@
 #include "batch/frmSelectDir.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/tests/dialog_helpers.h"
+#include "frame/frmMain.h"
 #include "frame/program_parts.h"
 #include "frame/wait_cursor.h"
-#include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
+using vok::test::Checked;
 using vok::test::Child;
+using vok::test::Choose;
 using vok::test::Click;
+using vok::test::CloseFromTitleBar;
 using vok::test::Type;
-
-namespace {
-
-void Choose(QDialog& d, const char* option) { Child<QRadioButton>(d, option)->setChecked(true); }
-
-// Closing the window from its title bar (a dialog only rejects while shown).
-void CloseFromTitleBar(QDialog& d) {
-  d.show();
-  d.close();
-}
-
-bool Checked(QDialog& d, const char* option) { return Child<QRadioButton>(d, option)->isChecked(); }
-
-}  // namespace
 
 class BatchDialogsTest : public QObject {
   Q_OBJECT
@@ -354,6 +344,16 @@ class BatchDialogsTest : public QObject {
       QVERIFY(progress->isVisible());
     }
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+
+  void progressHoldsTheRunAgainstTheTick() {
+    frmMain main{vok::ProgramParts{}};
+    {
+      dlgProgress progress;
+      QCOMPARE(progress.parentWidget(), &main);
+      QVERIFY(main.BatchRunning());
+    }
+    QVERIFY(!main.BatchRunning());
   }
 
   // ---- font map ----------------------------------------------------------

@@ -11,29 +11,22 @@
 #include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
+#include "batch/tests/dialog_helpers.h"
 #include "frame/program_parts.h"
-#include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
 using vok::DocTypeChoice;
+using vok::test::Checked;
 using vok::test::Child;
+using vok::test::Choose;
 using vok::test::Click;
+using vok::test::CloseFromTitleBar;
 using vok::test::Type;
 
 namespace {
-
-void Choose(QDialog& d, const char* option) { Child<QRadioButton>(d, option)->setChecked(true); }
-
-// Closing the window from its title bar (a dialog only rejects while shown).
-void CloseFromTitleBar(QDialog& d) {
-  d.show();
-  d.close();
-}
-
-bool Checked(QDialog& d, const char* option) { return Child<QRadioButton>(d, option)->isChecked(); }
 
 // The names of the enabled options of the type dialog, top to bottom.
 QStringList EnabledOptions(QDialog& d) {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "batch/batch_list_model.h"
@@ -22,20 +21,6 @@ using vok::Project;
 using vok::ProjectFileRow;
 
 namespace {
-
-// Points XDG_CONFIG_HOME (where the user's protection key lives) at a new
-// empty folder for the scope.
-class TestConfigHome {
- public:
-  TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-  }
-  ~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 // A project that uses every part of the format.
 Project FullProject() {
@@ -338,7 +323,7 @@ class ProjectFileTest : public QObject {
   // ---- the side file -------------------------------------------------------
 
   void sideFileRoundTripWithTheConnectionProtected() {
-    TestConfigHome home;
+    vok::TestConfigHome home;
     vok::TestProgramFolder folder;
     vok::SideFile side;
     side.projectFile = "/p/proj.qmj";
@@ -391,7 +376,7 @@ class ProjectFileTest : public QObject {
   }
 
   void aSideFileWithoutTablesHasNoConnection() {
-    TestConfigHome home;
+    vok::TestConfigHome home;
     vok::TestProgramFolder folder;
     vok::SideFile side;
     side.projectFile = "/p/x.qmj";
@@ -407,7 +392,7 @@ class ProjectFileTest : public QObject {
   }
 
   void badSideFilesAreRefused() {
-    TestConfigHome home;
+    vok::TestConfigHome home;
     vok::TestProgramFolder folder;
     QVERIFY(!vok::ReadSideFile(folder.path()));               // a folder
     QVERIFY(!vok::ReadSideFile(folder.file("missing.DBL")));  // nothing there

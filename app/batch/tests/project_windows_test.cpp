@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "batch/batch_file_list.h"
@@ -35,19 +34,6 @@
 using vok::BatchWindow;
 
 namespace {
-
-// Points XDG_CONFIG_HOME (the user's protection key) at a new empty folder.
-class TestConfigHome {
- public:
-  TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-  }
-  ~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 QStringList Texts(const QList<vok::TableName>& names) {
   QStringList texts;
@@ -116,7 +102,7 @@ class ProjectWindowsTest : public QObject {
 
  private:
   vok::TestProgramFolder folder_;
-  TestConfigHome home_;
+  vok::TestConfigHome home_;
 
   QString Path(const QString& name) const { return folder_.file(name); }
 
