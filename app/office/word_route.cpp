@@ -38,9 +38,16 @@ std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::
 bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
                          bool bB52GB, bool bL2R, office::ProgressSink* progress,
                          OfficeSession& office) {
+  return ConvertOfficeDocument("ConvertDOC", input, output, bCode, bPhrase, bB52GB, bL2R, progress,
+                               office);
+}
+
+bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
+                           bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
+                           office::ProgressSink* progress, OfficeSession& office) {
   SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R));
   WordRouteConverter converter(WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
-  const office::JobRequest request{"ConvertDOC", input.toStdString(), output.toStdString(), "",
+  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), "",
                                    CurrentConversionState()};
   const office::JobResult result = office.RunJob(request, converter, progress);
   LogJobResult(result);

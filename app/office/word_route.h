@@ -5,6 +5,7 @@
 #define VOKAPP_OFFICE_WORD_ROUTE_H_
 
 #include <QString>
+#include <string>
 
 #include "office/office_session.h"
 
@@ -40,6 +41,15 @@ class WordRouteConverter : public office::Converter {
 bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
                          bool bB52GB, bool bL2R, office::ProgressSink* progress = nullptr,
                          OfficeSession& office = OfficeSession::Program());
+
+// The same for any pass of the office ("ConvertDOC", "ConvertXLS",
+// "ConvertPPT"): the texts of every office route go through the engine with
+// the direction and column pair above. A pass the office does not know fails
+// the document with a record in the error log.
+bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
+                           bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
+                           office::ProgressSink* progress = nullptr,
+                           OfficeSession& office = OfficeSession::Program());
 
 }  // namespace vok
 
