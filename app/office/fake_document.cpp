@@ -99,6 +99,7 @@ class FakeShapeView : public Shape {
   }
   std::unique_ptr<Chart> ChartObject() override {
     state_->Check();
+    if (shape_->unreadable_chart) throw OfficeError("no readable chart");
     if (!shape_->chart) return nullptr;
     return std::make_unique<FakeChartView>(state_, &*shape_->chart);
   }

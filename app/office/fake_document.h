@@ -32,6 +32,7 @@ struct FakeShape {
   std::vector<FakeShape> members;  // a group's members
   std::vector<FakeText> cells;     // a table's cells
   std::optional<FakeChart> chart;
+  bool unreadable_chart = false;  // ChartObject throws: a chart object that is no chart
 };
 
 struct FakeSheet {

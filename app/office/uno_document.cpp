@@ -9,7 +9,15 @@
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/chart/XAxisXSupplier.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XChartDataArray.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/chart2/DataPointCustomLabelFieldType.hpp>
+#include <com/sun/star/chart2/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartTypeContainer.hpp>
+#include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
+#include <com/sun/star/chart2/XDataPointCustomLabelField.hpp>
+#include <com/sun/star/chart2/XDataSeries.hpp>
+#include <com/sun/star/chart2/XDataSeriesContainer.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -81,6 +89,9 @@ using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
 namespace {
+
+// The class of the office's chart objects.
+constexpr char kChartClassId[] = "12dcae26-281f-416f-a234-c3086127382e";
 
 OUString Ascii(const char* text) { return OUString::createFromAscii(text); }
 
@@ -314,11 +325,158 @@ class SimpleTextBody : public TextBody {
   Reference<css::text::XSimpleText> text_;
 };
 
+// Puts the East Asian font on the objects that have it.
+void SetFontOn(const std::vector<Reference<css::beans::XPropertySet>>& objects, const Text& name) {
+  const Any font(ToOUString(name));
+  for (const auto& o : objects) {
+    if (o.is() && o->getPropertySetInfo()->hasPropertyByName(Ascii("CharFontNameAsian")))
+      o->setPropertyValue(Ascii("CharFontNameAsian"), font);
+  }
+}
+
+// The data labels of a chart with texts of their own: the text fields of the
+// custom labels of its data points, one run per field.
+class DataLabelsBody : public TextBody {
+ public:
+  explicit DataLabelsBody(std::vector<Reference<css::beans::XPropertySet>> points)
+      : points_(std::move(points)) {}
+
+  std::vector<Text> Runs() override {
+    std::vector<Text> runs;
+    for (const auto& point : points_) {
+      for (const auto& field : TextFields(point)) runs.push_back(FromOUString(field->getString()));
+    }
+    return runs;
+  }
+  void SetRuns(const std::vector<Text>& texts) override {
+    size_t i = 0;
+    for (const auto& point : points_) {
+      Sequence<Reference<css::chart2::XDataPointCustomLabelField>> fields;
+      point->getPropertyValue(Ascii("CustomLabelFields")) >>= fields;
+      bool changed = false;
+      for (sal_Int32 f = 0; f < fields.getLength(); ++f) {
+        if (!IsText(fields[f]) || i >= texts.size()) continue;
+        const OUString text = ToOUString(texts[i++]);
+        if (fields[f]->getString() == text) continue;
+        fields[f]->setString(text);
+        changed = true;
+      }
+      // Set again, so that the point takes the changed fields as its own.
+      if (changed) point->setPropertyValue(Ascii("CustomLabelFields"), Any(fields));
+    }
+  }
+  void SetFont(const Text& name) override { SetFontOn(points_, name); }
+
+  // The points of a chart whose labels hold text fields.
+  static std::vector<Reference<css::beans::XPropertySet>> PointsOf(
+      const Reference<css::chart2::XChartDocument>& chart) {
+    std::vector<Reference<css::beans::XPropertySet>> points;
+    Reference<css::chart2::XCoordinateSystemContainer> systems(chart->getFirstDiagram(), UNO_QUERY);
+    if (!systems.is()) return points;
+    const auto coordinate_systems = systems->getCoordinateSystems();
+    for (sal_Int32 c = 0; c < coordinate_systems.getLength(); ++c) {
+      Reference<css::chart2::XChartTypeContainer> types(coordinate_systems[c], UNO_QUERY);
+      if (!types.is()) continue;
+      const auto chart_types = types->getChartTypes();
+      for (sal_Int32 t = 0; t < chart_types.getLength(); ++t) {
+        Reference<css::chart2::XDataSeriesContainer> container(chart_types[t], UNO_QUERY);
+        if (!container.is()) continue;
+        const auto series = container->getDataSeries();
+        for (sal_Int32 s = 0; s < series.getLength(); ++s) {
+          Reference<css::beans::XPropertySet> props(series[s], UNO_QUERY);
+          if (!props.is()) continue;
+          // Only points with properties of their own can have labels of their own.
+          Sequence<sal_Int32> indexes;
+          props->getPropertyValue(Ascii("AttributedDataPoints")) >>= indexes;
+          for (sal_Int32 i = 0; i < indexes.getLength(); ++i) {
+            Reference<css::beans::XPropertySet> point = series[s]->getDataPointByIndex(indexes[i]);
+            if (point.is() && !TextFields(point).empty()) points.push_back(point);
+          }
+        }
+      }
+    }
+    return points;
+  }
+
+ private:
+  static bool IsText(const Reference<css::chart2::XDataPointCustomLabelField>& field) {
+    return field.is() && field->getFieldType() == css::chart2::DataPointCustomLabelFieldType_TEXT;
+  }
+  static std::vector<Reference<css::chart2::XDataPointCustomLabelField>> TextFields(
+      const Reference<css::beans::XPropertySet>& point) {
+    std::vector<Reference<css::chart2::XDataPointCustomLabelField>> out;
+    if (!point->getPropertySetInfo()->hasPropertyByName(Ascii("CustomLabelFields"))) return out;
+    Sequence<Reference<css::chart2::XDataPointCustomLabelField>> fields;
+    point->getPropertyValue(Ascii("CustomLabelFields")) >>= fields;
+    for (sal_Int32 f = 0; f < fields.getLength(); ++f) {
+      if (IsText(fields[f])) out.push_back(fields[f]);
+    }
+    return out;
+  }
+
+  std::vector<Reference<css::beans::XPropertySet>> points_;
+};
+
+// The labels of a chart's own data table: the row descriptions (categories)
+// and the column descriptions (series names), one run each. The values stay.
+// Its font goes on the axes and the legend, which show those labels.
+class DataTableBody : public TextBody {
+ public:
+  DataTableBody(Reference<css::chart::XChartDocument> chart,
+                Reference<css::chart::XChartDataArray> data)
+      : chart_(std::move(chart)), data_(std::move(data)) {}
+
+  std::vector<Text> Runs() override {
+    std::vector<Text> runs;
+    const Sequence<OUString> rows = data_->getRowDescriptions();
+    const Sequence<OUString> columns = data_->getColumnDescriptions();
+    for (sal_Int32 i = 0; i < rows.getLength(); ++i) runs.push_back(FromOUString(rows[i]));
+    for (sal_Int32 i = 0; i < columns.getLength(); ++i) runs.push_back(FromOUString(columns[i]));
+    return runs;
+  }
+  void SetRuns(const std::vector<Text>& texts) override {
+    Sequence<OUString> rows = data_->getRowDescriptions();
+    Sequence<OUString> columns = data_->getColumnDescriptions();
+    if (texts.size() != static_cast<size_t>(rows.getLength() + columns.getLength()))
+      throw OfficeError("the chart's data table changed while it was converted");
+    bool rows_changed = false;
+    bool columns_changed = false;
+    size_t i = 0;
+    for (sal_Int32 r = 0; r < rows.getLength(); ++r, ++i) {
+      const OUString text = ToOUString(texts[i]);
+      if (rows[r] != text) rows[r] = text, rows_changed = true;
+    }
+    for (sal_Int32 c = 0; c < columns.getLength(); ++c, ++i) {
+      const OUString text = ToOUString(texts[i]);
+      if (columns[c] != text) columns[c] = text, columns_changed = true;
+    }
+    if (rows_changed) data_->setRowDescriptions(rows);
+    if (columns_changed) data_->setColumnDescriptions(columns);
+  }
+  void SetFont(const Text& name) override {
+    std::vector<Reference<css::beans::XPropertySet>> objects;
+    objects.emplace_back(chart_->getLegend(), UNO_QUERY);
+    Reference<css::beans::XPropertySet> diagram(chart_->getDiagram(), UNO_QUERY);
+    Reference<css::chart::XAxisXSupplier> x(diagram, UNO_QUERY);
+    if (x.is()) objects.push_back(x->getXAxis());
+    Reference<css::chart::XAxisYSupplier> y(diagram, UNO_QUERY);
+    if (y.is()) objects.push_back(y->getYAxis());
+    SetFontOn(objects, name);
+  }
+
+ private:
+  Reference<css::chart::XChartDocument> chart_;
+  Reference<css::chart::XChartDataArray> data_;
+};
+
 class UnoChart : public Chart {
  public:
   UnoChart(OUString name, Reference<css::chart::XChartDocument> chart)
       : name_(std::move(name)), chart_(std::move(chart)) {}
   Text Name() override { return FromOUString(name_); }
+  // The titles; the data labels with texts of their own; the labels of the
+  // chart's own data table (a chart on a sheet's cells has none: its labels
+  // are the cells').
   std::vector<std::unique_ptr<TextBody>> Texts() override {
     std::vector<Reference<css::beans::XPropertySet>> titles;
     Reference<css::beans::XPropertySet> props(chart_, UNO_QUERY_THROW);
@@ -337,6 +495,14 @@ class UnoChart : public Chart {
     std::vector<std::unique_ptr<TextBody>> out;
     if (!titles.empty())
       out.push_back(std::make_unique<PropertyBody>(titles, "String", "CharFontNameAsian"));
+    Reference<css::chart2::XChartDocument> chart2(chart_, UNO_QUERY);
+    if (chart2.is()) {
+      auto points = DataLabelsBody::PointsOf(chart2);
+      if (!points.empty()) out.push_back(std::make_unique<DataLabelsBody>(std::move(points)));
+      Reference<css::chart::XChartDataArray> data(chart_->getData(), UNO_QUERY);
+      if (chart2->hasInternalDataProvider() && data.is())
+        out.push_back(std::make_unique<DataTableBody>(chart_, data));
+    }
     return out;
   }
 
@@ -399,12 +565,20 @@ class UnoShape : public Shape {
     }
     return out;
   }
+  // A chart object whose object the office cannot read as a chart throws.
   std::unique_ptr<Chart> ChartObject() override {
-    if (type_ != "com.sun.star.drawing.OLE2Shape") return nullptr;
+    if (!type_.endsWith("OLE2Shape") && !type_.endsWith("ChartShape")) return nullptr;
     Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
+    // A chart placeholder not filled yet.
+    if (props->getPropertySetInfo()->hasPropertyByName(Ascii("IsEmptyPresentationObject")) &&
+        Get<bool>(props, "IsEmptyPresentationObject"))
+      return nullptr;
+    const bool is_chart = type_.endsWith("ChartShape") ||
+                          Get<OUString>(props, "CLSID").equalsIgnoreAsciiCase(Ascii(kChartClassId));
     Reference<css::chart::XChartDocument> chart(props->getPropertyValue(Ascii("Model")), UNO_QUERY);
-    if (!chart.is()) return nullptr;
-    return std::make_unique<UnoChart>(ToOUString(Name()), chart);
+    if (chart.is()) return std::make_unique<UnoChart>(ToOUString(Name()), chart);
+    if (is_chart) throw OfficeError("the chart object " + ToUtf8(Name()) + " is no readable chart");
+    return nullptr;
   }
 
  private:
