@@ -8,7 +8,8 @@ add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/impress_pass.cpp)
 target_include_directories(vok_office_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # LibreOffice: the URE headers of libreoffice-dev, the API headers generated
@@ -81,3 +82,10 @@ endfunction()
 vok_office_test(office_session_test)
 vok_office_test(writer_pass_test)
 vok_office_test(office_apps_test)
+
+add_executable(impress_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/impress_pass_test.cpp)
+target_link_libraries(impress_pass_test PRIVATE vok_office_core GTest::gtest_main)
+set_target_properties(impress_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
+gtest_discover_tests(impress_pass_test PROPERTIES LABELS app)
+vok_office_test(impress_office_test)
+target_compile_options(impress_office_test PRIVATE -Wno-deprecated-declarations)

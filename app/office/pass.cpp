@@ -2,9 +2,22 @@
 
 #include <exception>
 
+#include "office/impress_pass.h"
 #include "office/writer_pass.h"
 
 namespace vok::office {
+
+void PassContext::LogFailure(const std::string& procedure) {
+  std::string detail;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    detail = e.what();
+  } catch (...) {
+    detail = describe_ ? describe_() : "";
+  }
+  LogError(procedure, kRefusedCallNumber, FromUtf8(detail));
+}
 
 Text PassContext::Convert(const Text& text) {
   std::vector<Text> converted = converter_.Convert({text});
@@ -108,6 +121,7 @@ PassFunction FindPass(const std::string& name) {
       {"CopyDocument", CopyDocument},
       {"ConvertTexts", ConvertTexts},
       {"ConvertDOC", ConvertDOC},
+      {"ConvertPPT", ConvertPPT},
   };
   for (const auto& p : kPasses) {
     if (name == p.name) return p.pass;
@@ -119,6 +133,7 @@ JobResult RunJob(Office& office, const JobRequest& request, Converter& converter
                  ProgressSink* progress, FailureDescriber describe) {
   JobResult result;
   PassContext context(request, converter, progress, result);
+  context.set_describer(describe);
   const PassFunction pass = FindPass(request.pass);
   if (!pass) {
     context.LogError(request.pass, 5, FromUtf8("no such pass"));

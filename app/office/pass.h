@@ -61,6 +61,10 @@ struct JobResult {
 
 inline constexpr int kRefusedCallNumber = 51;
 
+// Inside a catch block: the text of a failure that is no std::exception (an
+// office's own exception types), "" when it cannot tell.
+using FailureDescriber = std::string (*)();
+
 class PassContext {
  public:
   PassContext(const JobRequest& request, Converter& converter, ProgressSink* progress,
@@ -78,12 +82,16 @@ class PassContext {
   void LogError(const std::string& procedure, int number, const Text& detail) {
     result_.errors.push_back({procedure, number, detail});
   }
+  // Inside a catch block: records the failure being handled under the procedure.
+  void LogFailure(const std::string& procedure);
+  void set_describer(FailureDescriber describe) { describe_ = describe; }
 
  private:
   const JobRequest& request_;
   Converter& converter_;
   ProgressSink* progress_;
   JobResult& result_;
+  FailureDescriber describe_ = nullptr;
 };
 
 // Building blocks of the passes. ConvertBody converts a body's runs in one
@@ -99,12 +107,8 @@ using PassFunction = bool (*)(Document& document, PassContext& context);
 // The pass of a name, or null. "CopyDocument" converts nothing (the open and
 // store alone); "ConvertTexts" converts every text of every kind of document
 // run by run, with the state's font, and the text properties; "ConvertDOC" is
-// the Writer pass (writer_pass.h).
+// the Writer pass (writer_pass.h), "ConvertPPT" the Impress pass (impress_pass.h).
 PassFunction FindPass(const std::string& name);
-
-// Inside a catch block: the text of a failure that is no std::exception (an
-// office's own exception types), "" when it cannot tell.
-using FailureDescriber = std::string (*)();
 
 // Opens the input, runs the pass and stores the output. Any failure is an
 // error record under the pass's name and gives ok false with nothing written;
