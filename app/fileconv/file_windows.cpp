@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "batch/batch_file_list.h"
 #include "batch/dlgHtmlSelect.h"
@@ -189,20 +190,34 @@ frmSpecConv::frmSpecConv(frmMain& main) : BatchWindow(main, kSpecDesign) {
 }
 
 void frmSpecConv::BuildBoxes() {
-  const auto caption = [this](const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text), toolbar());
-    label->setContentsMargins(Pixels(60), 0, Pixels(30), 0);
-    toolbar()->addWidget(label);
+  // Each encoding box under its caption; the phrase box level with them.
+  const auto column = [this](const char* captionName, const char* caption, const char* boxName,
+                             int widthTwips, const QList<vok::StringId>& items) {
+    auto* cell = new QWidget(toolbar());
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(Pixels(45), 0, 0, 0);
+    layout->setSpacing(0);
+    auto* label = new QLabel(QString::fromUtf8(caption), cell);
+    label->setObjectName(QString::fromLatin1(captionName));
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    layout->addWidget(label);
+    auto* box = new QComboBox(cell);
+    box->setObjectName(QString::fromLatin1(boxName));
+    box->setFixedWidth(Pixels(widthTwips));
+    for (vok::StringId item : items) box->addItem(vok::ResString(item));
+    layout->addWidget(box);
+    toolbar()->addWidget(cell);
+    return box;
   };
-  caption("输入文件");
-  cbInput = AddBox("cbInput", 1400,
+  cbInput = column("Text1", "输入文件", "cbInput", 1400,
                    {vok::kTraditionalBig5, vok::kTraditionalUnicode, vok::kSimplifiedGb,
                     vok::kSimplifiedUnicode});
-  caption("输出文件");
-  cbOutput = AddBox("cbOutput", 1400,
+  cbOutput = column("Text2", "输出文件", "cbOutput", 1400,
                     {vok::kSimplifiedGb, vok::kSimplifiedUnicode, vok::kTraditionalBig5,
                      vok::kTraditionalUnicode});
-  cbPhraseConv = AddBox("cbPhraseConv", 1640, {});
+  cbPhraseConv = column("", "", "cbPhraseConv", 1640, {});
   cbInput->setCurrentIndex(0);
   cbOutput->setCurrentIndex(0);
   RefillPhraseBox();

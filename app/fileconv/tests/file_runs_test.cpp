@@ -3,9 +3,13 @@
 // small site, the failures that mark only their row, and the scroll rule.
 #include "fileconv/file_runs.h"
 
+#include <unistd.h>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +21,7 @@
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/tests/dialog_helpers.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
@@ -34,6 +39,10 @@
 using vok::BatchWindow;
 using vok::ReadBytes;
 using vok::WriteBytes;
+using vok::test::Child;
+using vok::test::Click;
+using vok::test::CloseFromTitleBar;
+using vok::test::Type;
 
 namespace {
 
@@ -111,11 +120,13 @@ class FileRunsTest : public QObject {
 
  private slots:
   void initTestCase();
+  void specBoxes();
   void textFamilies_data();
   void textFamilies();
   void taggedWordRowGoesThroughADoubleByteCopy();
   void textWindowRunMarksEachRow();
   void htmlSiteRun();
+  void htmlDialogAnswers();
   void htmlFailuresMarkOnlyTheirRow();
   void wordRowsTakeTheWordRoute();
   void sameFileIsRefused();
@@ -143,6 +154,67 @@ void FileRunsTest::initTestCase() {
   }
 }
 
+// The three boxes as loading leaves them, the phrase items of every pair
+// chosen with the keyboard, and the rules for a box without a choice.
+void FileRunsTest::specBoxes() {
+  Program program;
+  auto& window = static_cast<frmSpecConv&>(program.Window("frmSpecConv"));
+  const auto items = [](QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  QCOMPARE(items(window.cbInput),
+           (QStringList{"繁体Big5", "繁体Unicode", "简体GB", "简体Unicode"}));
+  QCOMPARE(items(window.cbOutput),
+           (QStringList{"简体GB", "简体Unicode", "繁体Big5", "繁体Unicode"}));
+  QCOMPARE(window.cbPhraseConv->currentText(), QString("转码与转词"));
+
+  const auto choose = [](QComboBox* box, int index) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), index);
+  };
+  const QStringList change{"转码与转词", "只转码"};
+  const QStringList usage{"繁体用词最佳化", "简体用词最佳化"};
+  for (int in = 0; in < 4; ++in) {
+    for (int out = 0; out < 4; ++out) {
+      const bool sameScript = (in < 2) == (out >= 2);
+      // Either box's change refills the phrase box and selects its first item.
+      for (QComboBox* box : {window.cbInput, window.cbOutput}) {
+        choose(window.cbInput, box == window.cbInput ? (in + 1) % 4 : in);
+        choose(window.cbOutput, box == window.cbOutput ? (out + 1) % 4 : out);
+        choose(window.cbPhraseConv, 1);
+        choose(box, box == window.cbInput ? in : out);
+        QCOMPARE(items(window.cbPhraseConv), sameScript ? usage : change);
+        QCOMPARE(window.cbPhraseConv->currentIndex(), 0);
+      }
+    }
+  }
+
+  // Big5 to Traditional Unicode, Simplified usage: type 10, phrase flag 1.
+  choose(window.cbInput, 0);
+  choose(window.cbOutput, 3);
+  choose(window.cbPhraseConv, 1);
+  QVERIFY(window.GetSpecConvOptions());
+  QCOMPARE((QList<int>{window.nIOD, window.nIOP, window.bCode, window.bB52GB, window.bPhrase,
+                       window.bL2R}),
+           (QList<int>{10, 1, -1, -1, -1, -1}));
+  // No output choice: type and flag stay; the options follow the old flag.
+  choose(window.cbInput, 2);
+  window.cbOutput->setCurrentIndex(-1);
+  QVERIFY(window.GetSpecConvOptions());
+  QCOMPARE((QList<int>{window.nIOD, window.nIOP, window.bCode, window.bB52GB, window.bPhrase,
+                       window.bL2R}),
+           (QList<int>{10, 1, -1, 0, -1, -1}));
+  // No input choice: nothing changes.
+  choose(window.cbOutput, 2);
+  window.cbInput->setCurrentIndex(-1);
+  QVERIFY(window.GetSpecConvOptions());
+  QCOMPARE((QList<int>{window.nIOD, window.nIOP, window.bB52GB}), (QList<int>{10, 1, 0}));
+}
+
 void FileRunsTest::textFamilies_data() {
   QTest::addColumn<int>("input");
   QTest::addColumn<int>("output");
@@ -159,6 +231,8 @@ void FileRunsTest::textFamilies_data() {
       << 3 << 2 << Le(u"中国") << kBig5;
   QTest::newRow("Simplified Unicode in UTF-8 is read as UTF-8")
       << 3 << 2 << QByteArray("中国") << kBig5;
+  QTest::newRow("Traditional Unicode to Simplified Unicode")
+      << 1 << 1 << kMark + Le(u"中國") << kMark + Le(u"中国");
   QTest::newRow("UTF-8 with its mark to Traditional Unicode")
       << 3 << 3 << QByteArray("\xEF\xBB\xBF中国") << kMark + Le(u"中國");
 }
@@ -256,6 +330,7 @@ void FileRunsTest::textWindowRunMarksEachRow() {
   QVERIFY(QDir(program.Path("out")).isEmpty());
 }
 
+// The site through the window's open command and its folder dialog.
 void FileRunsTest::htmlSiteRun() {
   Program program;
   vok::ScopedScriptedDialogs ui;
@@ -266,30 +341,39 @@ void FileRunsTest::htmlSiteRun() {
   program.Write("site/sub/d.htm", kGb);
   BatchWindow& window = program.Window("frmHtmlConv");
   window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
-  Drop(window.list(), {program.Path("site")});
+  ui->answerDialog([&](QDialog& d) {
+    Type(d, "txtDir", program.Path("site"));
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_FILE_OPEN");
   vok::BatchListModel& rows = window.list().rows();
   QCOMPARE(rows.Count(), 4);
   int text = 0;
-  for (int row = 0; row < rows.Count(); ++row)
+  for (int row = 0; row < rows.Count(); ++row) {
+    QVERIFY(rows.RowWord(row) & MASK_ADD_TAG);
     if (rows.RowWord(row) & MASK_DOCTYPE_TXT) ++text;
+  }
   QCOMPARE(text, 3);
+  QVERIFY(window.Button("RUN")->isEnabled());
 
-  window.MenuProc("IDM_FILE_RUN");
+  window.Button("RUN")->trigger();
+  const QByteArray header =
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=BIG5\">\r\n"
+      "<META NAME=\"Zentrova\" CONTENT=\"Produced by Vokline product, ";
   const QByteArray a = ReadBytes(program.Path("out/site/a.htm"));
-  QVERIFY2(
-      a.startsWith("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=BIG5\">\r\n") ||
-          a.toUpper().startsWith("<META"),
-      a.constData());
-  QVERIFY(a.contains("Zentrova"));
-  QVERIFY(a.contains("charset=BIG5") || a.contains("CHARSET=BIG5"));
-  QVERIFY(!a.toLower().contains("gb2312"));
-  QVERIFY(a.endsWith(kBig5));
+  QVERIFY2(a.startsWith(header), a.constData());
+  QCOMPARE(a.count("\r\n"), 2);
+  QVERIFY(a.endsWith("\">\r\n<meta content=\"text/html; charset=BIG5\">" + kBig5));
+  QVERIFY(ReadBytes(program.Path("out/site/b.HTML")).startsWith(header));
+  QVERIFY(ReadBytes(program.Path("out/site/b.HTML")).endsWith(kBig5));
   QCOMPARE(ReadBytes(program.Path("out/site/c.gif")), ReadBytes(program.Path("site/c.gif")));
-  QVERIFY(ReadBytes(program.Path("out/site/sub/d.htm")).endsWith(kBig5));
+  QVERIFY(ReadBytes(program.Path("out/site/sub/d.htm")).endsWith("\r\n" + kBig5));
   for (int row = 0; row < rows.Count(); ++row) QVERIFY(vok::IsDone(rows.RowWord(row)));
   QCOMPARE(ui->messages.size(), 1);
   QCOMPARE(ui->messages[0].text,
            vok::ResString(vok::kHtmlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+  QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kInformation);
 
   // A second run converts nothing; a scheduled one shows no message either.
   QVERIFY(QDir(program.Path("out")).removeRecursively());
@@ -300,6 +384,56 @@ void FileRunsTest::htmlSiteRun() {
   QCOMPARE(ui->messages.size(), 1);
 }
 
+// The folder dialog's answers as the window sees them: the add-tag box, Cancel
+// and a title-bar close after an earlier OK, and no output folder set.
+void FileRunsTest::htmlDialogAnswers() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("site/a.htm", "<meta charset=gb2312>" + kGb);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  ui->answerDialog([&](QDialog& d) {
+    Type(d, "txtDir", program.Path("site"));
+    Child<QCheckBox>(d, "chkAddTag")->setChecked(false);
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_FILE_OPEN");
+  QCOMPARE(window.list().rows().Count(), 1);
+  QCOMPARE(window.list().rows().RowWord(0) & (MASK_ADD_TAG | MASK_DOCTYPE_TXT), MASK_DOCTYPE_TXT);
+  window.MenuProc("IDM_FILE_RUN");
+  // Converted, with neither the charset lines nor a rewritten declaration.
+  QCOMPARE(ReadBytes(program.Path("out/site/a.htm")), "<meta charset=gb2312>" + kBig5);
+
+  // Reopened: the values of the last OK; Cancel and a title-bar close add nothing.
+  QStringList seen;
+  ui->answerDialog([&](QDialog& d) {
+    seen << Child<QLineEdit>(d, "txtDir")->text()
+         << QString::number(Child<QCheckBox>(d, "chkAddTag")->isChecked());
+    Click(d, "cmdCancel");
+    return d.result();
+  });
+  ui->answerDialog([&](QDialog& d) {
+    CloseFromTitleBar(d);
+    return d.result();
+  });
+  window.MenuProc("IDM_FILE_OPEN");
+  window.MenuProc("IDM_FILE_OPEN");
+  QCOMPARE(seen, (QStringList{program.Path("site"), "0"}));
+  QCOMPARE(window.list().rows().Count(), 1);
+
+  // An output folder left empty: string 1009, nothing added.
+  vok::SharedOutputSettings() = {true, QString()};
+  ui->answerDialog([&](QDialog& d) {
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_FILE_OPEN");
+  QCOMPARE(window.list().rows().Count(), 1);
+  QCOMPARE(ui->messages.size(), 2);
+  QCOMPARE(ui->messages[1].text, vok::ResString(vok::kEmptyOutputFolder));
+  QCOMPARE(ui->dialogsShown.size(), 4);
+}
+
 void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
   Program program;
   vok::ScopedScriptedDialogs ui;
@@ -307,7 +441,13 @@ void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
   program.Write("site/keep.htm", kGb);
   program.Write("site/pic.gif", "GIF");
   program.Write("site/ok.gif", "GIF");
+  program.Write("site/ro.gif", "GIF");
   program.Write("blocker", "a file where a folder should be");
+  // A read-only folder; root writes into any folder, so for root the place is
+  // one of /proc, where no file can be made.
+  QVERIFY(QDir().mkpath(program.Path("ro")));
+  QVERIFY(QFile::setPermissions(program.Path("ro"), QFile::ReadOwner | QFile::ExeOwner));
+  const QString readOnly = ::geteuid() == 0 ? QStringLiteral("/proc/self") : program.Path("ro");
   QVERIFY(QFile::link(program.Path("site/keep.htm"), program.Path("link.htm")));
   BatchWindow& window = program.Window("frmHtmlConv");
   QVERIFY(window.GetConvertOption());
@@ -317,17 +457,21 @@ void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
       {program.Path("site/keep.htm"), program.Path("link.htm"), MASK_DOCTYPE_TXT, {}},
       {program.Path("site/pic.gif"), program.Path("blocker/pic.gif"), 0, {}},
       {program.Path("site/ok.gif"), program.Path("out/ok.gif"), 0, {}},
+      {program.Path("site/ro.gif"), readOnly + "/ro.gif", 0, {}},
   });
   QFile::remove(program.Path("site/gone.htm"));
   window.MenuProc("IDM_FILE_RUN");
   // The link to the input is refused like the same path: failed, done, input intact.
   QCOMPARE(ReadBytes(program.Path("site/keep.htm")), kGb);
   QCOMPARE(Words(window),
-           (QList<std::int32_t>{MASK_DOCTYPE_TXT, MASK_DOCTYPE_TXT | MASK_DONE, 0, MASK_DONE}));
-  for (int row : {0, 1, 2}) QCOMPARE(rows.StateText(row), QString("."));
+           (QList<std::int32_t>{MASK_DOCTYPE_TXT, MASK_DOCTYPE_TXT | MASK_DONE, 0, MASK_DONE, 0}));
+  for (int row : {0, 1, 2, 4}) QCOMPARE(rows.StateText(row), QString("."));
   QVERIFY(rows.StateText(3).isEmpty());
   QCOMPARE(ReadBytes(program.Path("out/ok.gif")), QByteArray("GIF"));
-  QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 2);
+  QVERIFY(!QFile::exists(readOnly + "/ro.gif"));
+  QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 3);
+  QCOMPARE(ui->messages.size(), 1);  // the end message: the run went on to the end
+  QFile::setPermissions(program.Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void FileRunsTest::wordRowsTakeTheWordRoute() {
@@ -412,6 +556,11 @@ void FileRunsTest::screenshots() {
   Program program;
   vok::ScopedScriptedDialogs ui;
   program.main->show();
+  // Laid out as the event loop leaves them.
+  const auto shot = [&](QWidget& widget, const char* name) {
+    QTest::qWait(100);
+    QVERIFY(widget.grab().save(dir + "/" + name));
+  };
   for (int i = 0; i < 4; ++i) program.Write(QStringLiteral("t%1.txt").arg(i), kBig5);
   program.Write("x.htm", kBig5);
   frmSpecConv& spec = program.Spec(0, 2, 0);
@@ -419,17 +568,25 @@ void FileRunsTest::screenshots() {
                      program.Path("t3.txt"), program.Path("x.htm")});
   QFile::remove(program.Path("t3.txt"));
   spec.MenuProc("IDM_FILE_RUN");
-  QVERIFY(program.main->grab().save(dir + "/text_file_window.png"));
+  shot(*program.main, "text_file_window.png");
 
   program.Write("site/a.htm", kGb);
   program.Write("site/b.html", kGb);
   program.Write("site/c.gif", "GIF");
   program.Write("site/sub/d.htm", kGb);
   BatchWindow& html = program.Window("frmHtmlConv");
-  Drop(html.list(), {program.Path("site")});
-  QVERIFY(program.main->grab().save(dir + "/html_window_listed.png"));
+  ui->answerDialog([&](QDialog& d) {
+    Type(d, "txtDir", program.Path("site"));
+    d.show();
+    shot(d, "html_select_dialog.png");
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  html.MenuProc("IDM_FILE_OPEN");
+  shot(*program.main, "html_window_listed.png");
+
   html.MenuProc("IDM_FILE_RUN");
-  QVERIFY(program.main->grab().save(dir + "/html_window_done.png"));
+  shot(*program.main, "html_window_done.png");
 }
 
 QTEST_MAIN(FileRunsTest)
