@@ -264,11 +264,18 @@ void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
   frmSpecConv& window = program.Spec(0, 1, 1);  // type 8
   QVERIFY(window.GetSpecConvOptions());
   QCOMPARE(window.nIOD, 8);
-  window.list().rows().Append({{program.Path("in/page.htm"),
-                                program.Path("out/page.htm"),
-                                MASK_DOCTYPE_DOC | MASK_ADD_TAG,
-                                {}}});
+  // Beside it, a row whose input is gone (the first step fails) and one whose
+  // output is a folder (the second step fails): no scratch file stays.
+  QVERIFY(QDir().mkpath(program.Path("out/folder.htm")));
+  program.Write("in/other.htm", kBig5);
+  constexpr std::int32_t kTagged = MASK_DOCTYPE_DOC | MASK_ADD_TAG;
+  window.list().rows().Append({
+      {program.Path("in/page.htm"), program.Path("out/page.htm"), kTagged, {}},
+      {program.Path("in/gone.htm"), program.Path("out/gone.htm"), kTagged, {}},
+      {program.Path("in/other.htm"), program.Path("out/folder.htm"), kTagged, {}},
+  });
   window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(Words(window), (QList<std::int32_t>{kTagged | MASK_DONE, kTagged, kTagged}));
   const QByteArray out = ReadBytes(program.Path("out/page.htm"));
   QVERIFY(out.startsWith(kMark));
   const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData() + 2),
@@ -279,6 +286,7 @@ void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
   QCOMPARE(ReadBytes(program.Path("out/page.htmtmp")), QByteArray("mine"));
   QCOMPARE(QDir(program.Path("out")).entryList(QDir::Files | QDir::Hidden),
            (QStringList{"page.htm", "page.htmtmp"}));
+  QVERIFY(QDir(program.Path("out/folder.htm")).isEmpty());
 }
 
 void FileRunsTest::textWindowRunMarksEachRow() {
