@@ -44,9 +44,9 @@ class PageTexts {
   void AddShapeText(Shape& shape, bool star_kept) {
     std::unique_ptr<TextBody> body = shape.Body();
     if (!body) return;
-    AddText(std::move(body), star_kept);
+    AddBodyText(std::move(body), star_kept);
   }
-  void AddText(std::unique_ptr<TextBody> body, bool star_kept) {
+  void AddBodyText(std::unique_ptr<TextBody> body, bool star_kept) {
     std::vector<Text> runs = body->Runs();
     const Text all = JoinedRuns(runs);
     if (all.empty() || (star_kept && all == u"*")) return;
@@ -158,7 +158,7 @@ void AddShape(Shape& shape, PageTexts& texts) {
   if (IsControl(type)) return;
   if (IsGroup(type)) return AddGroup(shape, texts);
   if (IsTable(type)) {
-    for (auto& cell : shape.Cells()) texts.AddText(std::move(cell), true);
+    for (auto& cell : shape.Cells()) texts.AddBodyText(std::move(cell), true);
     return;
   }
   std::unique_ptr<Chart> chart;
