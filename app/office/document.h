@@ -45,7 +45,8 @@ class TextBody {
   // Writes one text per run of Runs(), each keeping its run's formatting;
   // texts equal to the current ones are not written.
   virtual void SetRuns(const std::vector<Text>& texts) = 0;
-  // Puts the East Asian font on the whole body (Western fonts stay).
+  // Puts the East Asian font on the whole body (Western fonts stay; a text
+  // effect, whose text has one font, takes it as its Western font too).
   virtual void SetFont(const Text& name) = 0;
 };
 

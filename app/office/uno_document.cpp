@@ -228,8 +228,10 @@ class RunsBody : public TextBody {
  public:
   // `writer` for Writer's own texts, whose runs keep their formatting through
   // FormatKeeper; drawing texts take the new text as it is.
-  explicit RunsBody(std::vector<Reference<css::text::XText>> texts, bool writer = false)
-      : texts_(std::move(texts)), writer_(writer) {}
+  // `whole_font`: SetFont sets the Western font too (a fontwork's text has one font).
+  explicit RunsBody(std::vector<Reference<css::text::XText>> texts, bool writer = false,
+                    bool whole_font = false)
+      : texts_(std::move(texts)), writer_(writer), whole_font_(whole_font) {}
 
   std::vector<Text> Runs() override {
     std::vector<Text> runs;
@@ -254,9 +256,17 @@ class RunsBody : public TextBody {
   void SetFont(const Text& name) override {
     const Any font(ToOUString(name));
     Walk([&](const Reference<css::text::XTextRange>& r) {
-      Reference<css::beans::XPropertySet>(r, UNO_QUERY_THROW)
-          ->setPropertyValue(Ascii("CharFontNameAsian"), font);
+      Reference<css::beans::XPropertySet> props(r, UNO_QUERY_THROW);
+      props->setPropertyValue(Ascii("CharFontNameAsian"), font);
+      if (whole_font_) props->setPropertyValue(Ascii("CharFontName"), font);
     });
+    if (!whole_font_) return;
+    // The shape's own font, which the binary format keeps for a text effect.
+    for (const auto& text : texts_) {
+      Reference<css::beans::XPropertySet> shape(text, UNO_QUERY_THROW);
+      shape->setPropertyValue(Ascii("CharFontName"), font);
+      shape->setPropertyValue(Ascii("CharFontNameAsian"), font);
+    }
   }
 
  private:
@@ -265,6 +275,7 @@ class RunsBody : public TextBody {
   }
   std::vector<Reference<css::text::XText>> texts_;
   bool writer_;
+  bool whole_font_;
   FormatKeeper keeper_;
 };
 
@@ -539,7 +550,7 @@ class UnoShape : public Shape {
     if (IsGroup() || IsTable()) return nullptr;
     Reference<css::text::XText> text(shape_, UNO_QUERY);
     if (!text.is()) return nullptr;
-    return std::make_unique<RunsBody>(std::vector{text});
+    return std::make_unique<RunsBody>(std::vector{text}, false, IsFontwork());
   }
   std::vector<std::unique_ptr<Shape>> Members() override {
     if (!IsGroup()) return {};
@@ -584,6 +595,22 @@ class UnoShape : public Shape {
  private:
   bool IsGroup() const { return type_ == "com.sun.star.drawing.GroupShape"; }
   bool IsTable() const { return type_.endsWith("TableShape"); }
+  // A custom shape whose text follows a path: a text effect.
+  bool IsFontwork() const {
+    if (type_ != "com.sun.star.drawing.CustomShape") return false;
+    Sequence<css::beans::PropertyValue> geometry;
+    Reference<css::beans::XPropertySet>(shape_, UNO_QUERY_THROW)
+        ->getPropertyValue(Ascii("CustomShapeGeometry")) >>= geometry;
+    for (sal_Int32 i = 0; i < geometry.getLength(); ++i) {
+      Sequence<css::beans::PropertyValue> path;
+      if (geometry[i].Name != "TextPath" || !(geometry[i].Value >>= path)) continue;
+      for (sal_Int32 k = 0; k < path.getLength(); ++k) {
+        bool on = false;
+        if (path[k].Name == "TextPath" && (path[k].Value >>= on) && on) return true;
+      }
+    }
+    return false;
+  }
 
   Reference<css::drawing::XShape> shape_;
   OUString type_;

@@ -101,6 +101,7 @@ class PresentationBuilder {
     SetText(Add(slide, "com.sun.star.drawing.TextShape", 1000, 9000), "文本简体");
     SetText(Add(slide, "com.sun.star.drawing.TextShape", 1000, 12000), "*");
     Group(slide, "组一简体", "组二简体", 14000);
+    AddFontwork(slide);
     auto table = Add(slide, "com.sun.star.drawing.TableShape", 12000, 9000);
     Reference<css::table::XCellRange> cells(
         Reference<css::beans::XPropertySet>(table, UNO_QUERY_THROW)->getPropertyValue("Model"),
@@ -166,6 +167,21 @@ class PresentationBuilder {
     both->add(a);
     both->add(b);
     Reference<css::drawing::XShapeGrouper>(page, UNO_QUERY_THROW)->group(both);
+  }
+  // Text as a text effect: a fontwork shape.
+  void AddFontwork(const Reference<css::drawing::XShapes>& slide) {
+    auto shape = Add(slide, "com.sun.star.drawing.CustomShape", 18000, 12000);
+    Sequence<css::beans::PropertyValue> path(1);
+    path[0].Name = "TextPath";
+    path[0].Value <<= true;
+    Sequence<css::beans::PropertyValue> geometry(2);
+    geometry[0].Name = "Type";
+    geometry[0].Value <<= OUString("fontwork-plain-text");
+    geometry[1].Name = "TextPath";
+    geometry[1].Value <<= path;
+    Reference<css::beans::XPropertySet>(shape, UNO_QUERY_THROW)
+        ->setPropertyValue("CustomShapeGeometry", Any(geometry));
+    SetText(shape, "艺术字简体");
   }
   // A chart of its own data: a title, row and column labels, numbers, and a
   // data label with a text of its own.
@@ -302,8 +318,11 @@ std::map<std::string, std::string> AsianFonts(const std::string& path) {
         continue;
       OUString font;
       props->getPropertyValue("CharFontNameAsian") >>= font;
-      fonts[where + office::ToUtf8(office::FromOUString(text->getString()))] =
-          office::ToUtf8(office::FromOUString(font));
+      OUString western;
+      props->getPropertyValue("CharFontName") >>= western;
+      const std::string key = where + office::ToUtf8(office::FromOUString(text->getString()));
+      fonts[key] = office::ToUtf8(office::FromOUString(font));
+      fonts["western " + key] = office::ToUtf8(office::FromOUString(western));
     }
   }
   Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
@@ -355,8 +374,9 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
     EXPECT_EQ(after, expected) << "before:\n" << Lines(before) << "after:\n" << all;
     for (const char* line :
          {"Title 簡體", "slide 標題簡體", "slide 副標題簡體", "slide 文本簡體", "slide *",
-          "slide member 组一簡體", "slide member 组二簡體", "slide cell 单元簡體", "notes 備註簡體",
-          "slide chart 圖錶簡體", "master 母版簡體", "master *", "master member 母组簡體"}) {
+          "slide 艺术字簡體", "slide member 组一簡體", "slide member 组二簡體",
+          "slide cell 单元簡體", "notes 備註簡體", "slide chart 圖錶簡體", "master 母版簡體",
+          "master *", "master member 母组簡體"}) {
       EXPECT_TRUE(Contains(after, line)) << line << "\n" << all;
     }
     // Slide names are kept by the office's own format only.
@@ -367,6 +387,8 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
     // The target font on converted texts, on the master too; none on "*".
     const std::map<std::string, std::string> fonts = AsianFonts(Out("out" + ext));
     EXPECT_EQ(fonts.at("slide 文本簡體"), "細明體");
+    EXPECT_EQ(fonts.at("slide 艺术字簡體"), "細明體");
+    EXPECT_EQ(fonts.at("western slide 艺术字簡體"), "細明體");
     EXPECT_EQ(fonts.at("master 母版簡體"), "細明體");
     EXPECT_NE(fonts.at("slide *"), "細明體");
     EXPECT_NE(fonts.at("master *"), "細明體");
