@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -18,6 +19,7 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
+#include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
@@ -127,6 +129,7 @@ class FileRunsTest : public QObject {
   void textWindowRunMarksEachRow();
   void htmlSiteRun();
   void htmlDialogAnswers();
+  void htmlTypeAndOutputCommands();
   void htmlFailuresMarkOnlyTheirRow();
   void wordRowsTakeTheWordRoute();
   void sameFileIsRefused();
@@ -440,6 +443,53 @@ void FileRunsTest::htmlDialogAnswers() {
   QCOMPARE(ui->messages.size(), 2);
   QCOMPARE(ui->messages[1].text, vok::ResString(vok::kEmptyOutputFolder));
   QCOMPARE(ui->dialogsShown.size(), 4);
+}
+
+// The type and output editors of the HTML window: the HTML choice widens the
+// extension list and types every listed file of it; the output editor offers
+// the row's add-tag choice.
+void FileRunsTest::htmlTypeAndOutputCommands() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("site/a.htm", kGb);
+  program.Write("site/b.asp", kGb);
+  program.Write("site/c.asp", kGb);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  Drop(window.list(), {program.Path("site")});
+  vok::BatchListModel& rows = window.list().rows();
+  QCOMPARE(rows.Count(), 3);
+  QCOMPARE(rows.Input(1), program.Path("site/b.asp"));
+  QCOMPARE(rows.RowWord(1) & vok::kDocTypeBits, 0);
+
+  window.list().SelectRow(1);
+  ui->answerDialog([&](QDialog& d) {
+    Child<QPlainTextEdit>(d, "txtExt")->setPlainText("*.htm\n*.asp");
+    d.findChild<QRadioButton*>("optHtml")->setChecked(true);
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_EDIT_TYPE");
+  QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
+  for (int row = 0; row < 3; ++row) QVERIFY(rows.RowWord(row) & MASK_DOCTYPE_TXT);
+  QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QString("*.htm\r\n*.asp"));
+
+  window.list().SelectRow(0);
+  bool tagOffered = false;
+  ui->answerDialog([&](QDialog& d) {
+    tagOffered = Child<QCheckBox>(d, "chkAddTag")->isVisibleTo(&d);
+    Type(d, "txtOutput", program.Path("other/a.htm"));
+    Child<QCheckBox>(d, "chkAddTag")->setChecked(false);
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_EDIT_DIRSETTING");
+  QVERIFY(tagOffered);
+  QCOMPARE(rows.Output(0), program.Path("other/a.htm"));
+  QVERIFY(!(rows.RowWord(0) & MASK_ADD_TAG));
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("other/a.htm")), kBig5);
+  QVERIFY(ReadBytes(program.Path("out/site/b.asp")).contains("Zentrova"));
+  gcolHtmlExt = {"htm", "html"};
 }
 
 void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
