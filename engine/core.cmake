@@ -4,7 +4,6 @@ target_sources(vokc_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine_string.cc
   ${CMAKE_CURRENT_LIST_DIR}/ptr_array.cc
   ${CMAKE_CURRENT_LIST_DIR}/int_key_map.cc
-  ${CMAKE_CURRENT_LIST_DIR}/str_key_map.cc
   ${CMAKE_CURRENT_LIST_DIR}/phrase_item.cc
   ${CMAKE_CURRENT_LIST_DIR}/phrase_index.cc
   ${CMAKE_CURRENT_LIST_DIR}/phrase_table.cc

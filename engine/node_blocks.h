@@ -1,4 +1,4 @@
-// Node blocks for the engine's hash maps.
+// Node blocks for the engine's hash map.
 //
 // A map takes its nodes from blocks of `block_size` nodes rather than one
 // allocation per node: building a large table's index then costs one

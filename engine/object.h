@@ -31,7 +31,6 @@ enum ObjectTag : uint32_t {
   kTagRtfNode = 0xC0000500u,
   kTagPhraseItem = 0xA0A0A0A3u,
   kTagPtrArray = 0xA0A00000u,
-  kTagStrKeyMap = 0xA0A00102u,
   kTagIntKeyMap = 0xA0A00103u,
   kTagPhraseIndex = 0xA0A00104u,
   kTagNarrowStr = 0xB0A00001u,
@@ -94,9 +93,8 @@ bool IsLiveHandle(const void* value, uint32_t tag, uint32_t size_word, HandleTes
 
 template <class T>
 T* AsHandle(const void* value, uint32_t tag, HandleTest test) noexcept {
-  return IsLiveHandle(value, tag, SizeWordOf<T>(), test)
-             ? static_cast<T*>(const_cast<void*>(value))
-             : nullptr;
+  return IsLiveHandle(value, tag, SizeWordOf<T>(), test) ? static_cast<T*>(const_cast<void*>(value))
+                                                         : nullptr;
 }
 
 // Releases a live handle object: unregisters it, clears its tag word, runs its

@@ -235,63 +235,20 @@ Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction,
   });
 }
 
-Status ConvertDBToDBByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
-                           std::string* out, int32_t* kind) {
-  std::optional<uint32_t> pair = PairForSwitch(false, direction, phrase);
-  if (!pair) return Status::kBadArgument;
-  return ConvertDBToDB(stmt, in, direction, *pair, out, kind);
-}
-
-Status ConvertDBToUniByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
-                            std::u16string* out, int32_t* kind) {
-  std::optional<uint32_t> pair = PairForSwitch(true, direction, phrase);
-  if (!pair) return Status::kBadArgument;
-  return ConvertDBToUni(stmt, in, direction, *pair, out, kind);
-}
-
-Status ConvertUniToDBByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
-                            bool phrase, std::string* out, int32_t* kind) {
-  std::optional<uint32_t> pair = PairForSwitch(true, direction, phrase);
-  if (!pair) return Status::kBadArgument;
-  return ConvertUniToDB(stmt, in, direction, *pair, out, kind);
-}
-
-Status ConvertUniToUniByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
-                             bool phrase, std::u16string* out, int32_t* kind) {
-  std::optional<uint32_t> pair = PairForSwitch(false, direction, phrase);
-  if (!pair) return Status::kBadArgument;
-  return ConvertUniToUni(stmt, in, direction, *pair, out, kind);
-}
-
-namespace {
-
-template <class Char>
-Status ReplacePhrases(EngineStmt& stmt, std::basic_string_view<Char> in, bool traditional,
-                      uint32_t pair, bool master, std::basic_string<Char>* out) {
+Status ReplacePhrasesDB(EngineStmt& stmt, std::string_view in, bool traditional, uint32_t pair,
+                        bool master, std::string* out) {
   if (!IsValidPair(pair) || !UserPassRuns(pair)) return Status::kBadArgument;
   EngineEnv* env = stmt.live_env();
   if (!env) return Status::kEnvGone;
   return Guarded([&] {
-    std::basic_string<Char> text;
+    std::string text;
     if (!in.empty()) {
-      PassShape shape{std::is_same_v<Char, char16_t>, traditional, pair, master};
+      PassShape shape{false, traditional, pair, master};
       RunPhrasePass(stmt, *env, shape, in, &text);
     }
     *out = std::move(text);
     return Status::kOk;
   });
-}
-
-}  // namespace
-
-Status ReplacePhrasesDB(EngineStmt& stmt, std::string_view in, bool traditional, uint32_t pair,
-                        bool master, std::string* out) {
-  return ReplacePhrases<char>(stmt, in, traditional, pair, master, out);
-}
-
-Status ReplacePhrasesUni(EngineStmt& stmt, std::u16string_view in, bool traditional, uint32_t pair,
-                         bool master, std::u16string* out) {
-  return ReplacePhrases<char16_t>(stmt, in, traditional, pair, master, out);
 }
 
 }  // namespace vok

@@ -73,17 +73,6 @@ Status ConvertUniToUni(EngineStmt& stmt, std::u16string_view in, int32_t directi
 Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction, uint32_t pair,
                        std::u16string* out, int32_t* kind = nullptr);
 
-// The same with a phrase switch in place of the pair (PairForSwitch); a
-// direction outside 0 to 3 gives kBadArgument before any other check.
-Status ConvertDBToDBByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
-                           std::string* out, int32_t* kind = nullptr);
-Status ConvertDBToUniByFlag(EngineStmt& stmt, std::string_view in, int32_t direction, bool phrase,
-                            std::u16string* out, int32_t* kind = nullptr);
-Status ConvertUniToDBByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
-                            bool phrase, std::string* out, int32_t* kind = nullptr);
-Status ConvertUniToUniByFlag(EngineStmt& stmt, std::u16string_view in, int32_t direction,
-                             bool phrase, std::u16string* out, int32_t* kind = nullptr);
-
 // One phrase pass over text in `traditional` (else Simplified) script: the
 // master pass (`master`, the environment's master table alone) or the user
 // pass (the statement's user tables in list order; it empties the phrase log
@@ -94,8 +83,6 @@ Status ConvertUniToUniByFlag(EngineStmt& stmt, std::u16string_view in, int32_t d
 // kEnvGone. Empty input gives empty output and leaves the log alone.
 Status ReplacePhrasesDB(EngineStmt& stmt, std::string_view in, bool traditional, uint32_t pair,
                         bool master, std::string* out);
-Status ReplacePhrasesUni(EngineStmt& stmt, std::u16string_view in, bool traditional, uint32_t pair,
-                         bool master, std::u16string* out);
 
 }  // namespace vok
 

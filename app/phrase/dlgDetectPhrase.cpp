@@ -126,8 +126,6 @@ void dlgDetectPhrase::Browse(int step) {
   GetAmbiguousGroup(number - 1);
 }
 
-void dlgDetectPhrase::SetStatus(bool bActive) { lst_->SetSelectedUsed(bActive); }
-
 void dlgDetectPhrase::SaveResult() {
   KeepShownSet();
   for (const QList<vok::ReviewEntry>& set : sets_) vok::WriteReviewChanges(set);

@@ -40,8 +40,6 @@ class dlgDetectPhrase final : public QDialog {
   const QList<QList<vok::ReviewEntry>>& Sets() const { return sets_; }
   // Shows the set (from 0) in the grid.
   void GetAmbiguousGroup(int set);
-  // Marks the selected rows of the set on screen used or not used.
-  void SetStatus(bool bActive);
   // Writes every change of every set to the tables.
   void SaveResult();
 

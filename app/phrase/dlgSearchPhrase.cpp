@@ -111,8 +111,6 @@ bool dlgSearchPhrase::ShowModal() {
   return ok_;
 }
 
-void dlgSearchPhrase::SetStatus(bool bActive) { lst_->SetSelectedUsed(bActive); }
-
 void dlgSearchPhrase::cmdSearch_Click() {
   // The tables hold Big5 after the master table's pass: search for the text
   // in the form an item typed the same way would store.

@@ -37,8 +37,6 @@ class dlgSearchPhrase final : public QDialog {
   // Opens the dialog in replace mode, or switches the open dialog to it;
   // returns the OK flag.
   bool ReplaceString();
-  // Marks the selected result rows used or not used.
-  void SetStatus(bool bActive);
 
   vok::ReviewGrid* lst() const { return lst_; }
   bool ReplaceMode() const { return replaceMode_; }

@@ -8,7 +8,6 @@
 #include "int_key_map.h"
 #include "phrase_index.h"
 #include "ptr_array.h"
-#include "str_key_map.h"
 
 namespace vok {
 namespace {
@@ -116,33 +115,6 @@ TEST(IntKeyMapTest, IteratesBucketsInOrderEachFromItsHead) {
   std::vector<int> order;
   for (const IntKeyMap::Node* n = map.First(); n; n = map.Next(n)) order.push_back(n->key);
   EXPECT_EQ(order, (std::vector<int>{1, 0x200, 0x10, 0x20}));
-}
-
-TEST(StrKeyMapTest, HashesSignedBytesAndOwnsItsKeys) {
-  EXPECT_EQ(StrKeyMap::Hash(""), 0u);
-  EXPECT_EQ(StrKeyMap::Hash("ab"), 97u * 33 + 98);
-  // 0xA4 counts as -92.
-  EXPECT_EQ(StrKeyMap::Hash("\xA4"), static_cast<uint32_t>(-92));
-
-  StrKeyMap map(10);
-  char key[] = "phrase";
-  EXPECT_TRUE(map.AddIfAbsent(key, 7));
-  std::strcpy(key, "change");  // the map kept its own copy
-  int32_t value = 0;
-  EXPECT_TRUE(map.Lookup("phrase", &value));
-  EXPECT_EQ(value, 7);
-  EXPECT_FALSE(map.AddIfAbsent("phrase", 8));
-  map.Lookup("phrase", &value);
-  EXPECT_EQ(value, 7);
-
-  map.AddIfAbsent("other", 1);
-  int seen = 0;
-  for (const StrKeyMap::Node* n = map.First(); n; n = map.Next(n)) ++seen;
-  EXPECT_EQ(seen, 2);
-  EXPECT_TRUE(map.Remove("phrase"));
-  EXPECT_TRUE(map.Remove("other"));
-  EXPECT_FALSE(map.has_bucket_array());
-  EXPECT_EQ(map.block_count(), 0);
 }
 
 TEST(EngineStringTest, EmptyStringsShareTheStaticText) {
