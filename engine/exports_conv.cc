@@ -1,10 +1,11 @@
 // Exported entries of the string conversions, their results and the phrase
 // log. Each entry checks its arguments in the documented order, before it
 // changes anything, and forwards to the pipelines (pipeline.h), the result
-// object (conv_result.h) or the log (phrase_log.h).
+// object (conv_result.h) or the log (phrase_log.h), all inside GuardedExport
+// (export_guard.h). The entries that return a length, a pointer or nothing
+// only read what a result already holds and cannot throw.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "conv_result.h"
 #include "copy_out.h"
+#include "export_guard.h"
 #include "phrase_item.h"
 #include "phrase_log.h"
 #include "pipeline.h"
@@ -74,11 +76,7 @@ int ConvertString(VokHandle stmt_handle, const InChar* text, int count, int dire
     // copies them as bytes (memcpy), never reading them as char16_t, and
     // unlike resize and memcpy it writes each unit once.
     std::u16string in;
-    try {
-      in.assign(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-      return VOK_E_NOMEM;
-    }
+    in.assign(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(count));
     if constexpr (kTo == Family::kUni) {
       // A conversion that changes nothing returns this copy itself.
       s = vok::ConvertUniToUni(*stmt, std::move(in), direction, column_pair, &converted, &kind);
@@ -112,65 +110,85 @@ extern "C" {
 
 int _VokConvertStringDD(VokHandle stmt, const char* text, int count, int direction, int phrase,
                         VokHandle* result) {
-  return ConvertStringBySwitch<Family::kDB, Family::kDB>(stmt, text, count, direction, phrase,
-                                                         result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertStringBySwitch<Family::kDB, Family::kDB>(stmt, text, count, direction, phrase,
+                                                           result);
+  });
 }
 
 int _VokConvertStringDU(VokHandle stmt, const char* text, int count, int direction, int phrase,
                         VokHandle* result) {
-  return ConvertStringBySwitch<Family::kDB, Family::kUni>(stmt, text, count, direction, phrase,
-                                                          result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertStringBySwitch<Family::kDB, Family::kUni>(stmt, text, count, direction, phrase,
+                                                            result);
+  });
 }
 
 int _VokConvertStringUD(VokHandle stmt, const VokWChar* text, int count, int direction, int phrase,
                         VokHandle* result) {
-  return ConvertStringBySwitch<Family::kUni, Family::kDB>(stmt, text, count, direction, phrase,
-                                                          result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertStringBySwitch<Family::kUni, Family::kDB>(stmt, text, count, direction, phrase,
+                                                            result);
+  });
 }
 
 int _VokConvertStringUU(VokHandle stmt, const VokWChar* text, int count, int direction, int phrase,
                         VokHandle* result) {
-  return ConvertStringBySwitch<Family::kUni, Family::kUni>(stmt, text, count, direction, phrase,
-                                                           result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertStringBySwitch<Family::kUni, Family::kUni>(stmt, text, count, direction, phrase,
+                                                             result);
+  });
 }
 
 int _VokConvertStringDDEx(VokHandle stmt, const char* text, int count, int direction, int pair,
                           VokHandle* result) {
-  return ConvertString<Family::kDB, Family::kDB>(stmt, text, count, direction, pair, result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertString<Family::kDB, Family::kDB>(stmt, text, count, direction, pair, result);
+  });
 }
 
 int _VokConvertStringDUEx(VokHandle stmt, const char* text, int count, int direction, int pair,
                           VokHandle* result) {
-  return ConvertString<Family::kDB, Family::kUni>(stmt, text, count, direction, pair, result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertString<Family::kDB, Family::kUni>(stmt, text, count, direction, pair, result);
+  });
 }
 
 int _VokConvertStringUDEx(VokHandle stmt, const VokWChar* text, int count, int direction, int pair,
                           VokHandle* result) {
-  return ConvertString<Family::kUni, Family::kDB>(stmt, text, count, direction, pair, result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertString<Family::kUni, Family::kDB>(stmt, text, count, direction, pair, result);
+  });
 }
 
 int _VokConvertStringUUEx(VokHandle stmt, const VokWChar* text, int count, int direction, int pair,
                           VokHandle* result) {
-  return ConvertString<Family::kUni, Family::kUni>(stmt, text, count, direction, pair, result);
+  return vok::GuardedExport([&]() -> int {
+    return ConvertString<Family::kUni, Family::kUni>(stmt, text, count, direction, pair, result);
+  });
 }
 
 // --- Results ---
 
 int _VokGetDBStr(VokHandle handle, char* buf, int* count) {
-  if (!buf || !count) return VOK_E_ARG;
-  ConvResult* result = ConvResult::FromHandle(handle);
-  if (!result) return VOK_E_HANDLE;
-  if (*count < 0) return VOK_E_ARG;
-  return Code(result->ReadDB(buf, count));
+  return vok::GuardedExport([&]() -> int {
+    if (!buf || !count) return VOK_E_ARG;
+    ConvResult* result = ConvResult::FromHandle(handle);
+    if (!result) return VOK_E_HANDLE;
+    if (*count < 0) return VOK_E_ARG;
+    return Code(result->ReadDB(buf, count));
+  });
 }
 
 int _VokGetUniStr(VokHandle handle, VokWChar* buf, int* count) {
-  if (!buf || !count) return VOK_E_ARG;
-  ConvResult* result = ConvResult::FromHandle(handle);
-  if (!result) return VOK_E_HANDLE;
-  if (*count < 0) return VOK_E_ARG;
-  // The result's units are copied byte for byte into the caller's.
-  return Code(result->ReadUni(reinterpret_cast<char16_t*>(buf), count));
+  return vok::GuardedExport([&]() -> int {
+    if (!buf || !count) return VOK_E_ARG;
+    ConvResult* result = ConvResult::FromHandle(handle);
+    if (!result) return VOK_E_HANDLE;
+    if (*count < 0) return VOK_E_ARG;
+    // The result's units are copied byte for byte into the caller's.
+    return Code(result->ReadUni(reinterpret_cast<char16_t*>(buf), count));
+  });
 }
 
 int _VokGetDBLen(VokHandle handle) {
@@ -210,47 +228,55 @@ void _VokDumpUnicode(const VokWChar* data, int count) {
 // --- Phrase log ---
 
 int _VokEnablePhraseLog(VokHandle handle, int on) {
-  EngineStmt* stmt = EngineStmt::FromHandle(handle);
-  if (!stmt) return VOK_E_HANDLE;
-  if (!on) {
-    stmt->ReplacePhraseLog(nullptr);
-  } else if (!stmt->phrase_log()) {
-    PhraseLog* log = PhraseLog::NewHandle();
-    if (!log) return VOK_E_NOMEM;
-    stmt->ReplacePhraseLog(log);
-  }
-  return VOK_OK;
+  return vok::GuardedExport([&]() -> int {
+    EngineStmt* stmt = EngineStmt::FromHandle(handle);
+    if (!stmt) return VOK_E_HANDLE;
+    if (!on) {
+      stmt->ReplacePhraseLog(nullptr);
+    } else if (!stmt->phrase_log()) {
+      PhraseLog* log = PhraseLog::NewHandle();
+      if (!log) return VOK_E_NOMEM;
+      stmt->ReplacePhraseLog(log);
+    }
+    return VOK_OK;
+  });
 }
 
 int _VokGetPhraseLog(VokHandle handle, VokHandle* log) {
-  const EngineStmt* stmt = EngineStmt::FromHandle(handle);
-  if (!stmt) return VOK_E_HANDLE;
-  if (!log) return VOK_E_ARG;
-  *log = stmt->phrase_log();
-  return VOK_OK;
+  return vok::GuardedExport([&]() -> int {
+    const EngineStmt* stmt = EngineStmt::FromHandle(handle);
+    if (!stmt) return VOK_E_HANDLE;
+    if (!log) return VOK_E_ARG;
+    *log = stmt->phrase_log();
+    return VOK_OK;
+  });
 }
 
 int _VokPhraseLogGetItemCount(VokHandle handle, int* count) {
-  const PhraseLog* log = PhraseLog::FromHandle(handle);
-  if (!log) return VOK_E_HANDLE;
-  if (!count) return VOK_E_ARG;
-  *count = log->count();
-  return VOK_OK;
+  return vok::GuardedExport([&]() -> int {
+    const PhraseLog* log = PhraseLog::FromHandle(handle);
+    if (!log) return VOK_E_HANDLE;
+    if (!count) return VOK_E_ARG;
+    *count = log->count();
+    return VOK_OK;
+  });
 }
 
 int _VokPhraseLogGetItem(VokHandle handle, int index, int* src_pos, char* src, int* src_len,
                          int* tgt_pos, char* tgt, int* tgt_len) {
-  const PhraseLog* log = PhraseLog::FromHandle(handle);
-  if (!log) return VOK_E_HANDLE;
-  if (index < 0 || index >= log->count()) return VOK_E_ARG;
-  if (!src_pos || !src || !src_len || !tgt_pos || !tgt || !tgt_len) return VOK_E_ARG;
-  if (*src_len <= 0 || *tgt_len <= 0) return VOK_E_ARG;
-  const vok::PhraseLogEntry& e = log->entry(index);
-  *src_pos = e.source_pos;
-  *tgt_pos = e.target_pos;
-  *src_len = vok::CopyOutText(e.source, src, *src_len);
-  *tgt_len = vok::CopyOutText(e.target, tgt, *tgt_len);
-  return VOK_OK;
+  return vok::GuardedExport([&]() -> int {
+    const PhraseLog* log = PhraseLog::FromHandle(handle);
+    if (!log) return VOK_E_HANDLE;
+    if (index < 0 || index >= log->count()) return VOK_E_ARG;
+    if (!src_pos || !src || !src_len || !tgt_pos || !tgt || !tgt_len) return VOK_E_ARG;
+    if (*src_len <= 0 || *tgt_len <= 0) return VOK_E_ARG;
+    const vok::PhraseLogEntry& e = log->entry(index);
+    *src_pos = e.source_pos;
+    *tgt_pos = e.target_pos;
+    *src_len = vok::CopyOutText(e.source, src, *src_len);
+    *tgt_len = vok::CopyOutText(e.target, tgt, *tgt_len);
+    return VOK_OK;
+  });
 }
 
 }  // extern "C"

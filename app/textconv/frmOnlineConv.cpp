@@ -12,6 +12,7 @@
 #include "frame/code_page.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
+#include "frame/logs.h"
 #include "frame/text_encoding.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
@@ -92,14 +93,16 @@ const CommandSet kNeedsSelection = {
     {"IDM_EDIT_COPY", "IDM_EDIT_COPYUNICODE", "IDM_EDIT_CUT", "IDM_EDIT_DELETE"}, {"CUT", "COPY"}};
 const CommandSet kNeedsUndo = {{"IDM_EDIT_UNDO"}, {"UNDO"}};
 
-// Runs work that comes from a pane's own events (a drop, a paste key) rather
-// than from MenuProc: like a command, a failure ends it and nothing escapes
-// into the event loop.
+// Runs work that comes from a pane's own events (a drop, a paste key) or a
+// save rather than from MenuProc: like a command, a failure ends it, goes to
+// the error log without a word on screen, and nothing escapes into the event
+// loop.
 template <class Work>
-void Safely(Work work) {
+void Safely(const char* procedure, Work work) {
   try {
     work();
   } catch (...) {
+    LogErrorQuiet(QString::fromLatin1(procedure));
   }
 }
 
@@ -164,12 +167,14 @@ frmOnlineConv::frmOnlineConv(frmMain& main) : ChildWindow(main) {
   });
   for (vok::ConvPane* pane : {edtB5_, edtGB_}) {
     connect(pane, &vok::ConvPane::mouseReleased, this, &frmOnlineConv::EnableMenu);
-    connect(pane, &vok::ConvPane::filesDropped, this,
-            [this, pane](const QStringList& files) { Safely([&] { DropFiles(*pane, files); }); });
+    connect(pane, &vok::ConvPane::filesDropped, this, [this, pane](const QStringList& files) {
+      Safely("DropFiles", [&] { DropFiles(*pane, files); });
+    });
   }
   // The Simplified pane pastes by itself; the Traditional pane asks first.
   edtB5_->SetPasteHandler([this](const QString& text) {
-    Safely([&] { PasteIntoTraditional(text, dlgDbOrUni::Asker::kTraditionalPane); });
+    Safely("PasteIntoTraditional",
+           [&] { PasteIntoTraditional(text, dlgDbOrUni::Asker::kTraditionalPane); });
   });
 }
 
@@ -251,11 +256,13 @@ void frmOnlineConv::MenuProc(const QString& name) {
       {QStringLiteral("IDM_EDIT_SEARCH"), &frmOnlineConv::Search},
       {QStringLiteral("IDM_EDIT_REPLACE"), &frmOnlineConv::Replace},
   };
-  // A command that fails stops where it failed; nothing is reported, and the
-  // command states are brought up to date whatever happened.
+  // A command that fails stops where it failed; nothing is shown, the failure
+  // goes to the error log, and the command states are brought up to date
+  // whatever happened.
   try {
     if (const Command command = kCommands.value(name)) (this->*command)();
   } catch (...) {
+    LogErrorQuiet(QStringLiteral("frmOnlineConv_MenuProc"));
   }
   EnableMenu();
 }
@@ -501,7 +508,7 @@ bool frmOnlineConv::SaveToFile() {
 
   const bool simplified = CurrentPane() == edtGB_;
   QString failure = fileName_;  // what is said when the text cannot even be encoded
-  Safely([&] {
+  Safely("SaveToFile", [&] {
     vok::WaitCursor hourglass;
     const QString text = vok::FileText((simplified ? edtGB_ : edtB5_)->Text());
     const QByteArray bytes =

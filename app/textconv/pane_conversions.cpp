@@ -2,6 +2,7 @@
 
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"
+#include "frame/logs.h"
 
 namespace vok {
 
@@ -20,13 +21,16 @@ std::optional<QString> UnicodeResult(int code) {
   return ResultUnicode(ghConvResult);
 }
 
-// Runs one engine call; a missing library or export counts as a refusal.
+// Runs one engine call. A refusal gives nullopt; so does a failure to reach
+// the engine (library or export missing) or to encode the text, which also
+// goes to the error log under `procedure`, without a word on screen.
 template <class Call>
-auto Guarded(Call call) -> decltype(call()) {
+auto Guarded(const char* procedure, Call call) -> decltype(call()) {
   try {
     ReleaseResult(ghConvResult);
     return call();
   } catch (...) {
+    LogErrorQuiet(QString::fromLatin1(procedure));
     return std::nullopt;
   }
 }
@@ -34,7 +38,7 @@ auto Guarded(Call call) -> decltype(call()) {
 std::optional<QString> FromDoubleByte(const QString& text, CodePage in, int direction, int phrase,
                                       CodePage out) {
   if (text.isEmpty()) return QString();
-  return Guarded([&]() -> std::optional<QString> {
+  return Guarded("ConvertDoubleByteText", [&]() -> std::optional<QString> {
     const QByteArray bytes = EncodeDoubleByte(text, in);
     const std::optional<QByteArray> result = DoubleByteResult(
         VokC::_VokConvertStringDD(ghStmt, bytes.constData(), static_cast<int>(bytes.size()),
@@ -46,7 +50,7 @@ std::optional<QString> FromDoubleByte(const QString& text, CodePage in, int dire
 
 std::optional<QString> FromUnicode(const QString& text, int direction, CodePage out) {
   if (text.isEmpty()) return QString();
-  return Guarded([&]() -> std::optional<QString> {
+  return Guarded("ConvertUnicodeText", [&]() -> std::optional<QString> {
     const std::optional<QByteArray> result = DoubleByteResult(VokC::_VokConvertStringUD(
         ghStmt, reinterpret_cast<const VokWChar*>(text.utf16()), static_cast<int>(text.size()),
         direction, kPhraseOff, &ghConvResult));
@@ -77,7 +81,7 @@ std::optional<QString> InCodePageOf(const QString& text, bool traditional) {
 
 std::optional<QString> TraditionalAsUnicode(const QString& traditional) {
   if (traditional.isEmpty()) return QString();
-  return Guarded([&]() -> std::optional<QString> {
+  return Guarded("TraditionalAsUnicode", [&]() -> std::optional<QString> {
     const QByteArray bytes = EncodeDoubleByte(traditional, CodePage::kBig5);
     return UnicodeResult(VokC::_VokConvertStringDU(ghStmt, bytes.constData(),
                                                    static_cast<int>(bytes.size()), VOK_DIR_T2T,

@@ -4,8 +4,9 @@
 // the engine as Big5 and the Simplified pane's as UTF-16, and double-byte
 // results are decoded by the code page of the pane they are meant for. Every
 // call first releases the result ghConvResult holds and stores its own there.
-// nullopt when the engine refuses the text or cannot be reached; an empty text
-// converts to an empty text without an engine call.
+// nullopt when the engine refuses the text or cannot be reached (the latter
+// goes to the error log quietly); an empty text converts to an empty text
+// without an engine call.
 #ifndef VOKAPP_TEXTCONV_PANE_CONVERSIONS_H_
 #define VOKAPP_TEXTCONV_PANE_CONVERSIONS_H_
 

@@ -3,9 +3,12 @@
 // the pipelines.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "env.h"
+#include "export_guard.h"
 #include "fileconv_fixture.h"
 #include "html_marking.h"
 #include "statement.h"
@@ -43,6 +46,20 @@ class ExportsFileTest : public ::testing::Test {
   EngineEnv* env_ = nullptr;
   VokHandle stmt_ = nullptr;
 };
+
+// Whatever escapes an entry's body becomes a result code, never an exception
+// in the caller.
+TEST(GuardedExportTest, TurnsEscapingExceptionsIntoTheMemoryCode) {
+  EXPECT_EQ(GuardedExport([] { return VOK_E_OPEN; }), VOK_E_OPEN);
+  EXPECT_EQ(GuardedExport([]() -> int { throw std::bad_alloc(); }), VOK_E_NOMEM);
+  EXPECT_EQ(GuardedExport([]() -> int {
+              std::string text;
+              text.reserve(text.max_size() + 1);  // std::length_error
+              return VOK_OK;
+            }),
+            VOK_E_NOMEM);
+  EXPECT_EQ(GuardedExport([]() -> int { throw std::runtime_error("stray"); }), VOK_E_NOMEM);
+}
 
 TEST_F(ExportsFileTest, EveryTypeCodeThroughTheFileConversion) {
   for (const testing::TypeCase& c : testing::EveryTypeCase()) {
