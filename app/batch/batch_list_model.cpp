@@ -31,52 +31,45 @@ int TypePictureOf(std::int32_t word) {
 }
 
 BatchListModel::BatchListModel(Kind kind, QObject* parent)
-    : QAbstractTableModel(parent), kind_(kind) {}
+    : PictureRowModel(kind == Kind::kTables ? kOrdinalColumn + 1 : kOutputColumn + 1, parent),
+      kind_(kind) {}
 
-int BatchListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : Count();
+int BatchListModel::PictureId(int row, int column) const {
+  if (column == kStateColumn) return rows_[row].statePicture;
+  if (column == kTypeColumn) return rows_[row].typePicture;
+  return 0;
 }
 
-int BatchListModel::columnCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return kind_ == Kind::kTables ? kOrdinalColumn + 1 : kOutputColumn + 1;
+QPixmap BatchListModel::Picture(int pictureId) const { return ListPicture(pictureId); }
+
+bool BatchListModel::IsPictureColumn(int column) const {
+  return column == kStateColumn || column == kTypeColumn;
 }
 
-QVariant BatchListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= Count()) return {};
-  const Row& row = rows_[index.row()];
-  const int picture = index.column() == kStateColumn  ? row.statePicture
-                      : index.column() == kTypeColumn ? row.typePicture
-                                                      : 0;
+QVariant BatchListModel::CellData(int row, int column, int role) const {
+  const Row& cells = rows_[row];
   switch (role) {
     case Qt::DisplayRole:
-      switch (index.column()) {
+      switch (column) {
         case kStateColumn:
-          return row.state;
+          return cells.state;
         case kInputColumn:
-          return row.input;
+          return cells.input;
         case kOutputColumn:
-          return row.output;
+          return cells.output;
         case kOrdinalColumn:
-          return row.ordinal;
+          return cells.ordinal;
         default:
           return {};
       }
-    case Qt::DecorationRole:
-      return picture ? QVariant(ListPicture(picture)) : QVariant();
     case Qt::TextAlignmentRole:
-      return index.column() == kStateColumn ? QVariant(Qt::AlignCenter) : QVariant();
-    case kRowWordRole:
-      return row.word;
-    case kPictureIdRole:
-      return picture;
+      return column == kStateColumn ? QVariant(Qt::AlignCenter) : QVariant();
     default:
       return {};
   }
 }
 
-QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+QVariant BatchListModel::HeaderText(int section) const {
   const bool folders = kind_ == Kind::kFolders;
   switch (section) {
     case kStateColumn:
@@ -251,14 +244,6 @@ void BatchListModel::MarkTextType(const QStringList& extensions) {
     row.typePicture = kBmpTypeTxt;
   }
   EmitAllChanged();
-}
-
-void BatchListModel::EmitRowChanged(int row) {
-  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void BatchListModel::EmitAllChanged() {
-  if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
 }
 
 }  // namespace vok

@@ -15,11 +15,12 @@
 #ifndef VOKAPP_BATCH_BATCH_LIST_MODEL_H_
 #define VOKAPP_BATCH_BATCH_LIST_MODEL_H_
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+#include "frame/picture_row_model.h"
 
 namespace vok {
 
@@ -29,7 +30,7 @@ int TypePictureOf(std::int32_t word);
 // The state text of a row whose input is missing or whose job failed.
 inline constexpr char kFailedMark[] = ".";
 
-class BatchListModel : public QAbstractTableModel {
+class BatchListModel : public PictureRowModel {
   Q_OBJECT
 
  public:
@@ -39,10 +40,6 @@ class BatchListModel : public QAbstractTableModel {
     kInputColumn = 2,
     kOutputColumn = 3,
     kOrdinalColumn = 4,  // the database list only; hidden
-  };
-  enum Role {
-    kRowWordRole = Qt::UserRole + 1,  // int: the flag word
-    kPictureIdRole,                   // int: the bitmap number of the cell's picture, 0 for none
   };
   // Which list: the headers of the folder list name paths, the database list
   // has the ordinal column.
@@ -59,18 +56,13 @@ class BatchListModel : public QAbstractTableModel {
 
   Kind kind() const { return kind_; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-
-  int Count() const { return static_cast<int>(rows_.size()); }
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  // The flag word.
+  std::int32_t RowWord(int row) const override { return rows_.value(row).word; }
   QString StateText(int row) const { return rows_.value(row).state; }
   QString Input(int row) const { return rows_.value(row).input; }
   QString Output(int row) const { return rows_.value(row).output; }
   QString Ordinal(int row) const { return rows_.value(row).ordinal; }
-  std::int32_t RowWord(int row) const { return rows_.value(row).word; }
   bool IsHidden(int row) const { return rows_.value(row).hidden; }
   int StatePicture(int row) const { return rows_.value(row).statePicture; }
   int TypePicture(int row) const { return rows_.value(row).typePicture; }
@@ -133,8 +125,15 @@ class BatchListModel : public QAbstractTableModel {
     bool hidden = false;
   };
 
-  void EmitRowChanged(int row);
-  void EmitAllChanged();
+  // The state and type cells have pictures, stored with the row.
+  int PictureId(int row, int column) const override;
+  QPixmap Picture(int pictureId) const override;
+  bool IsPictureColumn(int column) const override;
+  QVariant CellData(int row, int column, int role) const override;
+  QVariant HeaderText(int section) const override;
+
+  void EmitRowChanged(int row) { EmitRowsChanged(row, row); }
+  void EmitAllChanged() { EmitRowsChanged(0, Count() - 1); }
 
   Kind kind_;
   QList<Row> rows_;

@@ -123,21 +123,20 @@ QString LastRunText(const QDateTime& ended, bool succeeded) {
 
 // ---- SchedListModel ----
 
-int SchedListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(entries_.size());
+SchedListModel::SchedListModel(QObject* parent) : PictureRowModel(kColumnCount, parent) {}
+
+int SchedListModel::PictureId(int row, int /*column*/) const {
+  return entries_[row].active == 1 ? kBmpOn : kBmpOff;
 }
 
-int SchedListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumnCount;
+QPixmap SchedListModel::Picture(int pictureId) const {
+  return pictureId == kBmpOn ? gpicOn() : gpicOff();
 }
 
-QVariant SchedListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= entries_.size()) return {};
-  const SchedEntry& e = entries_.at(index.row());
-  if (role == Qt::DecorationRole && index.column() == kActiveColumn)
-    return e.active == 1 ? gpicOn() : gpicOff();
+QVariant SchedListModel::CellData(int row, int column, int role) const {
   if (role != Qt::DisplayRole) return {};
-  switch (index.column()) {
+  const SchedEntry& e = entries_[row];
+  switch (column) {
     case kProjectColumn:
       return e.project;
     case kWeekdaysColumn:
@@ -153,12 +152,9 @@ QVariant SchedListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant SchedListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+QVariant SchedListModel::HeaderText(int section) const {
   if (section == kActiveColumn) return ResString(kUsedHeader);
-  if (section > kActiveColumn && section < kColumnCount)
-    return ResString(StringId(kProjectNameHeader + section - kProjectColumn));
-  return {};
+  return ResString(StringId(kProjectNameHeader + section - kProjectColumn));
 }
 
 void SchedListModel::SetEntries(QList<SchedEntry> entries) {
@@ -169,7 +165,7 @@ void SchedListModel::SetEntries(QList<SchedEntry> entries) {
 
 void SchedListModel::SetEntry(int row, const SchedEntry& entry) {
   entries_[row] = entry;
-  emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+  EmitRowsChanged(row, row);
 }
 
 void SchedListModel::Append(const SchedEntry& entry) {

@@ -15,12 +15,13 @@
 #ifndef VOKAPP_BATCH_SCHEDULE_LIST_H_
 #define VOKAPP_BATCH_SCHEDULE_LIST_H_
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
+
+#include "frame/picture_row_model.h"
 
 namespace vok {
 
@@ -80,7 +81,7 @@ QString LastRunText(const QDateTime& ended, bool succeeded);
 // The rows of lstSched: column 0 shows the active picture (1001 active, 1002
 // not) and no text; columns 1 to 5 the path, weekdays, run time, end date and
 // last-run text. Row numbers count from 0 (the view draws the header apart).
-class SchedListModel final : public QAbstractTableModel {
+class SchedListModel final : public PictureRowModel {
   Q_OBJECT
 
  public:
@@ -94,12 +95,11 @@ class SchedListModel final : public QAbstractTableModel {
     kColumnCount
   };
 
-  using QAbstractTableModel::QAbstractTableModel;
+  explicit SchedListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  int Count() const override { return static_cast<int>(entries_.size()); }
+  // The row's active value: 1 active, anything else inactive.
+  int RowWord(int row) const override { return entries_.value(row).active; }
 
   const QList<SchedEntry>& entries() const { return entries_; }
   const SchedEntry& entry(int row) const { return entries_.at(row); }
@@ -113,6 +113,12 @@ class SchedListModel final : public QAbstractTableModel {
   int SortByRunTime(int row);
 
  private:
+  // The active picture, whatever the column.
+  int PictureId(int row, int column) const override;
+  QPixmap Picture(int pictureId) const override;
+  QVariant CellData(int row, int column, int role) const override;
+  QVariant HeaderText(int section) const override;
+
   QList<SchedEntry> entries_;
 };
 

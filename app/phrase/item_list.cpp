@@ -64,45 +64,25 @@ int InsertItemBytes(VokHandle table, int position, const ItemBytes& item) {
 
 }  // namespace
 
-PhraseItemModel::PhraseItemModel(QObject* parent) : QAbstractTableModel(parent) {}
+PhraseItemModel::PhraseItemModel(QObject* parent) : PictureRowModel(kColumnCount, parent) {}
 
-int PhraseItemModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+int PhraseItemModel::PictureId(int row, int /*column*/) const {
+  return StatusPictureId(rows_[row].word, 0, false);
 }
 
-int PhraseItemModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumnCount;
+QPixmap PhraseItemModel::Picture(int pictureId) const { return StatusPicture(pictureId); }
+
+QVariant PhraseItemModel::CellData(int row, int column, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (column == kSimplifiedColumn) return rows_[row].pair.simplified;
+  if (column == kTraditionalColumn) return rows_[row].pair.traditional;
+  return {};
 }
 
-QVariant PhraseItemModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_.size()) return {};
-  const ItemRow& row = rows_[index.row()];
-  const int picture = StatusPictureId(row.word, 0, false);
-  switch (role) {
-    case Qt::DisplayRole:
-      if (index.column() == kSimplifiedColumn) return row.pair.simplified;
-      if (index.column() == kTraditionalColumn) return row.pair.traditional;
-      return {};
-    case Qt::DecorationRole:
-      return index.column() == kPictureColumn ? QVariant(StatusPicture(picture)) : QVariant();
-    case kRowWordRole:
-      return row.word;
-    case kPictureIdRole:
-      return picture;
-    default:
-      return {};
-  }
-}
-
-QVariant PhraseItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+QVariant PhraseItemModel::HeaderText(int section) const {
   static constexpr StringId kHeaders[kColumnCount] = {kUsedHeader, kSimplifiedHeader,
                                                       kTraditionalHeader};
-  return section >= 0 && section < kColumnCount ? ResString(kHeaders[section]) : QString();
-}
-
-void PhraseItemModel::EmitRowsChanged(int first, int last) {
-  if (first <= last) emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+  return ResString(kHeaders[section]);
 }
 
 void PhraseItemModel::Populate(VokHandle table) {

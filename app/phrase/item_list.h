@@ -10,16 +10,16 @@
 #ifndef VOKAPP_PHRASE_ITEM_LIST_H_
 #define VOKAPP_PHRASE_ITEM_LIST_H_
 
-#include <QAbstractTableModel>
 #include <QList>
 
+#include "frame/picture_row_model.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_text.h"
 #include "vokc.h"
 
 namespace vok {
 
-class PhraseItemModel final : public QAbstractTableModel {
+class PhraseItemModel final : public PictureRowModel {
   Q_OBJECT
 
  public:
@@ -29,10 +29,6 @@ class PhraseItemModel final : public QAbstractTableModel {
     kTraditionalColumn = 2,
     kColumnCount = 3
   };
-  enum Role {
-    kRowWordRole = Qt::UserRole + 1,  // int: the row word
-    kPictureIdRole,                   // int: the bitmap number of the row's picture
-  };
 
   struct ItemRow {
     int word = 0;  // 1 used, 0 not used
@@ -41,14 +37,9 @@ class PhraseItemModel final : public QAbstractTableModel {
 
   explicit PhraseItemModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  int RowWord(int row) const override { return rows_.value(row).word; }
   const ItemRow& Row(int row) const { return rows_.at(row); }
-  int RowWord(int row) const { return rows_.value(row).word; }
 
   // Shows every item of the table (none for a null table).
   void Populate(VokHandle table);
@@ -69,7 +60,11 @@ class PhraseItemModel final : public QAbstractTableModel {
   void Remove(VokHandle table, RowBlock block);
 
  private:
-  void EmitRowsChanged(int first, int last);
+  // The row's picture, whatever the column.
+  int PictureId(int row, int column) const override;
+  QPixmap Picture(int pictureId) const override;
+  QVariant CellData(int row, int column, int role) const override;
+  QVariant HeaderText(int section) const override;
 
   QList<ItemRow> rows_;
 };

@@ -51,43 +51,31 @@ QString CanonicalTablePath(const QString& path) {
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-PctListModel::PctListModel(QObject* parent) : QAbstractTableModel(parent) {}
+PctListModel::PctListModel(QObject* parent) : PictureRowModel(kColumnCount, parent) {}
 
-int PctListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+int PctListModel::PictureId(int row, int /*column*/) const {
+  return StatusPictureId(rows_[row].word, glPCTStatus.value(row), true);
 }
 
-int PctListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumnCount;
-}
+QPixmap PctListModel::Picture(int pictureId) const { return StatusPicture(pictureId); }
 
-QVariant PctListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_.size()) return {};
-  const Row& row = rows_[index.row()];
-  const int picture = StatusPictureId(row.word, glPCTStatus.value(index.row()), true);
+QVariant PctListModel::CellData(int row, int column, int role) const {
   switch (role) {
     case Qt::DisplayRole:
-      return index.column() == kPathColumn ? QVariant(row.path) : QVariant();
-    case Qt::DecorationRole:
-      return index.column() == kPictureColumn ? QVariant(StatusPicture(picture)) : QVariant();
+      return column == kPathColumn ? QVariant(rows_[row].path) : QVariant();
     case Qt::FontRole:
-      if (row.word & MASK_PCT_SELECT) {
+      if (rows_[row].word & MASK_PCT_SELECT) {
         QFont bold;
         bold.setBold(true);
         return bold;
       }
       return {};
-    case kRowWordRole:
-      return row.word;
-    case kPictureIdRole:
-      return picture;
     default:
       return {};
   }
 }
 
-QVariant PctListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+QVariant PctListModel::HeaderText(int section) const {
   return ResString(section == kPictureColumn ? kUsedHeader : kFileHeader);
 }
 
@@ -95,10 +83,6 @@ void PctListModel::EnsureSpareEntries() {
   const qsizetype needed = qMax(0, glPCTNum) + 2;
   if (glPCTHandle.size() < needed) glPCTHandle.resize(needed);
   if (glPCTStatus.size() < needed) glPCTStatus.resize(needed);
-}
-
-void PctListModel::EmitRowsChanged(int first, int last) {
-  if (first <= last) emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
 }
 
 int PctListModel::Fill() {

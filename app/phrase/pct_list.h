@@ -23,11 +23,11 @@
 #ifndef VOKAPP_PHRASE_PCT_LIST_H_
 #define VOKAPP_PHRASE_PCT_LIST_H_
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QPixmap>
 #include <QString>
 
+#include "frame/picture_row_model.h"
 #include "vokc.h"
 
 // The row word of the table list.
@@ -66,26 +66,17 @@ int SaveTableList();
 // from the program folder. Two paths name the same table when these are equal.
 QString CanonicalTablePath(const QString& path);
 
-class PctListModel final : public QAbstractTableModel {
+class PctListModel final : public PictureRowModel {
   Q_OBJECT
 
  public:
   enum Column { kPictureColumn = 0, kPathColumn = 1, kColumnCount = 2 };
-  enum Role {
-    kRowWordRole = Qt::UserRole + 1,  // int: the row word
-    kPictureIdRole,                   // int: the bitmap number of the row's picture
-  };
 
   explicit PctListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
-
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  int RowWord(int row) const override { return rows_.value(row).word; }
   QString Path(int row) const { return rows_.value(row).path; }
-  int RowWord(int row) const { return rows_.value(row).word; }
 
   // Fills the rows from the shared arrays, reading each table's path and
   // status from the engine; the first table becomes current and marked.
@@ -151,8 +142,13 @@ class PctListModel final : public QAbstractTableModel {
     int word = 0;
   };
 
+  // The row's picture, whatever the column.
+  int PictureId(int row, int column) const override;
+  QPixmap Picture(int pictureId) const override;
+  QVariant CellData(int row, int column, int role) const override;
+  QVariant HeaderText(int section) const override;
+
   void EnsureSpareEntries();
-  void EmitRowsChanged(int first, int last);
   // Removes rows and entries without touching the engine; see Remove.
   bool DropRows(RowBlock block);
 

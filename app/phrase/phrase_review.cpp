@@ -59,51 +59,34 @@ int WriteReviewChanges(const QList<ReviewEntry>& entries) {
   return written;
 }
 
-ReviewGridModel::ReviewGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+ReviewGridModel::ReviewGridModel(QObject* parent) : PictureRowModel(kColumnCount, parent) {}
 
-int ReviewGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+int ReviewGridModel::PictureId(int row, int /*column*/) const {
+  return StatusPictureId(RowWord(row), 0, false);
 }
 
-int ReviewGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumnCount;
-}
+QPixmap ReviewGridModel::Picture(int pictureId) const { return StatusPicture(pictureId); }
 
-QVariant ReviewGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= entries_.size()) return {};
-  const ReviewEntry& entry = entries_[index.row()];
-  const int word = entry.used ? 1 : 0;
-  switch (role) {
-    case Qt::DisplayRole:
-      switch (index.column()) {
-        case kPositionColumn:
-          return QString::number(entry.item + 1);
-        case kSimplifiedColumn:
-          return entry.pair.simplified;
-        case kTraditionalColumn:
-          return entry.pair.traditional;
-        case kPathColumn:
-          return entry.path;
-        default:
-          return {};
-      }
-    case Qt::DecorationRole:
-      if (index.column() != kPictureColumn) return {};
-      return StatusPicture(StatusPictureId(word, 0, false));
-    case kRowWordRole:
-      return word;
-    case kPictureIdRole:
-      return StatusPictureId(word, 0, false);
+QVariant ReviewGridModel::CellData(int row, int column, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  const ReviewEntry& entry = entries_[row];
+  switch (column) {
+    case kPositionColumn:
+      return QString::number(entry.item + 1);
+    case kSimplifiedColumn:
+      return entry.pair.simplified;
+    case kTraditionalColumn:
+      return entry.pair.traditional;
+    case kPathColumn:
+      return entry.path;
     default:
       return {};
   }
 }
 
-QVariant ReviewGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+QVariant ReviewGridModel::HeaderText(int section) const {
   static constexpr StringId kHeaders[kColumnCount] = {
       kUsedHeader, kPositionHeader, kSimplifiedHeader, kTraditionalHeader, kTableHeader};
-  if (section < 0 || section >= kColumnCount) return {};
   return ResString(kHeaders[section]);
 }
 
@@ -132,10 +115,6 @@ void ReviewGridModel::Replace(int row, const QString& search, const QString& rep
   const PhrasePair& pair = entries_[row].pair;
   SetPair(row, {StrReplaceAll(pair.simplified, search, replacement),
                 StrReplaceAll(pair.traditional, search, replacement)});
-}
-
-void ReviewGridModel::EmitRowsChanged(int first, int last) {
-  emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
 }
 
 }  // namespace vok

@@ -16,10 +16,10 @@
 #ifndef VOKAPP_PHRASE_PHRASE_REVIEW_H_
 #define VOKAPP_PHRASE_PHRASE_REVIEW_H_
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
+#include "frame/picture_row_model.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_text.h"
 
@@ -61,7 +61,7 @@ int WriteReviewChanges(const QList<ReviewEntry>& entries);
 // The rows of a review grid: the status picture (column 0), the item's
 // position counted from 1, its Simplified-usage and Traditional-usage texts,
 // and its table's path.
-class ReviewGridModel final : public QAbstractTableModel {
+class ReviewGridModel final : public PictureRowModel {
   Q_OBJECT
 
  public:
@@ -73,18 +73,12 @@ class ReviewGridModel final : public QAbstractTableModel {
     kPathColumn = 4,
     kColumnCount = 5
   };
-  enum Role {
-    kRowWordRole = Qt::UserRole + 1,  // int: the row word, bit 0 used
-    kPictureIdRole,                   // int: the bitmap number of the row's picture
-  };
 
   explicit ReviewGridModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
+  int Count() const override { return static_cast<int>(entries_.size()); }
+  // Bit 0: the entry is used.
+  int RowWord(int row) const override { return entries_.value(row).used ? 1 : 0; }
 
   const QList<ReviewEntry>& Entries() const { return entries_; }
   const ReviewEntry& Entry(int row) const { return entries_.at(row); }
@@ -97,7 +91,11 @@ class ReviewGridModel final : public QAbstractTableModel {
   void Replace(int row, const QString& search, const QString& replacement);
 
  private:
-  void EmitRowsChanged(int first, int last);
+  // The row's picture, whatever the column.
+  int PictureId(int row, int column) const override;
+  QPixmap Picture(int pictureId) const override;
+  QVariant CellData(int row, int column, int role) const override;
+  QVariant HeaderText(int section) const override;
 
   QList<ReviewEntry> entries_;
 };
