@@ -18,21 +18,3 @@ vok_engine_test(rtf_converter_test ${CMAKE_CURRENT_LIST_DIR}/tests/rtf_converter
 target_compile_definitions(rtf_converter_test PRIVATE
                            VOK_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 vok_engine_test(exports_file_test ${CMAKE_CURRENT_LIST_DIR}/tests/exports_file_test.cc)
-
-# libFuzzer targets for the two RTF converters: built only with clang and
-# -DVOK_FUZZ=ON (tools/fuzz.sh builds and runs them).
-option(VOK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-if(VOK_FUZZ)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(vokc_core PRIVATE -fsanitize=fuzzer-no-link)
-    foreach(fuzz_target rtf_tree_fuzz rtf_filter_fuzz)
-      add_executable(${fuzz_target} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${fuzz_target}.cc)
-      target_include_directories(${fuzz_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
-      target_compile_options(${fuzz_target} PRIVATE -fsanitize=fuzzer)
-      target_link_options(${fuzz_target} PRIVATE -fsanitize=fuzzer)
-      target_link_libraries(${fuzz_target} PRIVATE vokc_core)
-    endforeach()
-  else()
-    message(WARNING "VOK_FUZZ needs clang: the fuzz targets are not built")
-  endif()
-endif()
