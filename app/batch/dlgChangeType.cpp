@@ -88,12 +88,12 @@ dlgChangeType::dlgChangeType(QWidget* parent) : QDialog(parent) {
   // The lower part, shown by the tall variants only.
   extensions_ = new QWidget(this);
   auto* extLabel = new QLabel(QStringLiteral("转换具有以下附加档名的文件："), extensions_);
-  txtExt = new QPlainTextEdit(extensions_);
-  txtExt->setObjectName(QStringLiteral("txtExt"));
-  txtExt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtExt->setLineWrapMode(QPlainTextEdit::NoWrap);
-  txtExt->setFixedHeight(73);
-  txtExt->setPlainText(QStringLiteral("*.htm\n*.html\n"));
+  txtExt_ = new QPlainTextEdit(extensions_);
+  txtExt_->setObjectName(QStringLiteral("txtExt"));
+  txtExt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtExt_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtExt_->setFixedHeight(73);
+  txtExt_->setPlainText(QStringLiteral("*.htm\n*.html\n"));
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(cmdOK);
@@ -109,7 +109,7 @@ dlgChangeType::dlgChangeType(QWidget* parent) : QDialog(parent) {
   auto* extLayout = new QVBoxLayout(extensions_);
   extLayout->setContentsMargins(0, 0, 0, 0);
   extLayout->addWidget(extLabel);
-  extLayout->addWidget(txtExt);
+  extLayout->addWidget(txtExt_);
 
   connect(cmdOK, &QPushButton::clicked, this, &dlgChangeType::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &dlgChangeType::reject);
@@ -158,9 +158,9 @@ bool dlgChangeType::Show(const Variant& variant) {
   extensions_->setVisible(variant.tall);
   layout()->activate();
   setFixedSize(sizeHint());
-  txtExt->setPlainText(variant.htmlExtensions
-                           ? QString(dlgHtmlSelect::Instance().ExtText()).remove('\r')
-                           : QString());
+  txtExt_->setPlainText(variant.htmlExtensions
+                            ? QString(dlgHtmlSelect::Instance().ExtText()).remove('\r')
+                            : QString());
   ok_ = false;
   vok::dialogs().execDialog(*this);
   return ok_;
@@ -174,7 +174,7 @@ void dlgChangeType::cmdOK_Click() {
   lDocType = vok::WithDocType(lDocType, chosen);
   if (chosen == DocTypeChoice::kHtml) {
     dlgHtmlSelect::Instance().ApplyExtText(
-        txtExt->toPlainText().replace('\n', QStringLiteral("\r\n")));
+        txtExt_->toPlainText().replace('\n', QStringLiteral("\r\n")));
   }
   ok_ = true;
   accept();

@@ -62,7 +62,7 @@ class dlgChangeType : public QDialog {
 
   QRadioButton* options_[6];
   QWidget* extensions_;
-  QPlainTextEdit* txtExt;
+  QPlainTextEdit* txtExt_;
   bool ok_ = false;
 };
 

@@ -71,10 +71,10 @@ dlgFontMap::dlgFontMap(QWidget* parent) : QDialog(parent), model_(0, 2) {
       QStringLiteral("因繁体文档与简体文档使用不同的字型，请指定文档转码时对映的字型。"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
-  lst = new vok::FontPairGrid(this);
-  lst->setModel(&model_);
+  lst_ = new vok::FontPairGrid(this);
+  lst_->setModel(&model_);
   for (int column = 0; column < 2; ++column)
-    lst->setColumnWidth(column, vok::kColumnWidths[column] / vok::kTwipsPerPixel);
+    lst_->setColumnWidth(column, vok::kColumnWidths[column] / vok::kTwipsPerPixel);
   auto* cmdAdd = new QPushButton(QStringLiteral("新增"), this);
   cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
   cmdAdd->setAutoDefault(false);
@@ -85,15 +85,15 @@ dlgFontMap::dlgFontMap(QWidget* parent) : QDialog(parent), model_(0, 2) {
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
 
-  menu_ = new QMenu(QStringLiteral("edit"), this);
-  menu_->setObjectName(QStringLiteral("IDM_EDIT"));
-  QAction* modify = menu_->addAction(QStringLiteral("更改"));
+  IDM_EDIT_ = new QMenu(QStringLiteral("edit"), this);
+  IDM_EDIT_->setObjectName(QStringLiteral("IDM_EDIT"));
+  QAction* modify = IDM_EDIT_->addAction(QStringLiteral("更改"));
   modify->setObjectName(QStringLiteral("IDM_EDIT_MODIFY"));
-  QAction* remove = menu_->addAction(QStringLiteral("删除"));
+  QAction* remove = IDM_EDIT_->addAction(QStringLiteral("删除"));
   remove->setObjectName(QStringLiteral("IDM_EDIT_DELETE"));
-  QAction* add = menu_->addAction(QStringLiteral("新增"));
+  QAction* add = IDM_EDIT_->addAction(QStringLiteral("新增"));
   add->setObjectName(QStringLiteral("IDM_EDIT_ADD"));
-  lst->SetMenu(menu_);
+  lst_->SetMenu(IDM_EDIT_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdAdd);
@@ -102,7 +102,7 @@ dlgFontMap::dlgFontMap(QWidget* parent) : QDialog(parent), model_(0, 2) {
   buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
-  layout->addWidget(lst, 1);
+  layout->addWidget(lst_, 1);
   layout->addLayout(buttons);
   setMinimumSize(460, 300);
 
@@ -110,8 +110,8 @@ dlgFontMap::dlgFontMap(QWidget* parent) : QDialog(parent), model_(0, 2) {
   connect(remove, &QAction::triggered, this, &dlgFontMap::DeleteSelectedPairs);
   connect(add, &QAction::triggered, this, &dlgFontMap::AddPair);
   connect(cmdAdd, &QPushButton::clicked, this, &dlgFontMap::AddPair);
-  connect(lst, &QAbstractItemView::doubleClicked, this, &dlgFontMap::ModifyPair);
-  connect(lst, &vok::FontPairGrid::DeletePressed, this, &dlgFontMap::DeleteSelectedPairs);
+  connect(lst_, &QAbstractItemView::doubleClicked, this, &dlgFontMap::ModifyPair);
+  connect(lst_, &vok::FontPairGrid::DeletePressed, this, &dlgFontMap::DeleteSelectedPairs);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -128,7 +128,7 @@ void dlgFontMap::AddPair() {
 }
 
 void dlgFontMap::ModifyPair() {
-  const int row = lst->currentIndex().row();
+  const int row = lst_->currentIndex().row();
   if (row < 0 || row >= model_.rowCount()) return;
   dlgFontMapEdit edit(this);
   edit.strB5Font = model_.item(row, 0)->text();
@@ -137,27 +137,27 @@ void dlgFontMap::ModifyPair() {
     model_.item(row, 0)->setText(edit.strB5Font);
     model_.item(row, 1)->setText(edit.strGBFont);
   }
-  lst->setCurrentIndex(model_.index(row, 0));
-  lst->selectionModel()->select(QItemSelection(model_.index(row, 0), model_.index(row, 1)),
-                                QItemSelectionModel::ClearAndSelect);
+  lst_->setCurrentIndex(model_.index(row, 0));
+  lst_->selectionModel()->select(QItemSelection(model_.index(row, 0), model_.index(row, 1)),
+                                 QItemSelectionModel::ClearAndSelect);
 }
 
 // Removes the block from the smaller to the larger of the current row and the
 // far end of the selection; the row after it (or the new last row) becomes
 // current.
 void dlgFontMap::DeleteSelectedPairs() {
-  const int current = lst->currentIndex().row();
+  const int current = lst_->currentIndex().row();
   if (current < 0 || current >= model_.rowCount()) return;
   int first = current;
   int last = current;
-  for (const QItemSelectionRange& range : lst->selectionModel()->selection()) {
+  for (const QItemSelectionRange& range : lst_->selectionModel()->selection()) {
     first = qMin(first, range.top());
     last = qMax(last, range.bottom());
   }
   model_.removeRows(first, last - first + 1);
   if (model_.rowCount() == 0) return;
   const int next = qMin(first, model_.rowCount() - 1);
-  lst->setCurrentIndex(model_.index(next, 0));
-  lst->selectionModel()->select(QItemSelection(model_.index(next, 0), model_.index(next, 1)),
-                                QItemSelectionModel::ClearAndSelect);
+  lst_->setCurrentIndex(model_.index(next, 0));
+  lst_->selectionModel()->select(QItemSelection(model_.index(next, 0), model_.index(next, 1)),
+                                 QItemSelectionModel::ClearAndSelect);
 }

@@ -56,12 +56,12 @@ class dlgFontMap : public QDialog {
   void DeleteSelectedPairs();
 
   const QStandardItemModel& pairs() const { return model_; }
-  QMenu* IDM_EDIT() const { return menu_; }
+  QMenu* IDM_EDIT() const { return IDM_EDIT_; }
 
  private:
   QStandardItemModel model_;
-  vok::FontPairGrid* lst;
-  QMenu* menu_;
+  vok::FontPairGrid* lst_;
+  QMenu* IDM_EDIT_;
 };
 
 #endif  // VOKAPP_BATCH_DLGFONTMAP_H_

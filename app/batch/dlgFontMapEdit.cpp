@@ -12,10 +12,10 @@ dlgFontMapEdit::dlgFontMapEdit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dlgFontMapEdit"));
   setWindowTitle(QStringLiteral("繁简字型对映"));
 
-  txtB5 = new QLineEdit(this);
-  txtB5->setObjectName(QStringLiteral("txtB5"));
-  txtGB = new QLineEdit(this);
-  txtGB->setObjectName(QStringLiteral("txtGB"));
+  txtB5_ = new QLineEdit(this);
+  txtB5_->setObjectName(QStringLiteral("txtB5"));
+  txtGB_ = new QLineEdit(this);
+  txtGB_->setObjectName(QStringLiteral("txtGB"));
   auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
@@ -23,8 +23,8 @@ dlgFontMapEdit::dlgFontMapEdit(QWidget* parent) : QDialog(parent) {
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
   auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("繁体字型 :"), txtB5);
-  fields->addRow(QStringLiteral("简体字型 :"), txtGB);
+  fields->addRow(QStringLiteral("繁体字型 :"), txtB5_);
+  fields->addRow(QStringLiteral("简体字型 :"), txtGB_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOK);
@@ -40,16 +40,16 @@ dlgFontMapEdit::dlgFontMapEdit(QWidget* parent) : QDialog(parent) {
 
 bool dlgFontMapEdit::ShowDlg() {
   ok_ = false;
-  txtB5->setText(strB5Font);
-  txtGB->setText(strGBFont);
-  txtB5->setFocus();
+  txtB5_->setText(strB5Font);
+  txtGB_->setText(strGBFont);
+  txtB5_->setFocus();
   vok::dialogs().execDialog(*this);
   return ok_;
 }
 
 void dlgFontMapEdit::cmdOK_Click() {
   ok_ = true;
-  strB5Font = txtB5->text();
-  strGBFont = txtGB->text();
+  strB5Font = txtB5_->text();
+  strGBFont = txtGB_->text();
   accept();
 }

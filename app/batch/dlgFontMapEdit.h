@@ -27,8 +27,8 @@ class dlgFontMapEdit : public QDialog {
  private:
   void cmdOK_Click();
 
-  QLineEdit* txtB5;
-  QLineEdit* txtGB;
+  QLineEdit* txtB5_;
+  QLineEdit* txtGB_;
   bool ok_ = false;
 };
 

@@ -23,22 +23,22 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("站台转换"));
 
   auto* Label1 = new QLabel(QStringLiteral("请选择要转换站台网页的信息夹："), this);
-  txtDir = new QLineEdit(vok::ProgramFolder(), this);
-  txtDir->setObjectName(QStringLiteral("txtDir"));
+  txtDir_ = new QLineEdit(vok::ProgramFolder(), this);
+  txtDir_->setObjectName(QStringLiteral("txtDir"));
   auto* cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
   cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
   cmdBrowse->setAutoDefault(false);
   auto* Label2 = new QLabel(QStringLiteral("转换具有以下附加档名的文件："), this);
-  txtExt = new QPlainTextEdit(this);
-  txtExt->setObjectName(QStringLiteral("txtExt"));
-  txtExt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtExt->setLineWrapMode(QPlainTextEdit::NoWrap);
-  txtExt->setFixedHeight(73);
+  txtExt_ = new QPlainTextEdit(this);
+  txtExt_->setObjectName(QStringLiteral("txtExt"));
+  txtExt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtExt_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtExt_->setFixedHeight(73);
   SetExtText(QStringLiteral("*.htm\r\n*.html\r\n"));
-  chkAddTag =
+  chkAddTag_ =
       new QCheckBox(QStringLiteral("自动在 HTML 码中添加适当的字符集标签 (建议勾选)"), this);
-  chkAddTag->setObjectName(QStringLiteral("chkAddTag"));
-  chkAddTag->setChecked(true);
+  chkAddTag_->setObjectName(QStringLiteral("chkAddTag"));
+  chkAddTag_->setChecked(true);
   // Not the default button: Enter in the extension box starts a new line.
   auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -50,13 +50,13 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(24, 16, 24, 16);
   layout->addWidget(Label1, 0, 0, 1, 2);
-  layout->addWidget(txtDir, 1, 0);
+  layout->addWidget(txtDir_, 1, 0);
   layout->addWidget(cmdBrowse, 1, 1);
   auto* extensions = new QGridLayout;
   extensions->setContentsMargins(40, 8, 40, 0);
   extensions->addWidget(Label2, 0, 0);
-  extensions->addWidget(txtExt, 1, 0);
-  extensions->addWidget(chkAddTag, 2, 0);
+  extensions->addWidget(txtExt_, 1, 0);
+  extensions->addWidget(chkAddTag_, 2, 0);
   layout->addLayout(extensions, 2, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -88,14 +88,14 @@ bool dlgHtmlSelect::OpenDlg() {
 }
 
 QString dlgHtmlSelect::ExtText() const {
-  return txtExt->toPlainText().replace('\n', QStringLiteral("\r\n"));
+  return txtExt_->toPlainText().replace('\n', QStringLiteral("\r\n"));
 }
 
 void dlgHtmlSelect::SetExtText(const QString& text) {
-  txtExt->setPlainText(QString(text).remove('\r'));
+  txtExt_->setPlainText(QString(text).remove('\r'));
 }
 
-bool dlgHtmlSelect::AddTag() const { return chkAddTag->checkState() != Qt::Unchecked; }
+bool dlgHtmlSelect::AddTag() const { return chkAddTag_->checkState() != Qt::Unchecked; }
 
 void dlgHtmlSelect::ApplyExtText(const QString& text) {
   SetExtText(text);
@@ -104,8 +104,8 @@ void dlgHtmlSelect::ApplyExtText(const QString& text) {
 
 void dlgHtmlSelect::cmdBrowse_Click() {
   frmSelectDir picker(this);
-  picker.folder = txtDir->text();
-  if (picker.OpenForm()) txtDir->setText(picker.path);
+  picker.folder = txtDir_->text();
+  if (picker.OpenForm()) txtDir_->setText(picker.path);
 }
 
 void dlgHtmlSelect::Refuse(const QString& text) {
@@ -113,11 +113,11 @@ void dlgHtmlSelect::Refuse(const QString& text) {
 }
 
 void dlgHtmlSelect::cmdOK_Click() {
-  const QString folder = txtDir->text();
+  const QString folder = txtDir_->text();
   if (folder.isEmpty()) return Refuse(vok::ResString(vok::kEnterFolder));
   if (!QFileInfo::exists(folder))
     return Refuse(folder + ' ' + vok::ResString(vok::kNotValidFolder));
-  if (txtExt->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
+  if (txtExt_->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
   path = folder;
   ParseExtList(gcolHtmlExt, ExtText());
   ok_ = true;

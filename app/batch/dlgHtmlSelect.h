@@ -46,9 +46,9 @@ class dlgHtmlSelect : public QDialog {
   void cmdOK_Click();
   void Refuse(const QString& text);
 
-  QLineEdit* txtDir;
-  QPlainTextEdit* txtExt;
-  QCheckBox* chkAddTag;
+  QLineEdit* txtDir_;
+  QPlainTextEdit* txtExt_;
+  QCheckBox* chkAddTag_;
   bool ok_ = false;
 };
 

@@ -44,11 +44,11 @@ class frmChangeOutput : public QDialog {
   void cmdBrowse_Click();
   void cmdOK_Click();
 
-  QLabel* lbInputFile;
-  QLineEdit* txtOutput;
-  QRadioButton* opConvert;
-  QRadioButton* opCopy;
-  QCheckBox* chkAddTag;
+  QLabel* lbInputFile_;
+  QLineEdit* txtOutput_;
+  QRadioButton* opConvert_;
+  QRadioButton* opCopy_;
+  QCheckBox* chkAddTag_;
 };
 
 #endif  // VOKAPP_BATCH_FRMCHANGEOUTPUT_H_

@@ -38,21 +38,21 @@ frmOutputSetting::frmOutputSetting(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmOutputSetting"));
   setWindowTitle(QString::fromUtf8(vok::kOutputSettingCaption));
 
-  opDir = new QRadioButton(QStringLiteral("以相同的名称存于不同的信息夹中(&A)"), this);
-  opDir->setObjectName(QStringLiteral("opDir"));
-  lbDir = new QLabel(QStringLiteral("信息夹"), this);
-  lbDir->setObjectName(QStringLiteral("lbDir"));
-  txtDir = new QLineEdit(this);
-  txtDir->setObjectName(QStringLiteral("txtDir"));
-  lbDir->setBuddy(txtDir);
-  cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
-  cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-  cmdBrowse->setAutoDefault(false);
-  opAutoName = new QRadioButton(QStringLiteral("依序自动命名存于相同的信息夹中(&N)"), this);
-  opAutoName->setObjectName(QStringLiteral("opAutoName"));
+  opDir_ = new QRadioButton(QStringLiteral("以相同的名称存于不同的信息夹中(&A)"), this);
+  opDir_->setObjectName(QStringLiteral("opDir"));
+  lbDir_ = new QLabel(QStringLiteral("信息夹"), this);
+  lbDir_->setObjectName(QStringLiteral("lbDir"));
+  txtDir_ = new QLineEdit(this);
+  txtDir_->setObjectName(QStringLiteral("txtDir"));
+  lbDir_->setBuddy(txtDir_);
+  cmdBrowse_ = new QPushButton(QStringLiteral("浏览(&B)..."), this);
+  cmdBrowse_->setObjectName(QStringLiteral("cmdBrowse"));
+  cmdBrowse_->setAutoDefault(false);
+  opAutoName_ = new QRadioButton(QStringLiteral("依序自动命名存于相同的信息夹中(&N)"), this);
+  opAutoName_->setObjectName(QStringLiteral("opAutoName"));
   auto* choice = new QButtonGroup(this);
-  choice->addButton(opDir);
-  choice->addButton(opAutoName);
+  choice->addButton(opDir_);
+  choice->addButton(opAutoName_);
   auto* cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
@@ -62,18 +62,18 @@ frmOutputSetting::frmOutputSetting(QWidget* parent) : QDialog(parent) {
 
   auto* folderRow = new QHBoxLayout;
   folderRow->setContentsMargins(24, 0, 0, 0);
-  folderRow->addWidget(lbDir);
-  folderRow->addWidget(txtDir, 1);
-  folderRow->addWidget(cmdBrowse);
+  folderRow->addWidget(lbDir_);
+  folderRow->addWidget(txtDir_, 1);
+  folderRow->addWidget(cmdBrowse_);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(cmdOK);
   buttons->addWidget(cmdCancel);
   buttons->addStretch();
   auto* choices = new QVBoxLayout;
-  choices->addWidget(opDir);
+  choices->addWidget(opDir_);
   choices->addLayout(folderRow);
   choices->addSpacing(8);
-  choices->addWidget(opAutoName);
+  choices->addWidget(opAutoName_);
   choices->addStretch();
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(choices, 1);
@@ -83,11 +83,11 @@ frmOutputSetting::frmOutputSetting(QWidget* parent) : QDialog(parent) {
 
   const vok::OutputSettings& settings = vok::SharedOutputSettings();
   confirmedText_ = settings.strDir;
-  txtDir->setText(confirmedText_);
+  txtDir_->setText(confirmedText_);
   ChooseFolderMode(settings.opSelectDir);
 
-  connect(opDir, &QRadioButton::toggled, this, [this](bool on) { ChooseFolderMode(on); });
-  connect(cmdBrowse, &QPushButton::clicked, this, &frmOutputSetting::cmdBrowse_Click);
+  connect(opDir_, &QRadioButton::toggled, this, [this](bool on) { ChooseFolderMode(on); });
+  connect(cmdBrowse_, &QPushButton::clicked, this, &frmOutputSetting::cmdBrowse_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmOutputSetting::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmOutputSetting::reject);
 }
@@ -109,22 +109,22 @@ bool frmOutputSetting::ShowDlg() {
   return ok_;
 }
 
-bool frmOutputSetting::FolderChosen() const { return opDir->isChecked(); }
+bool frmOutputSetting::FolderChosen() const { return opDir_->isChecked(); }
 
-QString frmOutputSetting::FolderText() const { return txtDir->text(); }
+QString frmOutputSetting::FolderText() const { return txtDir_->text(); }
 
 void frmOutputSetting::RestoreSettings(bool selectDir, const QString& folder) {
   ChooseFolderMode(selectDir);
-  txtDir->setText(folder);
+  txtDir_->setText(folder);
   confirmedText_ = folder;
   vok::SharedOutputSettings() = {selectDir, folder};
 }
 
 void frmOutputSetting::ChooseFolderMode(bool folderMode) {
-  (folderMode ? opDir : opAutoName)->setChecked(true);
-  lbDir->setEnabled(folderMode);
-  txtDir->setEnabled(folderMode);
-  cmdBrowse->setEnabled(folderMode);
+  (folderMode ? opDir_ : opAutoName_)->setChecked(true);
+  lbDir_->setEnabled(folderMode);
+  txtDir_->setEnabled(folderMode);
+  cmdBrowse_->setEnabled(folderMode);
 }
 
 void frmOutputSetting::Tell(const QString& text) {
@@ -133,8 +133,8 @@ void frmOutputSetting::Tell(const QString& text) {
 
 void frmOutputSetting::cmdBrowse_Click() {
   frmSelectDir picker(this);
-  picker.folder = txtDir->text().isEmpty() ? vok::ProgramFolder() : txtDir->text();
-  if (picker.OpenForm()) txtDir->setText(picker.path);
+  picker.folder = txtDir_->text().isEmpty() ? vok::ProgramFolder() : txtDir_->text();
+  if (picker.OpenForm()) txtDir_->setText(picker.path);
 }
 
 // Checks the folder of the folder choice, made absolute, and creates it when
@@ -165,23 +165,23 @@ bool frmOutputSetting::ConfirmFolder(QString& folder) {
 
 void frmOutputSetting::cmdOK_Click() {
   vok::OutputSettings& settings = vok::SharedOutputSettings();
-  if (opAutoName->isChecked()) {
+  if (opAutoName_->isChecked()) {
     settings.strDir.clear();
   } else {
-    QString folder = txtDir->text();
+    QString folder = txtDir_->text();
     if (!ConfirmFolder(folder)) return;
-    txtDir->setText(folder);
+    txtDir_->setText(folder);
     settings.strDir = folder;
   }
-  settings.opSelectDir = opDir->isChecked();
-  confirmedText_ = txtDir->text();
+  settings.opSelectDir = opDir_->isChecked();
+  confirmedText_ = txtDir_->text();
   ok_ = true;
   accept();
 }
 
 void frmOutputSetting::reject() {
   ChooseFolderMode(vok::SharedOutputSettings().opSelectDir);
-  txtDir->setText(confirmedText_);
+  txtDir_->setText(confirmedText_);
   ok_ = false;
   QDialog::reject();
 }

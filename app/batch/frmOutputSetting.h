@@ -54,11 +54,11 @@ class frmOutputSetting : public QDialog {
   void ChooseFolderMode(bool folderMode);
   void Tell(const QString& text);
 
-  QRadioButton* opDir;
-  QLabel* lbDir;
-  QLineEdit* txtDir;
-  QPushButton* cmdBrowse;
-  QRadioButton* opAutoName;
+  QRadioButton* opDir_;
+  QLabel* lbDir_;
+  QLineEdit* txtDir_;
+  QPushButton* cmdBrowse_;
+  QRadioButton* opAutoName_;
   QString confirmedText_;
   bool ok_ = false;
 };

@@ -168,10 +168,10 @@ void frmSchedule::BuildList() {
 }
 
 void frmSchedule::BuildPopup() {
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("SCHED_RIGHTMOUSE"));
+  SCHED_RIGHTMOUSE_ = new QMenu(this);
+  SCHED_RIGHTMOUSE_->setObjectName(QStringLiteral("SCHED_RIGHTMOUSE"));
   const auto add = [this](const char* name, const char* caption, auto handler) {
-    QAction* action = popup_->addAction(QString::fromUtf8(caption));
+    QAction* action = SCHED_RIGHTMOUSE_->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, handler);
   };
@@ -411,7 +411,7 @@ bool frmSchedule::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
     if (rows_.rowCount() > 0) {
       if (lstSched_->isVisible()) lstSched_->setFocus();
-      popup_->exec(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      SCHED_RIGHTMOUSE_->exec(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return true;  // the click leaves the current row where it is
   }

@@ -58,7 +58,7 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   void ChkSchedPrj(const QString& time, const QString& weekday) override;
 
   // The OK flag: set by OK, cleared by Cancel.
-  bool mbOK() const { return ok_; }
+  bool OkFlag() const { return ok_; }
 
   // ---- the widgets, for the tests ----
   QTableView* lstSched() const { return lstSched_; }
@@ -73,7 +73,7 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   QPushButton* cmdDelPrj() const { return cmdDelPrj_; }
   QPushButton* cmdOK() const { return cmdOK_; }
   QPushButton* cmdCancel() const { return cmdCancel_; }
-  QMenu* SCHED_RIGHTMOUSE() const { return popup_; }
+  QMenu* SCHED_RIGHTMOUSE() const { return SCHED_RIGHTMOUSE_; }
 
   // The current row; -1 with no rows.
   int CurrentRow() const;
@@ -119,7 +119,7 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   QPushButton* cmdDelPrj_ = nullptr;
   QPushButton* cmdOK_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
-  QMenu* popup_ = nullptr;
+  QMenu* SCHED_RIGHTMOUSE_ = nullptr;
 
   bool ok_ = false;
   // The last minute the check covered; none before the first check.

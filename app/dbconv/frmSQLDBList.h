@@ -23,7 +23,7 @@ class frmSQLDBList : public QDialog {
   // logged under "frmSQLDBList_ShowDialog" and gives false.
   static bool ShowDialog(const QString& psInFile, QWidget* pForm, std::array<QString, 4>& pvaBuf);
 
-  QTableView* grid() const { return fg1_; }
+  QTableView* fg1() const { return fg1_; }
 
  private:
   void Fill(const QString& psInFile);

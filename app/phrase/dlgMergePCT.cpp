@@ -86,13 +86,13 @@ dlgMergePCT::dlgMergePCT(QWidget* parent) : QDialog(parent) {
 
   auto* Label1 = new QLabel(QStringLiteral("新的词汇表名称："), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  txtPCTName = new QLineEdit(this);
-  txtPCTName->setObjectName(QStringLiteral("txtPCTName"));
-  vok::AddTableExtensionOnLeave(*txtPCTName);
+  txtPCTName_ = new QLineEdit(this);
+  txtPCTName_->setObjectName(QStringLiteral("txtPCTName"));
+  vok::AddTableExtensionOnLeave(*txtPCTName_);
   auto* Label2 = new QLabel(QStringLiteral("现有的词汇表："), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  lstCurrentPCT = new QListWidget(this);
-  lstCurrentPCT->setObjectName(QStringLiteral("lstCurrentPCT"));
+  lstCurrentPCT_ = new QListWidget(this);
+  lstCurrentPCT_->setObjectName(QStringLiteral("lstCurrentPCT"));
   auto* cmdGet = new QPushButton(QStringLiteral(">>"), this);
   cmdGet->setObjectName(QStringLiteral("cmdGet"));
   cmdGet->setAutoDefault(false);
@@ -101,12 +101,12 @@ dlgMergePCT::dlgMergePCT(QWidget* parent) : QDialog(parent) {
   cmdRemove->setAutoDefault(false);
   auto* Label3 = new QLabel(QStringLiteral("新组合："), this);
   Label3->setObjectName(QStringLiteral("Label3"));
-  lstMerge = new QListWidget(this);
-  lstMerge->setObjectName(QStringLiteral("lstMerge"));
-  cmdOK = new QPushButton(QStringLiteral("运行"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdOK->setEnabled(false);
+  lstMerge_ = new QListWidget(this);
+  lstMerge_->setObjectName(QStringLiteral("lstMerge"));
+  cmdOK_ = new QPushButton(QStringLiteral("运行"), this);
+  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK_->setDefault(true);
+  cmdOK_->setEnabled(false);
   auto* cmdCancel = new QPushButton(QStringLiteral("取消"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
@@ -118,15 +118,15 @@ dlgMergePCT::dlgMergePCT(QWidget* parent) : QDialog(parent) {
   picks->addStretch();
   auto* grid = new QGridLayout;
   grid->addWidget(Label1, 0, 0);
-  grid->addWidget(txtPCTName, 0, 1, 1, 3);
+  grid->addWidget(txtPCTName_, 0, 1, 1, 3);
   grid->addWidget(Label2, 1, 0, 1, 2);
   grid->addWidget(Label3, 1, 3);
-  grid->addWidget(lstCurrentPCT, 2, 0, 1, 2);
+  grid->addWidget(lstCurrentPCT_, 2, 0, 1, 2);
   grid->addLayout(picks, 2, 2);
-  grid->addWidget(lstMerge, 2, 3);
+  grid->addWidget(lstMerge_, 2, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdOK_);
   buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -134,59 +134,59 @@ dlgMergePCT::dlgMergePCT(QWidget* parent) : QDialog(parent) {
   resize(640, 320);
 
   for (int i = 0; i < glPCTNum; ++i)
-    lstCurrentPCT->addItem(vok::ReadTablePath(glPCTHandle.value(i)));
+    lstCurrentPCT_->addItem(vok::ReadTablePath(glPCTHandle.value(i)));
 
   connect(cmdGet, &QPushButton::clicked, this, &dlgMergePCT::cmdGet_Click);
   connect(cmdRemove, &QPushButton::clicked, this, &dlgMergePCT::cmdRemove_Click);
-  connect(cmdOK, &QPushButton::clicked, this, &dlgMergePCT::cmdOK_Click);
+  connect(cmdOK_, &QPushButton::clicked, this, &dlgMergePCT::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool dlgMergePCT::ShowDlg() {
   ok_ = false;
   strPCT.clear();
-  txtPCTName->setFocus();
+  txtPCTName_->setFocus();
   vok::dialogs().execDialog(*this);
   return ok_;
 }
 
 void dlgMergePCT::cmdGet_Click() {
-  QListWidgetItem* picked = lstCurrentPCT->selectedItems().value(0);
+  QListWidgetItem* picked = lstCurrentPCT_->selectedItems().value(0);
   if (!picked) {
     vok::MsgBox(vok::ResString(vok::kChooseTableFirst), vok::MsgButtons::kOK,
                 vok::MsgIcon::kInformation, windowTitle(), this);
     return;
   }
-  lstMerge->addItem(picked->text());
+  lstMerge_->addItem(picked->text());
   delete picked;
-  cmdOK->setEnabled(true);
+  cmdOK_->setEnabled(true);
 }
 
 void dlgMergePCT::cmdRemove_Click() {
-  QListWidgetItem* picked = lstMerge->selectedItems().value(0);
+  QListWidgetItem* picked = lstMerge_->selectedItems().value(0);
   if (!picked) {
     vok::MsgBox(vok::ResString(vok::kChooseMergedFirst), vok::MsgButtons::kOK,
                 vok::MsgIcon::kInformation, windowTitle(), this);
     return;
   }
-  lstCurrentPCT->addItem(picked->text());
+  lstCurrentPCT_->addItem(picked->text());
   delete picked;
-  cmdOK->setEnabled(lstMerge->count() > 0);
+  cmdOK_->setEnabled(lstMerge_->count() > 0);
 }
 
 void dlgMergePCT::cmdOK_Click() {
-  const QString name = txtPCTName->text();
+  const QString name = txtPCTName_->text();
   const auto refuse = [this](vok::StringId message) {
     vok::MsgBox(vok::ResString(message), vok::MsgButtons::kOK, vok::MsgIcon::kInformation,
                 windowTitle(), this);
-    txtPCTName->setFocus();
+    txtPCTName_->setFocus();
   };
   if (name.isEmpty()) return refuse(vok::kEnterNewTableName);
   const QString target = vok::TableFileOfName(name);
   if (QFileInfo::exists(target)) return refuse(vok::kTableNameUsed);
 
   QStringList sources;
-  for (int row = 0; row < lstMerge->count(); ++row) sources << lstMerge->item(row)->text();
+  for (int row = 0; row < lstMerge_->count(); ++row) sources << lstMerge_->item(row)->text();
   vok::MergeOutcome outcome;
   try {
     outcome = vok::MergeTableFiles(sources, target);
@@ -196,7 +196,7 @@ void dlgMergePCT::cmdOK_Click() {
   }
   if (!outcome.ok()) {
     if (outcome.step == vok::MergeOutcome::kRead)
-      lstMerge->setCurrentRow(static_cast<int>(sources.indexOf(outcome.path)));
+      lstMerge_->setCurrentRow(static_cast<int>(sources.indexOf(outcome.path)));
     vok::MsgBox(vok::MergeFailureText(outcome), vok::MsgButtons::kOK, vok::MsgIcon::kCritical,
                 windowTitle(), this);
     return;

@@ -54,10 +54,10 @@ class dlgMergePCT : public QDialog {
   void cmdRemove_Click();
   void cmdOK_Click();
 
-  QLineEdit* txtPCTName;
-  QListWidget* lstCurrentPCT;
-  QListWidget* lstMerge;
-  QPushButton* cmdOK;
+  QLineEdit* txtPCTName_;
+  QListWidget* lstCurrentPCT_;
+  QListWidget* lstMerge_;
+  QPushButton* cmdOK_;
   bool ok_ = false;
 };
 

@@ -53,11 +53,11 @@ dlgNewPCT::dlgNewPCT(QWidget* parent) : QDialog(parent) {
 
   auto* Label1 = new QLabel(QStringLiteral("新词汇表名称："), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  txtPCTName = new QLineEdit(this);
-  txtPCTName->setObjectName(QStringLiteral("txtPCTName"));
-  vok::AddTableExtensionOnLeave(*txtPCTName);
-  chbLockPCT = new QCheckBox(QStringLiteral("专有名词词汇表"), this);
-  chbLockPCT->setObjectName(QStringLiteral("chbLockPCT"));
+  txtPCTName_ = new QLineEdit(this);
+  txtPCTName_->setObjectName(QStringLiteral("txtPCTName"));
+  vok::AddTableExtensionOnLeave(*txtPCTName_);
+  chbLockPCT_ = new QCheckBox(QStringLiteral("专有名词词汇表"), this);
+  chbLockPCT_->setObjectName(QStringLiteral("chbLockPCT"));
   auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
@@ -66,14 +66,14 @@ dlgNewPCT::dlgNewPCT(QWidget* parent) : QDialog(parent) {
 
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(Label1);
-  nameRow->addWidget(txtPCTName, 1);
+  nameRow->addWidget(txtPCTName_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOK);
   buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(nameRow);
-  layout->addWidget(chbLockPCT);
+  layout->addWidget(chbLockPCT_);
   layout->addLayout(buttons);
   setMinimumWidth(360);
 
@@ -83,17 +83,17 @@ dlgNewPCT::dlgNewPCT(QWidget* parent) : QDialog(parent) {
 
 bool dlgNewPCT::ShowDlg() {
   ok_ = false;
-  txtPCTName->setFocus();
+  txtPCTName_->setFocus();
   vok::dialogs().execDialog(*this);
   return ok_;
 }
 
 void dlgNewPCT::cmdOK_Click() {
-  const QString name = txtPCTName->text();
+  const QString name = txtPCTName_->text();
   if (name.isEmpty()) {
     vok::MsgBox(vok::ResString(vok::kEnterTableName), vok::MsgButtons::kOK,
                 vok::MsgIcon::kInformation, windowTitle(), this);
-    txtPCTName->setFocus();
+    txtPCTName_->setFocus();
     return;
   }
   const QString path = vok::TableFileOfName(name);
@@ -103,7 +103,7 @@ void dlgNewPCT::cmdOK_Click() {
     return;
   }
   PCTName = path;
-  bLockPCT = chbLockPCT->checkState() != Qt::Unchecked;
+  bLockPCT = chbLockPCT_->checkState() != Qt::Unchecked;
   ok_ = true;
   accept();
 }

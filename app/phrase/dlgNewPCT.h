@@ -42,8 +42,8 @@ class dlgNewPCT : public QDialog {
  private:
   void cmdOK_Click();
 
-  QLineEdit* txtPCTName;
-  QCheckBox* chbLockPCT;
+  QLineEdit* txtPCTName_;
+  QCheckBox* chbLockPCT_;
   bool ok_ = false;
 };
 

@@ -15,14 +15,14 @@ dlgPhraseEdit::dlgPhraseEdit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dlgPhraseEdit"));
   setWindowTitle(QStringLiteral("词汇编辑"));
 
-  Label1 = new QLabel(QStringLiteral("繁体用词："), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(QStringLiteral("简体用词："), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  txtFrom = new QLineEdit(this);
-  txtFrom->setObjectName(QStringLiteral("txtFrom"));
-  txtTo = new QLineEdit(this);
-  txtTo->setObjectName(QStringLiteral("txtTo"));
+  Label1_ = new QLabel(QStringLiteral("繁体用词："), this);
+  Label1_->setObjectName(QStringLiteral("Label1"));
+  Label2_ = new QLabel(QStringLiteral("简体用词："), this);
+  Label2_->setObjectName(QStringLiteral("Label2"));
+  txtFrom_ = new QLineEdit(this);
+  txtFrom_->setObjectName(QStringLiteral("txtFrom"));
+  txtTo_ = new QLineEdit(this);
+  txtTo_->setObjectName(QStringLiteral("txtTo"));
   auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
@@ -30,17 +30,17 @@ dlgPhraseEdit::dlgPhraseEdit(QWidget* parent) : QDialog(parent) {
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
   // The Simplified-usage line above the Traditional-usage one.
-  fields = new QGridLayout;
-  fields->addWidget(Label2, 0, 0);
-  fields->addWidget(txtFrom, 0, 1);
-  fields->addWidget(Label1, 1, 0);
-  fields->addWidget(txtTo, 1, 1);
+  fields_ = new QGridLayout;
+  fields_->addWidget(Label2_, 0, 0);
+  fields_->addWidget(txtFrom_, 0, 1);
+  fields_->addWidget(Label1_, 1, 0);
+  fields_->addWidget(txtTo_, 1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOK);
   buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
+  layout->addLayout(fields_);
   layout->addLayout(buttons);
   setMinimumWidth(360);
 
@@ -52,30 +52,30 @@ bool dlgPhraseEdit::properNounTable() const { return glPCTStatus.value(spct) > 1
 
 bool dlgPhraseEdit::LoadForm() {
   ok_ = false;
-  txtFrom->setText(strFrom);
-  txtTo->setText(strTo);
+  txtFrom_->setText(strFrom);
+  txtTo_->setText(strTo);
   const bool properNoun = properNounTable();
-  Label1->setVisible(!properNoun);
-  txtFrom->setVisible(!properNoun);
-  Label2->setText(properNoun ? QStringLiteral("专有名词： ") : QStringLiteral("简体用词： "));
+  Label1_->setVisible(!properNoun);
+  txtFrom_->setVisible(!properNoun);
+  Label2_->setText(properNoun ? QStringLiteral("专有名词： ") : QStringLiteral("简体用词： "));
   // The one field of a proper-noun table keeps its label beside it.
-  fields->removeWidget(Label2);
-  fields->addWidget(Label2, properNoun ? 1 : 0, 0);
-  (properNoun ? txtTo : txtFrom)->setFocus();
+  fields_->removeWidget(Label2_);
+  fields_->addWidget(Label2_, properNoun ? 1 : 0, 0);
+  (properNoun ? txtTo_ : txtFrom_)->setFocus();
   vok::dialogs().execDialog(*this);
   return ok_;
 }
 
 void dlgPhraseEdit::cmdOK_Click() {
-  if (txtTo->text().isEmpty()) {
+  if (txtTo_->text().isEmpty()) {
     vok::MsgBox(vok::ResString(vok::kSourceRequired), vok::MsgButtons::kOK,
                 vok::MsgIcon::kInformation, windowTitle(), this);
-    txtTo->setFocus();
+    txtTo_->setFocus();
     return;
   }
   ok_ = true;
-  strFrom = txtFrom->text();
-  strTo = txtTo->text();
+  strFrom = txtFrom_->text();
+  strTo = txtTo_->text();
   if (properNounTable()) strFrom = strTo;
   accept();
 }

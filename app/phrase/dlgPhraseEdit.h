@@ -38,11 +38,11 @@ class dlgPhraseEdit : public QDialog {
   bool properNounTable() const;
   void cmdOK_Click();
 
-  QLabel* Label1;
-  QLabel* Label2;
-  QLineEdit* txtFrom;
-  QLineEdit* txtTo;
-  QGridLayout* fields;
+  QLabel* Label1_;
+  QLabel* Label2_;
+  QLineEdit* txtFrom_;
+  QLineEdit* txtTo_;
+  QGridLayout* fields_;
   bool ok_ = false;
 };
 

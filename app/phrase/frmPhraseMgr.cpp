@@ -184,8 +184,8 @@ void frmPhraseMgr::ShowStatus(const QString& text) { main().ShowStatus(text); }
 // ---- loading ---------------------------------------------------------------------
 
 void frmPhraseMgr::EnsureLoaded() {
-  if (loaded_) return;
-  loaded_ = true;
+  if (mbLoaded_) return;
+  mbLoaded_ = true;
   if (tables_.Fill() == 0) {
     items_.Clear();
     ShowStatus(vok::ResString(vok::kItemOrder) + QStringLiteral("0"));
@@ -418,7 +418,7 @@ void frmPhraseMgr::MenuProc(const QString& name) {
 // ---- the hand-over -----------------------------------------------------------------
 
 int frmPhraseMgr::ExitPhraseMgr() {
-  if (!loaded_) return 0;
+  if (!mbLoaded_) return 0;
   const vok::PctListModel::HandOverResult result = tables_.HandOver();
   if (!result.lost.isEmpty()) {
     QString text = vok::ResString(vok::kSomeTablesLost);

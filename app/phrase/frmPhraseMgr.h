@@ -60,7 +60,7 @@ class frmPhraseMgr final : public vok::ChildWindow {
 
   // Fills the lists from the shared arrays, once; later calls do nothing.
   void EnsureLoaded();
-  bool mbLoaded() const { return loaded_; }
+  bool mbLoaded() const { return mbLoaded_; }
 
   // ---- what the commands work with ----
 
@@ -76,7 +76,7 @@ class frmPhraseMgr final : public vok::ChildWindow {
   bool TablesActive() const { return mlstActive_ == lstPCT_; }
 
   // The items of the last copy (the item commands fill it).
-  vok::PhraseCopyBuffer PhraseCopyBuffer;
+  vok::CopiedItems PhraseCopyBuffer;
 
   // The handle of the current table; null when there is none.
   VokHandle CurrentTable() const;
@@ -157,7 +157,7 @@ class frmPhraseMgr final : public vok::ChildWindow {
   QTableView* lstPhrase_ = nullptr;
   QTableView* mlstActive_ = nullptr;
 
-  bool loaded_ = false;
+  bool mbLoaded_ = false;
   bool abandoned_ = false;
   // A failed save is shown once, not after every command, until a save succeeds.
   bool saveFailureShown_ = false;

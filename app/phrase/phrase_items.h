@@ -34,7 +34,7 @@ struct CopiedItem {
 
 // The item copy buffer of the manager window: the items of the last copy, in
 // order, kept across table and window switches while the window lives.
-using PhraseCopyBuffer = QList<CopiedItem>;
+using CopiedItems = QList<CopiedItem>;
 
 }  // namespace vok
 

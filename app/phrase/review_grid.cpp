@@ -34,17 +34,17 @@ ReviewGrid::ReviewGrid(QWidget* parent) : QTableView(parent), model_(this) {
   for (int column = 0; column < ReviewGridModel::kColumnCount; ++column)
     setColumnWidth(column, kColumnWidths[column] / kTwipsPerPixel);
 
-  menu_ = new QMenu(QStringLiteral("edit"), this);
-  menu_->setObjectName(QStringLiteral("IDM_EDIT"));
-  active_ = menu_->addAction(QStringLiteral("使用"));
-  active_->setObjectName(QStringLiteral("IDM_EDIT_ACTIVE"));
-  deactive_ = menu_->addAction(QStringLiteral("不使用"));
-  deactive_->setObjectName(QStringLiteral("IDM_EDIT_DEACTIVE"));
-  modify_ = menu_->addAction(QStringLiteral("更改"));
-  modify_->setObjectName(QStringLiteral("IDM_EDIT_MODIFY"));
-  connect(active_, &QAction::triggered, this, [this] { SetSelectedUsed(true); });
-  connect(deactive_, &QAction::triggered, this, [this] { SetSelectedUsed(false); });
-  connect(modify_, &QAction::triggered, this, &ReviewGrid::EditCurrentRow);
+  IDM_EDIT_ = new QMenu(QStringLiteral("edit"), this);
+  IDM_EDIT_->setObjectName(QStringLiteral("IDM_EDIT"));
+  IDM_EDIT_ACTIVE_ = IDM_EDIT_->addAction(QStringLiteral("使用"));
+  IDM_EDIT_ACTIVE_->setObjectName(QStringLiteral("IDM_EDIT_ACTIVE"));
+  IDM_EDIT_DEACTIVE_ = IDM_EDIT_->addAction(QStringLiteral("不使用"));
+  IDM_EDIT_DEACTIVE_->setObjectName(QStringLiteral("IDM_EDIT_DEACTIVE"));
+  IDM_EDIT_MODIFY_ = IDM_EDIT_->addAction(QStringLiteral("更改"));
+  IDM_EDIT_MODIFY_->setObjectName(QStringLiteral("IDM_EDIT_MODIFY"));
+  connect(IDM_EDIT_ACTIVE_, &QAction::triggered, this, [this] { SetSelectedUsed(true); });
+  connect(IDM_EDIT_DEACTIVE_, &QAction::triggered, this, [this] { SetSelectedUsed(false); });
+  connect(IDM_EDIT_MODIFY_, &QAction::triggered, this, &ReviewGrid::EditCurrentRow);
 }
 
 std::optional<RowBlock> ReviewGrid::SelectedBlock() const {
@@ -97,7 +97,7 @@ void ReviewGrid::EditCurrentRow() {
 
 void ReviewGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    if (model_.rowCount() > 0) menu_->popup(event->globalPosition().toPoint());
+    if (model_.rowCount() > 0) IDM_EDIT_->popup(event->globalPosition().toPoint());
     event->accept();
     return;
   }

@@ -27,10 +27,10 @@ class ReviewGrid final : public QTableView {
   ReviewGridModel& rows() { return model_; }
   const ReviewGridModel& rows() const { return model_; }
 
-  QMenu* IDM_EDIT() const { return menu_; }
-  QAction* IDM_EDIT_ACTIVE() const { return active_; }
-  QAction* IDM_EDIT_DEACTIVE() const { return deactive_; }
-  QAction* IDM_EDIT_MODIFY() const { return modify_; }
+  QMenu* IDM_EDIT() const { return IDM_EDIT_; }
+  QAction* IDM_EDIT_ACTIVE() const { return IDM_EDIT_ACTIVE_; }
+  QAction* IDM_EDIT_DEACTIVE() const { return IDM_EDIT_DEACTIVE_; }
+  QAction* IDM_EDIT_MODIFY() const { return IDM_EDIT_MODIFY_; }
 
   // The rows from the smaller to the larger of the current row and the other
   // end of the selection; nullopt when the grid is empty.
@@ -50,10 +50,10 @@ class ReviewGrid final : public QTableView {
 
  private:
   ReviewGridModel model_;
-  QMenu* menu_;
-  QAction* active_;
-  QAction* deactive_;
-  QAction* modify_;
+  QMenu* IDM_EDIT_;
+  QAction* IDM_EDIT_ACTIVE_;
+  QAction* IDM_EDIT_DEACTIVE_;
+  QAction* IDM_EDIT_MODIFY_;
 };
 
 }  // namespace vok

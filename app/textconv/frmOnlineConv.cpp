@@ -275,9 +275,9 @@ int frmOnlineConv::ExitOnlineConv() {
 // ---- the live conversion ---------------------------------------------------------------
 
 void frmOnlineConv::SetOtherPane(vok::ConvPane& pane, const QString& text) {
-  settingPane_ = true;
+  bSettingPane_ = true;
   pane.SetWholeText(text);
-  settingPane_ = false;
+  bSettingPane_ = false;
 }
 
 void frmOnlineConv::edtB5_Change() { ConvertPane(*edtB5_, *edtGB_, vok::TraditionalToSimplified); }
@@ -289,14 +289,14 @@ void frmOnlineConv::edtGB_Change() { ConvertPane(*edtGB_, *edtB5_, vok::Simplifi
 // empties the other pane.
 void frmOnlineConv::ConvertPane(vok::ConvPane& changed, vok::ConvPane& other,
                                 std::optional<QString> (*convert)(const QString&)) {
-  if (settingPane_) return;
+  if (bSettingPane_) return;
   const QString text = changed.Text();
   if (text.isEmpty()) {
     SetOtherPane(other, {});
     return;
   }
   SetOtherPane(other, convert(text).value_or(QString()));
-  fileChanged_ = true;
+  bFileChanged_ = true;
   EnableMenu();
 }
 
@@ -405,7 +405,7 @@ void frmOnlineConv::ShowReplaceDialog(vok::ConvPane& pane) {
 // ---- text files ------------------------------------------------------------------------
 
 bool frmOnlineConv::AskToSaveChanges() {
-  if (!fileChanged_) return true;
+  if (!bFileChanged_) return true;
   const int answer = vok::MsgBox(vok::ResString(vok::kSaveChanges), vok::MsgButtons::kYesNoCancel,
                                  vok::MsgIcon::kQuestion, vok::ResString(vok::kInstantTitle), this);
   if (answer == vok::kAnswerCancel) return false;
@@ -474,7 +474,7 @@ void frmOnlineConv::LoadIntoPane(vok::ConvPane& pane, const QString& text) {
   strUndo_ = edtB5_->Text();
   pane.SetWholeText(text);
   pane.PlaceCaret(0);
-  fileChanged_ = false;
+  bFileChanged_ = false;
 }
 
 void frmOnlineConv::DropFiles(vok::ConvPane& pane, const QStringList& files) {

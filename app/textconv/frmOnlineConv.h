@@ -47,8 +47,8 @@ class frmOnlineConv : public vok::ChildWindow, public vok::UnsavedText {
   int ExitOnlineConv();
 
   // The text has changed since it was last loaded (saving does not clear it).
-  bool bFileChanged() const override { return fileChanged_; }
-  void SetFileChanged(bool changed) override { fileChanged_ = changed; }
+  bool bFileChanged() const override { return bFileChanged_; }
+  void SetFileChanged(bool changed) override { bFileChanged_ = changed; }
   // Saves the current pane as a double-byte text file the user chooses; false
   // when nothing was written.
   bool SaveToFile() override;
@@ -108,8 +108,8 @@ class frmOnlineConv : public vok::ChildWindow, public vok::UnsavedText {
   QToolBar* tbOnline_ = nullptr;
   QHash<QString, QAction*> buttons_;
 
-  bool fileChanged_ = false;
-  bool settingPane_ = false;  // the echo guard
+  bool bFileChanged_ = false;
+  bool bSettingPane_ = false;  // the echo guard
   QString strCurPane_ = QStringLiteral("B5");
   QString strUndo_;
   QString fileName_;   // the name last chosen in the open or save dialog

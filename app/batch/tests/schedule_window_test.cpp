@@ -568,12 +568,12 @@ class ScheduleWindowTest : public QObject {
 
     QTest::mouseClick(w.cmdCancel(), Qt::LeftButton);
     QCOMPARE(RowTexts(w), QString("1,/jobs/a.qmj,1234567,08:00,12/31/9999,"));
-    QVERIFY(!w.mbOK());
+    QVERIFY(!w.OkFlag());
     QVERIFY(w.isVisible());
 
     w.rows().SetEntry(0, {0, "/jobs/a.qmj", "1", "08:00", "", ""});
     QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
-    QVERIFY(w.mbOK());
+    QVERIFY(w.OkFlag());
     QVERIFY(w.isVisible());
     QCOMPARE(vok::SchedLine(vok::ReadSchedLst(path).value(0)), QString("0,/jobs/a.qmj,1,08:00,,"));
     QVERIFY(w.ShowDlg());
