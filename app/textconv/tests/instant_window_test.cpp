@@ -15,6 +15,7 @@
 
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
+#include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
 #include "frame/startup.h"
@@ -846,6 +847,26 @@ class InstantWindowTest : public QObject {
     QCOMPARE(ui->messages.size(), 2);
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSearchEnded));
     QCOMPARE(ui->messages[1].text, vok::ResString(vok::kCannotReplace));
+  }
+
+  // ---- failures ----
+
+  // Last: it closes the engine library. A conversion that cannot reach the
+  // engine empties the other pane, says nothing and leaves an error record.
+  void anUnreachableEngineIsLoggedQuietly() {
+    vok::ScopedScriptedDialogs ui;
+    Instant app;
+    app.type(app.b5, "中");
+    vok::EngineLibrary::instance().close();
+    vok::TestProgramFolder empty;  // no library there
+    app.type(app.b5, "國");
+    QCOMPARE(app.b5->Text(), QString("中國"));
+    QVERIFY(app.gb->IsEmpty());
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(ui->beeps, 0);
+    const QString record = QString::fromUtf8(vok::ReadBytes(ErrFile()));
+    QVERIFY2(record.contains("处理程序: (ConvertDoubleByteText)\r\n运行错误, 代码:  48\r\n"),
+             qPrintable(record));
   }
 };
 
