@@ -112,7 +112,7 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
 
   // The run as IDM_FILE_RUN starts it: the options, then the installed run;
   // nullopt when none is installed; not completed when the options were cancelled.
-  std::optional<RunOutcome> Run();
+  virtual std::optional<RunOutcome> Run();
 
   // Shows the output settings while they are not confirmed (false: cancelled),
   // then sets the four options from the boxes.

@@ -111,14 +111,14 @@ std::int32_t TypeOf(const QString& input, const Addition& addition) {
   return 0;
 }
 
+}  // namespace
+
 bool RefusedForEmptyFolder(const OutputSettings& settings) {
   if (!settings.opSelectDir || !settings.strDir.isEmpty()) return false;
   MsgBox(ResString(kEmptyOutputFolder), MsgButtons::kOK, MsgIcon::kNone,
          QString::fromUtf8(kOutputSettingCaption));
   return true;
 }
-
-}  // namespace
 
 int AddJobs(BatchListModel& rows, const Addition& addition) {
   const OutputSettings settings = SharedOutputSettings();
@@ -182,7 +182,7 @@ QString GetFolderPart(const QString& path) {
   return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen) {
+void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen, int* passedOver) {
   const QFileInfo start(path);
   if (!start.exists()) {
     LogError(QStringLiteral("FindAllFiles"), MakeFailure(kFileNotFound, path));
@@ -196,11 +196,17 @@ void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen) 
   QStringList folders{path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')};
   for (qsizetype i = 0; i < folders.size(); ++i) {
     const QString folder = folders[i];
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // System entries too (FIFOs, sockets, devices, dangling links), to count them.
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-      if (entry.isDir()) {
-        if (!entry.isSymLink()) folders.append(folder + entry.fileName() + QLatin1Char('/'));
+      if (entry.isDir() && !entry.isSymLink()) {
+        folders.append(folder + entry.fileName() + QLatin1Char('/'));
+        continue;
+      }
+      // A FIFO would hang its reader; a folder link may lead back into the tree.
+      if (!entry.isFile()) {
+        if (passedOver) ++*passedOver;
         continue;
       }
       const QString file = folder + entry.fileName();

@@ -66,6 +66,12 @@ struct Addition {
   RowOptions options;
 };
 
+struct OutputSettings;
+
+// True, after string 1009, when the settings name the output-folder mode
+// without an output folder: an addition then adds nothing.
+bool RefusedForEmptyFolder(const OutputSettings& settings);
+
 // Adds the addition's rows to the list in one step; returns the number of
 // rows added. In the output-folder mode with no output folder it shows string
 // 1009 and adds nothing.
@@ -87,7 +93,10 @@ QString GetFolderPart(const QString& path);
 // breadth first (a folder's own files before its subfolders'), in name order
 // within a folder. A file met again in a walk is not collected twice; `seen`
 // holds what was collected so far. A path that does not exist is logged.
-void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen);
+// Entries that are neither regular files (or links to one) nor folders, and
+// links to folders, are passed over; `passedOver`, when given, counts them.
+void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen,
+                  int* passedOver = nullptr);
 QStringList FindAllFiles(const QString& path);
 
 // Creates the folder and its missing parents; false when it could not (logged).

@@ -17,10 +17,12 @@
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
 #include "batch/dlgProgress.h"
+#include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
+#include "fileconv/path_conv.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
 #include "frame/dialogs.h"
@@ -81,12 +83,6 @@ class RunScroller {
   BatchFileList& list_;
   int firstHidden_ = 1;
 };
-
-void EndMessage(StringId runString) {
-  if (gbSchedRun) return;
-  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
-         MsgIcon::kInformation, AppTitle());
-}
 
 // The row failed: the failed mark, no done bit, a record under the run's name.
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure) {
@@ -185,6 +181,12 @@ bool IsSameFileOnDisk(const QString& a, const QString& b) {
   };
   // A folder of the path may not exist yet: the run creates it.
   return sameInode(a, b) || sameInode(cleanA, cleanB);
+}
+
+void EndMessage(StringId runString) {
+  if (gbSchedRun) return;
+  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
+         MsgIcon::kInformation, AppTitle());
 }
 
 int TopRowAfter(int row, int firstHidden) {
@@ -305,6 +307,11 @@ void InstallFileRuns() {
   InstallBatchRun(QStringLiteral("frmSpecConv"), [](BatchWindow& window) {
     auto& spec = static_cast<frmSpecConv&>(window);
     return ExecuteSpecConv(window.list(), spec.nIOD, spec.nIOP);
+  });
+  InstallBatchRun(QStringLiteral("frmPathConv"), [](BatchWindow& window) {
+    auto& folders = static_cast<frmPathConv&>(window);
+    return ExecutePathConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R,
+                           gcolHtmlExt, folders.OfficeChoice());
   });
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "batch/sched_conv.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -27,6 +28,10 @@ class BatchFileList;
 // the same device and inode (a symbolic or hard link, "./a.htm",
 // "new/../a.htm" before the folder "new" exists).
 bool IsSameFileOnDisk(const QString& a, const QString& b);
+
+// The end of a batch run: the run's string, CR LF and string 4025 in an
+// information box, left out while gbSchedRun is set.
+void EndMessage(StringId runString);
 
 // The top row after row `row` was converted, both counted from 1 like the
 // user sees them; `firstHidden` is the first row not wholly in sight when the
@@ -52,7 +57,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 // read as UTF-8.
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP);
 
-// Installs both runs on their windows.
+// Installs the runs of the HTML, text-file and folder windows.
 void InstallFileRuns();
 
 }  // namespace vok

@@ -13,6 +13,7 @@
 #include "batch/extensions.h"
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
+#include "fileconv/path_conv.h"
 #include "frame/frmMain.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -56,14 +57,13 @@ const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
                                          {800, 800, 4000, 8000, 0},
                                          "All Files (*.*)|*.*|Text Files (*.txt)|*.txt"};
 
-frmPathConv::FolderAdder& ChosenFolderAdder() {
-  static frmPathConv::FolderAdder adder;
-  return adder;
-}
-
-frmPathConv::FolderAdder& DroppedFolderAdder() {
-  static frmPathConv::FolderAdder adder;
-  return adder;
+// The commands refused while a run lets events run.
+bool RefusedWhileRunning(frmMain& main, const QString& name) {
+  static const QStringList kListCommands{
+      "IDM_FILE_RUN",       "IDM_FILE_OPEN",       "IDM_EDIT_DELETE",
+      "IDM_EDIT_DELETEALL", "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",
+      "IDM_EDIT_CLEARTYPE", "IDM_VIEW_LISTALL",    "IDM_VIEW_LISTNEW"};
+  return main.BatchRunning() && kListCommands.contains(name);
 }
 
 // The conversion of each input and output position: nIOD, then nIOP for
@@ -90,11 +90,7 @@ frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) {
 }
 
 void frmHtmlConv::MenuProc(const QString& name) {
-  static const QStringList kListCommands{
-      "IDM_FILE_RUN",       "IDM_FILE_OPEN",       "IDM_EDIT_DELETE",
-      "IDM_EDIT_DELETEALL", "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",
-      "IDM_EDIT_CLEARTYPE", "IDM_VIEW_LISTALL",    "IDM_VIEW_LISTNEW"};
-  if (main().BatchRunning() && kListCommands.contains(name)) return;
+  if (RefusedWhileRunning(main(), name)) return;
   BatchWindow::MenuProc(name);
 }
 
@@ -128,9 +124,14 @@ frmPathConv::frmPathConv(frmMain& main) : BatchWindow(main, kPathDesign) {
   gbPathConvLoaded = true;
 }
 
-void frmPathConv::InstallFolderAdders(FolderAdder chosen, FolderAdder dropped) {
-  ChosenFolderAdder() = std::move(chosen);
-  DroppedFolderAdder() = std::move(dropped);
+void frmPathConv::MenuProc(const QString& name) {
+  if (RefusedWhileRunning(main(), name)) return;
+  BatchWindow::MenuProc(name);
+}
+
+std::optional<vok::RunOutcome> frmPathConv::Run() {
+  officeChoice_ = chkConvMSOFiles->isChecked();
+  return BatchWindow::Run();
 }
 
 void frmPathConv::BuildBoxes() {
@@ -154,11 +155,12 @@ void frmPathConv::EnableMenu() {
 void frmPathConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
-  if (ChosenFolderAdder()) ChosenFolderAdder()(*this, {select.path});
+  DirListAdd(list(), select.path, bB52GB, bCode, bPhrase, bL2R, true);
 }
 
 void frmPathConv::AddDropped(const QStringList& paths) {
-  if (DroppedFolderAdder()) DroppedFolderAdder()(*this, paths);
+  if (main().BatchRunning()) return;
+  DirListDDropAdd(list(), paths, bB52GB, bCode, bPhrase, bL2R, true);
 }
 
 void frmPathConv::ChangeType() {

@@ -2,8 +2,8 @@
 //
 // The HTML window adds whole folder trees chosen in dlgHtmlSelect; its rows
 // take the text route by gcolHtmlExt and get the add-charset-tag bit. The
-// folder window lists folder pairs, which the folder conversion adds through
-// its installed adders, and opens the scheduler. The text-file window names
+// folder window lists folder pairs (path_conv.h), converts the Office
+// documents of the trees when its box says so, and opens the scheduler. The text-file window names
 // its input and output encodings and turns them into an engine conversion
 // type (nIOD) and phrase flag (nIOP).
 #ifndef VOKAPP_FILECONV_FILE_WINDOWS_H_
@@ -40,16 +40,18 @@ class frmPathConv final : public vok::BatchWindow {
  public:
   explicit frmPathConv(frmMain& main);
 
-  // How the folder conversion adds folder pairs: a chosen folder, and the
-  // folders dropped on the list.
-  using FolderAdder = std::function<void(frmPathConv& window, const QStringList& folders)>;
-  static void InstallFolderAdders(FolderAdder chosen, FolderAdder dropped);
-
+  // While a walk lets events run, the commands that would start another run
+  // or change the list are refused.
+  void MenuProc(const QString& name) override;
   void ShowMenu() override;
   void EnableMenu() override;
+  // Reads the Office box, then runs as every window does.
+  std::optional<vok::RunOutcome> Run() override;
 
   // Whether the run converts the Office documents of the trees (0 or 1).
   QCheckBox* chkConvMSOFiles = nullptr;
+  // The Office box as the last run read it, before its options.
+  bool OfficeChoice() const { return officeChoice_; }
 
  protected:
   void BuildBoxes() override;
@@ -59,6 +61,9 @@ class frmPathConv final : public vok::BatchWindow {
   void ChangeOutput() override;
   bool OwnCommand(const QString& name) override;
   void AdjustMenu() override;
+
+ private:
+  bool officeChoice_ = false;
 };
 
 // The text-file window's conversion: the engine type and the phrase flag.

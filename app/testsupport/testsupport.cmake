@@ -3,6 +3,7 @@
 add_library(vokapp_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/engine_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_drop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manual_clock.cpp

@@ -29,6 +29,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -49,17 +50,6 @@ int AcceptNumbering(QDialog& dialog) {
 void WriteFile(const QString& path) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-void Drop(QAbstractItemView& list, const QStringList& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &enter);
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &drop);
 }
 
 struct Program {
@@ -239,7 +229,8 @@ void BatchWindowTest::menusByWindowAndRows() {
 
   const bool folder = name == "frmPathConv";
   const bool database = name == "frmDBConv";
-  const bool runs = name == "frmHtmlConv" || name == "frmSpecConv" || name == "frmDBConv";
+  const bool runs = name == "frmHtmlConv" || name == "frmSpecConv" || name == "frmDBConv" ||
+                    name == "frmPathConv";
   for (int rows : {0, 1}) {
     if (rows) program.AddRow(window);
     QCOMPARE(window.Button("DELETE")->isEnabled(), rows == 1);
@@ -275,7 +266,7 @@ void BatchWindowTest::cancelledOutputSettingsAbandonAddingAndRunning() {
   window.MenuProc("IDM_FILE_OPEN");
   QCOMPARE(window.list().rows().Count(), 0);
   ui->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
-  Drop(window.list(), {program.folder.file("a.txt")});
+  vok::DropPaths(window.list(), {program.folder.file("a.txt")});
   QCOMPARE(window.list().rows().Count(), 0);
   program.AddRow(window);
   ui->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
@@ -314,7 +305,7 @@ void BatchWindowTest::openAndDropAddRows() {
   QVERIFY(doc.Button("DELETE")->isEnabled());
 
   BatchWindow& xls = program.Window("frmXlsConv");
-  Drop(xls.list(), {program.folder.file("s.xls")});
+  vok::DropPaths(xls.list(), {program.folder.file("s.xls")});
   QCOMPARE(xls.list().rows().Count(), 1);
   QCOMPARE(xls.list().rows().RowWord(0) & vok::kDocTypeBits, MASK_DOCTYPE_XLS);
   QVERIFY(xls.Button("DELETE")->isEnabled());

@@ -35,6 +35,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -54,17 +55,6 @@ const QByteArray kMark = QByteArray::fromHex("fffe");
 QByteArray Le(const char16_t* text) {
   return QByteArray(reinterpret_cast<const char*>(text),
                     std::char_traits<char16_t>::length(text) * 2);
-}
-
-void Drop(QAbstractItemView& list, const QStringList& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &enter);
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &drop);
 }
 
 QString ErrLog() { return QString::fromUtf8(ReadBytes(ErrFile())); }
@@ -249,7 +239,7 @@ void FileRunsTest::textFamilies() {
   vok::ScopedScriptedDialogs ui;
   program.Write("a.txt", in);
   frmSpecConv& window = program.Spec(input, output, 1);
-  Drop(window.list(), {program.Path("a.txt")});
+  vok::DropPaths(window.list(), {program.Path("a.txt")});
   QCOMPARE(window.list().rows().Count(), 1);
   window.MenuProc("IDM_FILE_RUN");
   QCOMPARE(ReadBytes(program.Path("out/a.txt")).toHex(), out.toHex());
@@ -299,7 +289,8 @@ void FileRunsTest::textWindowRunMarksEachRow() {
   program.Write("b.htm", kBig5);
   program.Write("c.txt", kBig5);
   frmSpecConv& window = program.Spec(0, 0, 1);
-  Drop(window.list(), {program.Path("a.txt"), program.Path("b.htm"), program.Path("c.txt")});
+  vok::DropPaths(window.list(),
+                 {program.Path("a.txt"), program.Path("b.htm"), program.Path("c.txt")});
   vok::BatchListModel& rows = window.list().rows();
   QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE,
                                                MASK_OPT_B52GB | MASK_OPT_CODE,
@@ -549,7 +540,7 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
         // The route lets events run: the list cannot change meanwhile, nor another run start.
         BatchWindow& html = program.Window("frmHtmlConv");
         for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
-        Drop(html.list(), {program.Path("a.doc")});
+        vok::DropPaths(html.list(), {program.Path("a.doc")});
         return html.list().rows().Count() == 2 && in.endsWith("a.doc");
       });
   BatchWindow& window = program.Window("frmHtmlConv");
@@ -622,8 +613,9 @@ void FileRunsTest::screenshots() {
   for (int i = 0; i < 4; ++i) program.Write(QStringLiteral("t%1.txt").arg(i), kBig5);
   program.Write("x.htm", kBig5);
   frmSpecConv& spec = program.Spec(0, 2, 0);
-  Drop(spec.list(), {program.Path("t0.txt"), program.Path("t1.txt"), program.Path("t2.txt"),
-                     program.Path("t3.txt"), program.Path("x.htm")});
+  vok::DropPaths(spec.list(),
+                 {program.Path("t0.txt"), program.Path("t1.txt"), program.Path("t2.txt"),
+                  program.Path("t3.txt"), program.Path("x.htm")});
   QFile::remove(program.Path("t3.txt"));
   spec.MenuProc("IDM_FILE_RUN");
   shot(*program.main, "text_file_window.png");

@@ -1,0 +1,365 @@
+#include "fileconv/path_conv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "batch/batch_file_list.h"
+#include "batch/dlgProgress.h"
+#include "batch/extensions.h"
+#include "batch/file_adders.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "batch/utility.h"
+#include "fileconv/file_runs.h"
+#include "frame/app_state.h"
+#include "frame/conversions.h"
+#include "frame/failure.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/project_commands.h"
+#include "office/office_apps.h"
+#include "office/word_route.h"
+#include "resources/string_ids.h"
+
+namespace vok {
+namespace {
+
+constexpr char kWalkName[] = "ConvertPath";
+constexpr int kOutputChecks = 30;
+
+// The status text, also written to the run log when `log` is set.
+void Trace(const QString& text, bool log = false) {
+  gvLastMsg = text;
+  if (log) WriteLog(text);
+}
+
+void LetEventsRun() { QCoreApplication::processEvents(); }
+
+QString WithoutTrailingSlash(const QString& path) {
+  QString trimmed = path;
+  while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
+  return trimmed;
+}
+
+// The path with every link and "." or ".." resolved, for a path whose last
+// components may not exist yet: its deepest existing folder is resolved and
+// the rest appended.
+QString CanonicalPath(const QString& path) {
+  QString head = QFileInfo(path).absoluteFilePath();
+  QString rest;
+  for (;;) {
+    const QString resolved = QFileInfo(head).canonicalFilePath();
+    if (!resolved.isEmpty())
+      return rest.isEmpty() ? resolved : QDir::cleanPath(resolved + QLatin1Char('/') + rest);
+    const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QDir::cleanPath(path);
+    rest = rest.isEmpty() ? head.mid(slash + 1) : head.mid(slash + 1) + QLatin1Char('/') + rest;
+    head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+  }
+}
+
+// The folder with its separator, to which a relative path is appended.
+QString FolderPrefix(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Why a folder pair is not converted: the input is no folder, or the output
+// folder is the input folder under any spelling.
+std::optional<Failure> PairProblem(const QString& input, const QString& output) {
+  if (!QFileInfo(input).isDir()) return MakeFailure(kPathNotFound, input);
+  if (CanonicalPath(input) == CanonicalPath(output)) return MakeFailure(kPathFileAccess, output);
+  return std::nullopt;
+}
+
+// An office pass's progress in the run's progress window.
+class ProgressWindowSink final : public office::ProgressSink {
+ public:
+  explicit ProgressWindowSink(dlgProgress& window) : window_(window) {}
+  void Progress(int value, const office::Text& label) override {
+    window_.ProgressBar1->setValue(value);
+    window_.lblWSheet->setText(QString::fromStdU16String(label));
+    window_.Refresh();
+  }
+
+ private:
+  dlgProgress& window_;
+};
+
+struct WalkOptions {
+  bool bCode;
+  bool bPhrase;
+  bool bB52GB;
+  bool bL2R;
+  bool bAddTag;
+  bool bOffice;
+};
+
+// One walk of ConvertPath. Failures that end the walk are thrown; the
+// progress window goes with the walk, however it ends.
+class FolderWalk {
+ public:
+  FolderWalk(const QString& input, const QString& output, const QStringList& html,
+             const WalkOptions& options)
+      : input_(QDir::cleanPath(input)),
+        output_(QDir::cleanPath(output)),
+        html_(html),
+        options_(options) {}
+
+  // True when every file got its output.
+  bool Run() {
+    if (const auto problem = PairProblem(input_, output_)) Fail(*problem);
+    Collect();
+    RefuseOutputsOverInputs();
+    const QString inputPrefix = FolderPrefix(input_);
+    const QString outputPrefix = FolderPrefix(output_);
+    QString readyFolder;
+    for (const QString& file : files_) {
+      const QString output = outputPrefix + file.mid(inputPrefix.size());
+      const QString folder = output.left(output.lastIndexOf(QLatin1Char('/')));
+      // Files of one folder come together: the folder is checked once.
+      if (folder != readyFolder) {
+        if (!QFileInfo(folder).isDir()) {
+          Trace(QStringLiteral("  make directory>") + folder);
+          if (!MakeDir(folder)) Fail(kPathNotFound, folder);
+        }
+        readyFolder = folder;
+      }
+      LetEventsRun();
+      Route(file, output);
+      LetEventsRun();
+    }
+    Trace(QStringLiteral("...Files In Path:%1, Skipped:%2").arg(files_.size()).arg(skipped_), true);
+    return officeFailures_ == 0;
+  }
+
+ private:
+  // The tree's files, without those under an output folder that lies inside it.
+  void Collect() {
+    QSet<QString> seen;
+    int passedOver = 0;
+    FindAllFiles(input_, files_, seen, &passedOver);
+    skipped_ += passedOver;
+    const QString canonicalInput = FolderPrefix(CanonicalPath(input_));
+    const QString canonicalOutput = CanonicalPath(output_);
+    if (!canonicalOutput.startsWith(canonicalInput)) return;
+    const QString excluded =
+        FolderPrefix(FolderPrefix(input_) + canonicalOutput.mid(canonicalInput.size()));
+    files_.removeIf([&](const QString& file) { return file.startsWith(excluded); });
+  }
+
+  // Refuses the tree, before anything is written, when an output would be
+  // one of its inputs: by path (an output folder above the input folder), or
+  // by being the same file on disk (a link).
+  void RefuseOutputsOverInputs() const {
+    const QString inputPrefix = FolderPrefix(input_);
+    const QString canonicalInput = FolderPrefix(CanonicalPath(input_));
+    const QString canonicalOutput = FolderPrefix(CanonicalPath(output_));
+    QSet<QString> inputs;
+    inputs.reserve(files_.size());
+    for (const QString& file : files_) inputs.insert(canonicalInput + file.mid(inputPrefix.size()));
+    const QString outputPrefix = FolderPrefix(output_);
+    for (const QString& file : files_) {
+      const QString relative = file.mid(inputPrefix.size());
+      const QString output = outputPrefix + relative;
+      if (inputs.contains(canonicalOutput + relative) || IsSameFileOnDisk(output, file))
+        Fail(kPathFileAccess, output);
+    }
+  }
+
+  void Route(const QString& file, const QString& output) {
+    if (IsExtInList(file, html_, false)) return ConvertText(file, output, options_.bAddTag);
+    if (IsExtInList(file, gcolTxtExt, false)) return ConvertText(file, output, false);
+    if (options_.bOffice) {
+      std::optional<bool> converted;
+      if (IsExtInList(file, gcolXlsExt, false)) {
+        converted = ConvertSpreadsheet(file, output);
+      } else if (IsExtInList(file, gcolPptExt, false)) {
+        converted = ConvertPresentation(file, output);
+      } else if (IsExtInList(file, gcolWordExt, false)) {
+        converted = ConvertWordProcessorFile(file, output);
+      }
+      if (converted) return EndOfficeDocument(*converted, output);
+    }
+    Copy(file, output);
+  }
+
+  void ConvertText(const QString& file, const QString& output, bool tag) {
+    if (const int code = ExecuteFileConv(file, output, options_.bCode, options_.bPhrase,
+                                         options_.bB52GB, options_.bL2R, tag))
+      Fail(EngineFailure(code, file));
+  }
+
+  void Copy(const QString& file, const QString& output) {
+    std::error_code error;
+    std::filesystem::copy_file(QFile::encodeName(file).toStdString(),
+                               QFile::encodeName(output).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) Fail(ErrnoFailure(error.value(), file));
+    ++skipped_;
+    Trace(QStringLiteral("Skip File:") + file);
+  }
+
+  bool ConvertSpreadsheet(const QString& file, const QString& output) {
+    if (!InitExcelApp()) return false;
+    Trace(file + QStringLiteral("==EXCEL>") + output);
+    const bool ok = Office("ConvertXLS", file, output);
+    ExitExcelApp();
+    return ok;
+  }
+
+  bool ConvertPresentation(const QString& file, const QString& output) {
+    Trace(file + QStringLiteral("==PPT>") + output);
+    if (!InitPowerPointApp()) {
+      Trace(QStringLiteral("   ...Convert Failed!"), true);
+      return false;
+    }
+    const bool ok = Office("ConvertPPT", file, output);
+    ExitPowerPointApp();
+    return ok;
+  }
+
+  bool ConvertWordProcessorFile(const QString& file, const QString& output) {
+    Trace(file + QStringLiteral("==WORD>") + output);
+    const bool ok = Office("ConvertDOC", file, output);
+    LetEventsRun();
+    if (!ok) Trace(QStringLiteral("..Document ConvertError"), true);
+    return ok;
+  }
+
+  bool Office(const char* pass, const QString& file, const QString& output) {
+    if (!progress_) {
+      progress_ = std::make_unique<dlgProgress>();
+      progress_->show();
+    }
+    progress_->labFile->setText(file);
+    progress_->ProgressBar1->setValue(0);
+    progress_->Refresh();
+    ProgressWindowSink sink(*progress_);
+    return ConvertOfficeDocument(pass, file, output, options_.bCode, options_.bPhrase,
+                                 options_.bB52GB, options_.bL2R, &sink);
+  }
+
+  // The office may finish writing a little after it answers.
+  void EndOfficeDocument(bool converted, const QString& output) {
+    for (int check = 0; check < kOutputChecks && !QFileInfo::exists(output); ++check)
+      WaitSeconds(0.1f);
+    if (!converted || !QFileInfo::exists(output)) ++officeFailures_;
+  }
+
+  const QString input_;
+  const QString output_;
+  const QStringList html_;
+  const WalkOptions options_;
+  QStringList files_;
+  int skipped_ = 0;
+  int officeFailures_ = 0;
+  std::unique_ptr<dlgProgress> progress_;
+};
+
+// The row's output folder by the output settings.
+QString OutputFolderOf(const QString& folder, const OutputSettings& settings) {
+  if (!settings.opSelectDir) return folder + QLatin1Char('1');
+  const QString name = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+  return FolderPrefix(WithoutTrailingSlash(settings.strDir)) + name;
+}
+
+int AddFolders(const char* adder, BatchFileList& lstFG, const QStringList& paths,
+               const RowOptions& options) {
+  try {
+    const OutputSettings settings = SharedOutputSettings();
+    if (RefusedForEmptyFolder(settings)) return 0;
+    const std::int32_t word =
+        OptionBits(options.bB52GB, options.bCode, options.bPhrase, options.bL2R) |
+        (options.bAddTag ? MASK_ADD_TAG : 0) | MASK_DOCTYPE_TXT;
+    QList<BatchListModel::Job> jobs;
+    for (const QString& path : paths) {
+      const QFileInfo info(path);
+      if (info.exists() && !info.isDir()) continue;
+      const QString folder = WithoutTrailingSlash(path);
+      jobs.append({folder, OutputFolderOf(folder, settings), word, {}});
+    }
+    lstFG.rows().Append(jobs);
+    return static_cast<int>(jobs.size());
+  } catch (...) {
+    LogError(QString::fromLatin1(adder));
+    return 0;
+  }
+}
+
+}  // namespace
+
+}  // namespace vok
+
+int DirListDDropAdd(vok::BatchFileList& lstFG, const QStringList& dropped, bool bB52GB, bool bCode,
+                    bool bPhrase, bool bL2R, bool bAddTag) {
+  return vok::AddFolders("DirListDDropAdd", lstFG, dropped,
+                         {bB52GB, bCode, bPhrase, bL2R, bAddTag});
+}
+
+int DirListAdd(vok::BatchFileList& lstFG, const QString& folder, bool bB52GB, bool bCode,
+               bool bPhrase, bool bL2R, bool bAddTag) {
+  return vok::AddFolders("DirListAdd", lstFG, {folder}, {bB52GB, bCode, bPhrase, bL2R, bAddTag});
+}
+
+bool ConvertPath(const QString& inputFolder, const QString& outputFolder, bool bCode, bool bPhrase,
+                 bool bB52GB, bool bL2R, const QStringList& htmlExtensions, bool bAddTag,
+                 bool bOffice) {
+  try {
+    vok::FolderWalk walk(inputFolder, outputFolder, htmlExtensions,
+                         {bCode, bPhrase, bB52GB, bL2R, bAddTag, bOffice});
+    return walk.Run();
+  } catch (...) {
+    LogError(QString::fromLatin1(vok::kWalkName));
+    return false;
+  }
+}
+
+vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bPhrase, bool bB52GB,
+                                bool bL2R, const QStringList& htmlExtensions, bool bOffice) {
+  using vok::Trace;
+  vok::RunOutcome outcome;
+  vok::BatchListModel& rows = lstPath.rows();
+  if (rows.Count() == 0) {
+    outcome.completed = true;
+    return outcome;
+  }
+  try {
+    // Held while the walks let events run: the window refuses another run and list edits.
+    std::optional<frmMain::BatchRun> running;
+    if (frmMain* main = frmMain::Instance()) running.emplace(*main);
+    Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
+    for (int row = 0; row < rows.Count(); ++row) {
+      const QString input = rows.Input(row);
+      const QString output = rows.Output(row);
+      Trace(QStringLiteral("PathConv:") + input + QLatin1Char('-') + output, true);
+      const bool converted =
+          !vok::PairProblem(input, output) &&
+          ConvertPath(input, output, bCode, bPhrase, bB52GB, bL2R, htmlExtensions, true, bOffice);
+      if (converted) {
+        SetRowDone(lstPath, row);
+        rows.SetRowWord(row, rows.RowWord(row) | MASK_DONE);
+      } else {
+        // A failed tree is not done, whatever an earlier run made of it.
+        SetRowFailed(lstPath, row);
+        rows.SetRowWord(row, rows.RowWord(row) & ~MASK_DONE);
+        ++outcome.failedRows;
+      }
+    }
+    Trace(QStringLiteral("PathConv Done."), true);
+  } catch (...) {
+    LogError(QStringLiteral("ExecutePathConv"));
+    return outcome;
+  }
+  outcome.completed = true;
+  vok::EndMessage(vok::kPathConvTitle);
+  return outcome;
+}

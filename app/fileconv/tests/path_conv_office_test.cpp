@@ -1,0 +1,124 @@
+// A folder tree with Office documents through the folder window, the real
+// engine and the program's own office: a Word document converted in the
+// tree, a document the office cannot read logged while the walk goes on.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QtTest>
+
+#include "batch/batch_file_list.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
+#include "batch/utility.h"
+#include "fileconv/file_windows.h"
+#include "fileconv/path_conv.h"
+#include "frame/app_state.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "frame/program_parts.h"
+#include "frame/shared_pictures.h"
+#include "office/office_session.h"
+#include "testsupport/engine_tables.h"
+#include "testsupport/list_drop.h"
+#include "testsupport/manual_clock.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::ReadBytes;
+
+namespace {
+
+const QByteArray kGb = QByteArray::fromHex("d6d0b9fa");    // 中国
+const QByteArray kBig5 = QByteArray::fromHex("a4a4b0ea");  // 中國
+
+// Every text of a document's stories, joined.
+QString StoryText(const QString& path) {
+  auto doc = vok::OfficeSession::Program().Remote().Open(path.toStdString());
+  std::u16string text;
+  for (const vok::office::Story& story : doc->Stories())
+    for (const vok::office::Text& run : story.body->Runs()) text += run;
+  doc->Close();
+  return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+class PathConvOfficeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void documentsOfATree();
+};
+
+void PathConvOfficeTest::initTestCase() {
+  const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+  QVERIFY2(missing.isEmpty(), qPrintable(missing));
+  QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
+  QVERIFY2(QFile::exists(vok::ProgramFile("libvokoffice.so")), "the office component is not built");
+}
+
+void PathConvOfficeTest::documentsOfATree() {
+  QTemporaryDir work;
+  const auto path = [&](const QString& name) { return work.filePath(name); };
+  QVERIFY(QDir().mkpath(path("tree/sub")));
+  QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/letter.doc")));
+  QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
+  QVERIFY(vok::WriteBytes(path("tree/broken.doc"), QByteArray(64, '\x07')));
+  QVERIFY(vok::WriteBytes(path("tree/z.txt"), kGb));
+
+  vok::ProgramParts parts;
+  vok::RegisterProgramParts(parts);
+  frmMain main(std::move(parts));
+  InitUtility();
+  LoadSharedPictures();
+  gbOutputSettingOK = true;
+  vok::SharedOutputSettings() = {true, path("out")};
+  vok::ScopedScriptedDialogs ui;
+  vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+  auto* window = qobject_cast<frmPathConv*>(main.Child(QStringLiteral("frmPathConv")));
+  QVERIFY(window);
+  main.SwitchForm(window);
+  window->cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  window->chkConvMSOFiles->setChecked(true);
+  vok::DropPaths(window->list(), {path("tree")});
+  window->Button("RUN")->trigger();
+
+  // The document went through the office: a Word file, its text converted.
+  const QByteArray letter = ReadBytes(path("out/tree/sub/letter.doc"));
+  QVERIFY(letter.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")));
+  const QString text = StoryText(path("out/tree/sub/letter.doc"));
+  QVERIFY2(text.contains(QStringLiteral("簡體漢字正文")), qPrintable(text));
+  QCOMPARE(ReadBytes(path("tree/sub/letter.doc")),
+           ReadBytes(QStringLiteral(VOK_OFFICE_SAMPLES "/sample.fodt")));
+
+  // The document the office cannot read: logged, waited for (30 x 0.1 s, on
+  // the Office route only), the walk goes on, and the tree is not done.
+  QVERIFY(!QFile::exists(path("out/tree/broken.doc")));
+  QCOMPARE(clock->slept, QList<int>(30, 100));
+  QCOMPARE(ReadBytes(path("out/tree/a.txt")), kBig5);
+  QCOMPARE(ReadBytes(path("out/tree/z.txt")), kBig5);
+  QCOMPARE(window->list().rows().StateText(0), QString("."));
+  QVERIFY(!vok::IsDone(window->list().rows().RowWord(0)));
+  QVERIFY(QString::fromUtf8(ReadBytes(ErrFile())).contains("ConvertDOC"));
+  QCOMPARE(ui->messages.size(), 1);
+}
+
+int main(int argc, char** argv) {
+  // The office's profile in a folder of the test, the logs in another.
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  const QString built = vok::ProgramFolder();
+  vok::TestProgramFolder folder;
+  // The built engine, its tables and the office component, seen from the test's folder.
+  for (const QFileInfo& file : QDir(built).entryInfoList(QDir::Files))
+    if (!file.fileName().endsWith(".ERR") && !file.fileName().endsWith(".LOG"))
+      QFile::link(file.absoluteFilePath(), folder.file(file.fileName()));
+  PathConvOfficeTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "path_conv_office_test.moc"
