@@ -1,6 +1,6 @@
 // A folder tree with Office documents through the folder window, the real
 // engine and the program's own office: a Word document converted in the
-// tree, a document the office cannot read logged while the walk goes on.
+// tree, a document the Writer pass refuses logged while the walk goes on.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -65,7 +65,8 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(QDir().mkpath(path("tree/sub")));
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/letter.doc")));
   QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
-  QVERIFY(vok::WriteBytes(path("tree/broken.doc"), QByteArray(64, '\x07')));
+  // A spreadsheet under a word-processor name: the Writer pass refuses it.
+  QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sheet.doc")));
   QVERIFY(vok::WriteBytes(path("tree/z.txt"), kGb));
 
   vok::ProgramParts parts;
@@ -93,9 +94,9 @@ void PathConvOfficeTest::documentsOfATree() {
   QCOMPARE(ReadBytes(path("tree/sub/letter.doc")),
            ReadBytes(QStringLiteral(VOK_OFFICE_SAMPLES "/sample.fodt")));
 
-  // The document the office cannot read: logged, waited for (30 x 0.1 s, on
+  // The document the Writer pass refuses: logged, waited for (30 x 0.1 s, on
   // the Office route only), the walk goes on, and the tree is not done.
-  QVERIFY(!QFile::exists(path("out/tree/broken.doc")));
+  QVERIFY(!QFile::exists(path("out/tree/sheet.doc")));
   QCOMPARE(clock->slept, QList<int>(30, 100));
   QCOMPARE(ReadBytes(path("out/tree/a.txt")), kBig5);
   QCOMPARE(ReadBytes(path("out/tree/z.txt")), kBig5);
