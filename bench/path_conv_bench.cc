@@ -1,6 +1,7 @@
 // The folder run over a tree of 10,000 files in 100 folders (per folder 30
 // HTML pages and 10 texts in GB2312 and 60 binary files, about 8 KB each):
-// ConvertPath with the real engine against `cp -r` of the same tree.
+// ConvertPath with the real engine, and the same walk copying every file,
+// against `cp -r` of the same tree.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,17 +91,31 @@ void BM_CopyTreeWithCp(benchmark::State& state) {
   }
 }
 
+// Argument 1: the folder window's default options (Simplified to Traditional
+// with phrases), HTML and text files through the engine; argument 0: the
+// same walk with no text extensions, every file copied, which shows the
+// walk's own cost beside `cp -r`.
 void BM_ConvertPath(benchmark::State& state) {
   const QString root = TreeRoot();
+  const bool convert = state.range(0) != 0;
+  const QStringList savedText = gcolTxtExt;
+  if (!convert) gcolTxtExt.clear();
+  const QStringList html = convert ? gcolHtmlExt : QStringList();
   for (auto _ : state) {
     RemoveOutput(state);
-    if (!ConvertPath(root, OutputRoot(), true, true, false, false, gcolHtmlExt, true, false))
+    if (!ConvertPath(root, OutputRoot(), true, true, false, false, html, true, false))
       state.SkipWithError("the walk failed");
   }
+  gcolTxtExt = savedText;
 }
 
 BENCHMARK(BM_CopyTreeWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConvertPath)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertPath)
+    ->ArgName("convert")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
