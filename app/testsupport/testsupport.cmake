@@ -1,6 +1,7 @@
 # Test doubles of the frame's services and the real engine's set-up, linked
 # into every vok_app_test program.
 add_library(vokapp_testsupport STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/batch_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_drop.cpp

@@ -32,6 +32,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -75,17 +76,6 @@ QStringList ViewRows(QDialog& dialog) {
     rows << values.join('|');
   }
   return rows;
-}
-
-void Drop(QAbstractItemView& list, const QStringList& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &enter);
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(list.viewport(), &drop);
 }
 
 // The rename box answered with a text.
@@ -206,15 +196,15 @@ class DbWindowTest : public QObject {
     QVERIFY(w.Button("RUN")->isEnabled());
 
     // A drop of a file from another folder moves the output file there, under its name.
-    Drop(w.list(), {dirB + "/second.sqlite"});
+    vok::DropPaths(w.list(), {dirB + "/second.sqlite"});
     QCOMPARE(w.mvOutDB, dirB + "/DBOUT.db");
     QCOMPARE(Tables(w.mcollTbl), QStringList{"x"});
 
     // Two files, or a file while the kind is the server, are refused with a message.
-    Drop(w.list(), {dirA + "/Shop.db", dirB + "/second.sqlite"});
+    vok::DropPaths(w.list(), {dirA + "/Shop.db", dirB + "/second.sqlite"});
     w.cboDBType->setCurrentIndex(1);
     QCOMPARE(main_->StatusText(), vok::ResString(vok::kSqlConvTitle));
-    Drop(w.list(), {dirA + "/Shop.db"});
+    vok::DropPaths(w.list(), {dirA + "/Shop.db"});
     QCOMPARE(ui->messages.size(), 2);
     QCOMPARE(ui->messages[0].text, QStringLiteral("只能选择一个MDB档作转换"));
     QCOMPARE(ui->messages[1].text, QStringLiteral("不是MDB转换选项"));

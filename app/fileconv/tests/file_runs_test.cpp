@@ -35,6 +35,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/batch_program.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -59,31 +60,8 @@ QByteArray Le(const char16_t* text) {
 
 QString ErrLog() { return QString::fromUtf8(ReadBytes(ErrFile())); }
 
-// The program with its windows, the real engine and tables, logs in a folder of the test.
-struct Program {
-  std::unique_ptr<vok::TestProgramFolder> folder;
-  std::unique_ptr<frmMain> main;
-  QTemporaryDir work;
-
-  Program() {
-    folder = std::make_unique<vok::TestProgramFolder>();
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
-    main = std::make_unique<frmMain>(std::move(parts));
-    main->resize(1100, 600);
-    InitUtility();
-    LoadSharedPictures();
-    gbOutputSettingOK = true;
-    gbSchedRun = false;
-    vok::SharedOutputSettings() = {true, Path("out")};
-  }
-  QString Path(const QString& name) const { return work.filePath(name); }
-  BatchWindow& Window(const char* name) {
-    auto* window = qobject_cast<BatchWindow*>(main->Child(QString::fromLatin1(name)));
-    Q_ASSERT(window);
-    main->SwitchForm(window);
-    return *window;
-  }
+// The program with its windows; the real engine and tables are started once.
+struct Program : vok::test::BatchProgram {
   frmSpecConv& Spec(int input, int output, int phrase) {
     auto& window = static_cast<frmSpecConv&>(Window("frmSpecConv"));
     window.cbInput->setCurrentIndex(input);
@@ -92,8 +70,7 @@ struct Program {
     return window;
   }
   void Write(const QString& name, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(Path(name)).path());
-    QVERIFY(WriteBytes(Path(name), bytes));
+    QVERIFY(BatchProgram::Write(name, bytes));
   }
 };
 

@@ -30,6 +30,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/batch_program.h"
 #include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
@@ -47,35 +48,13 @@ const QByteArray kBinary("\x00\x01\xFE\xFFzz", 6);
 QString ErrLog() { return QString::fromUtf8(ReadBytes(ErrFile())); }
 QString RunLog() { return QString::fromUtf8(ReadBytes(LogFile())); }
 
-// The program with its windows; logs in a folder of the test, the trees in another.
-struct Program {
-  vok::TestProgramFolder folder;
-  std::unique_ptr<frmMain> main;
-  QTemporaryDir work;
-
-  Program() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
-    main = std::make_unique<frmMain>(std::move(parts));
-    main->resize(1100, 600);
-    InitUtility();
-    LoadSharedPictures();
-    gbOutputSettingOK = true;
-    gbSchedRun = false;
-    SetLogEnabled(true);
-    vok::SharedOutputSettings() = {true, Path("out")};
-  }
-  ~Program() { SetLogEnabled(false); }
-  QString Path(const QString& name) const { return work.filePath(name); }
-  frmPathConv& Window() {
-    auto* window = qobject_cast<frmPathConv*>(main->Child(QStringLiteral("frmPathConv")));
-    Q_ASSERT(window);
-    main->SwitchForm(window);
-    return *window;
-  }
+// The program with its windows and the run log on.
+struct Program : vok::test::BatchProgram {
+  Program() { SetLogEnabled(true); }
+  ~Program() override { SetLogEnabled(false); }
+  frmPathConv& Window() { return static_cast<frmPathConv&>(BatchProgram::Window("frmPathConv")); }
   void Write(const QString& name, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(Path(name)).path());
-    QVERIFY(WriteBytes(Path(name), bytes));
+    QVERIFY(BatchProgram::Write(name, bytes));
   }
   // Runs the window's list as the RUN button does.
   void Run() { Window().Button("RUN")->trigger(); }

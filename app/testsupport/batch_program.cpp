@@ -1,0 +1,42 @@
+#include "testsupport/batch_program.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "batch/batch_window.h"
+#include "batch/output_settings.h"
+#include "batch/utility.h"
+#include "frame/app_state.h"
+#include "frame/program_parts.h"
+#include "frame/shared_pictures.h"
+
+namespace vok::test {
+
+BatchProgram::BatchProgram() {
+  folder = std::make_unique<TestProgramFolder>();
+  ProgramParts parts;
+  RegisterProgramParts(parts);
+  main = std::make_unique<frmMain>(std::move(parts));
+  main->resize(1100, 600);
+  InitUtility();
+  LoadSharedPictures();
+  gbOutputSettingOK = true;
+  gbSchedRun = false;
+  SharedOutputSettings() = {true, Path(QStringLiteral("out"))};
+}
+
+BatchProgram::~BatchProgram() = default;
+
+bool BatchProgram::Write(const QString& name, const QByteArray& bytes) const {
+  QDir().mkpath(QFileInfo(Path(name)).path());
+  return WriteBytes(Path(name), bytes);
+}
+
+BatchWindow& BatchProgram::Window(const char* name) {
+  auto* window = qobject_cast<BatchWindow*>(main->Child(QString::fromLatin1(name)));
+  Q_ASSERT(window);
+  main->SwitchForm(window);
+  return *window;
+}
+
+}  // namespace vok::test
