@@ -423,7 +423,7 @@ void FileRunsTest::htmlTypeAndOutputCommands() {
   program.Write("site/b.asp", kGb);
   program.Write("site/c.asp", kGb);
   BatchWindow& window = program.Window("frmHtmlConv");
-  Drop(window.list(), {program.Path("site")});
+  vok::DropPaths(window.list(), {program.Path("site")});
   vok::BatchListModel& rows = window.list().rows();
   QCOMPARE(rows.Count(), 3);
   QCOMPARE(rows.Input(1), program.Path("site/b.asp"));
