@@ -32,4 +32,34 @@ inline void WriteLongDocument(const QString& path) {
   file.write(xml);
 }
 
+// A flat workbook of 10 sheets, each 1,000 rows of two text cells and a number
+// (2,000 text cells a sheet).
+inline void WriteLongWorkbook(const QString& path) {
+  QByteArray xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "office:version=\"1.3\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+      "<office:body><office:spreadsheet>";
+  for (int sheet = 0; sheet < 10; ++sheet) {
+    xml += "<table:table table:name=\"简体表" + QByteArray::number(sheet) + "\">";
+    for (int row = 0; row < 1000; ++row) {
+      const QByteArray n = QByteArray::number(row);
+      xml += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>简体中文第" +
+             n +
+             "行</text:p></table:table-cell><table:table-cell office:value-type=\"string\">"
+             "<text:p>这里是汉字内容与数据库软件</text:p></table:table-cell>"
+             "<table:table-cell office:value-type=\"float\" office:value=\"" +
+             n + "\"><text:p>" + n + "</text:p></table:table-cell></table:table-row>";
+    }
+    xml += "</table:table>";
+  }
+  xml += "</office:spreadsheet></office:body></office:document>\n";
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(xml);
+}
+
 #endif  // VOKLINE_BENCH_OFFICE_BENCH_SUPPORT_H_

@@ -89,6 +89,20 @@ class Shape {
   virtual std::vector<std::unique_ptr<TextBody>> Cells() = 0;
   // The chart of a chart object; null for every other shape.
   virtual std::unique_ptr<Chart> ChartObject() = 0;
+  // A form control's program identifier in the spreadsheet program's naming
+  // ("Forms.CommandButton.1", "Forms.OptionButton.1"); "" for every other
+  // shape and for controls that have no such counterpart.
+  virtual Text ProgId() = 0;
+  // A form control's "Caption" or "Text"; null when the control has none.
+  virtual std::unique_ptr<TextBody> ControlText(const Text& property) = 0;
+};
+
+// A chart series as the spreadsheet program writes it: its formula
+// (=SERIES(name,categories,values,order); a name given as a literal stands in
+// double quotes, a reference into a sheet holds "!") and its name.
+struct Series {
+  Text formula;
+  Text name;
 };
 
 // A chart: its titles (main, sub, axes), series names and category labels.
@@ -97,12 +111,19 @@ class Chart {
   virtual ~Chart() = default;
   virtual Text Name() = 0;
   virtual std::vector<std::unique_ptr<TextBody>> Texts() = 0;
+  virtual std::vector<Series> SeriesList() = 0;
+  virtual void SetSeriesName(size_t index, const Text& name) = 0;
+  // Writes the literal parts of a series formula (its name and literal arrays).
+  virtual void SetSeriesFormula(size_t index, const Text& formula) = 0;
 };
 
 // A text cell or a formula cell of a sheet, by its address ("B2").
 struct Cell {
   Text address;
   Text text;  // the text of a text cell, the formula of a formula cell
+  // The differently formatted stretches of a text cell holding more than one
+  // (rich text), in order; empty for a cell of one format.
+  std::vector<Text> runs = {};
 };
 
 class Sheet {
@@ -111,9 +132,13 @@ class Sheet {
   virtual Text Name() = 0;
   virtual void SetName(const Text& name) = 0;
   virtual bool IsProtected() = 0;
-  // The cells holding a constant text, row by row.
+  // The cells holding a constant text, row by row. Numbers, dates and
+  // formulas are not among them.
   virtual std::vector<Cell> TextCells() = 0;
+  // Both writes throw for a locked cell of a protected sheet.
   virtual void SetCellText(const Text& address, const Text& text) = 0;
+  // One text per run of the cell's Cell::runs, each keeping its formatting.
+  virtual void SetCellRuns(const Text& address, const std::vector<Text>& runs) = 0;
   // The cells holding a formula, with the formula.
   virtual std::vector<Cell> FormulaCells() = 0;
   virtual void SetFormula(const Text& address, const Text& formula) = 0;

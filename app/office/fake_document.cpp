@@ -70,6 +70,20 @@ class FakeChartView : public Chart {
     state_->Check();
     return Bodies(state_, chart_->texts);
   }
+  std::vector<Series> SeriesList() override {
+    state_->Check();
+    return chart_->series;
+  }
+  void SetSeriesName(size_t index, const Text& name) override {
+    state_->Check();
+    chart_->series.at(index).name = name;
+    state_->Record("SetSeriesName " + ToUtf8(name));
+  }
+  void SetSeriesFormula(size_t index, const Text& formula) override {
+    state_->Check();
+    chart_->series.at(index).formula = formula;
+    state_->Record("SetSeriesFormula " + ToUtf8(formula));
+  }
 
  private:
   StatePtr state_;
@@ -80,31 +94,46 @@ class FakeShapeView : public Shape {
  public:
   FakeShapeView(StatePtr state, FakeShape* shape) : state_(std::move(state)), shape_(shape) {}
   Text Type() override {
-    state_->Check();
+    Check();
     return shape_->type;
   }
   Text Name() override {
-    state_->Check();
+    Check();
     return shape_->name;
   }
   std::unique_ptr<TextBody> Body() override {
-    state_->Check();
+    Check();
     if (!shape_->text) return nullptr;
     return std::make_unique<FakeBody>(state_, &*shape_->text);
   }
   std::vector<std::unique_ptr<Shape>> Members() override;
   std::vector<std::unique_ptr<TextBody>> Cells() override {
-    state_->Check();
+    Check();
     return Bodies(state_, shape_->cells);
   }
   std::unique_ptr<Chart> ChartObject() override {
-    state_->Check();
+    Check();
     if (shape_->unreadable_chart) throw OfficeError("no readable chart");
     if (!shape_->chart) return nullptr;
     return std::make_unique<FakeChartView>(state_, &*shape_->chart);
   }
+  Text ProgId() override {
+    Check();
+    return shape_->prog_id;
+  }
+  std::unique_ptr<TextBody> ControlText(const Text& property) override {
+    Check();
+    const auto it = shape_->properties.find(property);
+    if (it == shape_->properties.end()) return nullptr;
+    return std::make_unique<FakeBody>(state_, &it->second);
+  }
 
  private:
+  void Check() const {
+    state_->Check();
+    if (shape_->broken) throw OfficeError("the shape refuses the call");
+  }
+
   StatePtr state_;
   FakeShape* shape_;
 };
@@ -117,6 +146,7 @@ std::vector<std::unique_ptr<Shape>> Shapes(const StatePtr& state, std::vector<Fa
 }
 
 std::vector<std::unique_ptr<Shape>> FakeShapeView::Members() {
+  Check();
   return Shapes(state_, shape_->members);
 }
 
@@ -129,6 +159,9 @@ class FakeSheetView : public Sheet {
   }
   void SetName(const Text& name) override {
     state_->Check();
+    for (const FakeSheet& other : state_->data.sheets) {
+      if (&other != sheet_ && other.name == name) throw OfficeError("the name is taken");
+    }
     sheet_->name = name;
     state_->Record("SetName " + ToUtf8(name));
   }
@@ -143,6 +176,14 @@ class FakeSheetView : public Sheet {
   void SetCellText(const Text& address, const Text& text) override {
     Find(sheet_->text_cells, address).text = text;
     state_->Record("SetCellText " + ToUtf8(address) + " " + ToUtf8(text));
+  }
+  void SetCellRuns(const Text& address, const std::vector<Text>& runs) override {
+    Cell& cell = Find(sheet_->text_cells, address);
+    if (runs.size() != cell.runs.size()) throw OfficeError("run count changed");
+    cell.runs = runs;
+    cell.text.clear();
+    for (const Text& run : runs) cell.text += run;
+    state_->Record("SetCellRuns " + ToUtf8(address) + " " + Joined(runs));
   }
   std::vector<Cell> FormulaCells() override {
     state_->Check();

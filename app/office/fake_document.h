@@ -23,6 +23,7 @@ struct FakeText {
 struct FakeChart {
   Text name;
   std::vector<FakeText> texts;
+  std::vector<Series> series = {};
 };
 
 struct FakeShape {
@@ -32,7 +33,10 @@ struct FakeShape {
   std::vector<FakeShape> members;  // a group's members
   std::vector<FakeText> cells;     // a table's cells
   std::optional<FakeChart> chart;
-  bool unreadable_chart = false;  // ChartObject throws: a chart object that is no chart
+  bool unreadable_chart = false;        // ChartObject throws: a chart object that is no chart
+  Text prog_id;                         // a form control's
+  std::map<Text, FakeText> properties;  // a form control's "Caption" and "Text"
+  bool broken = false;                  // every call on the shape throws
 };
 
 struct FakeSheet {

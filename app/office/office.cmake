@@ -5,6 +5,7 @@
 # The document interface and the passes use no Qt: the same code runs in the
 # program and inside the office process.
 add_library(vok_office_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/calc_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
@@ -62,7 +63,8 @@ add_dependencies(vokapp vokoffice)
 
 vok_app_test(convert_option_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/convert_option_test.cpp)
 
-add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp)
+add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/tests/calc_pass_test.cpp)
 target_link_libraries(office_pass_test PRIVATE vok_office_core GTest::gtest_main)
 set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
@@ -89,3 +91,6 @@ set_target_properties(impress_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VO
 gtest_discover_tests(impress_pass_test PROPERTIES LABELS app)
 vok_office_test(impress_office_test)
 target_compile_options(impress_office_test PRIVATE -Wno-deprecated-declarations)
+vok_office_test(calc_workbook_test)
+# The test builds its workbook through a sheet's draw page, reached as in the adapter.
+target_compile_options(calc_workbook_test PRIVATE -Wno-deprecated-declarations)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "office/calc_pass.h"
 #include "office/impress_pass.h"
 #include "office/writer_pass.h"
 
@@ -118,10 +119,8 @@ PassFunction FindPass(const std::string& name) {
     const char* name;
     PassFunction pass;
   } kPasses[] = {
-      {"CopyDocument", CopyDocument},
-      {"ConvertTexts", ConvertTexts},
-      {"ConvertDOC", ConvertDOC},
-      {"ConvertPPT", ConvertPPT},
+      {"CopyDocument", CopyDocument}, {"ConvertTexts", ConvertTexts}, {"ConvertDOC", ConvertDOC},
+      {"ConvertPPT", ConvertPPT},     {"ConvertXLS", ConvertXLS},
   };
   for (const auto& p : kPasses) {
     if (name == p.name) return p.pass;

@@ -18,6 +18,10 @@
 #include <com/sun/star/chart2/XDataPointCustomLabelField.hpp>
 #include <com/sun/star/chart2/XDataSeries.hpp>
 #include <com/sun/star/chart2/XDataSeriesContainer.hpp>
+#include <com/sun/star/chart2/data/XDataProvider.hpp>
+#include <com/sun/star/chart2/data/XDataSequence.hpp>
+#include <com/sun/star/chart2/data/XDataSource.hpp>
+#include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -38,6 +42,7 @@
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/form/FormComponentType.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -72,11 +77,14 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <filesystem>
 #include <functional>
 #include <tuple>
+
+#include "office/calc_pass.h"
 
 namespace vok::office {
 
@@ -517,7 +525,96 @@ class UnoChart : public Chart {
     return out;
   }
 
+  // The chart's series as =SERIES(name,values): a name given as a literal in
+  // double quotes, a reference into a sheet as the spreadsheet program writes
+  // it ("Sheet1!$B$1").
+  std::vector<Series> SeriesList() override {
+    std::vector<Series> out;
+    for (const auto& labeled : NamedSequences()) {
+      Reference<css::chart2::data::XDataSequence> label = labeled->getLabel();
+      Series series;
+      series.name = FromOUString(LabelText(label));
+      series.formula = u"=SERIES(" + FormulaPart(label, series.name) + u"," +
+                       FormulaPart(labeled->getValues(), {}) + u")";
+      out.push_back(std::move(series));
+    }
+    return out;
+  }
+  void SetSeriesName(size_t index, const Text& name) override {
+    const auto sequences = NamedSequences();
+    if (index >= sequences.size()) throw OfficeError("no such series");
+    Reference<css::chart2::XChartDocument> chart(chart_, UNO_QUERY_THROW);
+    Reference<css::chart2::data::XDataProvider> provider(chart->getDataProvider(), UNO_QUERY_THROW);
+    OUString quoted = ToOUString(name).replaceAll(Ascii("\""), Ascii("\"\""));
+    sequences[index]->setLabel(provider->createDataSequenceByValueArray(
+        Ascii("label"), Ascii("{\"") + quoted + Ascii("\"}"), OUString()));
+  }
+  // Only the name is literal text in the office's series; literal value
+  // arrays hold numbers.
+  void SetSeriesFormula(size_t index, const Text& formula) override {
+    if (formula.find(u"(\"") == Text::npos) return;
+    const std::vector<Text> literals = FormulaLiterals(formula);
+    if (!literals.empty() && !literals.front().empty()) SetSeriesName(index, literals.front());
+  }
+
  private:
+  // The labelled value sequence of every series (the main values).
+  std::vector<Reference<css::chart2::data::XLabeledDataSequence>> NamedSequences() {
+    std::vector<Reference<css::chart2::data::XLabeledDataSequence>> out;
+    Reference<css::chart2::XChartDocument> chart(chart_, UNO_QUERY);
+    if (!chart.is()) return out;
+    Reference<css::chart2::XCoordinateSystemContainer> systems(chart->getFirstDiagram(), UNO_QUERY);
+    if (!systems.is()) return out;
+    const auto coordinate_systems = systems->getCoordinateSystems();
+    for (sal_Int32 c = 0; c < coordinate_systems.getLength(); ++c) {
+      Reference<css::chart2::XChartTypeContainer> types(coordinate_systems[c], UNO_QUERY);
+      if (!types.is()) continue;
+      const auto chart_types = types->getChartTypes();
+      for (sal_Int32 t = 0; t < chart_types.getLength(); ++t) {
+        Reference<css::chart2::XDataSeriesContainer> container(chart_types[t], UNO_QUERY);
+        if (!container.is()) continue;
+        const auto series = container->getDataSeries();
+        for (sal_Int32 s = 0; s < series.getLength(); ++s) {
+          Reference<css::chart2::data::XDataSource> source(series[s], UNO_QUERY);
+          if (!source.is()) continue;
+          const auto sequences = source->getDataSequences();
+          Reference<css::chart2::data::XLabeledDataSequence> main;
+          for (sal_Int32 k = 0; k < sequences.getLength(); ++k) {
+            Reference<css::beans::XPropertySet> values(sequences[k]->getValues(), UNO_QUERY);
+            if (!main.is() || (values.is() && Get<OUString>(values, "Role") == Ascii("values-y")))
+              main = sequences[k];
+          }
+          if (main.is()) out.push_back(main);
+        }
+      }
+    }
+    return out;
+  }
+  static OUString LabelText(const Reference<css::chart2::data::XDataSequence>& label) {
+    OUString text;
+    if (!label.is()) return text;
+    const Sequence<Any> data = label->getData();
+    for (sal_Int32 i = 0; i < data.getLength(); ++i) {
+      OUString part;
+      if (data[i] >>= part) text += (i ? Ascii(" ") : OUString()) + part;
+    }
+    return text;
+  }
+  // A sequence as a part of a series formula: a literal in double quotes, a
+  // sheet reference with "!" between sheet and cells.
+  static Text FormulaPart(const Reference<css::chart2::data::XDataSequence>& sequence,
+                          const Text& literal) {
+    if (!sequence.is()) return {};
+    const OUString range = sequence->getSourceRangeRepresentation();
+    if (range.startsWith("\"") || range.startsWith("{")) {
+      if (literal.empty()) return FromOUString(range);
+      Text quoted = u"\"";
+      for (char16_t c : literal) quoted += c == u'"' ? Text(u"\"\"") : Text(1, c);
+      return quoted + u"\"";
+    }
+    return FromOUString(range.replaceAll(Ascii(".$"), Ascii("!$")));
+  }
+
   OUString name_;
   Reference<css::chart::XChartDocument> chart_;
 };
@@ -591,8 +688,42 @@ class UnoShape : public Shape {
     if (is_chart) throw OfficeError("the chart object " + ToUtf8(Name()) + " is no readable chart");
     return nullptr;
   }
+  Text ProgId() override {
+    const Reference<css::beans::XPropertySet> model = ControlModel();
+    if (!model.is() || !model->getPropertySetInfo()->hasPropertyByName(Ascii("ClassId"))) return {};
+    namespace kind = css::form::FormComponentType;
+    static const struct {
+      sal_Int16 class_id;
+      const char16_t* prog_id;
+    } kProgIds[] = {
+        {kind::COMMANDBUTTON, u"Forms.CommandButton.1"}, {kind::CHECKBOX, u"Forms.CheckBox.1"},
+        {kind::TEXTFIELD, u"Forms.TextBox.1"},           {kind::FIXEDTEXT, u"Forms.Label.1"},
+        {kind::RADIOBUTTON, u"Forms.OptionButton.1"},    {kind::LISTBOX, u"Forms.ListBox.1"},
+        {kind::COMBOBOX, u"Forms.ComboBox.1"},           {kind::GROUPBOX, u"Forms.Frame.1"},
+        {kind::IMAGECONTROL, u"Forms.Image.1"},          {kind::SCROLLBAR, u"Forms.ScrollBar.1"},
+        {kind::SPINBUTTON, u"Forms.SpinButton.1"},
+    };
+    const sal_Int16 class_id = Get<sal_Int16>(model, "ClassId");
+    for (const auto& p : kProgIds) {
+      if (p.class_id == class_id) return p.prog_id;
+    }
+    return {};
+  }
+  // A control's caption is its model's "Label".
+  std::unique_ptr<TextBody> ControlText(const Text& property) override {
+    const Reference<css::beans::XPropertySet> model = ControlModel();
+    const char* name = property == u"Caption" ? "Label" : property == u"Text" ? "Text" : nullptr;
+    if (!model.is() || !name || !model->getPropertySetInfo()->hasPropertyByName(Ascii(name)))
+      return nullptr;
+    return std::make_unique<PropertyBody>(std::vector{model}, name, "FontName");
+  }
 
  private:
+  Reference<css::beans::XPropertySet> ControlModel() {
+    if (type_ != "com.sun.star.drawing.ControlShape") return {};
+    Reference<css::drawing::XControlShape> control(shape_, UNO_QUERY_THROW);
+    return Reference<css::beans::XPropertySet>(control->getControl(), UNO_QUERY);
+  }
   bool IsGroup() const { return type_ == "com.sun.star.drawing.GroupShape"; }
   bool IsTable() const { return type_.endsWith("TableShape"); }
   // A custom shape whose text follows a path: a text effect.
@@ -641,27 +772,67 @@ class UnoSheet : public Sheet {
   Text Name() override {
     return FromOUString(Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->getName());
   }
+  // The office ignores a name it refuses (taken, or not a valid sheet name).
   void SetName(const Text& name) override {
-    Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->setName(ToOUString(name));
+    Reference<css::container::XNamed> named(sheet_, UNO_QUERY_THROW);
+    named->setName(ToOUString(name));
+    if (named->getName() != ToOUString(name))
+      throw OfficeError("the sheet name " + ToUtf8(name) + " is refused");
   }
   bool IsProtected() override {
     Reference<css::util::XProtectable> protectable(sheet_, UNO_QUERY);
     return protectable.is() && protectable->isProtected();
   }
+  // Cells whose text has formatted stretches, or more than one paragraph,
+  // are the office's edit cells; only they are read run by run.
   std::vector<Cell> TextCells() override {
-    return Cells(css::sheet::CellFlags::STRING, [](const Reference<css::table::XCell>& cell) {
-      return Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString();
-    });
+    std::vector<Cell> cells =
+        Cells(css::sheet::CellFlags::STRING, [](const Reference<css::table::XCell>& cell) {
+          return Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString();
+        });
+    std::vector<Cell> edit_cells =
+        Cells(css::sheet::CellFlags::FORMATTED,
+              [](const Reference<css::table::XCell>&) { return OUString(); });
+    for (const Cell& edit : edit_cells) {
+      for (Cell& cell : cells) {
+        if (cell.address != edit.address) continue;
+        std::vector<Text> runs;
+        WalkPortions(Reference<css::text::XText>(CellAt(cell.address), UNO_QUERY_THROW),
+                     [&](const Reference<css::text::XTextRange>& r) {
+                       runs.push_back(FromOUString(r->getString()));
+                     });
+        if (runs.size() > 1) cell.runs = std::move(runs);
+        break;
+      }
+    }
+    return cells;
   }
   void SetCellText(const Text& address, const Text& text) override {
-    Reference<css::text::XText>(CellAt(address), UNO_QUERY_THROW)->setString(ToOUString(text));
+    Reference<css::text::XText>(WritableCell(address), UNO_QUERY_THROW)
+        ->setString(ToOUString(text));
+  }
+  void SetCellRuns(const Text& address, const std::vector<Text>& texts) override {
+    Reference<css::text::XText> text(WritableCell(address), UNO_QUERY_THROW);
+    std::vector<Reference<css::text::XTextRange>> runs;
+    WalkPortions(text, [&](const Reference<css::text::XTextRange>& r) { runs.push_back(r); });
+    if (runs.size() != texts.size()) throw OfficeError("the cell's runs changed");
+    // A replaced run takes its neighbour's formatting, while text inserted at
+    // a run's end takes the run's own: the new text goes in behind the old,
+    // then the old is removed. From the last run back, so that the runs before
+    // keep their places.
+    for (size_t i = runs.size(); i-- > 0;) {
+      const OUString run = ToOUString(texts[i]);
+      if (runs[i]->getString() == run) continue;
+      text->insertString(runs[i]->getEnd(), run, false);
+      runs[i]->setString(OUString());
+    }
   }
   std::vector<Cell> FormulaCells() override {
     return Cells(css::sheet::CellFlags::FORMULA,
                  [](const Reference<css::table::XCell>& cell) { return cell->getFormula(); });
   }
   void SetFormula(const Text& address, const Text& formula) override {
-    CellAt(address)->setFormula(ToOUString(formula));
+    WritableCell(address)->setFormula(ToOUString(formula));
   }
   void SetFont(const Text& name) override {
     Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
@@ -670,9 +841,18 @@ class UnoSheet : public Sheet {
     Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)
         ->setPropertyValue(Ascii("CharFontNameAsian"), Any(ToOUString(name)));
   }
+  // The captions of cell comments lie on the draw page too, on the office's
+  // own layers; they are the sheet's comments, not shapes of their own.
   std::vector<std::unique_ptr<Shape>> Shapes() override {
     Reference<css::drawing::XDrawPageSupplier> supplier(sheet_, UNO_QUERY_THROW);
-    return ShapesOf(Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY));
+    Reference<css::container::XIndexAccess> page(supplier->getDrawPage(), UNO_QUERY_THROW);
+    std::vector<std::unique_ptr<Shape>> out;
+    for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
+      Reference<css::drawing::XShape> shape(page->getByIndex(i), UNO_QUERY);
+      if (!shape.is() || IsCommentCaption(shape)) continue;
+      out.push_back(std::make_unique<UnoShape>(shape));
+    }
+    return out;
   }
   std::vector<std::unique_ptr<TextBody>> Comments() override {
     std::vector<std::unique_ptr<TextBody>> out;
@@ -704,6 +884,24 @@ class UnoSheet : public Sheet {
   Reference<css::table::XCell> CellAt(const Text& address) {
     Reference<css::table::XCellRange> range(sheet_, UNO_QUERY_THROW);
     return range->getCellRangeByName(ToOUString(address))->getCellByPosition(0, 0);
+  }
+  static bool IsCommentCaption(const Reference<css::drawing::XShape>& shape) {
+    if (shape->getShapeType() != "com.sun.star.drawing.CaptionShape") return false;
+    const OUString layer =
+        Get<OUString>(Reference<css::beans::XPropertySet>(shape, UNO_QUERY_THROW), "LayerName");
+    return layer == "hidden" || layer == "intern";
+  }
+  // The office's own calls write into protected sheets too: a locked cell of
+  // a protected sheet is refused here.
+  Reference<css::table::XCell> WritableCell(const Text& address) {
+    Reference<css::table::XCell> cell = CellAt(address);
+    if (IsProtected()) {
+      css::util::CellProtection protection;
+      Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
+          ->getPropertyValue(Ascii("CellProtection")) >>= protection;
+      if (protection.IsLocked) throw OfficeError("the cell " + ToUtf8(address) + " is locked");
+    }
+    return cell;
   }
   template <typename F>
   std::vector<Cell> Cells(sal_Int16 flags, F&& text_of) {
@@ -1042,6 +1240,20 @@ std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
     throw OfficeError("cannot open " + path + ": " + Utf8(e.Message));
   }
   if (!component.is()) throw OfficeError("cannot open " + path);
+  // A damaged office file is taken for plain text by the office's detection;
+  // it is no document of the format its name gives.
+  Reference<css::frame::XModel> model(component, UNO_QUERY);
+  if (model.is() && !FilterForPath(path).empty()) {
+    const Sequence<css::beans::PropertyValue> opened = model->getArgs();
+    for (sal_Int32 i = 0; i < opened.getLength(); ++i) {
+      OUString filter;
+      if (opened[i].Name != "FilterName" || !(opened[i].Value >>= filter)) continue;
+      if (filter.startsWith("Text")) {
+        UnoDocument(component).Close();
+        throw OfficeError("cannot open " + path + ": not a document of its format");
+      }
+    }
+  }
   return std::make_unique<UnoDocument>(component);
 }
 

@@ -45,7 +45,8 @@ class TableConverter : public office::Converter {
   static constexpr std::pair<char16_t, char16_t> kPairs[] = {
       {u'简', u'簡'}, {u'体', u'體'}, {u'汉', u'漢'}, {u'页', u'頁'}, {u'题', u'題'},
       {u'脚', u'腳'}, {u'注', u'註'}, {u'备', u'備'}, {u'表', u'錶'}, {u'链', u'鏈'},
-      {u'图', u'圖'}, {u'间', u'間'}, {u'后', u'後'}, {u'标', u'標'}};
+      {u'图', u'圖'}, {u'间', u'間'}, {u'后', u'後'}, {u'标', u'標'}, {u'总', u'總'},
+      {u'计', u'計'}, {u'钮', u'鈕'}};
 };
 
 inline QTemporaryDir* g_root = nullptr;

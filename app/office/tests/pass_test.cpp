@@ -7,32 +7,12 @@
 #include <fstream>
 
 #include "office/fake_document.h"
+#include "testsupport/table_converter.h"
 
 namespace vok::office {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Simplified to Traditional for a few characters; a text holding "?" fails ("").
-class TableConverter : public Converter {
- public:
-  std::vector<Text> Convert(const std::vector<Text>& texts) override {
-    ++calls;
-    std::vector<Text> out;
-    for (Text t : texts) {
-      if (t.find(u'?') != Text::npos) t.clear();
-      for (char16_t& c : t) {
-        if (c == u'简') c = u'簡';
-        if (c == u'体') c = u'體';
-        if (c == u'汉') c = u'漢';
-        if (c == u'页') c = u'頁';
-      }
-      out.push_back(t);
-    }
-    return out;
-  }
-  int calls = 0;
-};
 
 class PassTest : public ::testing::Test {
  protected:
