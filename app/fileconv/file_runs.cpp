@@ -1,18 +1,13 @@
 #include "fileconv/file_runs.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QTemporaryFile>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
@@ -20,6 +15,7 @@
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
+#include "batch/run_rows.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
@@ -39,70 +35,6 @@ namespace {
 
 constexpr char kHtmlRun[] = "ExecuteHtmlConv";
 constexpr char kSpecRun[] = "ExecuteSpecConv";
-
-WordRoute& InstalledWordRoute() {
-  static WordRoute route;
-  return route;
-}
-
-// The end of a run, however it ends: the progress window goes.
-struct RunWindow {
-  RunWindow() {
-    progress = std::make_unique<dlgProgress>();
-    progress->show();
-    progress->Refresh();
-  }
-  std::unique_ptr<dlgProgress> progress;
-};
-
-// Keeps the row in sight as the run goes: the first row not wholly in sight
-// is found once, with the list at its top.
-class RunScroller {
- public:
-  explicit RunScroller(BatchFileList& list) : list_(list) {
-    list_.verticalScrollBar()->setValue(0);
-    const int rows = list_.rows().Count();
-    const int height = list_.viewport()->height();
-    firstHidden_ = rows + 1;
-    for (int row = 0; row < rows; ++row) {
-      if (list_.isRowHidden(row)) continue;
-      if (list_.rowViewportPosition(row) + list_.rowHeight(row) > height) {
-        firstHidden_ = row + 1;
-        break;
-      }
-    }
-  }
-  // After row `row` (from 0) was marked.
-  void Follow(int row) {
-    list_.SelectRow(row);
-    const int top = std::min(TopRowAfter(row + 1, firstHidden_), list_.rows().Count());
-    list_.scrollTo(list_.rows().index(top - 1, 0), QAbstractItemView::PositionAtTop);
-  }
-
- private:
-  BatchFileList& list_;
-  int firstHidden_ = 1;
-};
-
-// The row failed: the failed mark, no done bit, a record under the run's name.
-void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure) {
-  SetRowFailed(list, row);
-  LogErrorQuiet(QString::fromLatin1(run), failure);
-}
-
-void MarkDone(BatchFileList& list, int row) {
-  list.rows().SetRowWord(row, list.rows().RowWord(row) | MASK_DONE);
-}
-
-// Creates the output's folder when it is missing; the folder's path, or
-// nullopt when the output names none.
-std::optional<QString> PrepareOutputFolder(const QString& output) {
-  const int slash = output.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return std::nullopt;
-  const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
-  if (!QFileInfo(folder).isDir()) MakeDir(folder);
-  return folder;
-}
 
 // A file of the output folder no one else uses, removed when it goes.
 std::unique_ptr<QTemporaryFile> ScratchFile(const QString& folder) {
@@ -168,34 +100,6 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
 
 }  // namespace
 
-bool IsSameFileOnDisk(const QString& a, const QString& b) {
-  const QString cleanA = QDir::cleanPath(QFileInfo(a).absoluteFilePath());
-  const QString cleanB = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-  if (cleanA == cleanB) return true;
-  const auto sameInode = [](const QString& x, const QString& y) {
-    struct stat sx {};
-    struct stat sy {};
-    return ::stat(QFile::encodeName(x).constData(), &sx) == 0 &&
-           ::stat(QFile::encodeName(y).constData(), &sy) == 0 && sx.st_dev == sy.st_dev &&
-           sx.st_ino == sy.st_ino;
-  };
-  // A folder of the path may not exist yet: the run creates it.
-  return sameInode(a, b) || sameInode(cleanA, cleanB);
-}
-
-void EndMessage(StringId runString) {
-  if (gbSchedRun) return;
-  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
-         MsgIcon::kInformation, AppTitle());
-}
-
-int TopRowAfter(int row, int firstHidden) {
-  if (row > 2 && row > firstHidden - 2) return row - firstHidden + 4;
-  return 1;
-}
-
-void InstallWordRoute(WordRoute route) { InstalledWordRoute() = std::move(route); }
-
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R) {
   RunOutcome outcome;
@@ -210,8 +114,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
       const QString input = rows.Input(row);
       const QString output = rows.Output(row);
       if (IsSameFileOnDisk(input, output)) {
-        SetRowFailed(lstHtml, row);
-        MarkDone(lstHtml, row);
+        RefuseSameFile(lstHtml, row);
         ++outcome.failedRows;
         continue;
       }
@@ -227,20 +130,14 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
                   ExecuteFileConv(input, output, bCode, bPhrase, bB52GB, bL2R, word & MASK_ADD_TAG))
             failure = EngineFailure(code, input);
           break;
-        case MASK_DOCTYPE_DOC: {
-          const WordRoute& route = InstalledWordRoute();
-          const bool ok = route ? route(input, output, bCode, bPhrase, bB52GB, bL2R)
-                                : ConvertWordDocument(input, output, bCode, bPhrase, bB52GB, bL2R);
-          if (!ok) failure = MakeFailure(kInternal, input);
+        case MASK_DOCTYPE_DOC:
+          if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, bCode, bPhrase, bB52GB,
+                                            bL2R, nullptr))
+            failure = MakeFailure(kInternal, input);
           break;
-        }
         default: {
           window.progress->DisplayCopy(input);
-          std::error_code error;
-          std::filesystem::copy_file(QFile::encodeName(input).toStdString(),
-                                     QFile::encodeName(output).toStdString(),
-                                     std::filesystem::copy_options::overwrite_existing, error);
-          if (error) failure = MakeFailure(RunTimeNumberOfErrno(error.value()), input);
+          failure = CopyOver(input, output);
         }
       }
       if (failure) {
@@ -273,8 +170,7 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
       const QString input = rows.Input(row);
       const QString output = rows.Output(row);
       if (IsSameFileOnDisk(input, output)) {
-        SetRowFailed(lstDoc, row);
-        MarkDone(lstDoc, row);
+        RefuseSameFile(lstDoc, row);
         ++outcome.failedRows;
         continue;
       }

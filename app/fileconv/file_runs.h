@@ -10,45 +10,23 @@
 // the program itself (the engine library cannot be loaded) ends the run.
 //
 // After each row the list scrolls so that the row stays in sight
-// (TopRowAfter). The end message is left out while gbSchedRun is set.
+// (TopRowAfter, batch/run_rows.h). The end message is left out while
+// gbSchedRun is set.
 #ifndef VOKAPP_FILECONV_FILE_RUNS_H_
 #define VOKAPP_FILECONV_FILE_RUNS_H_
 
 #include <QString>
-#include <functional>
 
 #include "batch/sched_conv.h"
-#include "resources/string_ids.h"
 
 namespace vok {
 
 class BatchFileList;
 
-// True when the two paths name one file: the same cleaned absolute path, or
-// the same device and inode (a symbolic or hard link, "./a.htm",
-// "new/../a.htm" before the folder "new" exists).
-bool IsSameFileOnDisk(const QString& a, const QString& b);
-
-// The end of a batch run: the run's string, CR LF and string 4025 in an
-// information box, left out while gbSchedRun is set.
-void EndMessage(StringId runString);
-
-// The top row after row `row` was converted, both counted from 1 like the
-// user sees them; `firstHidden` is the first row not wholly in sight when the
-// list is at its top (the row count plus one when all are).
-int TopRowAfter(int row, int firstHidden);
-
-// The Word route of the HTML run: converts one Word document into its output
-// with the window's four options; false when it failed (the route logs why).
-using WordRoute = std::function<bool(const QString& input, const QString& output, bool bCode,
-                                     bool bPhrase, bool bB52GB, bool bL2R)>;
-// Replaces the Word route (tests); an empty route restores the Writer pass
-// in the program's office.
-void InstallWordRoute(WordRoute route);
-
 // Runs the HTML list with the window's options: text rows through the
 // engine's file conversion (charset lines when the row has the add-tag bit),
-// Word rows through the Word route, every other row copied over its output.
+// Word rows through the Writer pass of the office route (word_route.h), every other row copied over
+// its output.
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R);
 

@@ -18,6 +18,7 @@
 #include "batch/file_adders.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/run_rows.h"
 #include "batch/utility.h"
 #include "fileconv/file_runs.h"
 #include "frame/app_state.h"

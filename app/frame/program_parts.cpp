@@ -10,6 +10,7 @@
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "frame/frmMain.h"
+#include "office/office_runs.h"
 #include "office/office_windows.h"
 #include "phrase/frmPhraseMgr.h"
 #include "textconv/frmOnlineConv.h"
@@ -37,6 +38,7 @@ void RegisterProgramParts(ProgramParts& parts) {
                      [](frmMain& main) -> QWidget* { return new frmXlsConv(main); });
   parts.forms.insert(QStringLiteral("frmPptConv"),
                      [](frmMain& main) -> QWidget* { return new frmPptConv(main); });
+  InstallOfficeRuns();
   parts.forms.insert(QStringLiteral("frmHtmlConv"),
                      [](frmMain& main) -> QWidget* { return new frmHtmlConv(main); });
   parts.forms.insert(QStringLiteral("frmPathConv"),

@@ -3,6 +3,7 @@
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
 #include "office/convert_option.h"
+#include "office/office_apps.h"
 
 namespace vok {
 
@@ -53,5 +54,51 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
   LogJobResult(result);
   return result.ok;
 }
+
+bool OfficeRoute::Init(OfficeApp app) {
+  switch (app) {
+    case OfficeApp::kWord:
+      return InitWordApp();
+    case OfficeApp::kExcel:
+      return InitExcelApp();
+    case OfficeApp::kPowerPoint:
+      return InitPowerPointApp();
+  }
+  return false;
+}
+
+bool OfficeRoute::Exit(OfficeApp app) {
+  switch (app) {
+    case OfficeApp::kWord:
+      return ExitWordApp();
+    case OfficeApp::kExcel:
+      return ExitExcelApp();
+    case OfficeApp::kPowerPoint:
+      return ExitPowerPointApp();
+  }
+  return false;
+}
+
+bool OfficeRoute::Convert(const std::string& pass, const QString& input, const QString& output,
+                          bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
+                          office::ProgressSink* progress) {
+  return ConvertOfficeDocument(pass, input, output, bCode, bPhrase, bB52GB, bL2R, progress);
+}
+
+namespace {
+
+OfficeRoute*& InstalledRoute() {
+  static OfficeRoute* route = nullptr;
+  return route;
+}
+
+}  // namespace
+
+OfficeRoute& CurrentOfficeRoute() {
+  static OfficeRoute program;
+  return InstalledRoute() ? *InstalledRoute() : program;
+}
+
+void InstallOfficeRoute(OfficeRoute* route) { InstalledRoute() = route; }
 
 }  // namespace vok

@@ -51,6 +51,30 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
                            office::ProgressSink* progress = nullptr,
                            OfficeSession& office = OfficeSession::Program());
 
+// The office as the batch runs reach it: the application a run starts and
+// ends around its rows, and one document through a pass. The program's route
+// is the program's office (office_apps.h, ConvertOfficeDocument); tests
+// install their own.
+enum class OfficeApp { kWord, kExcel, kPowerPoint };
+
+class OfficeRoute {
+ public:
+  virtual ~OfficeRoute() = default;
+  // InitWordApp, InitExcelApp or InitPowerPointApp, and their Exit.
+  virtual bool Init(OfficeApp app);
+  virtual bool Exit(OfficeApp app);
+  // ConvertOfficeDocument with the pass; false when the document was not
+  // converted (the route logs why).
+  virtual bool Convert(const std::string& pass, const QString& input, const QString& output,
+                       bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
+                       office::ProgressSink* progress);
+};
+
+// The installed route, or the program's.
+OfficeRoute& CurrentOfficeRoute();
+// Replaces the route (tests; the caller keeps it alive); nullptr restores the program's.
+void InstallOfficeRoute(OfficeRoute* route);
+
 }  // namespace vok
 
 #endif  // VOKAPP_OFFICE_WORD_ROUTE_H_

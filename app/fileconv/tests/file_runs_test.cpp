@@ -10,11 +10,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QtTest>
 
 #include "batch/batch_file_list.h"
@@ -23,6 +21,7 @@
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/run_rows.h"
 #include "batch/tests/dialog_helpers.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
@@ -33,6 +32,7 @@
 #include "frame/program_folder.h"
 #include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "office/word_route.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/batch_program.h"
@@ -505,21 +505,27 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
   vok::ScopedScriptedDialogs ui;
   program.Write("a.doc", "word");
   program.Write("b.doc", "word");
-  QStringList calls;
-  vok::InstallWordRoute(
-      [&](const QString& in, const QString& out, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
-        calls << QStringLiteral("%1>%2 %3%4%5%6")
-                     .arg(QFileInfo(in).fileName(), QFileInfo(out).fileName())
-                     .arg(bCode)
-                     .arg(bPhrase)
-                     .arg(bB52GB)
-                     .arg(bL2R);
-        // The route lets events run: the list cannot change meanwhile, nor another run start.
-        BatchWindow& html = program.Window("frmHtmlConv");
-        for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
-        vok::DropPaths(html.list(), {program.Path("a.doc")});
-        return html.list().rows().Count() == 2 && in.endsWith("a.doc");
-      });
+  // The route lets events run: the list cannot change meanwhile, nor another run start.
+  struct Route : vok::OfficeRoute {
+    Program& program;
+    QStringList calls;
+    explicit Route(Program& p) : program(p) {}
+    bool Convert(const std::string& pass, const QString& in, const QString& out, bool bCode,
+                 bool bPhrase, bool bB52GB, bool bL2R, vok::office::ProgressSink*) override {
+      calls << QStringLiteral("%1 %2>%3 %4%5%6%7")
+                   .arg(QString::fromStdString(pass), QFileInfo(in).fileName(),
+                        QFileInfo(out).fileName())
+                   .arg(bCode)
+                   .arg(bPhrase)
+                   .arg(bB52GB)
+                   .arg(bL2R);
+      BatchWindow& html = program.Window("frmHtmlConv");
+      for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
+      vok::DropPaths(html.list(), {program.Path("a.doc")});
+      return html.list().rows().Count() == 2 && in.endsWith("a.doc");
+    }
+  } route(program);
+  vok::InstallOfficeRoute(&route);
   BatchWindow& window = program.Window("frmHtmlConv");
   window.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
   QVERIFY(window.GetConvertOption());
@@ -528,8 +534,9 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
       {program.Path("b.doc"), program.Path("out/b.doc"), MASK_DOCTYPE_DOC, {}},
   });
   window.MenuProc("IDM_FILE_RUN");
-  vok::InstallWordRoute({});
-  QCOMPARE(calls, (QStringList{"a.doc>a.doc 1111", "b.doc>b.doc 1111"}));
+  vok::InstallOfficeRoute(nullptr);
+  QCOMPARE(route.calls,
+           (QStringList{"ConvertDOC a.doc>a.doc 1111", "ConvertDOC b.doc>b.doc 1111"}));
   QCOMPARE(ui->messages.size(), 1);
   QVERIFY(ErrLog().contains("ExecuteHtmlConv"));
   QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_DOC | MASK_DONE, MASK_DOCTYPE_DOC}));

@@ -1,0 +1,108 @@
+#include "batch/run_rows.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "batch/batch_file_list.h"
+#include "batch/file_adders.h"
+#include "batch/row_flags.h"
+#include "batch/sched_conv.h"
+#include "batch/utility.h"
+#include "frame/app_state.h"
+#include "frame/dialogs.h"
+#include "frame/failure.h"
+#include "frame/logs.h"
+#include "resources/resources.h"
+
+namespace vok {
+
+bool IsSameFileOnDisk(const QString& a, const QString& b) {
+  const QString cleanA = QDir::cleanPath(QFileInfo(a).absoluteFilePath());
+  const QString cleanB = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+  if (cleanA == cleanB) return true;
+  const auto sameInode = [](const QString& x, const QString& y) {
+    struct stat sx {};
+    struct stat sy {};
+    return ::stat(QFile::encodeName(x).constData(), &sx) == 0 &&
+           ::stat(QFile::encodeName(y).constData(), &sy) == 0 && sx.st_dev == sy.st_dev &&
+           sx.st_ino == sy.st_ino;
+  };
+  // A folder of the path may not exist yet: the run creates it.
+  return sameInode(a, b) || sameInode(cleanA, cleanB);
+}
+
+int TopRowAfter(int row, int firstHidden) {
+  if (row > 2 && row > firstHidden - 2) return row - firstHidden + 4;
+  return 1;
+}
+
+RunWindow::RunWindow() : progress(std::make_unique<dlgProgress>()) {
+  progress->show();
+  progress->Refresh();
+}
+
+RunScroller::RunScroller(BatchFileList& list) : list_(list) {
+  list_.verticalScrollBar()->setValue(0);
+  const int rows = list_.rows().Count();
+  const int height = list_.viewport()->height();
+  firstHidden_ = rows + 1;
+  for (int row = 0; row < rows; ++row) {
+    if (list_.isRowHidden(row)) continue;
+    if (list_.rowViewportPosition(row) + list_.rowHeight(row) > height) {
+      firstHidden_ = row + 1;
+      break;
+    }
+  }
+}
+
+void RunScroller::Follow(int row) {
+  list_.SelectRow(row);
+  const int top = std::min(TopRowAfter(row + 1, firstHidden_), list_.rows().Count());
+  list_.scrollTo(list_.rows().index(top - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+void EndMessage(StringId runString) {
+  if (gbSchedRun) return;
+  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
+         MsgIcon::kInformation, AppTitle());
+}
+
+void MarkDone(BatchFileList& list, int row) {
+  list.rows().SetRowWord(row, list.rows().RowWord(row) | MASK_DONE);
+}
+
+void RefuseSameFile(BatchFileList& list, int row) {
+  SetRowFailed(list, row);
+  MarkDone(list, row);
+}
+
+void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure) {
+  SetRowFailed(list, row);
+  LogErrorQuiet(QString::fromLatin1(run), failure);
+}
+
+std::optional<QString> PrepareOutputFolder(const QString& output) {
+  const int slash = output.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
+  if (!QFileInfo(folder).isDir()) MakeDir(folder);
+  return folder;
+}
+
+std::optional<Failure> CopyOver(const QString& input, const QString& output) {
+  std::error_code error;
+  std::filesystem::copy_file(QFile::encodeName(input).toStdString(),
+                             QFile::encodeName(output).toStdString(),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return MakeFailure(RunTimeNumberOfErrno(error.value()), input);
+  return std::nullopt;
+}
+
+}  // namespace vok

@@ -1,0 +1,71 @@
+// What the batch runs share as they walk their list: the progress window,
+// the same-file test, the output folder, the row marks, the scroll rule and
+// the end message.
+//
+// A row a run reaches ends in one of three ways: done (done picture and done
+// bit: skipped by the next run), refused because its output is its input
+// file (failed picture and done bit: it can never succeed), or failed (failed
+// picture, a record in the error log under the run's name, no done bit: the
+// next run tries it again).
+#ifndef VOKAPP_BATCH_RUN_ROWS_H_
+#define VOKAPP_BATCH_RUN_ROWS_H_
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "batch/dlgProgress.h"
+#include "resources/string_ids.h"
+
+namespace vok {
+
+class BatchFileList;
+struct Failure;
+
+// True when the two paths name one file: the same cleaned absolute path, or
+// the same device and inode (a symbolic or hard link, "./a.htm",
+// "new/../a.htm" before the folder "new" exists).
+bool IsSameFileOnDisk(const QString& a, const QString& b);
+
+// The top row after row `row` was converted, both counted from 1 like the
+// user sees them; `firstHidden` is the first row not wholly in sight when the
+// list is at its top (the row count plus one when all are).
+int TopRowAfter(int row, int firstHidden);
+
+// The progress window of a run, shown from its start to its end, however it ends.
+struct RunWindow {
+  RunWindow();
+  std::unique_ptr<dlgProgress> progress;
+};
+
+// Keeps the row in sight as the run goes: the first row not wholly in sight
+// is found once, with the list at its top.
+class RunScroller {
+ public:
+  explicit RunScroller(BatchFileList& list);
+  // After row `row` (from 0) was marked: the row is selected and in sight.
+  void Follow(int row);
+
+ private:
+  BatchFileList& list_;
+  int firstHidden_ = 1;
+};
+
+// The run's string and "运行退出！" in an information box; nothing while gbSchedRun is set.
+void EndMessage(StringId runString);
+
+// The marks of a row (see above); MarkDone sets the done bit alone.
+void MarkDone(BatchFileList& list, int row);
+void RefuseSameFile(BatchFileList& list, int row);
+void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure);
+
+// Creates the output's folder when it is missing; the folder's path, or
+// nullopt when the output names none.
+std::optional<QString> PrepareOutputFolder(const QString& output);
+
+// Copies the input over the output; the failure, or nullopt.
+std::optional<Failure> CopyOver(const QString& input, const QString& output);
+
+}  // namespace vok
+
+#endif  // VOKAPP_BATCH_RUN_ROWS_H_

@@ -1,0 +1,172 @@
+#include "office/office_runs.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <optional>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/row_flags.h"
+#include "batch/run_rows.h"
+#include "batch/utility.h"
+#include "frame/app_state.h"
+#include "frame/conversions.h"
+#include "frame/dialogs.h"
+#include "frame/failure.h"
+#include "frame/logs.h"
+#include "office/word_route.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+
+namespace vok {
+namespace {
+
+// What tells the three runs apart.
+struct ListRun {
+  const char* name;              // the run's name in the error log
+  StringId title;                // the end message's first line
+  std::int32_t ownType;          // the type bit of the office route
+  const char* pass;              // the office pass of that route
+  std::optional<OfficeApp> app;  // the application started around the rows
+  StringId notStarted;           // the message when it does not start
+  bool wordProgress;             // the bar as the Word run moves it; else the file label
+};
+
+const ListRun kDocRun{"ExecuteDocConv", kDocConvTitle, MASK_DOCTYPE_DOC, "ConvertDOC", std::nullopt,
+                      StringId{},       true};
+const ListRun kXlsRun{
+    "ExecuteXlsConv", kXlsConvTitle, MASK_DOCTYPE_XLS, "ConvertXLS", OfficeApp::kExcel,
+    kExcelNotStarted, false};
+const ListRun kPptRun{
+    "ExecutePPTConv",      kPptConvTitle, MASK_DOCTYPE_PPT, "ConvertPPT", OfficeApp::kPowerPoint,
+    kPowerPointNotStarted, false};
+
+// A pass's progress on the run's window: the bar and the sheet or slide label.
+class WindowProgress : public office::ProgressSink {
+ public:
+  explicit WindowProgress(dlgProgress& window) : window_(window) {}
+  void Progress(int value, const office::Text& label) override {
+    window_.ProgressBar1->setValue(value);
+    window_.lblWSheet->setText(QString::fromStdU16String(label));
+    window_.Refresh();
+  }
+
+ private:
+  dlgProgress& window_;
+};
+
+struct Options {
+  bool bCode, bPhrase, bB52GB, bL2R;
+};
+
+// Converts or copies one row by its route; the failure, or nullopt.
+std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const QString& input,
+                                  const QString& output, const Options& o, dlgProgress& window) {
+  QProgressBar& bar = *window.ProgressBar1;
+  const std::int32_t type = DocType(word);
+  if (type == MASK_DOCTYPE_TXT) {
+    if (run.wordProgress) {
+      bar.setValue(25);
+      bar.setValue(50);
+    }
+    const int code =
+        ExecuteFileConv(input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, word & MASK_ADD_TAG);
+    if (run.wordProgress) {
+      bar.setValue(75);
+      bar.setValue(100);
+    }
+    if (code) return EngineFailure(code, input);
+    return std::nullopt;
+  }
+  if (type == run.ownType) {
+    if (!run.wordProgress) {
+      window.labFile->setText(input);
+      bar.setRange(0, 100);
+    }
+    WindowProgress progress(window);
+    if (!CurrentOfficeRoute().Convert(run.pass, input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
+                                      &progress))
+      return MakeFailure(kInternal, input);
+    return std::nullopt;
+  }
+  if (!run.wordProgress) window.DisplayCopy(input);
+  return CopyOver(input, output);
+}
+
+RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Options& options) {
+  RunOutcome outcome;
+  OfficeRoute& route = CurrentOfficeRoute();
+  if (run.app && !route.Init(*run.app)) {
+    MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
+    return outcome;
+  }
+  BatchListModel& rows = list.rows();
+  try {
+    RunWindow window;
+    RunScroller scroller(list);
+    for (int row = 0; row < rows.Count(); ++row) {
+      const std::int32_t word = rows.RowWord(row);
+      if (IsDone(word)) continue;
+      list.SelectRow(row);
+      const QString input = rows.Input(row);
+      const QString output = rows.Output(row);
+      std::optional<Failure> failure;
+      try {
+        if (IsSameFileOnDisk(input, output)) {
+          RefuseSameFile(list, row);
+          scroller.Follow(row);
+          ++outcome.failedRows;
+          continue;
+        }
+        if (!PrepareOutputFolder(output)) {
+          failure = MakeFailure(kBadFileName, output);
+        } else {
+          failure = ConvertRow(run, word, input, output, options, *window.progress);
+        }
+      } catch (...) {
+        failure = CurrentFailure();
+      }
+      if (failure) {
+        FailRow(list, row, run.name, *failure);
+        ++outcome.failedRows;
+      } else {
+        SetRowDone(list, row);
+        MarkDone(list, row);
+      }
+      scroller.Follow(row);
+    }
+    outcome.completed = true;
+    EndMessage(run.title);
+  } catch (...) {
+    LogError(QString::fromLatin1(run.name));
+  }
+  if (run.app) route.Exit(*run.app);
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome ExecuteDocConv(BatchFileList& lstDoc, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
+  return ExecuteOfficeList(kDocRun, lstDoc, {bCode, bPhrase, bB52GB, bL2R});
+}
+
+RunOutcome ExecuteXlsConv(BatchFileList& lstXls, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
+  return ExecuteOfficeList(kXlsRun, lstXls, {bCode, bPhrase, bB52GB, bL2R});
+}
+
+RunOutcome ExecutePPTConv(BatchFileList& lstPpt, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
+  return ExecuteOfficeList(kPptRun, lstPpt, {bCode, bPhrase, bB52GB, bL2R});
+}
+
+void InstallOfficeRuns() {
+  const auto install = [](const char* window, auto execute) {
+    InstallBatchRun(QString::fromLatin1(window), [execute](BatchWindow& w) {
+      return execute(w.list(), w.bCode, w.bPhrase, w.bB52GB, w.bL2R);
+    });
+  };
+  install("frmDocConv", &ExecuteDocConv);
+  install("frmXlsConv", &ExecuteXlsConv);
+  install("frmPptConv", &ExecutePPTConv);
+}
+
+}  // namespace vok

@@ -1,0 +1,36 @@
+// The runs of the Word, Excel and PowerPoint lists: one row loop.
+//
+// Each run walks its list once from the top and skips the done rows. A row
+// takes the text route (the engine's file conversion, with the row's add-tag
+// bit) when it has the text type, the office route (word_route.h: the pass
+// "ConvertDOC", "ConvertXLS" or "ConvertPPT") when it has the list's own
+// type, and is copied over its output otherwise. The rows end as run_rows.h
+// says: done, refused (output is the input file) or failed with a record
+// under the run's name ("ExecuteDocConv", "ExecuteXlsConv", "ExecutePPTConv");
+// a failed row never stops the run. A document the office cannot open as the
+// list's kind (a .wk1 that is a spreadsheet, in the Word list) is failed, the
+// pass's record naming the reason.
+//
+// The Excel and PowerPoint runs start their application first; when it does
+// not start they show "无法启用Excel程序" or "无法启用PowerPoint程序" (also in a
+// scheduled run), touch no row and end. After the rows, the run's string and
+// "运行退出！" are shown unless gbSchedRun is set; then the application ends.
+#ifndef VOKAPP_OFFICE_OFFICE_RUNS_H_
+#define VOKAPP_OFFICE_OFFICE_RUNS_H_
+
+#include "batch/sched_conv.h"
+
+namespace vok {
+
+class BatchFileList;
+
+RunOutcome ExecuteDocConv(BatchFileList& lstDoc, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
+RunOutcome ExecuteXlsConv(BatchFileList& lstXls, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
+RunOutcome ExecutePPTConv(BatchFileList& lstPpt, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
+
+// Installs the three runs on their windows, which run them with their options.
+void InstallOfficeRuns();
+
+}  // namespace vok
+
+#endif  // VOKAPP_OFFICE_OFFICE_RUNS_H_

@@ -1,0 +1,127 @@
+// The Word list run through the real office and the real engine: documents
+// the office stored as .doc and .rtf, dropped on the Word window, run, and
+// reloaded; a workbook under a word-processor extension fails its row alone.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/row_flags.h"
+#include "frame/frmMain.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "office/tests/office_fixture.h"
+#include "office/word_route.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/batch_program.h"
+#include "testsupport/engine_tables.h"
+#include "testsupport/list_drop.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace vok {
+namespace {
+
+// The program's route on the test's office.
+class FixtureRoute : public OfficeRoute {
+ public:
+  bool Convert(const std::string& pass, const QString& input, const QString& output, bool bCode,
+               bool bPhrase, bool bB52GB, bool bL2R, office::ProgressSink* progress) override {
+    return ConvertOfficeDocument(pass, input, output, bCode, bPhrase, bB52GB, bL2R, progress,
+                                 *g_office);
+  }
+};
+
+class OfficeRunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallOfficeRoute(&route_); }
+  void TearDown() override { InstallOfficeRoute(nullptr); }
+
+  QString Path(const QString& name) const { return program_.Path(name); }
+  // A sample as the office stores it under the name (its format by the extension).
+  QString Stored(const char* sample, const QString& name) {
+    QDir().mkpath(Path("in"));
+    auto doc = g_office->Remote().Open(Sample(sample));
+    office::StoreInto(*doc, Path("in/" + name).toStdString(), "");
+    doc->Close();
+    return Path("in/" + name);
+  }
+
+  test::BatchProgram program_;
+  FixtureRoute route_;
+};
+
+std::string Text(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST_F(OfficeRunsTest, WordListRunOfRealDocuments) {
+  ScopedScriptedDialogs ui;
+  const QStringList inputs{Stored("writer_sample.fodt", "report.doc"),
+                           Stored("sample.fodt", "letter.doc"),
+                           Stored("writer_sample.fodt", "notes.rtf")};
+  // A workbook under a word-processor extension is no Word document.
+  ASSERT_TRUE(QFile::rename(Stored("sample.fods", "sheet.xls"), Path("in/sheet.wk1")));
+  BatchWindow& window = program_.Window("frmDocConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  DropPaths(window.list(), inputs + QStringList{Path("in/sheet.wk1")});
+  const BatchListModel& rows = window.list().rows();
+  ASSERT_EQ(rows.Count(), 4);
+  if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty())
+    program_.main->show();
+  window.MenuProc("IDM_FILE_RUN");
+
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(rows.RowWord(row), MASK_DOCTYPE_DOC | MASK_OPT_CODE | MASK_OPT_PHRASE | MASK_DONE)
+        << row;
+    EXPECT_EQ(rows.StatePicture(row), kBmpDone) << row;
+  }
+  EXPECT_EQ(rows.RowWord(3), MASK_DOCTYPE_DOC | MASK_OPT_CODE | MASK_OPT_PHRASE);
+  EXPECT_EQ(rows.StatePicture(3), kBmpFailed);
+  EXPECT_EQ(QFileInfo(rows.Output(2)).fileName(), "notes.doc");
+  EXPECT_FALSE(QFile::exists(rows.Output(3)));
+  const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
+  EXPECT_TRUE(log.contains("(ExecuteDocConv)")) << log.toStdString();
+  EXPECT_TRUE(log.contains("not a word-processor document")) << log.toStdString();
+  ASSERT_EQ(ui->messages.size(), 1);
+  EXPECT_EQ(ui->messages[0].text, ResString(kDocConvTitle) + "\r\n" + ResString(kRunStopped));
+
+  // Every story of the stored Word documents is Traditional now.
+  for (int row = 0; row < 3; ++row) {
+    const std::string all = Text(DumpFile(rows.Output(row).toStdString()));
+    EXPECT_NE(all.find("簡體"), std::string::npos) << row << "\n" << all;
+    EXPECT_EQ(all.find("简"), std::string::npos) << row << "\n" << all;
+  }
+  const std::string report = Text(DumpFile(rows.Output(0).toStdString()));
+  for (const char* text : {"頁眉簡體", "框架簡體", "圖形簡體"})
+    EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+  // The inputs were only read.
+  EXPECT_NE(Text(DumpFile(inputs[0].toStdString())).find("简体"), std::string::npos);
+
+  if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    window.list().SelectRow(0);
+    EXPECT_TRUE(program_.main->grab().save(dir + "/word_window_real_run.png"));
+  }
+}
+
+}  // namespace
+}  // namespace vok
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The engine and its tables from the built program folder; the logs go to
+  // each test's own folder.
+  const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+  if (!missing.isEmpty() || !vok::test::StartEngine(vok::ProgramFolder())) {
+    fprintf(stderr, "the engine cannot start: %s\n", qPrintable(missing));
+    return 1;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new vok::OfficeEnvironment);
+  return RUN_ALL_TESTS();
+}
