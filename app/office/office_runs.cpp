@@ -32,14 +32,27 @@ struct ListRun {
   bool wordProgress;             // the bar as the Word run moves it; else the file label
 };
 
-const ListRun kDocRun{"ExecuteDocConv", kDocConvTitle, MASK_DOCTYPE_DOC, "ConvertDOC", std::nullopt,
-                      StringId{},       true};
-const ListRun kXlsRun{
-    "ExecuteXlsConv", kXlsConvTitle, MASK_DOCTYPE_XLS, "ConvertXLS", OfficeApp::kExcel,
-    kExcelNotStarted, false};
-const ListRun kPptRun{
-    "ExecutePPTConv",      kPptConvTitle, MASK_DOCTYPE_PPT, "ConvertPPT", OfficeApp::kPowerPoint,
-    kPowerPointNotStarted, false};
+const ListRun kDocRun{.name = "ExecuteDocConv",
+                      .title = kDocConvTitle,
+                      .ownType = MASK_DOCTYPE_DOC,
+                      .pass = "ConvertDOC",
+                      .app = std::nullopt,
+                      .notStarted = StringId{},
+                      .wordProgress = true};
+const ListRun kXlsRun{.name = "ExecuteXlsConv",
+                      .title = kXlsConvTitle,
+                      .ownType = MASK_DOCTYPE_XLS,
+                      .pass = "ConvertXLS",
+                      .app = OfficeApp::kExcel,
+                      .notStarted = kExcelNotStarted,
+                      .wordProgress = false};
+const ListRun kPptRun{.name = "ExecutePPTConv",
+                      .title = kPptConvTitle,
+                      .ownType = MASK_DOCTYPE_PPT,
+                      .pass = "ConvertPPT",
+                      .app = OfficeApp::kPowerPoint,
+                      .notStarted = kPowerPointNotStarted,
+                      .wordProgress = false};
 
 // A pass's progress on the run's window: the bar and the sheet or slide label.
 class WindowProgress : public office::ProgressSink {

@@ -229,8 +229,6 @@ void BatchWindowTest::menusByWindowAndRows() {
 
   const bool folder = name == "frmPathConv";
   const bool database = name == "frmDBConv";
-  const bool runs = name == "frmHtmlConv" || name == "frmSpecConv" || name == "frmDBConv" ||
-                    name == "frmPathConv";
   for (int rows : {0, 1}) {
     if (rows) program.AddRow(window);
     QCOMPARE(window.Button("DELETE")->isEnabled(), rows == 1);
@@ -239,16 +237,15 @@ void BatchWindowTest::menusByWindowAndRows() {
     QCOMPARE(program.Item("IDM_EDIT_DIRSETTING")->isEnabled(), rows == 1 && !database);
     QVERIFY(window.Button("OPEN")->isEnabled());
     QVERIFY(window.Button("OUTDIR")->isEnabled());
-    // RUN is offered with rows by the windows whose run is installed.
-    QCOMPARE(window.Button("RUN")->isEnabled(), rows == 1 && runs);
-    QCOMPARE(program.Item("IDM_FILE_RUN")->isEnabled(), rows == 1 && runs);
+    // Every window has its run installed: RUN is offered with rows.
+    QCOMPARE(window.Button("RUN")->isEnabled(), rows == 1);
+    QCOMPARE(program.Item("IDM_FILE_RUN")->isEnabled(), rows == 1);
     if (folder) QVERIFY(window.Button("SCHEDULE")->isEnabled());
   }
   QCOMPARE(window.Button("LISTNEW")->isVisible(), !folder && !database);
   QVERIFY(!window.Button("LISTALL")->isVisible());
   if (database) QVERIFY(!window.Button("TYPECONV")->isVisible());
   QCOMPARE(window.ScheduledRows(), 1);
-  if (!runs) QCOMPARE(window.RunScheduled(), std::nullopt);
 }
 
 void BatchWindowTest::cancelledOutputSettingsAbandonAddingAndRunning() {
