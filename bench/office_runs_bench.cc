@@ -69,8 +69,11 @@ void RunList(benchmark::State& state, const char* windowName, std::int32_t type,
   const vok::office::FakeText text{{u"简体", u"文字"}, {}};
   data.stories.push_back({vok::office::StoryType::kMain, text});
   data.sheets.push_back({u"表1", false, {{u"A1", u"简体"}, {u"B1", u"文字"}}, {}, {}, {}, {}, {}});
-  data.slides.push_back(
-      {u"页1", {{u"com.sun.star.drawing.TextShape", u"", text, {}, {}, {}}}, {}, false});
+  {
+    vok::office::FakeShape shape;  // a text shape
+    shape.text = text;
+    data.slides.push_back({u"页1", {shape}, {}, false});
+  }
   QList<vok::BatchListModel::Job> jobs;
   for (int n = 0; n < kRows; ++n) {
     const QString input = work.filePath(QStringLiteral("in/%1.%2").arg(n).arg(ext));

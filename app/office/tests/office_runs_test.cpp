@@ -94,9 +94,11 @@ class FakeRoute : public vok::OfficeRoute {
       case DocumentKind::kWorkbook:
         data.sheets.push_back({u"表1", false, {{u"A1", u"简体"}}, {}, {}, {}, {}, {}});
         break;
-      default:
-        data.slides.push_back(
-            {u"页1", {{u"com.sun.star.drawing.TextShape", u"", text, {}, {}, {}}}, {}, false});
+      default: {
+        vok::office::FakeShape shape;  // a text shape
+        shape.text = text;
+        data.slides.push_back({u"页1", {shape}, {}, false});
+      }
     }
     office.Add(path.toStdString(), data);
   }
