@@ -28,6 +28,11 @@ namespace {
 // The program's route on the test's office.
 class FixtureRoute : public OfficeRoute {
  public:
+  bool Init(OfficeApp) override { return g_office->Start(); }
+  bool Exit(OfficeApp) override {
+    g_office->CloseDocuments();
+    return true;
+  }
   bool Convert(const std::string& pass, const QString& input, const QString& output, bool bCode,
                bool bPhrase, bool bB52GB, bool bL2R, office::ProgressSink* progress) override {
     return ConvertOfficeDocument(pass, input, output, bCode, bPhrase, bB52GB, bL2R, progress,
@@ -107,6 +112,44 @@ TEST_F(OfficeRunsTest, WordListRunOfRealDocuments) {
     window.list().SelectRow(0);
     EXPECT_TRUE(program_.main->grab().save(dir + "/word_window_real_run.png"));
   }
+}
+
+// A workbook and a presentation through their lists, each beside a document
+// of the other kind, which fails its row alone.
+TEST_F(OfficeRunsTest, ExcelAndPowerPointListRunsOfRealDocuments) {
+  ScopedScriptedDialogs ui;
+  const struct {
+    const char* window;
+    const char* sample;
+    const char* name;
+    const char* stranger;        // a document of the other kind
+    const char* strangerStored;  // stored in its own format first
+    const char* shot;
+  } lists[] = {{"frmXlsConv", "sample.fods", "budget.xls", "sample.fodp", "other.ppt", "excel"},
+               {"frmPptConv", "sample.fodp", "talk.ppt", "sample.fods", "other.xls", "powerpoint"}};
+  for (const auto& list : lists) {
+    const QString input = Stored(list.sample, list.name);
+    // The other kind, named like the list's documents.
+    const QString stranger = "other." + QFileInfo(input).suffix();
+    ASSERT_TRUE(QFile::rename(Stored(list.stranger, list.strangerStored), Path("in/" + stranger)));
+    BatchWindow& window = program_.Window(list.window);
+    window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    DropPaths(window.list(), {input, Path("in/" + stranger)});
+    const BatchListModel& rows = window.list().rows();
+    ASSERT_EQ(rows.Count(), 2);
+    if (!qEnvironmentVariable("VOK_SCREENSHOT_DIR").isEmpty()) program_.main->show();
+    window.MenuProc("IDM_FILE_RUN");
+    EXPECT_EQ(rows.StatePicture(0), kBmpDone) << list.window;
+    EXPECT_EQ(rows.StatePicture(1), kBmpFailed) << list.window;
+    const std::string all = Text(DumpFile(rows.Output(0).toStdString()));
+    EXPECT_NE(all.find("簡體"), std::string::npos) << list.window << "\n" << all;
+    EXPECT_EQ(all.find("简"), std::string::npos) << list.window << "\n" << all;
+    EXPECT_FALSE(QFile::exists(rows.Output(1)));
+    if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      EXPECT_TRUE(program_.main->grab().save(dir + "/" + list.shot + "_window_real_run.png"));
+    }
+  }
+  EXPECT_EQ(ui->messages.size(), 2u);
 }
 
 }  // namespace
