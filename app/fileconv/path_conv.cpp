@@ -125,7 +125,8 @@ class FolderWalk {
     QString readyFolder;
     for (const QString& file : files_) {
       const QString output = outputPrefix + file.mid(inputPrefix.size());
-      const QString folder = output.left(output.lastIndexOf(QLatin1Char('/')));
+      const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
+      const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
       // Files of one folder come together: the folder is checked once.
       if (folder != readyFolder) {
         if (!QFileInfo(folder).isDir()) {
