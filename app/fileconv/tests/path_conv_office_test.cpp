@@ -1,7 +1,7 @@
 // A folder tree with Office documents through the folder window, the real
-// engine and the program's own office: a Word document and a presentation
-// converted in the tree, a document the Writer pass refuses logged while the
-// walk goes on.
+// engine and the program's own office: a Word document, a workbook and a
+// presentation converted in the tree, a document the Writer pass refuses
+// logged while the walk goes on.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -33,12 +33,14 @@ namespace {
 const QByteArray kGb = QByteArray::fromHex("d6d0b9fa");    // 中国
 const QByteArray kBig5 = QByteArray::fromHex("a4a4b0ea");  // 中國
 
-// Every text of a document's stories and of its slides' shapes, joined.
+// Every text of a document's stories, sheets' text cells and slides' shapes.
 QString DocumentText(const QString& path) {
   auto doc = vok::OfficeSession::Program().Remote().Open(path.toStdString());
   std::u16string text;
   for (const vok::office::Story& story : doc->Stories())
     for (const vok::office::Text& run : story.body->Runs()) text += run;
+  for (const auto& sheet : doc->Sheets())
+    for (const vok::office::Cell& cell : sheet->TextCells()) text += cell.text;
   for (const auto& slide : doc->Slides())
     for (const auto& shape : slide->Shapes())
       if (auto body = shape->Body())
@@ -72,6 +74,7 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(QDir().mkpath(path("tree/sub")));
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/letter.doc")));
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodp", path("tree/sub/deck.ppt")));
+  QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sub/book.xls")));
   QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
   // A spreadsheet under a word-processor name: the Writer pass refuses it.
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sheet.doc")));
@@ -94,13 +97,17 @@ void PathConvOfficeTest::documentsOfATree() {
   vok::DropPaths(window->list(), {path("tree")});
   window->Button("RUN")->trigger();
 
-  // The documents went through the office: Word and PowerPoint files, their texts converted.
+  // The documents went through the office: Word, Excel and PowerPoint
+  // files, their texts converted.
   QVERIFY(ReadBytes(path("out/tree/sub/letter.doc")).startsWith(kCompoundFile));
   const QString text = DocumentText(path("out/tree/sub/letter.doc"));
   QVERIFY2(text.contains(QStringLiteral("簡體漢字正文")), qPrintable(text));
   QVERIFY(ReadBytes(path("out/tree/sub/deck.ppt")).startsWith(kCompoundFile));
   const QString slides = DocumentText(path("out/tree/sub/deck.ppt"));
   QVERIFY2(slides.contains(QStringLiteral("文本簡體")), qPrintable(slides));
+  QVERIFY(ReadBytes(path("out/tree/sub/book.xls")).startsWith(kCompoundFile));
+  const QString cells = DocumentText(path("out/tree/sub/book.xls"));
+  QVERIFY2(cells.contains(QStringLiteral("漢字")), qPrintable(cells));
   QCOMPARE(ReadBytes(path("tree/sub/letter.doc")),
            ReadBytes(QStringLiteral(VOK_OFFICE_SAMPLES "/sample.fodt")));
 
