@@ -152,6 +152,55 @@ TEST_F(OfficeRunsTest, ExcelAndPowerPointListRunsOfRealDocuments) {
   EXPECT_EQ(ui->messages.size(), 2u);
 }
 
+TEST_F(OfficeRunsTest, PowerPointListRunOfRealPresentations) {
+  // The presentation application is the test's office.
+  struct PowerPointRoute : FixtureRoute {
+    bool Init(OfficeApp) override { return g_office->Start(); }
+    bool Exit(OfficeApp) override { return true; }
+  } route;
+  InstallOfficeRoute(&route);
+  ScopedScriptedDialogs ui;
+  const QStringList inputs{Stored("sample.fodp", "slides.ppt"),
+                           Stored("sample.fodp", "second.ppt")};
+  // A word-processor document under a presentation extension is no presentation.
+  ASSERT_TRUE(QFile::rename(Stored("sample.fodt", "letter.doc"), Path("in/letter.ppt")));
+  // A file of no type of the list is copied.
+  const QString copied = Stored("sample.fodp", "deck.pptx");
+  BatchWindow& window = program_.Window("frmPptConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  DropPaths(window.list(), inputs + QStringList{Path("in/letter.ppt"), copied});
+  const BatchListModel& rows = window.list().rows();
+  ASSERT_EQ(rows.Count(), 4);
+  if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty())
+    program_.main->show();
+  window.MenuProc("IDM_FILE_RUN");
+
+  for (int row : {0, 1, 3}) {
+    EXPECT_EQ(rows.StatePicture(row), kBmpDone) << row;
+    EXPECT_TRUE(rows.RowWord(row) & MASK_DONE) << row;
+  }
+  EXPECT_EQ(rows.StatePicture(2), kBmpFailed);
+  EXPECT_FALSE(QFile::exists(rows.Output(2)));
+  EXPECT_EQ(ReadBytes(rows.Output(3)), ReadBytes(copied));
+  EXPECT_EQ(ui->messages.size(), 1);
+
+  // Slides, group members, table cells, notes and the title are Traditional
+  // now; the group stays a group.
+  for (int row = 0; row < 2; ++row) {
+    const std::vector<std::string> lines = DumpFile(rows.Output(row).toStdString());
+    const std::string all = Text(lines);
+    for (const char* line : {"Title 簡體", "shape 文本簡體", "member 組一簡體", "member 組二簡體",
+                             "cell 單元簡體", "notes 備註簡體"})
+      EXPECT_TRUE(Contains(lines, line)) << row << ": " << line << "\n" << all;
+    EXPECT_EQ(all.find("简"), std::string::npos) << row << "\n" << all;
+  }
+
+  if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    window.list().SelectRow(0);
+    EXPECT_TRUE(program_.main->grab().save(dir + "/powerpoint_window_real_presentations.png"));
+  }
+}
+
 }  // namespace
 }  // namespace vok
 
