@@ -15,8 +15,4 @@ vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)
 
 # The phrase-table check against the real engine and the manager's list.
-vok_app_test(check_pct_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/check_pct_test.cpp)
-add_dependencies(check_pct_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(check_pct_test vok_tables)
-endif()
+vok_app_test(check_pct_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/check_pct_test.cpp)

@@ -17,8 +17,5 @@ vok_app_test(project_windows_test
              SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/project_windows_test.cpp)
 
 # The phrase-table list of a project against the real engine.
-vok_app_test(project_tables_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/project_tables_test.cpp)
-add_dependencies(project_tables_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(project_tables_test vok_tables)
-endif()
+vok_app_test(project_tables_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/project_tables_test.cpp)

@@ -5,9 +5,10 @@ target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frmDBConv.cpp
 
 # The window through its widgets, against database files and the fixture
 # cluster (pg_start in dbconv.cmake), with the real engine and tables.
-vok_app_test(db_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/db_window_test.cpp
+vok_app_test(db_window_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/db_window_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR}
              ENVIRONMENT VOK_PG_ENV=${CMAKE_BINARY_DIR}/pg-fixture.env
                          XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/db-window-test-config)
-set_tests_properties(db_window_test PROPERTIES FIXTURES_REQUIRED pg)
-add_dependencies(db_window_test VokC)
+if(TEST db_window_test)
+  set_tests_properties(db_window_test PROPERTIES FIXTURES_REQUIRED pg)
+endif()

@@ -25,12 +25,13 @@ set_tests_properties(pg_stop PROPERTIES FIXTURES_CLEANUP pg TIMEOUT 60)
 
 # The database tests run against the real engine and tables of the program
 # folder, with a configuration folder of their own for the key file.
-vok_app_test(dbconv_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dbconv_test.cpp
+vok_app_test(dbconv_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dbconv_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR}
              ENVIRONMENT VOK_PG_ENV=${VOK_PG_STATE}
                          XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/dbconv-test-config)
-set_tests_properties(dbconv_test PROPERTIES FIXTURES_REQUIRED pg)
-add_dependencies(dbconv_test VokC)
+if(TEST dbconv_test)
+  set_tests_properties(dbconv_test PROPERTIES FIXTURES_REQUIRED pg)
+endif()
 
 # The connection dialog and its saved connections, against the fixture cluster.
 vok_app_test(connection_dialog_test

@@ -2,6 +2,5 @@
 target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_runs.cpp)
 
 # Against the real engine and tables of the program folder.
-vok_app_test(file_runs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_runs_test.cpp
+vok_app_test(file_runs_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_runs_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR})
-add_dependencies(file_runs_test VokC vok_tables)

@@ -36,8 +36,7 @@ vok_app_test(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/binding_test.c
              PROGRAM_DIR ${VOK_APP_TEST_DIR}/fake-engine)
 add_dependencies(binding_test vok_fake_engine)
 
-# The binding against the real engine in the program folder; its cases skip
-# themselves while the engine lacks what they need.
-vok_app_test(engine_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/engine_binding_test.cpp
+# The binding against the real engine and the tables in the program folder.
+vok_app_test(engine_binding_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/engine_binding_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR})
-add_dependencies(engine_binding_test VokC)

@@ -22,13 +22,12 @@ add_library(vok_stmt_fail_engine MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/stmt_fai
 target_include_directories(vok_stmt_fail_engine PRIVATE ${PROJECT_SOURCE_DIR}/engine)
 set_target_properties(vok_stmt_fail_engine PROPERTIES OUTPUT_NAME VokC
                       LIBRARY_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR}/stmt-fail-engine)
-vok_app_test(startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/startup_test.cpp)
-target_include_directories(startup_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(startup_test PRIVATE
-  VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}"
-  VOK_STMT_FAIL_ENGINE_DIR="${VOK_APP_TEST_DIR}/stmt-fail-engine"
-  VOKAPP_BINARY="$<TARGET_FILE:vokapp>")
-add_dependencies(startup_test VokC vokapp vok_stmt_fail_engine)
-if(TARGET vok_tables)
-  add_dependencies(startup_test vok_tables)
+vok_app_test(startup_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/startup_test.cpp)
+if(TARGET startup_test)
+  target_include_directories(startup_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_compile_definitions(startup_test PRIVATE
+    VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}"
+    VOK_STMT_FAIL_ENGINE_DIR="${VOK_APP_TEST_DIR}/stmt-fail-engine"
+    VOKAPP_BINARY="$<TARGET_FILE:vokapp>")
+  add_dependencies(startup_test vokapp vok_stmt_fail_engine)
 endif()

@@ -79,7 +79,8 @@ function(vok_office_test name)
   add_dependencies(${name} vokoffice)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300
-                       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+                       ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 vok_office_test(office_session_test)
 vok_office_test(writer_pass_test)

@@ -14,15 +14,9 @@ vok_app_test(phrase_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_
 
 # Against the real engine, copied into a program folder of its own with a
 # small master phrase table (testsupport/engine_folder.h).
-vok_app_test(phrase_engine_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_engine_test.cpp)
-add_dependencies(phrase_engine_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(phrase_engine_test vok_tables)
-endif()
+vok_app_test(phrase_engine_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_engine_test.cpp)
 
 # The item, new-table and merge commands through the manager's MenuProc.
-vok_app_test(item_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp)
-add_dependencies(item_commands_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(item_commands_test vok_tables)
-endif()
+vok_app_test(item_commands_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/item_commands_test.cpp)

@@ -9,8 +9,4 @@ target_sources(vokapp_lib PRIVATE
 
 # The window against the real engine in a program folder of each test's own
 # (tests/engine_folder.h), the lists' row operations and the hand-over.
-vok_app_test(phrase_mgr_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_mgr_test.cpp)
-add_dependencies(phrase_mgr_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(phrase_mgr_test vok_tables)
-endif()
+vok_app_test(phrase_mgr_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/phrase_mgr_test.cpp)

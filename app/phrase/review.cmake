@@ -13,8 +13,5 @@ vok_app_test(review_logic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_lo
 
 # The dialogs through the manager's commands against the real engine, in a
 # program folder of each test's own (testsupport/manager_fixture.h).
-vok_app_test(review_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_dialogs_test.cpp)
-add_dependencies(review_dialogs_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(review_dialogs_test vok_tables)
-endif()
+vok_app_test(review_dialogs_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/review_dialogs_test.cpp)

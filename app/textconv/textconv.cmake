@@ -16,9 +16,6 @@ vok_app_test(text_logic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_logic_
 
 # The window through its real widgets, with the engine and the generated tables
 # of the program folder.
-vok_app_test(instant_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/instant_window_test.cpp
+vok_app_test(instant_window_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/instant_window_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR})
-add_dependencies(instant_window_test VokC)
-if(TARGET vok_tables)
-  add_dependencies(instant_window_test vok_tables)
-endif()

@@ -1,7 +1,7 @@
 // The binding against the real engine in the program folder: the conversion
 // round trip, the one live result, and the message of a missing library. The
-// cases that need the engine's conversion or its tables skip themselves while
-// the engine lacks them.
+// cases that need the engine's conversion or its tables fail while the engine
+// lacks them.
 #include "frame/engine_binding.h"
 
 #include <QFile>
@@ -51,7 +51,7 @@ class EngineBindingTest : public QObject {
                                       << "漢語 ABC 123";
   }
   void conversionRoundTrip() {
-    if (!missing_.isEmpty()) QSKIP(qPrintable(missing_));
+    QVERIFY2(missing_.isEmpty(), qPrintable(missing_));
     QFETCH(QString, simplified);
     QFETCH(QString, traditional);
     int failure = -99;
@@ -62,7 +62,7 @@ class EngineBindingTest : public QObject {
   }
 
   void oneLiveResultAfterTwoConversions() {
-    if (!missing_.isEmpty()) QSKIP(qPrintable(missing_));
+    QVERIFY2(missing_.isEmpty(), qPrintable(missing_));
     ConvertUString("汉字", 6, 2);
     const VokHandle first = ghConvResult;
     QVERIFY(first);

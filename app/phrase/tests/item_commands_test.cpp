@@ -83,7 +83,6 @@ class ItemCommandsTest : public QObject {
     QFETCH(QStringList, items);
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}, {1, "b1", "b2"}, {0, "c1", "c2"}}}, {"b.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(vok::WriteBytes(f.folder.file("in.txt"), file));
     // The user has moved to another row of the table list without opening it.
@@ -104,7 +103,6 @@ class ItemCommandsTest : public QObject {
   void importTableFileKeepsItsFlags() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}, {1, "b1", "b2"}}}, {"empty.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(f.folder.WriteTableFile(f.folder.file("in.pct"), {{0, "x1", "x2"}, {1, "y1", "y2"}}));
 
@@ -124,7 +122,6 @@ class ItemCommandsTest : public QObject {
   void importOfAChineseTextFileStoresTheWriteBack() {
     ManagerFixture f;
     f.tables = {{"a.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(vok::WriteBytes(
         f.folder.file("in.txt"),
@@ -140,7 +137,6 @@ class ItemCommandsTest : public QObject {
   void copyAndPasteKeepOrderAndFlags() {
     ManagerFixture f;
     f.tables = {{"a.pct", SevenItems()}, {"b.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     const QStringList seven = f.Items();
     const QStringList copied = seven.mid(1, 3);  // rows 2 to 4
@@ -166,7 +162,6 @@ class ItemCommandsTest : public QObject {
   void pasteWithAnEmptyBufferSaysSo() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.mgr->MenuProc("IDM_EDIT_INSERT");
     QCOMPARE(f.ui->messages.size(), 1);
@@ -189,7 +184,6 @@ class ItemCommandsTest : public QObject {
     QFETCH(QString, shownSimplified);
     ManagerFixture f;
     f.tables = {{"a.pct", {{0, "a1", "a2"}, {1, "b1", "b2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     glPCTStatus[0] = status;
 
@@ -206,7 +200,6 @@ class ItemCommandsTest : public QObject {
   void aFailedWriteBackStoresNothingAndSaysSo() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(vok::WriteBytes(f.folder.file("in.txt"), "S1\r\nT1\r\n"));
     // A conversion that works first, so a stale result would be at hand.
@@ -247,7 +240,6 @@ class ItemCommandsTest : public QObject {
     const QByteArray qianlong = Big5("乾隆"), hair = Big5("頭髮");
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, qianlong, status > 1 ? qianlong : hair}, {1, hair, hair}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     glPCTStatus[0] = status;
     for (const QByteArray& stored : {qianlong, hair})
@@ -285,7 +277,6 @@ class ItemCommandsTest : public QObject {
   void addInsertsBeforeTheCurrentItem() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}, {1, "b1", "b2"}}}, {"empty.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.Select(f.mgr->lstPhrase(), 1, 1);
     f.ui->answerDialog(Edit("n2", "n1"));
@@ -309,7 +300,6 @@ class ItemCommandsTest : public QObject {
   void newTableOpensAnEmptyTableFromTheProgramFolder() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}, {"c.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.ui->answerDialog([](QDialog& d) {
       Child<QLineEdit>(d, "txtPCTName")->setText("new.pct");
@@ -340,7 +330,6 @@ class ItemCommandsTest : public QObject {
   void newTableWithAnExistingNameLeavesTheFileAlone() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     const QByteArray before("not a table, but the user's own file");
     QVERIFY(vok::WriteBytes(f.folder.file("mine.pct"), before));
@@ -361,7 +350,6 @@ class ItemCommandsTest : public QObject {
     ManagerFixture f;
     f.tables = {{"a.pct", {}}};
     f.limit = 1;
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.ui->answerDialog([](QDialog& d) {
       Child<QLineEdit>(d, "txtPCTName")->setText("more.pct");
@@ -381,7 +369,6 @@ class ItemCommandsTest : public QObject {
     f.tables = {{"A.pct", {{1, "a1", "a2"}, {0, "s1", "s2"}}},
                 {"B.pct", {{1, "s1", "s2"}, {1, "b1", "b2"}}},
                 {"C.pct", {{1, "c1", "c2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.mgr->MakeTableCurrent(2);
     f.mgr->MenuProc("IDM_EDIT_DEACTIVE");  // every file as the engine holds it
@@ -434,7 +421,6 @@ class ItemCommandsTest : public QObject {
   void mergeRefusesAnExistingName() {
     ManagerFixture f;
     f.tables = {{"A.pct", {{1, "a1", "a2"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.mgr->MenuProc("IDM_EDIT_ACTIVE");  // every file as the engine holds it
     const QStringList saved = f.SavedList();

@@ -52,7 +52,7 @@ class PhraseEngineTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    if (!folder_.missing().isEmpty()) QSKIP(qPrintable(folder_.missing()));
+    QVERIFY2(folder_.missing().isEmpty(), qPrintable(folder_.missing()));
     QVERIFY(folder_.Start());
   }
 

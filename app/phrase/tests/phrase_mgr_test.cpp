@@ -72,7 +72,6 @@ class PhraseMgrTest : public QObject {
     QVERIFY(QDir().mkpath(QFileInfo(deep).path()));
     f.tables = {
         {"a.pct", {{1, "a1", "a2"}, {0, "a3", "a4"}}}, {"p.pct", {}}, {"q.pct", {}}, {deep, {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
 
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *", "p.pct 1001", "q.pct 1001",
@@ -97,7 +96,6 @@ class PhraseMgrTest : public QObject {
   void statusesComeFromTheEngineWithTheirPictures() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     // Statuses as a list file gives them: the list reads them when it fills.
     for (int i = 0; i < 4; ++i) VokC::_VokSetPCTStatus(glPCTHandle[i], i);
@@ -143,7 +141,6 @@ class PhraseMgrTest : public QObject {
     ManagerFixture f;
     f.tables = FiveTables();
     f.limit = limit;
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(f.WriteTable({"new.pct", {{1, "n1", "n2"}}}));
     QVERIFY(vok::WriteBytes(f.folder.file("garbage.pct"), "not a table"));
@@ -186,7 +183,6 @@ class PhraseMgrTest : public QObject {
   void savingACopyOfTheTableInTheCurrentRow() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.Select(f.mgr->lstPCT(), 2, 2);
     f.ui->answerFiles({f.folder.file("copy.pct")});
@@ -212,7 +208,6 @@ class PhraseMgrTest : public QObject {
   void aProperNounTableClimbsToTheTopAndBecomesCurrent() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QVERIFY(f.WriteTable({"names.pct", {{1, "n1", "n1"}}}));
     const QStringList engineBefore = f.EngineList();
@@ -238,7 +233,6 @@ class PhraseMgrTest : public QObject {
   void reorderingReachesConversionsOnlyAtTheHandOver() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "ab", "X"}}}, {"b.pct", {{1, "ab", "Y"}}}, {"c.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QCOMPARE(f.Convert("ab"), "X");
 
@@ -301,7 +295,6 @@ class PhraseMgrTest : public QObject {
     QFETCH(QStringList, items);
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.mgr->MakeTableCurrent(current);
 
@@ -324,7 +317,6 @@ class PhraseMgrTest : public QObject {
   void theDeleteKeyRemovesTheSelectedRowsOfTheFocusedList() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     f.main->activateWindow();
     QApplication::setActiveWindow(f.main.get());
@@ -341,7 +333,6 @@ class PhraseMgrTest : public QObject {
     // Traditional-usage phrase.
     const QByteArray master = Big5("計算機");
     f.tables = {{"a.pct", {{1, "i0", "s0"}, {1, "i1", master}, {1, "i2", "s2"}, {1, "i3", "s3"}}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     VokHandle table = glPCTHandle[0];
     // Further columns that only a six-column table keeps.
@@ -387,7 +378,6 @@ class PhraseMgrTest : public QObject {
   void aRightPressOpensThePopupOverTheSelectedRows() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QTableView* list = f.mgr->lstPCT();
     f.mgr->SelectBlock(list, {1, 2});
@@ -424,7 +414,6 @@ class PhraseMgrTest : public QObject {
   void clickingShowsTheSelectedRowRange() {
     ManagerFixture f;
     f.tables = FiveTables();
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     QTableView* list = f.mgr->lstPCT();
     const auto rowCentre = [list](int row) {
@@ -477,7 +466,6 @@ class PhraseMgrTest : public QObject {
     ManagerFixture f;
     if (tables)
       f.tables = {{"a.pct", items ? QList<FileItem>{{1, "a1", "a2"}} : QList<FileItem>{}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     if (copied) f.mgr->PhraseCopyBuffer.append({1, {"a", "b"}});
     f.mgr->TakeFocus(focus == "PCT" ? f.mgr->lstPCT() : f.mgr->lstPhrase());
@@ -512,7 +500,6 @@ class PhraseMgrTest : public QObject {
     const QString lost = f.folder.file("gone/lost.pct");
     QVERIFY(QDir().mkpath(f.folder.file("gone")));
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {lost, {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
 
     // A command the window does not know still saves.
@@ -550,7 +537,6 @@ class PhraseMgrTest : public QObject {
   void aUseSwitchThatCannotBeSavedIsTakenBack() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}, {0, "b1", "b2"}}}, {"b.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     const QStringList engine = f.EngineList();
     QFile::remove(f.folder.file("PCTS.LST"));
@@ -578,7 +564,6 @@ class PhraseMgrTest : public QObject {
   void aTableThatCannotBeLoadedAgainLeavesTheList() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}};
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing()));
     QVERIFY2(f.Open(), qPrintable(f.why));
     // A table named by a path relative to a current folder that is not the
     // program folder: the save writes it there, the hand-over looks for it
@@ -608,7 +593,7 @@ class PhraseMgrTest : public QObject {
   // listed tables, and closing the program hands their new order over.
   void startUpEndsWithTheManagerAndClosingHandsTheOrderOver() {
     vok::test::EngineFolder folder;
-    if (!folder.missing().isEmpty()) QSKIP(qPrintable(folder.missing()));
+    QVERIFY2(folder.missing().isEmpty(), qPrintable(folder.missing()));
     QVERIFY(folder.Start());
     for (const char* name : {"a", "b"}) {
       const QString path = folder.file(QString(name) + ".pct");
@@ -650,7 +635,7 @@ class PhraseMgrTest : public QObject {
 
   void exitBeforeTheWindowLoadedTouchesNothing() {
     vok::test::EngineFolder folder;
-    if (!folder.missing().isEmpty()) QSKIP(qPrintable(folder.missing()));
+    QVERIFY2(folder.missing().isEmpty(), qPrintable(folder.missing()));
     QVERIFY(folder.Start());
     vok::ProgramParts parts;
     parts.forms.insert("frmPhraseMgr", [](frmMain& m) -> QWidget* { return new frmPhraseMgr(m); });

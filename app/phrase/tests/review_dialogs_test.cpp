@@ -185,10 +185,9 @@ class ReviewDialogsTest : public QObject {
     return vok::SaveTableList() == VOK_OK;
   }
 
-#define OPEN(f, ...)                                                          \
-  do {                                                                        \
-    if (!f.folder.missing().isEmpty()) QSKIP(qPrintable(f.folder.missing())); \
-    QVERIFY2(Open(f, __VA_ARGS__), qPrintable(f.why));                        \
+#define OPEN(f, ...)                                   \
+  do {                                                 \
+    QVERIFY2(Open(f, __VA_ARGS__), qPrintable(f.why)); \
   } while (false)
 
  private Q_SLOTS:

@@ -81,7 +81,6 @@ void Click(QDialog& dialog, const char* button) {
 class InstantWindowTest : public QObject {
   Q_OBJECT
 
-  QString missing_;
   QTemporaryDir dir_;
 
   // A running window: the main window with the program's parts, the instant window active.
@@ -132,13 +131,9 @@ class InstantWindowTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    missing_ = vok::test::MissingEngineFile(vok::ProgramFolder());
-    if (!missing_.isEmpty()) return;
+    const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
-  }
-
-  void init() {
-    if (!missing_.isEmpty()) QSKIP(qPrintable(missing_));
   }
 
   // ---- live conversion ----
