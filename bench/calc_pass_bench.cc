@@ -3,18 +3,12 @@
 // beside the plain open and store of the same file inside the office.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <vector>
 
 #include "office/office_session.h"
 #include "office_bench_support.h"
 
 namespace {
-
-QTemporaryDir* g_dir = nullptr;
-vok::OfficeSession* g_office = nullptr;
-
-std::string Path(const char* name) { return g_dir->filePath(name).toStdString(); }
 
 // Changes every text, as the engine would: Simplified 简, 体, 这, 汉 to Traditional.
 class Changing : public vok::office::Converter {
@@ -35,10 +29,7 @@ class Changing : public vok::office::Converter {
 
 void Run(benchmark::State& state, const char* pass, const char* input, const char* output) {
   Changing converter;
-  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
-  for (auto _ : state) {
-    if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
-  }
+  RunJobs(state, converter, pass, input, output);
 }
 
 void BM_OpenStoreXls(benchmark::State& state) { Run(state, "CopyDocument", "book.xls", "o.xls"); }
@@ -55,22 +46,5 @@ BENCHMARK(BM_CalcPassXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  g_dir = &dir;
-  WriteLongWorkbook(dir.filePath("book.fods"));
-  vok::OfficeSessionSetup setup;
-  setup.profile = dir.filePath("profile");
-  setup.component = VOK_OFFICE_COMPONENT;
-  vok::OfficeSession office(setup);
-  g_office = &office;
-  auto doc = office.Remote().Open(Path("book.fods"));
-  vok::office::StoreInto(*doc, Path("book.xls"), "");
-  vok::office::StoreInto(*doc, Path("book.xlsx"), "");
-  doc->Close();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_office = nullptr;
-  return 0;
+  return RunOfficeBenchmarks(argc, argv, WriteLongWorkbook, "book.fods", {"book.xls", "book.xlsx"});
 }

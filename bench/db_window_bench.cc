@@ -18,16 +18,17 @@
 #include "batch/batch_file_list.h"
 #include "batch/output_settings.h"
 #include "batch/utility.h"
+#include "db_bench_support.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/frmDBConv.h"
 #include "dbconv/frmTableView.h"
-#include "dbconv/tests/fixture_server.h"
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/scripted_dialogs.h"
 
 namespace {
@@ -37,13 +38,12 @@ constexpr int kRows = 1000000;
 
 struct Setup {
   QTemporaryDir dir;
-  QString stateFile;
-  vok::ConnectionSettings server;
+  std::unique_ptr<BenchServer> server;
   std::unique_ptr<frmMain> main;
 
   Setup() {
-    LoadEngine();
-    StartServer();
+    if (!vok::test::StartEngine(vok::ProgramFolder())) std::abort();
+    server = std::make_unique<BenchServer>(dir.path());
     MakeFiles();
     MakeServerDatabases();
     vok::ProgramParts parts;
@@ -52,45 +52,9 @@ struct Setup {
     InitUtility();
     gbOutputSettingOK = true;
   }
-  ~Setup() {
-    main.reset();
-    const QString stop = QStringLiteral("bash '%1/tools/pg_fixture.sh' stop '%2'")
-                             .arg(QStringLiteral(VOK_BENCH_SOURCE_DIR), stateFile);
-    std::system(stop.toLocal8Bit().constData());
-  }
+  ~Setup() { main.reset(); }
 
-  static void LoadEngine() {
-    VokC::_VokCreateEnv(&ghEnv);
-    VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000);
-    const QStringList tables = {vok::ResString(vok::kBig5ToGbTable),
-                                vok::ResString(vok::kGbToBig5Table),
-                                "TD-TU.CCT",
-                                "SD-SU.CCT",
-                                "TD-SU.CCT",
-                                "SD-TU.CCT",
-                                "TU-SU.CCT",
-                                "SU-TU.CCT",
-                                "TU-TD.CCT",
-                                "SU-SD.CCT"};
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      if (VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) != 0) std::abort();
-    }
-  }
-
-  void StartServer() {
-    stateFile = dir.filePath("pg.env");
-    const QString start = QStringLiteral("bash '%1/tools/pg_fixture.sh' start '%2'")
-                              .arg(QStringLiteral(VOK_BENCH_SOURCE_DIR), stateFile);
-    if (std::system(start.toLocal8Bit().constData()) != 0) std::abort();
-    server = vok::FixtureServer(stateFile);
-  }
-
-  vok::ConnectionSettings Database(const QString& name) const {
-    vok::ConnectionSettings settings = server;
-    settings.database = name;
-    return settings;
-  }
+  vok::ConnectionSettings Database(const QString& name) const { return server->Database(name); }
 
   // Half the table names are Chinese, so that listing converts them.
   static QString TableName(int i) {
@@ -154,18 +118,6 @@ Setup& Data() {
   return *TheSetup();
 }
 
-// The server connection dialog answered with a database of the cluster.
-std::function<int(QDialog&)> ConnectTo(const vok::ConnectionSettings& server) {
-  return [server](QDialog& dialog) {
-    dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
-    dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
-    dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
-    dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
-    dialog.findChild<QPushButton*>("cmdOK")->click();
-    return dialog.result();
-  };
-}
-
 // range(0): 0 the database file, 1 the server database.
 void CatalogueAlone(benchmark::State& state) {
   Setup& data = Data();
@@ -189,7 +141,7 @@ void WindowListing(benchmark::State& state) {
   vok::ScopedScriptedDialogs ui;
   for (auto _ : state) {
     if (state.range(0))
-      ui->answerDialog(ConnectTo(data.Database("many")));
+      ui->answerDialog(vok::ConnectTo(data.Database("many")));
     else
       ui->answerFiles({data.dir.filePath("many.db")});
     window.MenuProc(QStringLiteral("IDM_FILE_OPEN"));

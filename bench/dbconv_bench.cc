@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "db_bench_support.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/table_copy.h"
-#include "dbconv/tests/fixture_server.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
 #include "testsupport/engine_tables.h"
@@ -40,15 +40,14 @@ QString TextOf(const QString& row, int salt) {
 
 struct Setup {
   QTemporaryDir dir;
-  QString stateFile;
-  vok::ConnectionSettings server;
+  std::unique_ptr<BenchServer> server;
   int rows = 0;
   QStringList values;  // the text values, for the engine alone
 
   explicit Setup(int rowCount) : rows(rowCount) {
     LoadEngine();
     MakeFile();
-    StartServer();
+    server = std::make_unique<BenchServer>(dir.path());
     MakeServerTable();
     vok::DbConnection file;
     file.open({vok::kFileDriver, dir.filePath("src.db"), {}, {}, {}}, 5);
@@ -57,12 +56,6 @@ struct Setup {
       for (int i = 0; i < 3; ++i)
         if (!q.isNull(i)) values << q.value(i).toString();
   }
-  ~Setup() {
-    const QString stop = QStringLiteral("bash '%1/tools/pg_fixture.sh' stop '%2'")
-                             .arg(QStringLiteral(VOK_BENCH_SOURCE_DIR), stateFile);
-    std::system(stop.toLocal8Bit().constData());
-  }
-
   static void LoadEngine() {
     qputenv(vok::kProgramFolderVariable, VOK_BENCH_PROGRAM_DIR);
     if (!vok::test::StartEngine(vok::ProgramFolder())) std::abort();
@@ -81,19 +74,7 @@ struct Setup {
                   .arg(TextOf("i", 0), TextOf("i", 1), TextOf("i", 2)));
   }
 
-  void StartServer() {
-    stateFile = dir.filePath("pg.env");
-    const QString start = QStringLiteral("bash '%1/tools/pg_fixture.sh' start '%2'")
-                              .arg(QStringLiteral(VOK_BENCH_SOURCE_DIR), stateFile);
-    if (std::system(start.toLocal8Bit().constData()) != 0) std::abort();
-    server = vok::FixtureServer(stateFile);
-  }
-
-  vok::ConnectionSettings Database(const QString& name) const {
-    vok::ConnectionSettings settings = server;
-    settings.database = name;
-    return settings;
-  }
+  vok::ConnectionSettings Database(const QString& name) const { return server->Database(name); }
 
   void MakeServerTable() {
     {

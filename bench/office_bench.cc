@@ -4,27 +4,12 @@
 // measured against; beside it the generic text pass over the same document.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <memory>
+#include <vector>
 
 #include "office/office_session.h"
 #include "office_bench_support.h"
 
 namespace {
-
-QTemporaryDir* g_dir = nullptr;
-vok::OfficeSession* g_office = nullptr;
-
-vok::OfficeSessionSetup Setup() {
-  vok::OfficeSessionSetup setup;
-  setup.profile = g_dir->filePath("profile");
-  setup.component = VOK_OFFICE_COMPONENT;
-  return setup;
-}
-
-std::string Path(const char* name) { return g_dir->filePath(name).toStdString(); }
 
 class Identity : public vok::office::Converter {
  public:
@@ -33,13 +18,9 @@ class Identity : public vok::office::Converter {
   }
 };
 
-void RunJobs(benchmark::State& state, const char* pass, const char* input, const char* output) {
+void Run(benchmark::State& state, const char* pass, const char* input, const char* output) {
   Identity converter;
-  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
-  for (auto _ : state) {
-    const vok::office::JobResult result = g_office->RunJob(request, converter);
-    if (!result.ok) state.SkipWithError("the job failed");
-  }
+  RunJobs(state, converter, pass, input, output);
 }
 
 void BM_OfficeStartWarmProfile(benchmark::State& state) {
@@ -55,40 +36,19 @@ void BM_OfficeStartWarmProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_OfficeStartWarmProfile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenStoreDoc(benchmark::State& state) {
-  RunJobs(state, "CopyDocument", "long.doc", "out.doc");
-}
+void BM_OpenStoreDoc(benchmark::State& state) { Run(state, "CopyDocument", "long.doc", "out.doc"); }
 BENCHMARK(BM_OpenStoreDoc)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenStoreDocx(benchmark::State& state) {
-  RunJobs(state, "CopyDocument", "long.docx", "out.docx");
+  Run(state, "CopyDocument", "long.docx", "out.docx");
 }
 BENCHMARK(BM_OpenStoreDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TextPassDoc(benchmark::State& state) {
-  RunJobs(state, "ConvertTexts", "long.doc", "out.doc");
-}
+void BM_TextPassDoc(benchmark::State& state) { Run(state, "ConvertTexts", "long.doc", "out.doc"); }
 BENCHMARK(BM_TextPassDoc)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  g_dir = &dir;
-  WriteLongDocument(dir.filePath("long.fodt"));
-  {
-    vok::OfficeSession office(Setup());
-    g_office = &office;
-    // The inputs, as the office writes them.
-    auto doc = office.Remote().Open(Path("long.fodt"));
-    vok::office::StoreInto(*doc, Path("long.doc"), "");
-    vok::office::StoreInto(*doc, Path("long.docx"), "");
-    doc->Close();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_office = nullptr;
-  }
-  return 0;
+  return RunOfficeBenchmarks(argc, argv, WriteLongDocument, "long.fodt", {"long.doc", "long.docx"});
 }

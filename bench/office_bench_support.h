@@ -1,10 +1,19 @@
-// The long document of the office benchmarks.
+// What the office benchmarks share: the long document, one office for the
+// program, and a run of one pass over a file of the document.
 #ifndef VOKLINE_BENCH_OFFICE_BENCH_SUPPORT_H_
 #define VOKLINE_BENCH_OFFICE_BENCH_SUPPORT_H_
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <initializer_list>
+#include <string>
+
+#include "office/office_session.h"
 
 // A flat text document of 2,900 paragraphs, each a plain, a bold and a red run.
 inline void WriteLongDocument(const QString& path) {
@@ -60,6 +69,50 @@ inline void WriteLongWorkbook(const QString& path) {
   QFile file(path);
   file.open(QIODevice::WriteOnly);
   file.write(xml);
+}
+
+inline QTemporaryDir* g_dir = nullptr;
+inline vok::OfficeSession* g_office = nullptr;
+
+inline std::string Path(const char* name) { return g_dir->filePath(name).toStdString(); }
+
+// An office with its profile in the program's folder.
+inline vok::OfficeSessionSetup Setup() {
+  vok::OfficeSessionSetup setup;
+  setup.profile = g_dir->filePath("profile");
+  setup.component = VOK_OFFICE_COMPONENT;
+  return setup;
+}
+
+// Runs a pass over input into output once per iteration.
+inline void RunJobs(benchmark::State& state, vok::office::Converter& converter, const char* pass,
+                    const char* input, const char* output) {
+  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
+  for (auto _ : state) {
+    if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
+  }
+}
+
+// The program's main: the flat file that write makes, stored by the office
+// under each of the names, then the benchmarks with that office running.
+inline int RunOfficeBenchmarks(int argc, char** argv, void (*write)(const QString&),
+                               const char* flat, std::initializer_list<const char*> stored) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  g_dir = &dir;
+  write(dir.filePath(flat));
+  {
+    vok::OfficeSession office(Setup());
+    g_office = &office;
+    auto doc = office.Remote().Open(Path(flat));
+    for (const char* name : stored) vok::office::StoreInto(*doc, Path(name), "");
+    doc->Close();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_office = nullptr;
+  }
+  return 0;
 }
 
 #endif  // VOKLINE_BENCH_OFFICE_BENCH_SUPPORT_H_

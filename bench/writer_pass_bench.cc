@@ -3,18 +3,12 @@
 // beside the plain open and store of the same file inside the office.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <vector>
 
 #include "office/office_session.h"
 #include "office_bench_support.h"
 
 namespace {
-
-QTemporaryDir* g_dir = nullptr;
-vok::OfficeSession* g_office = nullptr;
-
-std::string Path(const char* name) { return g_dir->filePath(name).toStdString(); }
 
 // Changes every text: Simplified 简 and 体 to Traditional.
 class Changing : public vok::office::Converter {
@@ -35,10 +29,7 @@ class Changing : public vok::office::Converter {
 
 void Run(benchmark::State& state, const char* pass, const char* input, const char* output) {
   Changing converter;
-  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
-  for (auto _ : state) {
-    if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
-  }
+  RunJobs(state, converter, pass, input, output);
 }
 
 void BM_OpenStoreDoc(benchmark::State& state) { Run(state, "CopyDocument", "long.doc", "o.doc"); }
@@ -55,22 +46,5 @@ BENCHMARK(BM_WriterPassDocx)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  g_dir = &dir;
-  WriteLongDocument(dir.filePath("long.fodt"));
-  vok::OfficeSessionSetup setup;
-  setup.profile = dir.filePath("profile");
-  setup.component = VOK_OFFICE_COMPONENT;
-  vok::OfficeSession office(setup);
-  g_office = &office;
-  auto doc = office.Remote().Open(Path("long.fodt"));
-  vok::office::StoreInto(*doc, Path("long.doc"), "");
-  vok::office::StoreInto(*doc, Path("long.docx"), "");
-  doc->Close();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_office = nullptr;
-  return 0;
+  return RunOfficeBenchmarks(argc, argv, WriteLongDocument, "long.fodt", {"long.doc", "long.docx"});
 }

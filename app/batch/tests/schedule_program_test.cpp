@@ -22,21 +22,9 @@
 #include "testsupport/test_folder.h"
 
 using vok::BatchWindow;
+using vok::TestConfigHome;
 
 namespace {
-
-// Points XDG_CONFIG_HOME (the user's protection key) at a new empty folder.
-class TestConfigHome {
- public:
-  TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-  }
-  ~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 QString Touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());

@@ -28,8 +28,6 @@
 
 namespace {
 
-vok::ConnectionSettings Fixture() { return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV")); }
-
 int ModeOf(const QString& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
@@ -78,7 +76,7 @@ class ConnectionDialogTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    server_ = Fixture();
+    server_ = vok::FixtureDatabase();
     QVERIFY2(!server_.user.isEmpty(), "the fixture cluster is not running");
     vok::DbConnection admin;
     server_.database = "postgres";

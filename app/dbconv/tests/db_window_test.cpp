@@ -32,6 +32,7 @@
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -88,22 +89,6 @@ std::function<int(QDialog&)> Rename(const QString& answer, QString* offered = nu
   };
 }
 
-// The server connection dialog answered with a database of the cluster.
-std::function<int(QDialog&)> ConnectTo(const vok::ConnectionSettings& server) {
-  return [server](QDialog& dialog) {
-    dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
-    dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
-    dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
-    dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
-    dialog.findChild<QPushButton*>("cmdOK")->click();
-    return dialog.result();
-  };
-}
-
-vok::ConnectionSettings ServerSettings(const QString& database) {
-  return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
-}
-
 }  // namespace
 
 class DbWindowTest : public QObject {
@@ -111,23 +96,9 @@ class DbWindowTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
-    VokC::_VokCreateEnv(&ghEnv);
-    QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-    const QStringList tables = {vok::ResString(vok::kBig5ToGbTable),
-                                vok::ResString(vok::kGbToBig5Table),
-                                "TD-TU.CCT",
-                                "SD-SU.CCT",
-                                "TD-SU.CCT",
-                                "SD-TU.CCT",
-                                "TU-SU.CCT",
-                                "SU-TU.CCT",
-                                "TU-TD.CCT",
-                                "SU-SD.CCT"};
-    for (int slot = 0; slot < tables.size(); ++slot) {
-      const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-      QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
-    }
+    const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
     QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
@@ -140,12 +111,13 @@ class DbWindowTest : public QObject {
     gbOutputSettingOK = true;
 
     admin_ = std::make_unique<vok::DbConnection>();
-    admin_->open(ServerSettings("postgres"), 5);
+    admin_->open(vok::FixtureDatabase("postgres"), 5);
+    QVERIFY2(admin_->isOpen(), "the fixture cluster is not running");
     prefix_ = QStringLiteral("w%1_").arg(QCoreApplication::applicationPid());
     for (const char* name : {"src", "out"})
       admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
     vok::DbConnection src;
-    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.open(vok::FixtureDatabase(prefix_ + "src"), 5);
     src.exec("CREATE TABLE orders (id serial PRIMARY KEY, t text)");
     src.exec("INSERT INTO orders (t) VALUES ('电脑'), ('国家')");
     src.exec(QStringLiteral("CREATE TABLE \"电脑表\" (t varchar(10))"));
@@ -318,8 +290,8 @@ class DbWindowTest : public QObject {
     w.MenuProc("IDM_OPTION_SETTING");
     QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kNoDatabaseConnection));
 
-    const vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
-    ui->answerDialog(ConnectTo(server));
+    const vok::ConnectionSettings server = vok::FixtureDatabase(prefix_ + "src");
+    ui->answerDialog(vok::ConnectTo(server));
     w.Button("OPEN")->trigger();
     QCOMPARE(w.mvDB, prefix_ + "src");
     QCOMPARE(w.mvOutDB, prefix_ + "src");
@@ -384,7 +356,7 @@ class DbWindowTest : public QObject {
     QCOMPARE(outcome->failedRows, 0);
     QCOMPARE(ui->messages.size(), messages);
     vok::DbConnection out;
-    out.open(ServerSettings(prefix_ + "out"), 5);
+    out.open(vok::FixtureDatabase(prefix_ + "out"), 5);
     QSqlQuery q = out.query("SELECT t FROM \"S2Torders\" ORDER BY id");
     QStringList values;
     while (q.next()) values << q.value(0).toString();
@@ -415,9 +387,9 @@ class DbWindowTest : public QObject {
     frmDBConv& w = Window();
     w.cboDBType->setCurrentIndex(1);
     w.cbCodeConv->setCurrentIndex(3);  // Traditional files
-    const vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
+    const vok::ConnectionSettings server = vok::FixtureDatabase(prefix_ + "src");
     vok::ScopedScriptedDialogs ui;
-    ui->answerDialog(ConnectTo(server));
+    ui->answerDialog(vok::ConnectTo(server));
     w.MenuProc("IDM_FILE_OPEN");
     QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2Sorders", "T2S电脑表"}));
   }
@@ -426,7 +398,7 @@ class DbWindowTest : public QObject {
   void serverRunRefusesToDropASourceTable() {
     frmDBConv& w = Window();
     w.cboDBType->setCurrentIndex(1);
-    vok::ConnectionSettings server = ServerSettings(prefix_ + "src");
+    vok::ConnectionSettings server = vok::FixtureDatabase(prefix_ + "src");
     vok::ScopedScriptedDialogs ui;
     w.RestoreSideFile({{},
                        0,

@@ -102,11 +102,6 @@ QStringList Rows(vok::DbConnection& db, const QString& sql) {
 
 QString ErrLog() { return QString::fromUtf8(vok::ReadBytes(ErrFile())); }
 
-// The fixture cluster's settings for a database.
-vok::ConnectionSettings ServerSettings(const QString& database) {
-  return vok::FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
-}
-
 }  // namespace
 
 class DbConvTest : public QObject {
@@ -125,7 +120,8 @@ class DbConvTest : public QObject {
     SetLogEnabled(true);
 
     admin_ = std::make_unique<vok::DbConnection>();
-    admin_->open(ServerSettings("postgres"), 5);
+    admin_->open(vok::FixtureDatabase("postgres"), 5);
+    QVERIFY2(admin_->isOpen(), "the fixture cluster is not running");
     prefix_ = QStringLiteral("t%1_").arg(QCoreApplication::applicationPid());
     for (const char* name : {"src", "out"})
       admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
@@ -369,7 +365,7 @@ class DbConvTest : public QObject {
   }
 
   void wrongPasswordsFailWithoutShowingThem() {
-    vok::ConnectionSettings settings = ServerSettings(prefix_ + "src");
+    vok::ConnectionSettings settings = vok::FixtureDatabase(prefix_ + "src");
     DbConnectionPtr cnt;
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerYes);
@@ -399,7 +395,7 @@ class DbConvTest : public QObject {
   // the converted text; the other tables go on.
   void serverRunConvertsEveryPendingTable() {
     vok::DbConnection src;
-    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.open(vok::FixtureDatabase(prefix_ + "src"), 5);
     src.exec(
         "CREATE TABLE cases (id integer PRIMARY KEY, c char(8), v varchar(10) NOT NULL, t text, n "
         "numeric(30,10), ts timestamptz, b bytea, a text[], \"名稱\" text)");
@@ -449,7 +445,7 @@ class DbConvTest : public QObject {
     QVERIFY(errors.contains("63 bytes"));
 
     vok::DbConnection result;
-    result.open(ServerSettings(prefix_ + "out"), 5);
+    result.open(vok::FixtureDatabase(prefix_ + "out"), 5);
     QCOMPARE(result.userTables(), QStringList({"cv_cases", "cv_weird]\"name", "cv_x.y"}));
     QCOMPARE(Rows(result,
                   "SELECT id, c, v, t, n::text, ts = '2024-01-02 03:04:05.678+08', "
@@ -481,7 +477,7 @@ class DbConvTest : public QObject {
     ExecuteSQLConv(euc, in2, out2, T, F, F, F, cnt, prefix_ + "euc");  // S->T
     QCOMPARE(euc.marks(), QStringList({"done", "failed"}));
     vok::DbConnection eucDb;
-    eucDb.open(ServerSettings(prefix_ + "euc"), 5);
+    eucDb.open(vok::FixtureDatabase(prefix_ + "euc"), 5);
     QCOMPARE(Rows(eucDb, "SELECT * FROM traditional"), QStringList({"马"}));  // kept
     QCOMPARE(ui->messages.size(), 1);
   }
@@ -489,7 +485,7 @@ class DbConvTest : public QObject {
   // The window's own list and progress window; the run never drops a table it reads.
   void aRunMarksTheWindowsListAndNeverDropsWhatItReads() {
     vok::DbConnection src;
-    src.open(ServerSettings(prefix_ + "src"), 5);
+    src.open(vok::FixtureDatabase(prefix_ + "src"), 5);
     src.exec("CREATE TABLE listed (v text)");
     src.exec("INSERT INTO listed VALUES ('東')");
     DbConnectionPtr cnt;
@@ -517,7 +513,7 @@ class DbConvTest : public QObject {
 
   // A run that cannot make its output connection logs it and ends: no marks, no end message.
   void aMissingOutputDatabaseEndsTheRun() {
-    const auto settings = ServerSettings(prefix_ + "src");
+    const auto settings = vok::FixtureDatabase(prefix_ + "src");
     DbConnectionPtr cnt;
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));

@@ -1,11 +1,17 @@
 // The server of the throwaway test cluster (tools/pg_fixture.sh), read from
 // the state file the fixture wrote: PGHOST, PGPORT, PGUSER and PGPASSWORD.
-// Empty settings (no user) when the file is missing.
+// Empty settings (no user) when the file is missing. And the server connection
+// dialog answered with a database of the cluster.
 #ifndef VOKAPP_DBCONV_TESTS_FIXTURE_SERVER_H_
 #define VOKAPP_DBCONV_TESTS_FIXTURE_SERVER_H_
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
+#include <functional>
 
 #include "dbconv/db_connection.h"
 
@@ -27,6 +33,23 @@ inline ConnectionSettings FixtureServer(const QString& stateFile, const QString&
   }
   settings.dataSource = host + ':' + port;
   return settings;
+}
+
+// A database of the cluster the test program was given (VOK_PG_ENV names its state file).
+inline ConnectionSettings FixtureDatabase(const QString& database = {}) {
+  return FixtureServer(qEnvironmentVariable("VOK_PG_ENV"), database);
+}
+
+// The server connection dialog answered with a database of the cluster.
+inline std::function<int(QDialog&)> ConnectTo(const ConnectionSettings& server) {
+  return [server](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("cboServer")->setEditText(server.dataSource);
+    dialog.findChild<QComboBox*>("cboDB")->setEditText(server.database);
+    dialog.findChild<QLineEdit*>("txtUserID")->setText(server.user);
+    dialog.findChild<QLineEdit*>("txtPassword")->setText(server.password);
+    dialog.findChild<QPushButton*>("cmdOK")->click();
+    return dialog.result();
+  };
 }
 
 }  // namespace vok

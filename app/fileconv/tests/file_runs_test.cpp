@@ -36,6 +36,7 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/batch_program.h"
+#include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -105,23 +106,9 @@ class FileRunsTest : public QObject {
 };
 
 void FileRunsTest::initTestCase() {
-  QVERIFY2(QFile::exists(vok::ProgramFile("libVokC.so")), "the engine is not built");
-  VokC::_VokCreateEnv(&ghEnv);
-  QCOMPARE(VokC::_VokCreateStmt(ghEnv, &ghStmt, 1000), 0);
-  const QStringList tables{vok::ResString(vok::kBig5ToGbTable),
-                           vok::ResString(vok::kGbToBig5Table),
-                           "TD-TU.CCT",
-                           "SD-SU.CCT",
-                           "TD-SU.CCT",
-                           "SD-TU.CCT",
-                           "TU-SU.CCT",
-                           "SU-TU.CCT",
-                           "TU-TD.CCT",
-                           "SU-SD.CCT"};
-  for (int slot = 0; slot < tables.size(); ++slot) {
-    const QByteArray path = QFile::encodeName(vok::ProgramFile(tables[slot]));
-    QVERIFY2(VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) == 0, path.constData());
-  }
+  const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+  QVERIFY2(missing.isEmpty(), qPrintable(missing));
+  QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
 }
 
 // The three boxes as loading leaves them, the phrase items of every pair

@@ -12,21 +12,9 @@
 #include "frame/failure.h"
 #include "testsupport/test_folder.h"
 
+using vok::TestConfigHome;
+
 namespace {
-
-// Points XDG_CONFIG_HOME at a new empty folder for the scope.
-class TestConfigHome {
- public:
-  TestConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-  }
-  ~TestConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
-  QString path() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 int ModeOf(const QString& path) {
   struct stat st {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -16,8 +17,6 @@
 #include "office/office_session.h"
 
 namespace vok {
-
-using office::Text;
 
 using office::Text;
 
@@ -75,6 +74,14 @@ class OfficeEnvironment : public ::testing::Environment {
     delete g_root;
   }
 };
+
+// The main of an office test program: its tests with the one office.
+inline int RunOfficeTests(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+  return RUN_ALL_TESTS();
+}
 
 inline std::string Sample(const char* name) { return std::string(VOK_OFFICE_SAMPLES "/") + name; }
 

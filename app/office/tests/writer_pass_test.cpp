@@ -158,9 +158,4 @@ TEST_F(WriterPassTest, OtherDocumentsAndUnreadableFilesFailWithoutOutput) {
 }  // namespace
 }  // namespace vok
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new vok::OfficeEnvironment);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return vok::RunOfficeTests(argc, argv); }
