@@ -3,12 +3,14 @@ target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/office_windows.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/office_runs.cpp)
 
 # Over a fake office route, with the real engine and tables of the program folder.
-vok_app_test(office_runs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/office_runs_test.cpp
+vok_app_test(office_runs_test TABLES
+             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/office_runs_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR})
-add_dependencies(office_runs_test VokC vok_tables)
 
 # The Word list run through the real office, with the engine of the program folder.
-vok_office_test(office_runs_office_test)
-add_dependencies(office_runs_office_test VokC vok_tables)
-set_tests_properties(office_runs_office_test PROPERTIES ENVIRONMENT
-                     "QT_QPA_PLATFORM=offscreen;VOKAPP_PROGRAM_DIR=${VOK_PROGRAM_DIR}")
+if(TARGET vok_tables)
+  vok_office_test(office_runs_office_test)
+  add_dependencies(office_runs_office_test VokC vok_tables)
+  set_tests_properties(office_runs_office_test PROPERTIES ENVIRONMENT
+                       "QT_QPA_PLATFORM=offscreen;VOKAPP_PROGRAM_DIR=${VOK_PROGRAM_DIR}")
+endif()
