@@ -282,6 +282,14 @@ void frmMain::MenuCommand(const QString& name) {
       SelectWindow(entry.index, window);
     return;
   }
+  // A batch run lets events run between its rows: a command that replaces the
+  // lists or ends the program would pull them from under it.
+  if (BatchRunning() &&
+      (name == QLatin1String("IDM_FILE_NEWPRJ") || name == QLatin1String("IDM_FILE_OPENPRJ") ||
+       name == QLatin1String("IDM_FILE_EXIT"))) {
+    QApplication::beep();
+    return;
+  }
   using Command = void (*)(frmMain&);
   static const QHash<QString, Command> kFrameCommands = {
       {QStringLiteral("IDM_FILE_EXIT"), [](frmMain& main) { main.close(); }},
@@ -349,6 +357,10 @@ void frmMain::Timer1_Timer() {
 void frmMain::KeepInstanceLock(std::unique_ptr<QLockFile> lock) { instanceLock_ = std::move(lock); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (BatchRunning()) {
+    event->ignore();
+    return;
+  }
   if (vok::Shutdown(*this))
     event->accept();
   else

@@ -355,6 +355,27 @@ class MainWindowTest : public QObject {
     QVERIFY(!f.main->isVisible());
   }
 
+  void duringARunTheListsAndTheProgramStay() {
+    vok::ScopedScriptedDialogs ui;
+    QStringList calls;
+    Fixture f;
+    f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
+    f.parts.PrjFileShow = [&](const QString& path) { calls << "show " + path; };
+    f.start();
+    {
+      frmMain::BatchRun run(*f.main);
+      for (const char* command : {"IDM_FILE_NEWPRJ", "IDM_FILE_OPENPRJ", "IDM_FILE_EXIT"})
+        f.main->MenuCommand(command);
+      QVERIFY(!f.main->close());
+      QVERIFY(ui->messages.isEmpty());
+      QVERIFY(ui->fileRequests.isEmpty());
+      QVERIFY(calls.isEmpty());
+      QVERIFY(f.main->isVisible());
+    }
+    f.main->MenuCommand("IDM_FILE_EXIT");
+    QVERIFY(!f.main->isVisible());
+  }
+
   // ---- project commands ----
 
   void newProjectOverAnExistingFile_data() {
