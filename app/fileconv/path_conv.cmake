@@ -14,5 +14,6 @@ if(TARGET path_conv_office_test)
   target_compile_definitions(path_conv_office_test PRIVATE
     VOK_OFFICE_SAMPLES="${PROJECT_SOURCE_DIR}/app/office/tests/data")
   add_dependencies(path_conv_office_test vokoffice)
-  set_tests_properties(path_conv_office_test PROPERTIES LABELS office TIMEOUT 300)
+  set_tests_properties(path_conv_office_test PROPERTIES LABELS office TIMEOUT 300
+                        RESOURCE_LOCK office)
 endif()

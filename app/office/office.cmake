@@ -78,7 +78,9 @@ function(vok_office_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
   add_dependencies(${name} vokoffice)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300
+  # One office test at a time: each starts an office of its own, and several
+  # starting together beside the rest of the suite run into their timeouts.
+  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300 RESOURCE_LOCK office
                        ENVIRONMENT QT_QPA_PLATFORM=offscreen
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
