@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QtTest>
+#include <QString>
+#include <QTest>
+#include <QTextCursor>
 #include <cstdlib>
 
 #include "frame/engine_binding.h"

@@ -1,11 +1,15 @@
 #include "testsupport/manager_fixture.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
+#include <QWidget>
 
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"

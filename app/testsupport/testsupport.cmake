@@ -11,3 +11,13 @@ add_library(vokapp_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/test_folder.cpp)
 target_link_libraries(vokapp_testsupport PUBLIC vokapp_lib Qt6::Test)
 target_compile_definitions(vokapp_testsupport PRIVATE VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}")
+# The precompiled header of the test programs (vok_app_test in app/CMakeLists.txt),
+# on a target of its own: GCC takes a precompiled header only where the macros
+# of the command line it was made with are the same, and vokapp_testsupport has
+# one of its own.
+if(VOK_PCH)
+  add_library(vok_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
+  target_link_libraries(vok_test_pch PRIVATE vokapp_lib Qt6::Test)
+  target_precompile_headers(vok_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
+  target_precompile_headers(vokapp_testsupport REUSE_FROM vok_test_pch)
+endif()

@@ -1,7 +1,11 @@
 // The batch dialogs driven through their widgets: output settings, the row
 // output editor, the folder picker, the progress window and the font map.
+#include <QAction>
+#include <QByteArray>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "batch/dlgFontMap.h"
 #include "batch/dlgProgress.h"

@@ -4,11 +4,19 @@
 #include <sys/types.h>
 #include <utime.h>
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QMimeData>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"

@@ -8,14 +8,19 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QLineEdit>
+#include <QList>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
-#include <QtTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"

@@ -1,6 +1,6 @@
 // Whether phrase conversion can change anything, read from the phrase-table
 // manager's list and the real engine's tables.
-#include <QtTest>
+#include <QTest>
 
 #include "batch/utility.h"
 #include "frame/engine_binding.h"

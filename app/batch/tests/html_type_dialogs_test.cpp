@@ -1,11 +1,14 @@
 // The type dialog and the HTML folder dialog, driven through their widgets;
 // both keep the program's list of HTML extensions.
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "batch/dlgChangeType.h"
 #include "batch/dlgHtmlSelect.h"

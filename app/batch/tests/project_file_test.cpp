@@ -2,10 +2,15 @@
 // their recheck against the disk, and the database side file.
 #include "batch/project_file.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "batch/batch_list_model.h"
 #include "batch/project_lists.h"

@@ -1,6 +1,7 @@
 // The phrase-table list in a project, against the real engine: the current
 // table is saved with its marker and found again by its path.
-#include <QtTest>
+#include <QString>
+#include <QTest>
 
 #include "batch/project_file.h"
 #include "batch/project_windows.h"

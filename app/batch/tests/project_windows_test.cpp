@@ -4,11 +4,16 @@
 // nothing, and a failed save leaves the old file whole.
 #include "batch/project_windows.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"

@@ -2,9 +2,12 @@
 #include "batch/row_dialogs.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QtTest>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/row_flags.h"

@@ -2,7 +2,13 @@
 // of a row, and when a row is due.
 #include "batch/schedule_list.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTest>
+#include <QTime>
 
 #include "batch/schedule_due.h"
 #include "frame/failure.h"

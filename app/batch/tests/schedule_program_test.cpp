@@ -1,9 +1,17 @@
 // A scheduled run in the whole program: the real batch windows and project
 // files, with batch runs that journal the rows they are given.
+#include <QByteArray>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTime>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"

@@ -1,13 +1,28 @@
 // The scheduler window and its check: the rows on screen and in "Sched.lst",
 // the editors and commands, and unattended runs of saved projects against
 // batch windows and project files that journal what is done to them.
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QList>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+#include <QWidget>
 
 #include "batch/frmSchedule.h"
 #include "batch/sched_conv.h"

@@ -1,17 +1,23 @@
 // The database window through its real widgets: database files (SQLite) and
 // server databases of the throwaway PostgreSQL cluster, with table names
 // converted by the real engine and tables of the program folder.
+#include <QByteArray>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QList>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/output_settings.h"

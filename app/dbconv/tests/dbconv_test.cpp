@@ -1,12 +1,17 @@
 // The database layer and the table copy runs against real databases: SQLite
 // files and the throwaway PostgreSQL cluster of the test fixture, converted by
 // the real engine and tables of the program folder.
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "batch/batch_file_list.h"
 #include "dbconv/connect.h"

@@ -2,10 +2,20 @@
 // engine and the program's own office: a Word document, a workbook and a
 // presentation converted in the tree, a document the Writer pass refuses
 // logged while the walk goes on.
+#include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
-#include <QtTest>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
 
 #include "batch/batch_file_list.h"
 #include "batch/output_settings.h"

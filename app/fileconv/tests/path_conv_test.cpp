@@ -6,14 +6,20 @@
 
 #include <sys/stat.h>
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"

@@ -1,8 +1,11 @@
 // The engine binding and the shared conversion routines, against a stand-in
 // engine (fake_engine.cc) that records its calls. The program folder points at
 // the stand-in's folder.
+#include <QByteArray>
 #include <QFile>
-#include <QtTest>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "frame/conversions.h"
 #include "frame/engine_binding.h"

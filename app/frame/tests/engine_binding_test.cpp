@@ -5,7 +5,8 @@
 #include "frame/engine_binding.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QString>
+#include <QTest>
 
 #include "frame/conversions.h"
 #include "frame/failure.h"

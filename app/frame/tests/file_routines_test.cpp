@@ -2,8 +2,11 @@
 #include "frame/file_routines.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QFile>
-#include <QtTest>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "frame/logs.h"
 #include "testsupport/scripted_dialogs.h"

@@ -2,9 +2,17 @@
 #include "frame/logs.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QGuiApplication>
+#include <QList>
+#include <QString>
+#include <QSysInfo>
+#include <QTest>
+#include <QTime>
 #include <stdexcept>
 
 #include "frame/app_state.h"

@@ -3,18 +3,30 @@
 // About box and the help window.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
-#include <QtTest>
+#include <QWidget>
 #include <stdexcept>
 
 #include "frame/app_state.h"

@@ -1,12 +1,19 @@
 // The services that keep windows testable: program folder, dialogs seam and its
 // double, clock, pointer guards, and the failure numbering.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
 #include <QTimer>
-#include <QtTest>
 #include <cerrno>
 
 #include "frame/app_state.h"

@@ -1,6 +1,9 @@
 // Shutdown: the two save questions and their outcomes, and what closing does
 // to the windows once it goes ahead.
-#include <QtTest>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "frame/app_state.h"
 #include "frame/frmMain.h"

@@ -3,13 +3,17 @@
 // refusal of a second instance.
 #include "frame/startup.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"

@@ -1,7 +1,9 @@
 // Which files are read as UTF-8, and which bytes a code page refuses.
 #include "frame/text_encoding.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QString>
+#include <QTest>
 
 class TextEncodingTest : public QObject {
   Q_OBJECT

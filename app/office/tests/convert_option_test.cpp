@@ -1,7 +1,12 @@
 // The conversion state that SetConvertOption derives from a window's options.
 #include "office/convert_option.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTest>
+#include <QTime>
 
 #include "frame/logs.h"
 #include "office/word_route.h"

@@ -3,9 +3,15 @@
 // which rows each run converts, copies, refuses or fails, and how it ends.
 #include "office/office_runs.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QDir>
-#include <QtTest>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 #include <memory>
 
 #include "batch/batch_file_list.h"

@@ -1,12 +1,17 @@
 // The item commands, the new-table and the merge commands of the phrase-table
 // manager, run through its MenuProc against the real engine.
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QList>
 #include <QListWidget>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"

@@ -1,9 +1,14 @@
 // The phrase editor and the new-table dialog, driven through their widgets.
+#include <QByteArray>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QString>
+#include <QTest>
 
 #include "frame/engine_binding.h"
 #include "phrase/dlgNewPCT.h"

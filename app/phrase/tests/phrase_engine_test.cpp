@@ -1,7 +1,11 @@
 // The phrase texts and the merge against the real engine, with a small
 // master phrase table of the test's own.
+#include <QByteArray>
 #include <QFile>
-#include <QtTest>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "frame/engine_binding.h"
 #include "phrase/dlgMergePCT.h"

@@ -1,7 +1,11 @@
 // The text import file: which lines make which pairs, whatever the line ends.
 #include "phrase/phrase_items.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "frame/code_page.h"
 

@@ -3,13 +3,22 @@
 // the table order, and the menu state.
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMap>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QtTest>
+#include <QWidget>
 
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"

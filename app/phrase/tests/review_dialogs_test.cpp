@@ -1,13 +1,20 @@
 // The search and replace dialog and the ambiguity review, opened through the
 // phrase-table manager's commands against the real engine, driven through
 // their widgets; what they leave in the table files.
+#include <QAction>
+#include <QByteArray>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
 
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"

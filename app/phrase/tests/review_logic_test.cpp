@@ -1,6 +1,9 @@
 // The plain parts of the review dialogs: the replacement of every occurrence,
 // what an entry counts as changed, and the rows of the review grid.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "phrase/phrase_review.h"
 #include "resources/resources.h"

@@ -2,8 +2,13 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
-#include <QtTest>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include "resources/string_ids.h"
 #include "table_files.h"

@@ -2,16 +2,30 @@
 // with the generated tables: live conversion both ways, the rewrites and undo,
 // the command states, text files, paste, drops, and find and replace.
 #include <QAction>
+#include <QByteArray>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolBar>
-#include <QtTest>
+#include <QUrl>
+#include <QWidget>
 
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"

@@ -1,9 +1,16 @@
 // The instant window's logic beside its widgets: the code-page boundary, the
 // text-file readers and writer, the part-only pane update, and find and replace.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QString>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTextCursor>
 
 #include "frame/code_page.h"
 #include "testsupport/test_folder.h"
