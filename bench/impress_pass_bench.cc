@@ -10,13 +10,9 @@
 #include <QTemporaryDir>
 
 #include "office/office_session.h"
+#include "office_bench_support.h"
 
 namespace {
-
-QTemporaryDir* g_dir = nullptr;
-vok::OfficeSession* g_office = nullptr;
-
-std::string Path(const char* name) { return g_dir->filePath(name).toStdString(); }
 
 QByteArray Frame(int x, int y, const QByteArray& text) {
   return "<draw:frame svg:x=\"" + QByteArray::number(x) + "cm\" svg:y=\"" + QByteArray::number(y) +
@@ -60,38 +56,17 @@ void WriteLongPresentation(const QString& path) {
   file.write(xml);
 }
 
-// Changes every text: Simplified 简 and 体 to Traditional.
-class Changing : public vok::office::Converter {
- public:
-  std::vector<vok::office::Text> Convert(const std::vector<vok::office::Text>& texts) override {
-    std::vector<vok::office::Text> out = texts;
-    for (auto& t : out) {
-      for (char16_t& c : t) {
-        if (c == u'简') c = u'簡';
-        if (c == u'体') c = u'體';
-        if (c == u'这') c = u'這';
-        if (c == u'红') c = u'紅';
-      }
-    }
-    return out;
-  }
-};
-
-void Run(benchmark::State& state, const char* pass, const char* input, const char* output) {
-  Changing converter;
-  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
-  for (auto _ : state) {
-    if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
-  }
+void BM_OpenStorePpt(benchmark::State& state) {
+  RunPass(state, "CopyDocument", "long.ppt", "o.ppt");
 }
-
-void BM_OpenStorePpt(benchmark::State& state) { Run(state, "CopyDocument", "long.ppt", "o.ppt"); }
-void BM_ImpressPassPpt(benchmark::State& state) { Run(state, "ConvertPPT", "long.ppt", "i.ppt"); }
+void BM_ImpressPassPpt(benchmark::State& state) {
+  RunPass(state, "ConvertPPT", "long.ppt", "i.ppt");
+}
 void BM_OpenStorePptx(benchmark::State& state) {
-  Run(state, "CopyDocument", "long.pptx", "o.pptx");
+  RunPass(state, "CopyDocument", "long.pptx", "o.pptx");
 }
 void BM_ImpressPassPptx(benchmark::State& state) {
-  Run(state, "ConvertPPT", "long.pptx", "i.pptx");
+  RunPass(state, "ConvertPPT", "long.pptx", "i.pptx");
 }
 BENCHMARK(BM_OpenStorePpt)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpressPassPpt)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -101,22 +76,6 @@ BENCHMARK(BM_ImpressPassPptx)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  g_dir = &dir;
-  WriteLongPresentation(dir.filePath("long.fodp"));
-  vok::OfficeSessionSetup setup;
-  setup.profile = dir.filePath("profile");
-  setup.component = VOK_OFFICE_COMPONENT;
-  vok::OfficeSession office(setup);
-  g_office = &office;
-  auto doc = office.Remote().Open(Path("long.fodp"));
-  vok::office::StoreInto(*doc, Path("long.ppt"), "");
-  vok::office::StoreInto(*doc, Path("long.pptx"), "");
-  doc->Close();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_office = nullptr;
-  return 0;
+  return RunOfficeBenchmarks(argc, argv, WriteLongPresentation, "long.fodp",
+                             {"long.ppt", "long.pptx"});
 }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "office/office_session.h"
 
@@ -84,6 +86,24 @@ inline vok::OfficeSessionSetup Setup() {
   return setup;
 }
 
+// Changes every text, as the engine would: Simplified 简, 体, 这, 汉 and 红 to Traditional.
+class ChangingConverter : public vok::office::Converter {
+ public:
+  std::vector<vok::office::Text> Convert(const std::vector<vok::office::Text>& texts) override {
+    static constexpr std::pair<char16_t, char16_t> kPairs[] = {
+        {u'简', u'簡'}, {u'体', u'體'}, {u'这', u'這'}, {u'汉', u'漢'}, {u'红', u'紅'}};
+    std::vector<vok::office::Text> out = texts;
+    for (auto& t : out) {
+      for (char16_t& c : t) {
+        for (const auto& [from, to] : kPairs) {
+          if (c == from) c = to;
+        }
+      }
+    }
+    return out;
+  }
+};
+
 // Runs a pass over input into output once per iteration.
 inline void RunJobs(benchmark::State& state, vok::office::Converter& converter, const char* pass,
                     const char* input, const char* output) {
@@ -91,6 +111,13 @@ inline void RunJobs(benchmark::State& state, vok::office::Converter& converter, 
   for (auto _ : state) {
     if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
   }
+}
+
+// The same with the changing converter.
+inline void RunPass(benchmark::State& state, const char* pass, const char* input,
+                    const char* output) {
+  ChangingConverter converter;
+  RunJobs(state, converter, pass, input, output);
 }
 
 // The program's main: the flat file that write makes, stored by the office

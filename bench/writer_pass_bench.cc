@@ -10,34 +10,18 @@
 
 namespace {
 
-// Changes every text: Simplified 简 and 体 to Traditional.
-class Changing : public vok::office::Converter {
- public:
-  std::vector<vok::office::Text> Convert(const std::vector<vok::office::Text>& texts) override {
-    std::vector<vok::office::Text> out = texts;
-    for (auto& t : out) {
-      for (char16_t& c : t) {
-        if (c == u'简') c = u'簡';
-        if (c == u'体') c = u'體';
-        if (c == u'这') c = u'這';
-        if (c == u'红') c = u'紅';
-      }
-    }
-    return out;
-  }
-};
-
-void Run(benchmark::State& state, const char* pass, const char* input, const char* output) {
-  Changing converter;
-  RunJobs(state, converter, pass, input, output);
+void BM_OpenStoreDoc(benchmark::State& state) {
+  RunPass(state, "CopyDocument", "long.doc", "o.doc");
 }
-
-void BM_OpenStoreDoc(benchmark::State& state) { Run(state, "CopyDocument", "long.doc", "o.doc"); }
-void BM_WriterPassDoc(benchmark::State& state) { Run(state, "ConvertDOC", "long.doc", "w.doc"); }
+void BM_WriterPassDoc(benchmark::State& state) {
+  RunPass(state, "ConvertDOC", "long.doc", "w.doc");
+}
 void BM_OpenStoreDocx(benchmark::State& state) {
-  Run(state, "CopyDocument", "long.docx", "o.docx");
+  RunPass(state, "CopyDocument", "long.docx", "o.docx");
 }
-void BM_WriterPassDocx(benchmark::State& state) { Run(state, "ConvertDOC", "long.docx", "w.docx"); }
+void BM_WriterPassDocx(benchmark::State& state) {
+  RunPass(state, "ConvertDOC", "long.docx", "w.docx");
+}
 BENCHMARK(BM_OpenStoreDoc)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WriterPassDoc)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenStoreDocx)->Unit(benchmark::kMillisecond)->Iterations(2);
