@@ -121,7 +121,7 @@ TEST_F(RtfFilterTest, MalformedInputIsCopiedThrough) {
       "\\u" + std::string(100000, '9'),
       "\\f" + std::string(5000, '7') + "\\fcharset136",
       "\\" + std::string(10000, 'a') + "\\par",
-      std::string(20000, '{') + "\\title " + std::string(20000, '}'),
+      std::string(20000, '{').append("\\title ").append(20000, '}'),
       "\\sn gtextUNICODE\\sv ",
       std::string("\\title \0\xff\\'", 11),
   };

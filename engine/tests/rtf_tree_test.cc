@@ -78,12 +78,18 @@ TEST(RtfTreeTest, UnbalancedInput) {
 // the tree goes deep.
 TEST(RtfTreeTest, DeepNestingIsKeptVerbatim) {
   const std::size_t depth = 100000;
-  std::string rtf = std::string(depth, '{') + "\\b x" + std::string(depth, '}');
+  // Built by appending: GCC 12 misreads string concatenations of this size
+  // as out-of-bounds copies (-Warray-bounds).
+  std::string rtf(depth, '{');
+  rtf.append("\\b x").append(depth, '}');
   EXPECT_EQ(RoundTrip(rtf), rtf);
   // Cut short: every open group is closed.
-  std::string open = std::string(depth, '{') + "x";
-  EXPECT_EQ(RoundTrip(open), open + std::string(depth, '}'));
-  EXPECT_EQ(RoundTrip(open + "\\"), open + std::string(depth, '}'));
+  std::string open(depth, '{');
+  open.append("x");
+  std::string closed = open;
+  closed.append(depth, '}');
+  EXPECT_EQ(RoundTrip(open), closed);
+  EXPECT_EQ(RoundTrip(open + "\\"), closed);
 
   std::optional<RtfNode> doc = ParseRtf(rtf);
   const RtfNode* node = &*doc;
