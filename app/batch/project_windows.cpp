@@ -60,8 +60,8 @@ Window* Load(frmMain& main, const char* name) {
 }
 
 QList<QComboBox*> BoxesOf(BatchWindow& window) {
-  if (auto* spec = qobject_cast<frmSpecConv*>(&window))
-    return {spec->cbInput, spec->cbOutput, spec->cbPhraseConv};
+  if (auto* specConv = qobject_cast<frmSpecConv*>(&window))
+    return {specConv->cbInput, specConv->cbOutput, specConv->cbPhraseConv};
   return {window.cbCodeConv, window.cbPhraseConv};
 }
 

@@ -201,8 +201,8 @@ void InstallFileRuns() {
     return ExecuteHtmlConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R);
   });
   InstallBatchRun(QStringLiteral("frmSpecConv"), [](BatchWindow& window) {
-    auto& spec = static_cast<frmSpecConv&>(window);
-    return ExecuteSpecConv(window.list(), spec.nIOD, spec.nIOP);
+    auto& specConv = static_cast<frmSpecConv&>(window);
+    return ExecuteSpecConv(window.list(), specConv.nIOD, specConv.nIOP);
   });
   InstallBatchRun(QStringLiteral("frmPathConv"), [](BatchWindow& window) {
     auto& folders = static_cast<frmPathConv&>(window);

@@ -353,6 +353,27 @@ void SetFontOn(const std::vector<Reference<css::beans::XPropertySet>>& objects, 
   }
 }
 
+// The data series of a chart, over all its coordinate systems and chart types.
+std::vector<Reference<css::chart2::XDataSeries>> SeriesOf(
+    const Reference<css::chart2::XChartDocument>& chart) {
+  std::vector<Reference<css::chart2::XDataSeries>> out;
+  Reference<css::chart2::XCoordinateSystemContainer> systems(chart->getFirstDiagram(), UNO_QUERY);
+  if (!systems.is()) return out;
+  const auto coordinate_systems = systems->getCoordinateSystems();
+  for (sal_Int32 c = 0; c < coordinate_systems.getLength(); ++c) {
+    Reference<css::chart2::XChartTypeContainer> types(coordinate_systems[c], UNO_QUERY);
+    if (!types.is()) continue;
+    const auto chart_types = types->getChartTypes();
+    for (sal_Int32 t = 0; t < chart_types.getLength(); ++t) {
+      Reference<css::chart2::XDataSeriesContainer> container(chart_types[t], UNO_QUERY);
+      if (!container.is()) continue;
+      const auto series = container->getDataSeries();
+      for (sal_Int32 s = 0; s < series.getLength(); ++s) out.push_back(series[s]);
+    }
+  }
+  return out;
+}
+
 // The data labels of a chart with texts of their own: the text fields of the
 // custom labels of its data points, one run per field.
 class DataLabelsBody : public TextBody {
@@ -390,28 +411,15 @@ class DataLabelsBody : public TextBody {
   static std::vector<Reference<css::beans::XPropertySet>> PointsOf(
       const Reference<css::chart2::XChartDocument>& chart) {
     std::vector<Reference<css::beans::XPropertySet>> points;
-    Reference<css::chart2::XCoordinateSystemContainer> systems(chart->getFirstDiagram(), UNO_QUERY);
-    if (!systems.is()) return points;
-    const auto coordinate_systems = systems->getCoordinateSystems();
-    for (sal_Int32 c = 0; c < coordinate_systems.getLength(); ++c) {
-      Reference<css::chart2::XChartTypeContainer> types(coordinate_systems[c], UNO_QUERY);
-      if (!types.is()) continue;
-      const auto chart_types = types->getChartTypes();
-      for (sal_Int32 t = 0; t < chart_types.getLength(); ++t) {
-        Reference<css::chart2::XDataSeriesContainer> container(chart_types[t], UNO_QUERY);
-        if (!container.is()) continue;
-        const auto series = container->getDataSeries();
-        for (sal_Int32 s = 0; s < series.getLength(); ++s) {
-          Reference<css::beans::XPropertySet> props(series[s], UNO_QUERY);
-          if (!props.is()) continue;
-          // Only points with properties of their own can have labels of their own.
-          Sequence<sal_Int32> indexes;
-          props->getPropertyValue(Ascii("AttributedDataPoints")) >>= indexes;
-          for (sal_Int32 i = 0; i < indexes.getLength(); ++i) {
-            Reference<css::beans::XPropertySet> point = series[s]->getDataPointByIndex(indexes[i]);
-            if (point.is() && !TextFields(point).empty()) points.push_back(point);
-          }
-        }
+    for (const auto& series : SeriesOf(chart)) {
+      Reference<css::beans::XPropertySet> props(series, UNO_QUERY);
+      if (!props.is()) continue;
+      // Only points with properties of their own can have labels of their own.
+      Sequence<sal_Int32> indexes;
+      props->getPropertyValue(Ascii("AttributedDataPoints")) >>= indexes;
+      for (sal_Int32 i = 0; i < indexes.getLength(); ++i) {
+        Reference<css::beans::XPropertySet> point = series->getDataPointByIndex(indexes[i]);
+        if (point.is() && !TextFields(point).empty()) points.push_back(point);
       }
     }
     return points;
@@ -563,30 +571,17 @@ class UnoChart : public Chart {
     std::vector<Reference<css::chart2::data::XLabeledDataSequence>> out;
     Reference<css::chart2::XChartDocument> chart(chart_, UNO_QUERY);
     if (!chart.is()) return out;
-    Reference<css::chart2::XCoordinateSystemContainer> systems(chart->getFirstDiagram(), UNO_QUERY);
-    if (!systems.is()) return out;
-    const auto coordinate_systems = systems->getCoordinateSystems();
-    for (sal_Int32 c = 0; c < coordinate_systems.getLength(); ++c) {
-      Reference<css::chart2::XChartTypeContainer> types(coordinate_systems[c], UNO_QUERY);
-      if (!types.is()) continue;
-      const auto chart_types = types->getChartTypes();
-      for (sal_Int32 t = 0; t < chart_types.getLength(); ++t) {
-        Reference<css::chart2::XDataSeriesContainer> container(chart_types[t], UNO_QUERY);
-        if (!container.is()) continue;
-        const auto series = container->getDataSeries();
-        for (sal_Int32 s = 0; s < series.getLength(); ++s) {
-          Reference<css::chart2::data::XDataSource> source(series[s], UNO_QUERY);
-          if (!source.is()) continue;
-          const auto sequences = source->getDataSequences();
-          Reference<css::chart2::data::XLabeledDataSequence> main;
-          for (sal_Int32 k = 0; k < sequences.getLength(); ++k) {
-            Reference<css::beans::XPropertySet> values(sequences[k]->getValues(), UNO_QUERY);
-            if (!main.is() || (values.is() && Get<OUString>(values, "Role") == Ascii("values-y")))
-              main = sequences[k];
-          }
-          if (main.is()) out.push_back(main);
-        }
+    for (const auto& series : SeriesOf(chart)) {
+      Reference<css::chart2::data::XDataSource> source(series, UNO_QUERY);
+      if (!source.is()) continue;
+      const auto sequences = source->getDataSequences();
+      Reference<css::chart2::data::XLabeledDataSequence> main;
+      for (sal_Int32 k = 0; k < sequences.getLength(); ++k) {
+        Reference<css::beans::XPropertySet> values(sequences[k]->getValues(), UNO_QUERY);
+        if (!main.is() || (values.is() && Get<OUString>(values, "Role") == Ascii("values-y")))
+          main = sequences[k];
       }
+      if (main.is()) out.push_back(main);
     }
     return out;
   }

@@ -590,12 +590,12 @@ void FileRunsTest::screenshots() {
   };
   for (int i = 0; i < 4; ++i) program.Write(QStringLiteral("t%1.txt").arg(i), kBig5);
   program.Write("x.htm", kBig5);
-  frmSpecConv& spec = program.Spec(0, 2, 0);
-  vok::DropPaths(spec.list(),
+  frmSpecConv& specConv = program.Spec(0, 2, 0);
+  vok::DropPaths(specConv.list(),
                  {program.Path("t0.txt"), program.Path("t1.txt"), program.Path("t2.txt"),
                   program.Path("t3.txt"), program.Path("x.htm")});
   QFile::remove(program.Path("t3.txt"));
-  spec.MenuProc("IDM_FILE_RUN");
+  specConv.MenuProc("IDM_FILE_RUN");
   shot(*program.main, "text_file_window.png");
 
   program.Write("site/a.htm", kGb);
