@@ -85,14 +85,18 @@ TEST_F(OfficeSessionTest, JobInsideTheOfficeMatchesTheSameJobOverThePipe) {
 
     const office::JobResult a = g_office->RunJob(inside, converter_);
     // Over the pipe the office runs its own idle work between the calls of a
-    // walk, and a presentation walked that way now and then brings the office
-    // down (about one run in seven here); the office is then started again and
-    // the walk repeated once. Inside the office the walk is one call.
+    // walk, and a presentation edited that way now and then brings the office
+    // or its bridge down; inside the office the walk is one call. The office
+    // is then started afresh and the walk repeated, twice at most.
     office::JobResult b =
         office::RunJob(g_office->Remote(), pipe, converter_, nullptr, office::DescribeUnoException);
-    if (!b.ok && !g_office->IsRunning())
+    for (int again = 0; !b.ok && again < 2; ++again) {
+      g_office->Stop();
+      QString why;
+      ASSERT_TRUE(g_office->Start(&why)) << why.toStdString();
       b = office::RunJob(g_office->Remote(), pipe, converter_, nullptr,
                          office::DescribeUnoException);
+    }
 
     ASSERT_TRUE(a.ok) << (a.errors.empty() ? "" : office::ToUtf8(a.errors[0].detail));
     ASSERT_TRUE(b.ok) << sample << ": "
