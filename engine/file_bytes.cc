@@ -2,12 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
-#include <vector>
 
 namespace vok {
 
@@ -80,24 +78,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
   if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-TempFile::TempFile(const std::string& near_path) {
-  std::string::size_type slash = near_path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : near_path.substr(0, slash + 1);
-  std::string pattern = folder + ".vokmark.XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return;
-  file_ = FileHandle(fd);
-  path_ = name.data();
-}
-
-TempFile::~TempFile() {
-  if (!file_.valid()) return;
-  file_.Close();
-  ::unlink(path_.c_str());
 }
 
 }  // namespace vok

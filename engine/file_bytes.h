@@ -51,25 +51,6 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 // (links and "." or ".." in either path lead to the same answer).
 bool SameFile(const std::string& a, const std::string& b);
 
-// A uniquely named temporary file in the folder of `near_path`, removed
-// (and closed) when it goes.
-class TempFile {
- public:
-  // Invalid when the folder does not allow a new file.
-  explicit TempFile(const std::string& near_path);
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile();
-
-  bool valid() const { return file_.valid(); }
-  int fd() const { return file_.get(); }
-  const std::string& path() const { return path_; }
-
- private:
-  FileHandle file_;
-  std::string path_;
-};
-
 }  // namespace vok
 
 #endif  // VOKC_FILE_BYTES_H_

@@ -1,9 +1,5 @@
 #include "html_marking.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "file_bytes.h"
@@ -27,28 +23,18 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 // without regard to case; npos when nowhere.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view upper_needle,
                              std::size_t from) {
-  if (upper_needle.size() > text.size()) return std::string_view::npos;
+  if (upper_needle.empty() || upper_needle.size() > text.size()) return std::string_view::npos;
+  // A first byte that is no letter is found by a plain search.
+  const char first = upper_needle[0];
+  const bool first_is_letter = first >= 'A' && first <= 'Z';
   for (std::size_t at = from; at + upper_needle.size() <= text.size(); ++at) {
+    if (!first_is_letter && (at = text.find(first, at)) == std::string_view::npos) break;
+    if (at + upper_needle.size() > text.size()) break;
     std::size_t i = 0;
     while (i < upper_needle.size() && AsciiUpper(text[at + i]) == upper_needle[i]) ++i;
     if (i == upper_needle.size()) return at;
   }
   return std::string_view::npos;
-}
-
-// Reads up to `size` bytes, fewer only at the end of the file.
-bool ReadUpTo(int fd, std::size_t size, std::string* out) {
-  out->resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, out->data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  out->resize(got);
-  return true;
 }
 
 }  // namespace
@@ -89,25 +75,22 @@ void CharsetRewriter::Feed(std::string_view chunk, bool last, std::string* out) 
 
 Status WriteMarkedFile(const std::string& path, std::string_view text, int direction,
                        std::size_t chunk_size) {
-  TempFile temp(path);
-  if (!temp.valid() || !WriteAll(temp.fd(), text) || ::lseek(temp.fd(), 0, SEEK_SET) != 0) {
-    return Status::kOpenFailed;
-  }
   FileHandle output = CreateOutputFile(path);
   if (!output.valid()) return Status::kOpenFailed;
-  if (!WriteAll(output.get(), MarkingHeader(direction))) return Status::kOpenFailed;
-
+  // The text is in memory already: the rewrite reads it chunk by chunk from
+  // there, and the whole file goes out in one write.
+  std::string marked = MarkingHeader(direction);
+  marked.reserve(marked.size() + text.size() + text.size() / 64);
   CharsetRewriter rewriter(direction);
-  std::string chunk, rewritten;
-  for (;;) {
-    std::size_t want = rewriter.NextReadSize(chunk_size);
-    if (!ReadUpTo(temp.fd(), want, &chunk)) return Status::kOpenFailed;
-    bool last = chunk.size() < want;
-    rewritten.clear();
-    rewriter.Feed(chunk, last, &rewritten);
-    if (!WriteAll(output.get(), rewritten)) return Status::kOpenFailed;
+  for (std::size_t at = 0;;) {
+    const std::size_t want = rewriter.NextReadSize(chunk_size);
+    const std::string_view chunk = text.substr(std::min(at, text.size()), want);
+    at += chunk.size();
+    const bool last = chunk.size() < want;
+    rewriter.Feed(chunk, last, &marked);
     if (last) break;
   }
+  if (!WriteAll(output.get(), marked)) return Status::kOpenFailed;
   return output.Close() ? Status::kOk : Status::kOpenFailed;
 }
 

@@ -50,9 +50,7 @@ class CharsetRewriter {
 };
 
 // Writes `path` as the marking header followed by `text` rewritten for
-// `direction`. The text goes first into a uniquely named temporary file in
-// the same folder, which the chunked rewrite then reads; the temporary file
-// is removed whatever happens. Errors: kOpenFailed.
+// `direction`, chunk by chunk of `chunk_size`. Errors: kOpenFailed.
 Status WriteMarkedFile(const std::string& path, std::string_view text, int direction,
                        std::size_t chunk_size = kRewriteChunkSize);
 

@@ -92,13 +92,13 @@ TEST(WriteMarkedFileTest, OccurrenceAcrossTheChunkBoundaryIsReplaced) {
   std::string expected = MarkingHeader(1) + std::string(kRewriteChunkSize - 3, 'a') + "=GB2312" +
                          std::string(200000, 'b') + "charset=GB2312";
   EXPECT_EQ(ReadBytes(out_path), expected);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.htm"});  // no temporary file left
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.htm"});
 }
 
-TEST(WriteMarkedFileTest, FailureLeavesNoTemporaryFile) {
+TEST(WriteMarkedFileTest, FailureLeavesNothingBehind) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  // The output names a folder: the temporary file is made, the output is not.
+  // The output names a folder, or lies in a folder that does not exist.
   EXPECT_EQ(WriteMarkedFile(dir / "sub", "text", 1), Status::kOpenFailed);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"sub"});
   EXPECT_EQ(WriteMarkedFile(dir / "missing/out.htm", "text", 1), Status::kOpenFailed);
