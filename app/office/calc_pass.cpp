@@ -146,7 +146,7 @@ bool TransSheet(Sheet& sheet, PassContext& context) {
       if (cells[i].runs.empty()) {
         sheet.SetCellText(cells[i].address, runs[i][0]);
       } else {
-        sheet.SetCellRuns(cells[i].address, runs[i]);
+        sheet.SetCellRuns(cells[i], runs[i]);
       }
     } catch (...) {
       TraceRefusedCell(sheet, cells[i].address, context);

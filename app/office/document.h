@@ -137,8 +137,9 @@ class Sheet {
   virtual std::vector<Cell> TextCells() = 0;
   // Both writes throw for a locked cell of a protected sheet.
   virtual void SetCellText(const Text& address, const Text& text) = 0;
-  // One text per run of the cell's Cell::runs, each keeping its formatting.
-  virtual void SetCellRuns(const Text& address, const std::vector<Text>& runs) = 0;
+  // One text per run of the cell's Cell::runs (as TextCells read them), each
+  // keeping its formatting.
+  virtual void SetCellRuns(const Cell& cell, const std::vector<Text>& runs) = 0;
   // The cells holding a formula, with the formula.
   virtual std::vector<Cell> FormulaCells() = 0;
   virtual void SetFormula(const Text& address, const Text& formula) = 0;

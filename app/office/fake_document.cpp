@@ -177,7 +177,8 @@ class FakeSheetView : public Sheet {
     Find(sheet_->text_cells, address).text = text;
     state_->Record("SetCellText " + ToUtf8(address) + " " + ToUtf8(text));
   }
-  void SetCellRuns(const Text& address, const std::vector<Text>& runs) override {
+  void SetCellRuns(const Cell& read, const std::vector<Text>& runs) override {
+    const Text& address = read.address;
     Cell& cell = Find(sheet_->text_cells, address);
     if (runs.size() != cell.runs.size()) throw OfficeError("run count changed");
     cell.runs = runs;

@@ -53,6 +53,7 @@
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -61,6 +62,7 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
@@ -82,6 +84,7 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <tuple>
 
 #include "office/calc_pass.h"
@@ -760,6 +763,34 @@ Text CellAddressText(const css::table::CellAddress& a) {
   return FromUtf8(column + std::to_string(a.Row + 1));
 }
 
+// Where each run starts in a cell's text, in the office's positions: a
+// paragraph break between runs is one position (and "\n" in the text). False
+// when the runs do not make up the text.
+bool RunStarts(const OUString& whole, const std::vector<Text>& runs,
+               std::vector<sal_Int32>* starts) {
+  sal_Int32 at = 0;
+  for (const Text& text : runs) {
+    const OUString run = ToOUString(text);
+    while (!whole.match(run, at) && at < whole.getLength() && whole[at] == u'\n') ++at;
+    if (!whole.match(run, at)) return false;
+    starts->push_back(at);
+    at += run.getLength();
+  }
+  while (at < whole.getLength() && whole[at] == u'\n') ++at;
+  return at == whole.getLength();
+}
+
+// Moves a cursor by `count` positions to the right, in steps the office takes.
+void GoRight(const Reference<css::text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
+  for (; count > 0; count -= SAL_MAX_INT16)
+    cursor->goRight(static_cast<sal_Int16>(std::min<sal_Int32>(count, SAL_MAX_INT16)), expand);
+}
+
+void MoveCursor(const Reference<css::text::XTextCursor>& cursor, sal_Int32 position) {
+  cursor->gotoStart(false);
+  GoRight(cursor, position, false);
+}
+
 class UnoSheet : public Sheet {
  public:
   explicit UnoSheet(Reference<css::sheet::XSpreadsheet> sheet) : sheet_(std::move(sheet)) {}
@@ -778,27 +809,31 @@ class UnoSheet : public Sheet {
     Reference<css::util::XProtectable> protectable(sheet_, UNO_QUERY);
     return protectable.is() && protectable->isProtected();
   }
-  // Cells whose text has formatted stretches, or more than one paragraph,
-  // are the office's edit cells; only they are read run by run.
+  // The texts are read as stored, range by range: a cell's shown text adds
+  // what its number format adds. The office's edit cells (formatted
+  // stretches, more than one paragraph, tabs or fields) are read through
+  // their text, and run by run.
   std::vector<Cell> TextCells() override {
-    std::vector<Cell> cells =
-        Cells(css::sheet::CellFlags::STRING, [](const Reference<css::table::XCell>& cell) {
-          return Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString();
-        });
-    std::vector<Cell> edit_cells =
-        Cells(css::sheet::CellFlags::FORMATTED,
-              [](const Reference<css::table::XCell>&) { return OUString(); });
-    for (const Cell& edit : edit_cells) {
-      for (Cell& cell : cells) {
-        if (cell.address != edit.address) continue;
-        std::vector<Text> runs;
-        WalkPortions(Reference<css::text::XText>(CellAt(cell.address), UNO_QUERY_THROW),
-                     [&](const Reference<css::text::XTextRange>& r) {
-                       runs.push_back(FromOUString(r->getString()));
-                     });
-        if (runs.size() > 1) cell.runs = std::move(runs);
-        break;
+    std::vector<Cell> cells;
+    std::vector<css::table::CellAddress> positions;
+    Strings(&cells, &positions);
+    std::set<std::pair<sal_Int32, sal_Int32>> edit_cells;
+    for (const css::table::CellRangeAddress& range : Ranges(css::sheet::CellFlags::FORMATTED)) {
+      for (sal_Int32 row = range.StartRow; row <= range.EndRow; ++row) {
+        for (sal_Int32 column = range.StartColumn; column <= range.EndColumn; ++column)
+          edit_cells.emplace(row, column);
       }
+    }
+    Reference<css::table::XCellRange> sheet(sheet_, UNO_QUERY_THROW);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const css::table::CellAddress& a = positions[i];
+      const bool edit = edit_cells.count({a.Row, a.Column}) > 0;
+      if (!edit && cells[i].text.find(kEditFeature) == Text::npos) continue;
+      std::vector<Text> runs;
+      cells[i].text = ReadEditCell(
+          Reference<css::text::XText>(sheet->getCellByPosition(a.Column, a.Row), UNO_QUERY_THROW),
+          &runs);
+      if (edit && runs.size() > 1) cells[i].runs = std::move(runs);
     }
     return cells;
   }
@@ -806,20 +841,29 @@ class UnoSheet : public Sheet {
     Reference<css::text::XText>(WritableCell(address), UNO_QUERY_THROW)
         ->setString(ToOUString(text));
   }
-  void SetCellRuns(const Text& address, const std::vector<Text>& texts) override {
-    Reference<css::text::XText> text(WritableCell(address), UNO_QUERY_THROW);
-    std::vector<Reference<css::text::XTextRange>> runs;
-    WalkPortions(text, [&](const Reference<css::text::XTextRange>& r) { runs.push_back(r); });
-    if (runs.size() != texts.size()) throw OfficeError("the cell's runs changed");
-    // A replaced run takes its neighbour's formatting, while text inserted at
-    // a run's end takes the run's own: the new text goes in behind the old,
-    // then the old is removed. From the last run back, so that the runs before
-    // keep their places.
-    for (size_t i = runs.size(); i-- > 0;) {
+  // A replaced run takes its neighbour's formatting, while text inserted at a
+  // run's end takes the run's own: the new text goes in behind the old, then
+  // the old is removed. From the last run back, so that the runs before keep
+  // their places. The runs are found from their lengths as read, with one
+  // cursor; when the cell's text no longer lines up with them, by walking
+  // its runs again.
+  void SetCellRuns(const Cell& cell, const std::vector<Text>& texts) override {
+    Reference<css::text::XText> text(WritableCell(cell.address), UNO_QUERY_THROW);
+    if (texts.size() != cell.runs.size()) throw OfficeError("the cell's runs changed");
+    Reference<css::text::XTextCursor> cursor = text->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    std::vector<sal_Int32> starts;
+    if (!RunStarts(cursor->getString(), cell.runs, &starts)) return SetCellRunsByWalk(text, texts);
+    for (size_t i = texts.size(); i-- > 0;) {
+      const OUString old = ToOUString(cell.runs[i]);
       const OUString run = ToOUString(texts[i]);
-      if (runs[i]->getString() == run) continue;
-      text->insertString(runs[i]->getEnd(), run, false);
-      runs[i]->setString(OUString());
+      if (old == run) continue;
+      MoveCursor(cursor, starts[i] + old.getLength());
+      text->insertString(Reference<css::text::XTextRange>(cursor.get()), run, false);
+      MoveCursor(cursor, starts[i]);
+      GoRight(cursor, old.getLength(), true);
+      cursor->setString(OUString());
     }
   }
   std::vector<Cell> FormulaCells() override {
@@ -876,6 +920,81 @@ class UnoSheet : public Sheet {
   }
 
  private:
+  // An edit cell's text as the office edits it, its paragraphs joined by
+  // "\n", and its runs: the portions of text (fields are no runs).
+  static Text ReadEditCell(const Reference<css::text::XText>& text, std::vector<Text>* runs) {
+    Reference<css::container::XEnumeration> paragraphs =
+        Reference<css::container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
+    Text whole;
+    for (bool first = true; paragraphs->hasMoreElements(); first = false) {
+      Reference<css::container::XEnumerationAccess> paragraph(paragraphs->nextElement(), UNO_QUERY);
+      if (!first) whole += u'\n';
+      if (!paragraph.is()) continue;
+      Reference<css::container::XEnumeration> portions = paragraph->createEnumeration();
+      while (portions->hasMoreElements()) {
+        Reference<css::text::XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        if (!portion.is()) continue;
+        const Text piece = FromOUString(portion->getString());
+        whole += piece;
+        Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
+        if (props.is() && Get<OUString>(props, "TextPortionType") == "Text") runs->push_back(piece);
+      }
+    }
+    return whole;
+  }
+  // An edit cell's stored text holds this where its text has a tab or a field.
+  static constexpr char16_t kEditFeature = u'\x01';
+
+  Sequence<css::table::CellRangeAddress> Ranges(sal_Int16 flags) {
+    Reference<css::sheet::XCellRangesQuery> query(sheet_, UNO_QUERY_THROW);
+    return query->queryContentCells(flags)->getRangeAddresses();
+  }
+  // The sheet's constant texts as stored, row by row, with their positions.
+  void Strings(std::vector<Cell>* cells, std::vector<css::table::CellAddress>* positions) {
+    Reference<css::table::XCellRange> sheet(sheet_, UNO_QUERY_THROW);
+    std::vector<std::tuple<sal_Int32, sal_Int32, Cell>> found;
+    for (const css::table::CellRangeAddress& range : Ranges(css::sheet::CellFlags::STRING)) {
+      const Sequence<Sequence<Any>> rows =
+          Reference<css::sheet::XCellRangeData>(
+              sheet->getCellRangeByPosition(range.StartColumn, range.StartRow, range.EndColumn,
+                                            range.EndRow),
+              UNO_QUERY_THROW)
+              ->getDataArray();
+      for (sal_Int32 r = 0; r < rows.getLength(); ++r) {
+        for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
+          OUString text;
+          if (!(rows[r][c] >>= text)) continue;
+          css::table::CellAddress a;
+          a.Sheet = range.Sheet;
+          a.Column = range.StartColumn + c;
+          a.Row = range.StartRow + r;
+          found.emplace_back(a.Row, a.Column, Cell{CellAddressText(a), FromOUString(text)});
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (auto& [row, column, cell] : found) {
+      css::table::CellAddress a;
+      a.Sheet = 0;
+      a.Column = column;
+      a.Row = row;
+      positions->push_back(a);
+      cells->push_back(std::move(cell));
+    }
+  }
+  void SetCellRunsByWalk(const Reference<css::text::XText>& text, const std::vector<Text>& texts) {
+    std::vector<Reference<css::text::XTextRange>> runs;
+    WalkPortions(text, [&](const Reference<css::text::XTextRange>& r) { runs.push_back(r); });
+    if (runs.size() != texts.size()) throw OfficeError("the cell's runs changed");
+    for (size_t i = runs.size(); i-- > 0;) {
+      const OUString run = ToOUString(texts[i]);
+      if (runs[i]->getString() == run) continue;
+      text->insertString(runs[i]->getEnd(), run, false);
+      runs[i]->setString(OUString());
+    }
+  }
   Reference<css::table::XCell> CellAt(const Text& address) {
     Reference<css::table::XCellRange> range(sheet_, UNO_QUERY_THROW);
     return range->getCellRangeByName(ToOUString(address))->getCellByPosition(0, 0);

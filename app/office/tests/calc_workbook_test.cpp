@@ -39,6 +39,7 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
@@ -100,6 +101,7 @@ void SetText(const Reference<css::sheet::XSpreadsheet>& sheet, int column, int r
 // The workbook of the tests, stored under the path in the format its
 // extension names:
 //   sheet "简体表": A1 简体 (with a comment), A2 简体 with 简 in bold, A3 a<TAB>简,
+//     A4 two paragraphs U+20000 简 and 体x with 体 in bold, D1 简体 shown as 前简体,
 //     B1 简体值, B2 2, B3 3, B4 =B2+B3, B5 ="总计"&B2, C1 a date; a text box,
 //     a chart of B1:B3 titled 简体图表, a button captioned 简体按钮;
 //   sheet "页", protected: A1 汉.
@@ -117,6 +119,21 @@ void BuildWorkbook(const std::string& path) {
   Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)
       ->setPropertyValue("CharWeightAsian", Any(css::awt::FontWeight::BOLD));
   SetText(sheet, 0, 2, "a\t简");
+  SetText(sheet, 0, 3, "\xF0\xA0\x80\x80简\n体x");
+  cursor = Reference<css::text::XText>(CellOf(sheet, 0, 3), UNO_QUERY_THROW)->createTextCursor();
+  cursor->gotoEnd(false);
+  cursor->goLeft(1, false);
+  cursor->goLeft(1, true);
+  Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)
+      ->setPropertyValue("CharWeightAsian", Any(css::awt::FontWeight::BOLD));
+  // A text format that shows 前 before the text, which the cell does not hold.
+  SetText(sheet, 3, 0, "简体");
+  Reference<css::util::XNumberFormats> formats_of_book(
+      Reference<css::util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats(),
+      UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet>(CellOf(sheet, 3, 0), UNO_QUERY_THROW)
+      ->setPropertyValue("NumberFormat",
+                         Any(formats_of_book->addNew(U("\"前\"@"), css::lang::Locale())));
   SetText(sheet, 1, 0, "简体值");
   CellOf(sheet, 1, 1)->setValue(2);
   CellOf(sheet, 1, 2)->setValue(3);
@@ -229,20 +246,22 @@ std::vector<std::string> Facts(const std::string& path) {
   Reference<css::table::XCell> date = CellOf(SheetAt(doc, 0), 2, 0);
   if (date->getType() == css::table::CellContentType_VALUE)
     lines.push_back("date " + std::to_string(static_cast<long>(date->getValue())));
-  Reference<css::container::XEnumerationAccess> paragraphs(CellOf(SheetAt(doc, 0), 0, 1),
-                                                           UNO_QUERY_THROW);
-  std::string bold;
-  for (auto p = paragraphs->createEnumeration(); p->hasMoreElements();) {
-    Reference<css::container::XEnumerationAccess> paragraph(p->nextElement(), UNO_QUERY_THROW);
-    for (auto r = paragraph->createEnumeration(); r->hasMoreElements();) {
-      Reference<css::text::XTextRange> run(r->nextElement(), UNO_QUERY_THROW);
-      float weight = 0;
-      Reference<css::beans::XPropertySet>(run, UNO_QUERY_THROW)
-          ->getPropertyValue("CharWeightAsian") >>= weight;
-      if (weight > 100) bold += office::ToUtf8(FromOUString(run->getString()));
+  for (const int row : {1, 3}) {
+    Reference<css::container::XEnumerationAccess> paragraphs(CellOf(SheetAt(doc, 0), 0, row),
+                                                             UNO_QUERY_THROW);
+    std::string bold;
+    for (auto p = paragraphs->createEnumeration(); p->hasMoreElements();) {
+      Reference<css::container::XEnumerationAccess> paragraph(p->nextElement(), UNO_QUERY_THROW);
+      for (auto r = paragraph->createEnumeration(); r->hasMoreElements();) {
+        Reference<css::text::XTextRange> run(r->nextElement(), UNO_QUERY_THROW);
+        float weight = 0;
+        Reference<css::beans::XPropertySet>(run, UNO_QUERY_THROW)
+            ->getPropertyValue("CharWeightAsian") >>= weight;
+        if (weight > 100) bold += office::ToUtf8(FromOUString(run->getString()));
+      }
     }
+    lines.push_back("A" + std::to_string(row + 1) + " bold " + bold);
   }
-  lines.push_back("A2 bold " + bold);
   Reference<css::text::XText> result(CellOf(SheetAt(doc, 0), 1, 4), UNO_QUERY_THROW);
   lines.push_back("B5 shows " + office::ToUtf8(FromOUString(result->getString())));
   Close(doc);
@@ -282,10 +301,16 @@ TEST_F(CalcWorkbookTest, TextsConvertAndNumbersDatesAndFormulasStay) {
 
     const std::string after = AllLines(Facts(Out("out" + ext)));
     for (const char* line :
-         {"title 簡體標題", "sheet 簡體錶", "A1 簡體", "A2 簡體|簡|體", "A3 a\t簡|a|\t|簡",
-          "B1 簡體值", "B4 =B2+B3", "B5 =\"總計\"&B2", "comment 簡體備註", "shape 圖形簡體",
-          "chart 簡體圖錶", "series 簡體值", "A2 bold 簡", "date 45000", "B5 shows 總計2",
-          "sheet 頁", "A1 汉"}) {
+         {"title 簡體標題",   "sheet 簡體錶",
+          "A1 簡體",          "A2 簡體|簡|體",
+          "A3 a\t簡|a|\t|簡", "A4 \xF0\xA0\x80\x80簡\n體x|\xF0\xA0\x80\x80簡|體|x",
+          "A4 bold 體",       "D1 簡體",
+          "B1 簡體值",        "B4 =B2+B3",
+          "B5 =\"總計\"&B2",  "comment 簡體備註",
+          "shape 圖形簡體",   "chart 簡體圖錶",
+          "series 簡體值",    "A2 bold 簡",
+          "date 45000",       "B5 shows 總計2",
+          "sheet 頁",         "A1 汉"}) {
       EXPECT_NE(after.find(std::string(line) + "\n"), std::string::npos)
           << ext << ": " << line << "\nbefore:\n"
           << before << "after:\n"
