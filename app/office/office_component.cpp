@@ -2,14 +2,29 @@
 // that runs a conversion pass on a document inside the office process, with
 // the program's converter and progress called back. Each office call is then a
 // plain function call instead of a round trip over the pipe.
+//
+// The job runs on the office's main thread: called over the bridge, it would
+// otherwise run beside the office's own idle work, and the office frees some
+// of its text objects on whatever thread lets them go last. The main thread
+// takes on the calling thread's identity for the time of the job, so that the
+// callbacks reach the program on the thread that waits for the job.
+#include <rtl/byteseq.h>
 #include <uno/lbnames.h>
+#include <uno/threadpool.h>
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XSingleComponentFactory.hpp>
 #include <com/sun/star/task/XJob.hpp>
+#include <condition_variable>
 #include <cppuhelper/factory.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <rtl/ref.hxx>
 
 #include "office/job_protocol.h"
 #include "office/uno_document.h"
@@ -23,11 +38,66 @@ using css::uno::Sequence;
 using rtl::OUString;
 using vok::office::JobCallbacks;
 
+// Work handed to the office's main thread, and waited for.
+class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
+ public:
+  explicit MainThreadWork(std::function<void()> work) : work_(std::move(work)) {}
+
+  void SAL_CALL notify(const Any&) override {
+    try {
+      work_();
+    } catch (...) {
+      // the work reports its own failures; nothing may reach the event loop
+    }
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    finished_.notify_all();
+  }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+  }
+
+ private:
+  std::function<void()> work_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+};
+
 class PassJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:
   explicit PassJob(Reference<css::uno::XComponentContext> context) : context_(std::move(context)) {}
 
+  // Called over the bridge, never on the office's main thread (which would
+  // wait for itself).
   Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
+    Reference<css::awt::XRequestCallback> main_thread;
+    try {
+      main_thread = css::awt::AsyncCallback::create(context_);
+    } catch (const css::uno::Exception&) {
+      return Run(arguments);  // an office without an event loop to post to
+    }
+    sal_Sequence* caller = nullptr;
+    uno_getIdOfCurrentThread(&caller);
+    Any result;
+    bool ran = false;
+    rtl::Reference<MainThreadWork> work(new MainThreadWork([&] {
+      if (!uno_bindIdToCurrentThread(caller)) return;  // the main thread has its own
+      ran = true;
+      result = Run(arguments);
+      uno_releaseIdFromCurrentThread();
+    }));
+    main_thread->addCallback(Reference<css::awt::XCallback>(work.get()), Any());
+    work->Wait();
+    uno_releaseIdFromCurrentThread();
+    rtl_byte_sequence_release(caller);
+    return ran ? result : Run(arguments);
+  }
+
+ private:
+  Any Run(const Sequence<css::beans::NamedValue>& arguments) {
     vok::office::JobResult result;
     try {
       JobCallbacks callbacks;
@@ -41,10 +111,14 @@ class PassJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
     } catch (const std::exception& e) {
       result.errors.push_back(
           {"PassJob", vok::office::kRefusedCallNumber, vok::office::FromUtf8(e.what())});
+    } catch (const css::uno::Exception& e) {
+      result.errors.push_back(
+          {"PassJob", vok::office::kRefusedCallNumber, vok::office::FromOUString(e.Message)});
     }
     return vok::office::PackJobResult(result);
   }
 
+ public:
   OUString SAL_CALL getImplementationName() override {
     return OUString::createFromAscii(vok::office::kPassJobName);
   }
