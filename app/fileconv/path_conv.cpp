@@ -81,20 +81,6 @@ std::optional<Failure> PairProblem(const QString& input, const QString& output) 
   return std::nullopt;
 }
 
-// An office pass's progress in the run's progress window.
-class ProgressWindowSink final : public office::ProgressSink {
- public:
-  explicit ProgressWindowSink(dlgProgress& window) : window_(window) {}
-  void Progress(int value, const office::Text& label) override {
-    window_.ProgressBar1->setValue(value);
-    window_.lblWSheet->setText(QString::fromStdU16String(label));
-    window_.Refresh();
-  }
-
- private:
-  dlgProgress& window_;
-};
-
 struct WalkOptions {
   bool bCode;
   bool bPhrase;
@@ -245,7 +231,7 @@ class FolderWalk {
     progress_->labFile->setText(file);
     progress_->ProgressBar1->setValue(0);
     progress_->Refresh();
-    ProgressWindowSink sink(*progress_);
+    WindowProgress sink(*progress_);
     return ConvertOfficeDocument(pass, file, output, options_.bCode, options_.bPhrase,
                                  options_.bB52GB, options_.bL2R, &sink);
   }

@@ -54,20 +54,6 @@ const ListRun kPptRun{.name = "ExecutePPTConv",
                       .notStarted = kPowerPointNotStarted,
                       .wordProgress = false};
 
-// A pass's progress on the run's window: the bar and the sheet or slide label.
-class WindowProgress : public office::ProgressSink {
- public:
-  explicit WindowProgress(dlgProgress& window) : window_(window) {}
-  void Progress(int value, const office::Text& label) override {
-    window_.ProgressBar1->setValue(value);
-    window_.lblWSheet->setText(QString::fromStdU16String(label));
-    window_.Refresh();
-  }
-
- private:
-  dlgProgress& window_;
-};
-
 struct Options {
   bool bCode, bPhrase, bB52GB, bL2R;
 };

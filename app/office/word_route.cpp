@@ -1,11 +1,21 @@
 #include "office/word_route.h"
 
+#include <QLabel>
+#include <QProgressBar>
+
+#include "batch/dlgProgress.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
 #include "office/convert_option.h"
 #include "office/office_apps.h"
 
 namespace vok {
+
+void WindowProgress::Progress(int value, const office::Text& label) {
+  window_.ProgressBar1->setValue(value);
+  window_.lblWSheet->setText(QString::fromStdU16String(label));
+  window_.Refresh();
+}
 
 WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R) {
   const int direction =

@@ -9,7 +9,20 @@
 
 #include "office/office_session.h"
 
+class dlgProgress;
+
 namespace vok {
+
+// A pass's progress on a batch run's progress window: the bar and the sheet
+// or slide label.
+class WindowProgress final : public office::ProgressSink {
+ public:
+  explicit WindowProgress(dlgProgress& window) : window_(window) {}
+  void Progress(int value, const office::Text& label) override;
+
+ private:
+  dlgProgress& window_;
+};
 
 // The engine's direction (0 S->T, 1 T->S, 2 T->T, 3 S->S) and column pair
 // (high byte source column, low byte target column; 0 no user phrase tables)

@@ -268,12 +268,6 @@ std::vector<std::string> Facts(const std::string& path) {
   return lines;
 }
 
-std::string AllLines(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
-}
-
 class CalcWorkbookTest : public ::testing::Test {
  protected:
   std::string Out(const std::string& name) const {

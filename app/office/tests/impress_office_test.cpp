@@ -329,12 +329,6 @@ std::map<std::string, std::string> AsianFonts(const std::string& path) {
   return fonts;
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
-
 class ImpressOfficeTest : public ::testing::Test {
  protected:
   std::string Out(const std::string& name) const {
@@ -365,13 +359,13 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : office::ToUtf8(r.errors[0].detail));
     EXPECT_TRUE(r.errors.empty()) << office::ToUtf8(r.errors[0].detail);
     const std::vector<std::string> after = ours(DumpPresentation(Out("out" + ext)));
-    const std::string all = Lines(after);
+    const std::string all = AllLines(after);
     // The converted copy holds the same texts as the input, converted.
     std::vector<std::string> expected = before;
     for (std::string& line : expected) {
       line = office::ToUtf8(converter_.Convert({office::FromUtf8(line)})[0]);
     }
-    EXPECT_EQ(after, expected) << "before:\n" << Lines(before) << "after:\n" << all;
+    EXPECT_EQ(after, expected) << "before:\n" << AllLines(before) << "after:\n" << all;
     for (const char* line :
          {"Title 簡體", "slide 標題簡體", "slide 副標題簡體", "slide 文本簡體", "slide *",
           "slide 艺术字簡體", "slide member 组一簡體", "slide member 组二簡體",
@@ -402,7 +396,7 @@ TEST_F(ImpressOfficeTest, ChartLabelsConvertAndNumbersStay) {
     SCOPED_TRACE(ext);
     builder.StoreAs(Out("c" + ext));
     ASSERT_TRUE(Convert(Out("c" + ext), Out("d" + ext)).ok);
-    const std::string all = Lines(DumpPresentation(Out("d" + ext)));
+    const std::string all = AllLines(DumpPresentation(Out("d" + ext)));
     for (const char* line : {"slide chart 圖錶簡體", "slide chart 行一簡體", "slide chart 列二簡體",
                              "slide chart 標签簡體"}) {
       EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;

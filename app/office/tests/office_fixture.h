@@ -132,6 +132,13 @@ inline std::vector<std::string> DumpFile(const std::string& path) {
   return Dump(*doc);
 }
 
+// The lines as one text, each ending in "\n".
+inline std::string AllLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
 inline bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -94,11 +94,7 @@ TEST_F(OfficeSessionTest, JobInsideTheOfficeMatchesTheSameJobOverThePipe) {
                       << (b.errors.empty() ? "" : office::ToUtf8(b.errors[0].detail));
     const std::vector<std::string> converted = DumpFile(inside.output);
     EXPECT_EQ(converted, DumpFile(pipe.output)) << sample;
-    const std::string all = [&] {
-      std::string s;
-      for (const auto& l : converted) s += l + "\n";
-      return s;
-    }();
+    const std::string all = AllLines(converted);
     EXPECT_EQ(all.find("简"), std::string::npos) << all;
     EXPECT_NE(all.find("簡體"), std::string::npos) << all;
   }
