@@ -34,6 +34,7 @@
 #include "testsupport/list_drop.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
+#include "testsupport/stored_presentation.h"
 #include "testsupport/test_folder.h"
 
 using vok::ReadBytes;
@@ -43,18 +44,21 @@ namespace {
 const QByteArray kGb = QByteArray::fromHex("d6d0b9fa");    // 中国
 const QByteArray kBig5 = QByteArray::fromHex("a4a4b0ea");  // 中國
 
-// Every text of a document's stories, sheets' text cells and slides' shapes.
+// Every text of a document's stories and sheets' text cells, or of a presentation.
 QString DocumentText(const QString& path) {
-  auto doc = vok::OfficeSession::Program().Remote().Open(path.toStdString());
+  vok::office::Office& office = vok::OfficeSession::Program().Remote();
+  if (path.endsWith(".ppt")) {
+    QString text;
+    for (const std::string& line : vok::test::StoredPresentationLines(office, path.toStdString()))
+      text += QString::fromStdString(line) + '\n';
+    return text;
+  }
+  auto doc = office.Open(path.toStdString());
   std::u16string text;
   for (const vok::office::Story& story : doc->Stories())
     for (const vok::office::Text& run : story.body->Runs()) text += run;
   for (const auto& sheet : doc->Sheets())
     for (const vok::office::Cell& cell : sheet->TextCells()) text += cell.text;
-  for (const auto& slide : doc->Slides())
-    for (const auto& shape : slide->Shapes())
-      if (auto body = shape->Body())
-        for (const vok::office::Text& run : body->Runs()) text += run;
   doc->Close();
   return QString::fromStdU16String(text);
 }

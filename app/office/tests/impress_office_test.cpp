@@ -33,7 +33,6 @@
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -42,6 +41,7 @@
 #include "office/impress_pass.h"
 #include "office/tests/office_fixture.h"
 #include "office/uno_document.h"
+#include "testsupport/stored_presentation.h"
 
 namespace vok {
 namespace {
@@ -75,7 +75,13 @@ class PresentationBuilder {
     doc_ = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, args);
     factory_.set(doc_, UNO_QUERY_THROW);
   }
-  ~PresentationBuilder() { Reference<css::util::XCloseable>(doc_, UNO_QUERY_THROW)->close(true); }
+  ~PresentationBuilder() {
+    try {
+      Reference<css::util::XCloseable>(doc_, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception&) {
+      // An office that went down took the presentation with it.
+    }
+  }
 
   // Fails the test with the office's message when a call is refused.
   void Build() {
@@ -254,78 +260,18 @@ class PresentationBuilder {
   Reference<css::lang::XMultiServiceFactory> factory_;
 };
 
-// Every text of a presentation, one line per body with its kind; "+font"
-// where the target font is set on it.
 std::vector<std::string> DumpPresentation(const std::string& path) {
-  auto doc = g_office->Remote().Open(path);
-  std::vector<std::string> lines;
-  lines.push_back("Title " + office::ToUtf8(doc->Property(u"Title")));
-  const auto shapes = [&](const std::string& where, office::Page& page) {
-    for (const auto& shape : page.Shapes()) {
-      if (auto body = shape->Body()) {
-        const std::string text = Joined(body->Runs());
-        if (!text.empty()) lines.push_back(where + " " + text);
-      }
-      for (const auto& member : shape->Members()) {
-        if (auto body = member->Body()) lines.push_back(where + " member " + Joined(body->Runs()));
-      }
-      for (const auto& cell : shape->Cells())
-        lines.push_back(where + " cell " + Joined(cell->Runs()));
-      if (auto chart = shape->ChartObject()) {
-        for (const auto& body : chart->Texts()) {
-          for (const Text& run : body->Runs())
-            lines.push_back(where + " chart " + office::ToUtf8(run));
-        }
-      }
-    }
-  };
-  for (const auto& master : doc->Masters()) shapes("master", *master);
-  for (const auto& slide : doc->Slides()) {
-    lines.push_back("slide " + office::ToUtf8(slide->Name()));
-    shapes("slide", *slide);
-    if (auto notes = slide->Notes()) shapes("notes", *notes);
-  }
-  doc->Close();
-  return lines;
+  return test::StoredPresentationLines(g_office->Remote(), path);
 }
 
-// The East Asian font of each text shape of the first slide and its master, by "slide <text>".
-std::map<std::string, std::string> AsianFonts(const std::string& path) {
-  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
-  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
-                                                 UNO_QUERY_THROW);
-  Sequence<css::beans::PropertyValue> args(1);
-  args[0].Name = "Hidden";
-  args[0].Value <<= true;
-  Reference<css::lang::XComponent> doc =
-      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args);
-  Reference<css::drawing::XDrawPagesSupplier> pages(doc, UNO_QUERY_THROW);
-  Reference<css::drawing::XShapes> slide(pages->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
-  Reference<css::drawing::XShapes> master(
-      Reference<css::drawing::XMasterPageTarget>(slide, UNO_QUERY_THROW)->getMasterPage(),
-      UNO_QUERY_THROW);
+// The fonts of each text, by its line: the East Asian font under the line,
+// the western one under "western " and the line.
+std::map<std::string, std::string> Fonts(const std::string& path) {
   std::map<std::string, std::string> fonts;
-  for (const auto& [where, page] : {std::pair{"slide ", slide}, std::pair{"master ", master}}) {
-    for (sal_Int32 i = 0; i < page->getCount(); ++i) {
-      Reference<css::text::XText> text(page->getByIndex(i), UNO_QUERY);
-      if (!text.is()) continue;
-      // The text's own attributes, not the shape's.
-      Reference<css::text::XTextCursor> cursor = text->createTextCursor();
-      cursor->gotoStart(false);
-      cursor->gotoEnd(true);
-      Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY);
-      if (!props.is() || !props->getPropertySetInfo()->hasPropertyByName("CharFontNameAsian"))
-        continue;
-      OUString font;
-      props->getPropertyValue("CharFontNameAsian") >>= font;
-      OUString western;
-      props->getPropertyValue("CharFontName") >>= western;
-      const std::string key = where + office::ToUtf8(office::FromOUString(text->getString()));
-      fonts[key] = office::ToUtf8(office::FromOUString(font));
-      fonts["western " + key] = office::ToUtf8(office::FromOUString(western));
-    }
+  for (const test::StoredText& text : test::StoredPresentation(g_office->Remote(), path)) {
+    fonts.emplace(text.line, text.asianFont);
+    fonts.emplace("western " + text.line, text.westernFont);
   }
-  Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
   return fonts;
 }
 
@@ -379,7 +325,7 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
     }
     EXPECT_EQ(all.find("简"), std::string::npos) << all;
     // The target font on converted texts, on the master too; none on "*".
-    const std::map<std::string, std::string> fonts = AsianFonts(Out("out" + ext));
+    const std::map<std::string, std::string> fonts = Fonts(Out("out" + ext));
     EXPECT_EQ(fonts.at("slide 文本簡體"), "細明體");
     EXPECT_EQ(fonts.at("slide 艺术字簡體"), "細明體");
     EXPECT_EQ(fonts.at("western slide 艺术字簡體"), "細明體");

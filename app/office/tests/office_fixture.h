@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "office/office_session.h"
+#include "testsupport/stored_presentation.h"
 
 namespace vok {
 
@@ -91,7 +92,8 @@ inline std::string Joined(const std::vector<Text>& runs) {
   return out;
 }
 
-// Every text of a document, one line per body, in walk order.
+// Every text of a document or workbook, one line per body, in walk order.
+// Presentations are read by DumpFile.
 inline std::vector<std::string> Dump(office::Document& doc) {
   std::vector<std::string> lines;
   lines.push_back("Title " + office::ToUtf8(doc.Property(u"Title")));
@@ -108,26 +110,15 @@ inline std::vector<std::string> Dump(office::Document& doc) {
     for (const auto& comment : sheet->Comments())
       lines.push_back("comment " + Joined(comment->Runs()));
   }
-  for (const auto& slide : doc.Slides()) {
-    lines.push_back("slide " + office::ToUtf8(slide->Name()));
-    for (const auto& shape : slide->Shapes()) {
-      if (auto body = shape->Body()) lines.push_back("shape " + Joined(body->Runs()));
-      for (const auto& member : shape->Members()) {
-        if (auto body = member->Body()) lines.push_back("member " + Joined(body->Runs()));
-      }
-      for (const auto& cell : shape->Cells()) lines.push_back("cell " + Joined(cell->Runs()));
-    }
-    if (auto notes = slide->Notes()) {
-      for (const auto& shape : notes->Shapes()) {
-        if (auto body = shape->Body(); body && !Joined(body->Runs()).empty())
-          lines.push_back("notes " + Joined(body->Runs()));
-      }
-    }
-  }
   return lines;
 }
 
+// Every text of the file: Dump's lines, or for a presentation the lines of
+// test::StoredPresentationLines.
 inline std::vector<std::string> DumpFile(const std::string& path) {
+  for (const char* ext : {".ppt", ".pptx", ".odp", ".fodp"}) {
+    if (path.ends_with(ext)) return test::StoredPresentationLines(g_office->Remote(), path);
+  }
   auto doc = g_office->Remote().Open(path);
   return Dump(*doc);
 }

@@ -189,8 +189,8 @@ TEST_F(OfficeRunsTest, PowerPointListRunOfRealPresentations) {
   for (int row = 0; row < 2; ++row) {
     const std::vector<std::string> lines = DumpFile(rows.Output(row).toStdString());
     const std::string all = Text(lines);
-    for (const char* line : {"Title 簡體", "shape 文本簡體", "member 組一簡體", "member 組二簡體",
-                             "cell 單元簡體", "notes 備註簡體"})
+    for (const char* line : {"Title 簡體", "slide 文本簡體", "slide member 組一簡體",
+                             "slide member 組二簡體", "slide cell 單元簡體", "notes 備註簡體"})
       EXPECT_TRUE(Contains(lines, line)) << row << ": " << line << "\n" << all;
     EXPECT_EQ(all.find("简"), std::string::npos) << row << "\n" << all;
   }

@@ -50,12 +50,12 @@ TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
        {"sheet 简体表", "A1 汉字", "C1 =B1*2", "comment 批注简体"}},
       {"sample.fodp",
        {"p.ppt", "p.pptx", "p.odp"},
-       {"slide 简体页", "shape 文本简体", "member 组一简体", "member 组二简体", "cell 单元简体",
-        "notes 备注简体"}},
+       {"slide 简体页", "slide 文本简体", "slide member 组一简体", "slide member 组二简体",
+        "slide cell 单元简体", "notes 备注简体"}},
   };
   for (const auto& kind : kinds) {
+    const std::vector<std::string> original = DumpFile(Sample(kind.sample));
     auto doc = g_office->Remote().Open(Sample(kind.sample));
-    const std::vector<std::string> original = Dump(*doc);
     for (const std::string& line : kind.expected) EXPECT_TRUE(Contains(original, line)) << line;
     for (const std::string& name : kind.outputs) {
       office::StoreInto(*doc, Out(name), "");
@@ -63,7 +63,7 @@ TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
       for (const std::string& line : kind.expected) {
         // RTF keeps no document title, the binary and OOXML slides no slide name.
         if (name.ends_with(".rtf") && line.starts_with("Title")) continue;
-        if (name.starts_with("p.ppt") && line.starts_with("slide")) continue;
+        if (name.starts_with("p.ppt") && line == "slide 简体页") continue;
         EXPECT_TRUE(Contains(reloaded, line)) << name << ": " << line;
       }
     }
@@ -76,10 +76,8 @@ TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
 }
 
 TEST_F(OfficeSessionTest, JobInsideTheOfficeMatchesTheSameJobOverThePipe) {
-  // No presentation is walked over the pipe: the office frees the text objects
-  // of its shapes on the bridge's thread, beside its own idle work, and brings
-  // itself down that way about one walk in three. Inside the office the job
-  // runs on the office's main thread.
+  // No presentation is walked over the pipe (see testsupport/stored_presentation.h).
+  // Inside the office the job runs on the office's main thread.
   for (const char* sample : {"sample.fodt", "sample.fods"}) {
     const std::string ext = std::string(sample).ends_with("fodt") ? ".doc" : ".xls";
     const office::JobRequest inside = Request("ConvertTexts", Sample(sample), Out("inside" + ext));
