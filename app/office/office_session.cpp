@@ -322,6 +322,9 @@ struct OfficeSession::Impl {
         provider->createInstanceWithArguments(
             ToOU("com.sun.star.configuration.ConfigurationUpdateAccess"), args),
         UNO_QUERY_THROW);
+    // UseLocking is the switch loading reads; the two below alone still
+    // leave a lock file beside the document while it is open.
+    misc->replaceByName(ToOU("UseLocking"), Any(false));
     misc->replaceByName(ToOU("UseDocumentOOoLockFile"), Any(false));
     misc->replaceByName(ToOU("UseDocumentSystemFileLocking"), Any(false));
     Reference<css::util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();

@@ -137,6 +137,30 @@ TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
   EXPECT_TRUE(g_office->IsRunning());
 }
 
+TEST_F(OfficeSessionTest, NoLockFileBesideTheInputWhileItIsOpen) {
+  // The converter looks at the input's folder while the office holds it open.
+  struct FolderWatch : TableConverter {
+    std::vector<Text> Convert(const std::vector<Text>& texts) override {
+      seen += QDir(folder).entryList(QDir::Files | QDir::Hidden);
+      return TableConverter::Convert(texts);
+    }
+    QString folder;
+    QStringList seen;
+  } watch;
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("in"));
+  watch.folder = dir_.filePath("in");
+  for (const auto& [sample, output] :
+       {std::pair{"sample.fodt", "w.doc"}, {"sample.fods", "c.xls"}}) {
+    const QString input = watch.folder + "/" + sample;
+    ASSERT_TRUE(QFile::copy(Sample(sample).c_str(), input));
+    const office::JobResult r =
+        g_office->RunJob(Request("ConvertTexts", input.toStdString(), Out(output)), watch);
+    EXPECT_TRUE(r.ok) << sample;
+  }
+  ASSERT_GT(watch.calls, 0);
+  EXPECT_TRUE(watch.seen.filter(".~lock").isEmpty()) << watch.seen.join(' ').toStdString();
+}
+
 TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
   const qint64 before = g_office->ProcessId();
   ASSERT_GT(before, 0);
