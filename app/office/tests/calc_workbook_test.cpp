@@ -268,16 +268,11 @@ std::vector<std::string> Facts(const std::string& path) {
   return lines;
 }
 
-class CalcWorkbookTest : public ::testing::Test {
+class CalcWorkbookTest : public OfficeTest {
  protected:
-  std::string Out(const std::string& name) const {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
-  }
   office::JobResult Convert(const std::string& input, const std::string& output) {
-    return g_office->RunJob({"ConvertXLS", input, output, "", {6, 0, u"細明體"}}, converter_);
+    return g_office->RunJob(Request("ConvertXLS", input, output), converter_);
   }
-  QTemporaryDir dir_;
-  TableConverter converter_;
 };
 
 TEST_F(CalcWorkbookTest, TextsConvertAndNumbersDatesAndFormulasStay) {

@@ -275,16 +275,11 @@ std::map<std::string, std::string> Fonts(const std::string& path) {
   return fonts;
 }
 
-class ImpressOfficeTest : public ::testing::Test {
+class ImpressOfficeTest : public OfficeTest {
  protected:
-  std::string Out(const std::string& name) const {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
-  }
   office::JobResult Convert(const std::string& input, const std::string& output) {
-    return g_office->RunJob({"ConvertPPT", input, output, "", {6, 0, u"細明體"}}, converter_);
+    return g_office->RunJob(Request("ConvertPPT", input, output), converter_);
   }
-  QTemporaryDir dir_;
-  TableConverter converter_;
 };
 
 TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {

@@ -84,6 +84,21 @@ inline int RunOfficeTests(int argc, char** argv) {
   return RUN_ALL_TESTS();
 }
 
+// A test with a folder of its own for the files it writes and the small
+// converter; its requests convert Simplified to Traditional and set 細明體.
+class OfficeTest : public ::testing::Test {
+ protected:
+  std::string Out(const std::string& name) const {
+    return dir_.filePath(QString::fromStdString(name)).toStdString();
+  }
+  static office::JobRequest Request(const std::string& pass, const std::string& input,
+                                    const std::string& output) {
+    return {pass, input, output, "", {6, 0, u"細明體"}};
+  }
+  QTemporaryDir dir_;
+  TableConverter converter_;
+};
+
 inline std::string Sample(const char* name) { return std::string(VOK_OFFICE_SAMPLES "/") + name; }
 
 inline std::string Joined(const std::vector<Text>& runs) {

@@ -22,18 +22,7 @@ namespace {
 
 using office::Text;
 
-class OfficeSessionTest : public ::testing::Test {
- protected:
-  std::string Out(const std::string& name) const {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
-  }
-  office::JobRequest Request(const std::string& pass, const std::string& input,
-                             const std::string& output) const {
-    return {pass, input, output, "", {6, 0, u"細明體"}};
-  }
-  QTemporaryDir dir_;
-  TableConverter converter_;
-};
+class OfficeSessionTest : public OfficeTest {};
 
 TEST_F(OfficeSessionTest, DocumentsOpenAndStoreInEveryFormat) {
   const struct {

@@ -79,11 +79,8 @@ std::vector<std::string> FormattedRuns(const std::string& path) {
   return runs;
 }
 
-class WriterPassTest : public ::testing::Test {
+class WriterPassTest : public OfficeTest {
  protected:
-  std::string Out(const std::string& name) const {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
-  }
   // The sample as the office stores it in the given format.
   std::string Input(const std::string& name) {
     auto doc = g_office->Remote().Open(Sample("writer_sample.fodt"));
@@ -92,10 +89,8 @@ class WriterPassTest : public ::testing::Test {
     return Out(name);
   }
   office::JobResult Convert(const std::string& input, const std::string& output) {
-    return g_office->RunJob({"ConvertDOC", input, output, "", {6, 0, u"細明體"}}, converter_);
+    return g_office->RunJob(Request("ConvertDOC", input, output), converter_);
   }
-  QTemporaryDir dir_;
-  TableConverter converter_;
 };
 
 TEST_F(WriterPassTest, EveryStoryAndTheTitleConvert) {
