@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 namespace vok::test {
@@ -212,13 +213,13 @@ class TextReader {
       paragraphs << text;
     }
     Add(prefix, paragraphs.join('\n'), &fonts);
-    for (const Node* cell : Find(shape, "table:table-cell")) {
+    for (const Node* cell : Under(shape, {"table:table-cell"})) {
       QStringList texts;
       for (const Node* p : Paragraphs(*cell)) texts << PlainText(*p);
       Add(prefix + "cell ", texts.join('\n'), nullptr);
     }
-    for (const Node* object : Find(shape, "draw:object")) {
-      for (const Node* p : AllOf(*object, {"text:p", "text:h"}))
+    for (const Node* object : Under(shape, {"draw:object"})) {
+      for (const Node* p : Under(*object, {"text:p", "text:h"}))
         Add(prefix + "chart ", PlainText(*p), nullptr);
     }
   }
@@ -232,40 +233,26 @@ class TextReader {
     out_.push_back(std::move(stored));
   }
 
-  // The paragraphs of a text, not those of the tables or objects inside it.
+  // The elements of the names under node, in document order. The search
+  // goes into no match, no embedded object and no element named in skip.
+  static std::vector<const Node*> Under(const Node& node, std::initializer_list<const char*> names,
+                                        std::initializer_list<const char*> skip = {}) {
+    const auto named = [](const Node& n, std::initializer_list<const char*> list) {
+      return std::any_of(list.begin(), list.end(), [&](const char* q) { return n.name == q; });
+    };
+    std::vector<const Node*> found;
+    for (const auto& child : node.children) {
+      if (named(*child, names)) {
+        found.push_back(child.get());
+      } else if (child->name != QLatin1String("draw:object") && !named(*child, skip)) {
+        const auto inner = Under(*child, names, skip);
+        found.insert(found.end(), inner.begin(), inner.end());
+      }
+    }
+    return found;
+  }
   static std::vector<const Node*> Paragraphs(const Node& node) {
-    std::vector<const Node*> found;
-    for (const auto& child : node.children) {
-      if (child->name == QLatin1String("text:p") || child->name == QLatin1String("text:h")) {
-        found.push_back(child.get());
-      } else if (child->name != QLatin1String("table:table") &&
-                 child->name != QLatin1String("draw:object")) {
-        const auto inner = Paragraphs(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-      }
-    }
-    return found;
-  }
-
-  // The elements of a name under node, not under an embedded object unless
-  // that is what is looked for.
-  static std::vector<const Node*> Find(const Node& node, const char* name) {
-    return AllOf(node, {name}, name != QLatin1String("draw:object"));
-  }
-  static std::vector<const Node*> AllOf(const Node& node, std::initializer_list<const char*> names,
-                                        bool skipObjects = false) {
-    std::vector<const Node*> found;
-    for (const auto& child : node.children) {
-      bool match = false;
-      for (const char* name : names) match = match || child->name == QLatin1String(name);
-      if (match) {
-        found.push_back(child.get());
-      } else if (!(skipObjects && child->name == QLatin1String("draw:object"))) {
-        const auto inner = AllOf(*child, names, skipObjects);
-        found.insert(found.end(), inner.begin(), inner.end());
-      }
-    }
-    return found;
+    return Under(node, {"text:p", "text:h"}, {"table:table"});
   }
 
   // The characters of a paragraph or span; each stretch's fonts go to fonts.
