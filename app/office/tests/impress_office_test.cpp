@@ -260,10 +260,6 @@ class PresentationBuilder {
   Reference<css::lang::XMultiServiceFactory> factory_;
 };
 
-std::vector<std::string> DumpPresentation(const std::string& path) {
-  return test::StoredPresentationLines(g_office->Remote(), path);
-}
-
 // The fonts of each text, by its line: the East Asian font under the line,
 // the western one under "western " and the line.
 std::map<std::string, std::string> Fonts(const std::string& path) {
@@ -295,11 +291,11 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
                     [](const std::string& l) { return l.find("Click to") != std::string::npos; });
       return lines;
     };
-    const std::vector<std::string> before = ours(DumpPresentation(input));
+    const std::vector<std::string> before = ours(DumpFile(input));
     const office::JobResult r = Convert(input, Out("out" + ext));
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : office::ToUtf8(r.errors[0].detail));
     EXPECT_TRUE(r.errors.empty()) << office::ToUtf8(r.errors[0].detail);
-    const std::vector<std::string> after = ours(DumpPresentation(Out("out" + ext)));
+    const std::vector<std::string> after = ours(DumpFile(Out("out" + ext)));
     const std::string all = AllLines(after);
     // The converted copy holds the same texts as the input, converted.
     std::vector<std::string> expected = before;
@@ -337,7 +333,7 @@ TEST_F(ImpressOfficeTest, ChartLabelsConvertAndNumbersStay) {
     SCOPED_TRACE(ext);
     builder.StoreAs(Out("c" + ext));
     ASSERT_TRUE(Convert(Out("c" + ext), Out("d" + ext)).ok);
-    const std::string all = AllLines(DumpPresentation(Out("d" + ext)));
+    const std::string all = AllLines(DumpFile(Out("d" + ext)));
     for (const char* line : {"slide chart 圖錶簡體", "slide chart 行一簡體", "slide chart 列二簡體",
                              "slide chart 標签簡體"}) {
       EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
