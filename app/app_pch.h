@@ -1,5 +1,5 @@
 // The Qt and standard headers that most files of the program use, compiled
-// once as the precompiled header of vokapp_lib and of the test programs
+// once as the precompiled header of each layer and of the test programs
 // (VOK_PCH in app/CMakeLists.txt). Each file still includes what it uses: a
 // build with -DVOK_PCH=OFF shows a missing include.
 #ifndef VOKAPP_APP_PCH_H_

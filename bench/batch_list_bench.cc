@@ -16,7 +16,7 @@
 #include "batch/utility.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
+#include "program/program_parts.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
+#include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"

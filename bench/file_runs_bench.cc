@@ -30,8 +30,8 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "program/program_parts.h"
 #include "testsupport/engine_tables.h"
 
 namespace {

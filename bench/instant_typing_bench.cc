@@ -17,7 +17,7 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
+#include "program/program_parts.h"
 #include "testsupport/engine_tables.h"
 #include "textconv/conv_pane.h"
 #include "textconv/frmOnlineConv.h"

@@ -107,7 +107,7 @@ class ChangingConverter : public vok::office::Converter {
 // Runs a pass over input into output once per iteration.
 inline void RunJobs(benchmark::State& state, vok::office::Converter& converter, const char* pass,
                     const char* input, const char* output) {
-  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {6, 0, u"細明體"}};
+  const vok::office::JobRequest request{pass, Path(input), Path(output), "", {u"細明體"}};
   for (auto _ : state) {
     if (!g_office->RunJob(request, converter).ok) state.SkipWithError("the job failed");
   }

@@ -15,10 +15,10 @@
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "office/fake_document.h"
 #include "office/word_route.h"
+#include "program/program_parts.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ class FakeRoute : public vok::OfficeRoute {
  public:
   bool Init(vok::OfficeApp) override { return true; }
   bool Exit(vok::OfficeApp) override { return true; }
-  bool Convert(const std::string& pass, const QString& input, const QString& output, bool, bool,
-               bool, bool, vok::office::ProgressSink* progress) override {
+  bool Convert(const std::string& pass, const QString& input, const QString& output,
+               const vok::ConvertOptions&, vok::office::ProgressSink* progress) override {
     SameTexts converter;
     const std::string used = vok::office::FindPass(pass) ? pass : "ConvertTexts";
     return vok::office::RunJob(office, {used, input.toStdString(), output.toStdString(), "", {}},

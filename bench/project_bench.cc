@@ -52,8 +52,8 @@ QString ProjectPath() { return Files().path() + QStringLiteral("/bench.qmj"); }
 
 bool Save(vok::BatchListModel& doc, vok::BatchListModel& html) {
   vok::Project project;
-  project.windows[vok::kProjectDoc] = {true, {0, 0}, vok::TakeProjectRows(doc)};
-  project.windows[vok::kProjectHtml] = {true, {0, 0}, vok::TakeProjectRows(html)};
+  project.windows[vok::kProjectDoc] = {true, {0, 0}, vok::PrjLstSave(doc)};
+  project.windows[vok::kProjectHtml] = {true, {0, 0}, vok::PrjLstSave(html)};
   const std::optional<QByteArray> text = vok::WriteProject(project);
   QSaveFile file(ProjectPath());
   return text && file.open(QIODevice::WriteOnly) && file.write(*text) == text->size() &&
@@ -85,8 +85,8 @@ void BM_OpenProject(benchmark::State& state) {
     if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("the project cannot be read");
     const std::optional<vok::Project> project = vok::ParseProject(file.readAll());
     if (!project) state.SkipWithError("the project was refused");
-    vok::ShowProjectRows(doc, project->windows[vok::kProjectDoc].rows);
-    vok::ShowProjectRows(html, project->windows[vok::kProjectHtml].rows);
+    vok::PrjLstShow(doc, project->windows[vok::kProjectDoc].rows);
+    vok::PrjLstShow(html, project->windows[vok::kProjectHtml].rows);
     if (doc.Count() != kRows || html.Count() != kRows) state.SkipWithError("rows were lost");
   }
 }

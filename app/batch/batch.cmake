@@ -1,6 +1,6 @@
 # The batch lists that every batch window shares: the row model and its
 # operations, the adders and output naming, and the output settings.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/batch_file_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_list_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_window.cpp

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "phrase/picture_delegate.h"
+#include "frame/picture_delegate.h"
 
 namespace vok {
 

@@ -333,10 +333,10 @@ bool BatchWindow::GetConvertOption() {
   if (!ConfirmOutputSettings()) return false;
   const auto options = OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
   if (options) {
-    bB52GB = options->bB52GB ? -1 : 0;
-    bCode = options->bCode ? -1 : 0;
-    bPhrase = options->bPhrase ? -1 : 0;
-    bL2R = options->bL2R ? -1 : 0;
+    bB52GB = ToFlag(options->bB52GB);
+    bCode = ToFlag(options->bCode);
+    bPhrase = ToFlag(options->bPhrase);
+    bL2R = ToFlag(options->bL2R);
   }
   return true;
 }

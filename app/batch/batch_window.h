@@ -22,8 +22,9 @@
 
 #include "batch/batch_list_model.h"
 #include "batch/file_adders.h"
-#include "batch/sched_conv.h"
+#include "batch/run_rows.h"
 #include "frame/child_window.h"
+#include "frame/convert_option.h"
 #include "resources/string_ids.h"
 
 class QComboBox;
@@ -44,14 +45,6 @@ namespace vok {
 
 class BatchFileList;
 class BatchWindow;
-
-// A window's four conversion options.
-struct ConvertOptions {
-  bool bB52GB = false;
-  bool bCode = false;
-  bool bPhrase = false;
-  bool bL2R = false;
-};
 
 // The options of the code box's and the phrase box's positions; nullopt for a
 // code position outside 0 to 3.

@@ -1,6 +1,6 @@
 # The dialogs of the batch windows: output settings, a row's output and type,
 # the folder picker, the HTML folder dialog, the progress window and the font map.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dlgChangeType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgFontMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgFontMapEdit.cpp

@@ -48,9 +48,14 @@ dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
 
 dlgProgress::~dlgProgress() = default;
 
+void dlgProgress::ShowItem(const QString& name) { labFile->setText(name); }
+
+void dlgProgress::ShowPart(const QString& name) { lblWSheet->setText(name); }
+
+void dlgProgress::ShowPercent(int percent) { ProgressBar1->setValue(percent); }
+
 void dlgProgress::DisplayCopy(const QString& strFile) {
   labFile->setText(strFile);
-  ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(100);
   Refresh();
 }

@@ -1,8 +1,9 @@
 // The progress window of a batch run.
 //
-// A run creates it, shows it without waiting, writes the file label, the sheet
-// or slide label and the bar as it goes, calls Refresh, and destroys it at the
-// end. While it lives:
+// A run creates it, shows it without waiting, reports through RunProgress as
+// it goes (the row into the file label, its sheet or slide into the second
+// label, the percentage into the bar), and destroys it at the end. While it
+// lives:
 // - the program's pointer is the normal arrow over the waiting main window,
 //   and the pointer that was there before comes back when it goes;
 // - it holds the main window's BatchRun, so no scheduler tick starts a run
@@ -16,13 +17,14 @@
 #include <memory>
 #include <optional>
 
+#include "batch/run_progress.h"
 #include "frame/frmMain.h"
 #include "frame/wait_cursor.h"
 
 class QLabel;
 class QProgressBar;
 
-class dlgProgress : public QDialog {
+class dlgProgress : public QDialog, public vok::RunProgress {
   Q_OBJECT
 
  public:
@@ -30,10 +32,13 @@ class dlgProgress : public QDialog {
   explicit dlgProgress(QWidget* parent = nullptr);
   ~dlgProgress() override;
 
+  void ShowItem(const QString& name) override;
+  void ShowPart(const QString& name) override;
+  void ShowPercent(int percent) override;
   // A row copied unchanged: its name and a full bar, painted at once.
-  void DisplayCopy(const QString& strFile);
-  // Paints the window now, with whatever the run has written into it.
-  void Refresh();
+  void DisplayCopy(const QString& strFile) override;
+  // Paints the window now, with whatever the run has reported.
+  void Refresh() override;
 
   QLabel* labFile;
   QLabel* lblWSheet;

@@ -53,7 +53,7 @@ RecheckedRow RecheckProjectRow(const ProjectFileRow& row) {
   return {due ? (row.word & ~MASK_DONE) : row.word, false};
 }
 
-QList<ProjectFileRow> TakeProjectRows(BatchListModel& list) {
+QList<ProjectFileRow> PrjLstSave(BatchListModel& list) {
   QList<FileStamp> stamps;
   stamps.reserve(list.Count());
   bool allKept = true;
@@ -77,7 +77,7 @@ QList<ProjectFileRow> TakeProjectRows(BatchListModel& list) {
   return rows;
 }
 
-void ShowProjectRows(BatchListModel& list, const QList<ProjectFileRow>& rows) {
+void PrjLstShow(BatchListModel& list, const QList<ProjectFileRow>& rows) {
   QList<BatchListModel::Job> jobs;
   QList<bool> missing;
   jobs.reserve(rows.size());
@@ -99,7 +99,7 @@ void ShowProjectRows(BatchListModel& list, const QList<ProjectFileRow>& rows) {
   }
 }
 
-QList<ProjectFolderRow> ProjectFolderRows(const BatchListModel& list) {
+QList<ProjectFolderRow> PrjLstDirSave(const BatchListModel& list) {
   QList<ProjectFolderRow> rows;
   rows.reserve(list.Count());
   for (int r = 0; r < list.Count(); ++r)
@@ -107,7 +107,7 @@ QList<ProjectFolderRow> ProjectFolderRows(const BatchListModel& list) {
   return rows;
 }
 
-void ShowProjectFolderRows(BatchListModel& list, const QList<ProjectFolderRow>& rows) {
+void PrjLstDirShow(BatchListModel& list, const QList<ProjectFolderRow>& rows) {
   QList<BatchListModel::Job> jobs;
   jobs.reserve(rows.size());
   for (const ProjectFolderRow& row : rows) jobs.append({row.input, row.output, row.word, {}});

@@ -18,14 +18,16 @@ namespace vok {
 
 class BatchListModel;
 
-// Removes the rows marked "." and the rows whose input is gone, and returns the rest.
-QList<ProjectFileRow> TakeProjectRows(BatchListModel& list);
-// Replaces the list's rows by the project's, rechecked against the disk.
-void ShowProjectRows(BatchListModel& list, const QList<ProjectFileRow>& rows);
+// A file list's section of the project: removes the rows marked "." and the
+// rows whose input is gone, and returns the rest.
+QList<ProjectFileRow> PrjLstSave(BatchListModel& list);
+// Replaces the list's rows by the section's, rechecked against the disk.
+void PrjLstShow(BatchListModel& list, const QList<ProjectFileRow>& rows);
 
-// The folder list's rows, as they stand, and back (no recheck; done marks stay unshown).
-QList<ProjectFolderRow> ProjectFolderRows(const BatchListModel& list);
-void ShowProjectFolderRows(BatchListModel& list, const QList<ProjectFolderRow>& rows);
+// The folder list's section: its rows as they stand, and back (no recheck;
+// done marks stay unshown).
+QList<ProjectFolderRow> PrjLstDirSave(const BatchListModel& list);
+void PrjLstDirShow(BatchListModel& list, const QList<ProjectFolderRow>& rows);
 
 // How a project row stands on the disk now.
 struct RecheckedRow {

@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "batch/batch_file_list.h"
+#include "batch/dlgProgress.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
-#include "batch/sched_conv.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
@@ -43,10 +43,13 @@ int TopRowAfter(int row, int firstHidden) {
   return 1;
 }
 
-RunWindow::RunWindow() : progress(std::make_unique<dlgProgress>()) {
-  progress->show();
-  progress->Refresh();
+std::unique_ptr<RunProgress> ShowRunProgress() {
+  auto window = std::make_unique<dlgProgress>();
+  window->show();
+  return window;
 }
+
+RunWindow::RunWindow() : progress(ShowRunProgress()) { progress->Refresh(); }
 
 RunScroller::RunScroller(BatchFileList& list) : list_(list) {
   list_.verticalScrollBar()->setValue(0);

@@ -14,13 +14,30 @@
 #include <memory>
 #include <optional>
 
-#include "batch/dlgProgress.h"
+#include "batch/run_progress.h"
 #include "resources/string_ids.h"
 
 namespace vok {
 
 class BatchFileList;
 struct Failure;
+
+// How a batch run ended: whether it went through its list, and how many rows failed.
+struct RunOutcome {
+  bool completed = false;
+  int failedRows = 0;
+};
+
+// What the scheduler needs of a batch window.
+class ScheduledRun {
+ public:
+  virtual ~ScheduledRun() = default;
+  // The rows of the window's list.
+  virtual int ScheduledRows() const = 0;
+  // Runs the window's batch as its IDM_FILE_RUN does, returning when the run
+  // has ended; nullopt when the window has no run.
+  virtual std::optional<RunOutcome> RunScheduled() = 0;
+};
 
 // True when the two paths name one file: the same cleaned absolute path, or
 // the same device and inode (a symbolic or hard link, "./a.htm",
@@ -32,10 +49,13 @@ bool IsSameFileOnDisk(const QString& a, const QString& b);
 // list is at its top (the row count plus one when all are).
 int TopRowAfter(int row, int firstHidden);
 
+// A new progress window (dlgProgress), shown.
+std::unique_ptr<RunProgress> ShowRunProgress();
+
 // The progress window of a run, shown from its start to its end, however it ends.
 struct RunWindow {
   RunWindow();
-  std::unique_ptr<dlgProgress> progress;
+  std::unique_ptr<RunProgress> progress;
 };
 
 // Keeps the row in sight as the run goes: the first row not wholly in sight

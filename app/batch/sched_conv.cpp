@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileInfo>
 
+#include "batch/run_rows.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"

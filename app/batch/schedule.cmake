@@ -1,6 +1,6 @@
 # The scheduler: the schedule list and its file, the due check, unattended
 # runs of saved projects, and the window frmSchedule.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sched_conv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schedule_due.cpp

@@ -7,8 +7,6 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "phrase/frmPhraseMgr.h"
-#include "phrase/pct_list.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -91,14 +89,12 @@ int ClearFGQMarkFile(vok::BatchFileList& lstFG) {
 }
 
 bool CheckPCTOK() {
-  frmMain* main = frmMain::Instance();
-  auto* manager =
-      main ? qobject_cast<frmPhraseMgr*>(main->LoadedForm(QStringLiteral("frmPhraseMgr")))
-           : nullptr;
-  return CheckPCTOK(manager ? &manager->tables() : nullptr);
+  const frmMain* main = frmMain::Instance();
+  if (!main || !main->parts().PhraseTableList) return CheckPCTOK(nullptr);
+  return CheckPCTOK(main->parts().PhraseTableList(*main));
 }
 
-bool CheckPCTOK(const vok::PctListModel* lstPCT) {
+bool CheckPCTOK(const vok::PictureRowModel* lstPCT) {
   bool ok = false;
   Guarded("CheckPCTOK", [&] {
     if (glPCTNum <= 0) return;

@@ -13,7 +13,7 @@
 
 namespace vok {
 class BatchFileList;
-class PctListModel;
+class PictureRowModel;
 }  // namespace vok
 
 // The key code of the Delete key, which the delete commands pass on.
@@ -56,7 +56,7 @@ int ClearFGQMarkFile(vok::BatchFileList& lstFG);
 // the current table has items, and a row of the manager's table list is
 // enabled. The first form reads the phrase-table manager's list, when loaded.
 bool CheckPCTOK();
-bool CheckPCTOK(const vok::PctListModel* lstPCT);
+bool CheckPCTOK(const vok::PictureRowModel* lstPCT);
 
 // The main window's status text.
 void ShowStatus(const QString& text);

@@ -1,5 +1,5 @@
 # The database batch window, its output-database picker and its table viewer.
-target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frmDBConv.cpp
+target_sources(vok_dbconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frmDBConv.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/frmSelectOutDB.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/frmTableView.cpp)
 

@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Sql)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_dbconv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_runs.cpp
@@ -12,7 +12,7 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/saved_connections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_run_list.cpp)
-target_link_libraries(vokapp_lib PUBLIC Qt6::Sql PkgConfig::SQLITE3)
+target_link_libraries(vok_dbconv PUBLIC Qt6::Sql PkgConfig::SQLITE3)
 
 # A throwaway PostgreSQL cluster for the database tests: started once before
 # them and stopped after them. A cluster that cannot start makes the database

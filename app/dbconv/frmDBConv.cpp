@@ -17,13 +17,13 @@
 #include "dbconv/table_run_list.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
+#include "frame/convert_option.h"
 #include "frame/dialogs.h"
 #include "frame/file_routines.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "frame/wait_cursor.h"
-#include "office/convert_option.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -185,8 +185,9 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const
     if (tables.isEmpty()) return;
     QList<vok::TableName> in, out;
     QList<vok::BatchListModel::Job> jobs;
+    const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
     const std::int32_t word =
-        vok::OptionBits(b52gb == vok::kTrue, code == vok::kTrue, phrase == vok::kTrue, l2r != 0) |
+        vok::OptionBits(options.bB52GB, options.bCode, options.bPhrase, options.bL2R) |
         MASK_DOCTYPE_TXT;
     for (const QString& table : tables) {
       const QString converted =

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "frame/conversions.h"
+#include "frame/convert_option.h"
 #include "frame/logs.h"
-#include "office/convert_option.h"
 
 namespace vok {
 namespace {

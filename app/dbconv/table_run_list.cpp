@@ -1,12 +1,8 @@
 #include "dbconv/table_run_list.h"
 
-#include <QLabel>
-#include <QProgressBar>
-
 #include "batch/batch_file_list.h"
-#include "batch/dlgProgress.h"
+#include "batch/run_rows.h"
 #include "batch/utility.h"
-#include "frame/app_state.h"
 
 namespace vok {
 
@@ -46,19 +42,16 @@ void BatchTableRunList::markFailed(int row) { SetRowFailed(list_, row - 1); }
 void BatchTableRunList::unloadProgress() { window_.reset(); }
 
 void BatchTableRunList::showTable(const QString& table, int percent) {
-  if (!window_) window_ = std::make_unique<dlgProgress>();
-  window_->setWindowTitle(AppTitle());
-  window_->labFile->setText(table);
-  window_->ProgressBar1->setRange(0, 100);
-  window_->ProgressBar1->setValue(percent);
-  window_->show();
+  if (!window_) window_ = ShowRunProgress();
+  window_->ShowItem(table);
+  window_->ShowPercent(percent);
   window_->Refresh();
 }
 
 void BatchTableRunList::setPercent(int percent) {
   if (!window_) return;
-  window_->ProgressBar1->setValue(percent);
-  if (percent >= 100) window_->lblWSheet->clear();
+  window_->ShowPercent(percent);
+  if (percent >= 100) window_->ShowPart(QString());
   window_->Refresh();
 }
 

@@ -8,9 +8,9 @@
 
 #include "dbconv/db_runs.h"
 
-class dlgProgress;
 namespace vok {
 class BatchFileList;
+class RunProgress;
 
 class BatchTableRunList final : public TableRunList, public CopyProgress {
  public:
@@ -30,11 +30,11 @@ class BatchTableRunList final : public TableRunList, public CopyProgress {
   void setPercent(int percent) override;
 
   // The progress window while it is loaded; nullptr otherwise.
-  dlgProgress* window() const { return window_.get(); }
+  RunProgress* window() const { return window_.get(); }
 
  private:
   BatchFileList& list_;
-  std::unique_ptr<dlgProgress> window_;
+  std::unique_ptr<RunProgress> window_;
 };
 
 }  // namespace vok

@@ -3,15 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTemporaryFile>
 #include <memory>
 #include <optional>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
-#include "batch/dlgProgress.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
@@ -55,7 +52,7 @@ constexpr bool TakesUcs2(int nIOD) { return (nIOD >= 4 && nIOD <= 7) || nIOD >= 
 // The text-file run's conversion of one row; 0, or the engine's result code,
 // or a run-time failure number.
 int ConvertSpecRow(const QString& input, const QString& output, const QString& folder,
-                   std::int32_t word, int nIOD, int nIOP, dlgProgress& progress) {
+                   std::int32_t word, int nIOD, int nIOP, RunProgress& progress) {
   const bool doc = word & MASK_DOCTYPE_DOC;
   if (!doc && !(word & MASK_DOCTYPE_TXT)) return 0;
   QString source = input;
@@ -78,11 +75,11 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
     }
   }
   if (!doc) {
-    progress.ProgressBar1->setValue(25);
-    progress.ProgressBar1->setValue(50);
+    progress.ShowPercent(25);
+    progress.ShowPercent(50);
     const int code = FileConversion(source, output, nIOD, nIOP, false);
-    progress.ProgressBar1->setValue(75);
-    progress.ProgressBar1->setValue(100);
+    progress.ShowPercent(75);
+    progress.ShowPercent(100);
     return code;
   }
   if (!(word & MASK_ADD_TAG) || (nIOD >= 4 && nIOD <= 7))
@@ -102,6 +99,7 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
 
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R) {
+  const ConvertOptions options{bB52GB, bCode, bPhrase, bL2R};
   RunOutcome outcome;
   BatchListModel& rows = lstHtml.rows();
   try {
@@ -131,8 +129,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
             failure = EngineFailure(code, input);
           break;
         case MASK_DOCTYPE_DOC:
-          if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, bCode, bPhrase, bB52GB,
-                                            bL2R, nullptr))
+          if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, options, nullptr))
             failure = MakeFailure(kInternal, input);
           break;
         default: {
@@ -176,7 +173,7 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
       }
       const std::optional<QString> folder = PrepareOutputFolder(output);
       if (!folder) Fail(kBadFileName, output);
-      window.progress->labFile->setText(input);
+      window.progress->ShowItem(input);
       if (const int code =
               ConvertSpecRow(input, output, *folder, word, nIOD, nIOP, *window.progress)) {
         FailRow(lstDoc, row, kSpecRun, MakeFailure(code, input));

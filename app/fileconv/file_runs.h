@@ -17,7 +17,7 @@
 
 #include <QString>
 
-#include "batch/sched_conv.h"
+#include "batch/run_rows.h"
 
 namespace vok {
 

@@ -1,2 +1,2 @@
 # The HTML, folder and text-file batch windows.
-target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_windows.cpp)
+target_sources(vok_fileconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_windows.cpp)

@@ -180,7 +180,7 @@ void frmPathConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP", "IDM_EDI
 
 // ---- text-file window --------------------------------------------------------------
 
-std::optional<SpecConvOptions> SpecOptionsOfBoxes(int input, int output, int phrase) {
+std::optional<vok::SpecConvOptions> vok::SpecOptionsOfBoxes(int input, int output, int phrase) {
   if (input < 0 || input > 3 || output < 0 || output > 3) return std::nullopt;
   const SpecCell& cell = kSpecTable[input][output];
   return SpecConvOptions{cell.nIOD, phrase == 0 ? cell.phraseFirst : cell.phraseOther};
@@ -245,7 +245,7 @@ bool frmSpecConv::GetSpecConvOptions() {
   const int input = cbInput->currentIndex();
   if (input < 0 || input > 3) return true;
   if (const auto options =
-          SpecOptionsOfBoxes(input, cbOutput->currentIndex(), cbPhraseConv->currentIndex())) {
+          vok::SpecOptionsOfBoxes(input, cbOutput->currentIndex(), cbPhraseConv->currentIndex())) {
     nIOD = static_cast<qint16>(options->nIOD);
     nIOP = static_cast<qint16>(options->nIOP);
   }

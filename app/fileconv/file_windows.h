@@ -66,6 +66,8 @@ class frmPathConv final : public vok::BatchWindow {
   bool officeChoice_ = false;
 };
 
+namespace vok {
+
 // The text-file window's conversion: the engine type and the phrase flag.
 struct SpecConvOptions {
   int nIOD = 0;
@@ -74,6 +76,8 @@ struct SpecConvOptions {
 // The conversion of the three boxes' positions; nullopt for an input or output
 // position outside 0 to 3.
 std::optional<SpecConvOptions> SpecOptionsOfBoxes(int input, int output, int phrase);
+
+}  // namespace vok
 
 class frmSpecConv final : public vok::BatchWindow {
   Q_OBJECT

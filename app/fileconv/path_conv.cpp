@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 #include <QSet>
 #include <filesystem>
 #include <memory>
@@ -13,7 +11,6 @@
 #include <system_error>
 
 #include "batch/batch_file_list.h"
-#include "batch/dlgProgress.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/output_settings.h"
@@ -82,10 +79,7 @@ std::optional<Failure> PairProblem(const QString& input, const QString& output) 
 }
 
 struct WalkOptions {
-  bool bCode;
-  bool bPhrase;
-  bool bB52GB;
-  bool bL2R;
+  ConvertOptions conversion;
   bool bAddTag;
   bool bOffice;
 };
@@ -181,8 +175,8 @@ class FolderWalk {
   }
 
   void ConvertText(const QString& file, const QString& output, bool tag) {
-    if (const int code = ExecuteFileConv(file, output, options_.bCode, options_.bPhrase,
-                                         options_.bB52GB, options_.bL2R, tag))
+    const ConvertOptions& o = options_.conversion;
+    if (const int code = ExecuteFileConv(file, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag))
       Fail(EngineFailure(code, file));
   }
 
@@ -224,16 +218,12 @@ class FolderWalk {
   }
 
   bool Office(const char* pass, const QString& file, const QString& output) {
-    if (!progress_) {
-      progress_ = std::make_unique<dlgProgress>();
-      progress_->show();
-    }
-    progress_->labFile->setText(file);
-    progress_->ProgressBar1->setValue(0);
+    if (!progress_) progress_ = ShowRunProgress();
+    progress_->ShowItem(file);
+    progress_->ShowPercent(0);
     progress_->Refresh();
     WindowProgress sink(*progress_);
-    return ConvertOfficeDocument(pass, file, output, options_.bCode, options_.bPhrase,
-                                 options_.bB52GB, options_.bL2R, &sink);
+    return ConvertOfficeDocument(pass, file, output, options_.conversion, &sink);
   }
 
   // The office may finish writing a little after it answers.
@@ -250,7 +240,7 @@ class FolderWalk {
   QStringList files_;
   int skipped_ = 0;
   int officeFailures_ = 0;
-  std::unique_ptr<dlgProgress> progress_;
+  std::unique_ptr<RunProgress> progress_;
 };
 
 // The row's output folder by the output settings.
@@ -303,7 +293,7 @@ bool ConvertPath(const QString& inputFolder, const QString& outputFolder, bool b
                  bool bOffice) {
   try {
     vok::FolderWalk walk(inputFolder, outputFolder, htmlExtensions,
-                         {bCode, bPhrase, bB52GB, bL2R, bAddTag, bOffice});
+                         {{bB52GB, bCode, bPhrase, bL2R}, bAddTag, bOffice});
     return walk.Run();
   } catch (...) {
     LogError(QString::fromLatin1(vok::kWalkName));

@@ -27,7 +27,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "batch/sched_conv.h"
+#include "batch/run_rows.h"
 
 namespace vok {
 class BatchFileList;

@@ -152,6 +152,12 @@ extern QList<int> glPCTStatus;
 extern int glPCTNum;
 extern int giCurPCT;
 
+// The row word of the manager's table list: MASK_PCT_ENABLE mirrors bit 0 of
+// the table's status (the table is used in conversion), MASK_PCT_SELECT marks
+// the current table's row.
+inline constexpr int MASK_PCT_ENABLE = 0x01;
+inline constexpr int MASK_PCT_SELECT = 0x02;
+
 // Releases the result a handle variable holds (when not 0) and sets it to 0.
 void ReleaseResult(VokHandle& result);
 

@@ -1,14 +1,16 @@
 # The application frame: services, logs, file routines and the engine binding.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/app_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/code_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_delegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_row_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
@@ -17,11 +19,12 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
 
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)
+vok_app_test(convert_option_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/convert_option_test.cpp)
 vok_app_test(file_routines_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_routines_test.cpp)
 # Protected secrets: libsodium's secret box with a per-user key file.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-target_link_libraries(vokapp_lib PUBLIC PkgConfig::SODIUM)
+target_link_libraries(vok_frame PUBLIC PkgConfig::SODIUM)
 vok_app_test(secret_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/secret_store_test.cpp)
 vok_app_test(services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/services_test.cpp)
 vok_app_test(text_encoding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_encoding_test.cpp)

@@ -1,10 +1,9 @@
 # The main window, its dispatcher, start-up and shutdown, the About box and the help window.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/child_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgAbout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/program_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/project_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)

@@ -3,8 +3,8 @@
 // The frame is complete without them: a window that is not registered is
 // simply not there (its toolbar button and window item stay disabled), and a
 // start-up or shutdown step that needs a missing part is skipped. Adding a
-// window or a service is one line in RegisterProgramParts (program_parts.cpp),
-// never a change to the main window.
+// window or a service is one line in the program's wiring
+// (program/program_parts.cpp), never a change to the main window.
 #ifndef VOKAPP_FRAME_PROGRAM_PARTS_H_
 #define VOKAPP_FRAME_PROGRAM_PARTS_H_
 
@@ -16,6 +16,8 @@
 class frmMain;
 
 namespace vok {
+
+class PictureRowModel;
 
 // Creates a window when the program first uses it. A child window
 // (child_window.h) is created inside frmClient; any other window gets the main
@@ -37,10 +39,11 @@ struct ProgramParts {
   std::function<bool(const QString& path)> PrjFileSave;
   std::function<void(const QString& path)> PrjFileShow;
   std::function<void()> ClearProjectLists;
-};
 
-// Adds every part the program has to the parts.
-void RegisterProgramParts(ProgramParts& parts);
+  // The phrase-table manager's table list while the manager is loaded, else
+  // nullptr (the batch windows' phrase check reads its enabled rows).
+  std::function<const PictureRowModel*(const frmMain& main)> PhraseTableList;
+};
 
 }  // namespace vok
 

@@ -36,17 +36,15 @@ std::vector<Text> Texts(const Sequence<OUString>& strings) {
 }  // namespace
 
 Sequence<NamedValue> JobArguments(const JobRequest& request, const JobCallbacks& callbacks) {
-  Sequence<NamedValue> args(10);
+  Sequence<NamedValue> args(8);
   args[0] = Named("Pass", Any(FromUtf8String(request.pass)));
   args[1] = Named("Input", Any(FromUtf8String(request.input)));
   args[2] = Named("Output", Any(FromUtf8String(request.output)));
   args[3] = Named("Filter", Any(FromUtf8String(request.filter)));
-  args[4] = Named("Type", Any(static_cast<sal_Int32>(request.state.type)));
-  args[5] = Named("Option", Any(static_cast<sal_Int32>(request.state.option)));
-  args[6] = Named("Font", Any(ToOUString(request.state.font_name)));
-  args[7] = Named("Converter", Any(callbacks.converter));
-  args[8] = Named("Progress", Any(callbacks.progress));
-  args[9] = Named("Version", Any(static_cast<sal_Int32>(1)));
+  args[4] = Named("Font", Any(ToOUString(request.state.font_name)));
+  args[5] = Named("Converter", Any(callbacks.converter));
+  args[6] = Named("Progress", Any(callbacks.progress));
+  args[7] = Named("Version", Any(static_cast<sal_Int32>(1)));
   return args;
 }
 
@@ -56,7 +54,6 @@ JobRequest ReadJobArguments(const Sequence<NamedValue>& arguments, JobCallbacks&
   for (sal_Int32 i = 0; i < arguments.getLength(); ++i) {
     const NamedValue& a = arguments[i];
     OUString text;
-    sal_Int32 number = 0;
     if (a.Name == "Pass" && (a.Value >>= text)) {
       request.pass = ToUtf8String(text);
       have_pass = true;
@@ -66,10 +63,6 @@ JobRequest ReadJobArguments(const Sequence<NamedValue>& arguments, JobCallbacks&
       request.output = ToUtf8String(text);
     } else if (a.Name == "Filter" && (a.Value >>= text)) {
       request.filter = ToUtf8String(text);
-    } else if (a.Name == "Type" && (a.Value >>= number)) {
-      request.state.type = number;
-    } else if (a.Name == "Option" && (a.Value >>= number)) {
-      request.state.option = number;
     } else if (a.Name == "Font" && (a.Value >>= text)) {
       request.state.font_name = FromOUString(text);
     } else if (a.Name == "Converter") {

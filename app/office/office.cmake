@@ -11,7 +11,7 @@ add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/impress_pass.cpp)
-target_include_directories(vok_office_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+vok_layer_headers(vok_office_core office)
 
 # LibreOffice: the URE headers of libreoffice-dev, the API headers generated
 # from the office's type registries, the SDK's libraries, and a runpath to the
@@ -53,26 +53,23 @@ target_link_libraries(vokoffice PRIVATE vok_office_uno)
 target_link_options(vokoffice PRIVATE -Wl,--exclude-libs,ALL)
 set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRAM_DIR})
 
-target_sources(vokapp_lib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp
+target_sources(vok_office PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/word_route.cpp)
-target_link_libraries(vokapp_lib PUBLIC vok_office_uno)
 add_dependencies(vokapp vokoffice)
-
-vok_app_test(convert_option_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/convert_option_test.cpp)
 
 add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/tests/calc_pass_test.cpp)
 target_link_libraries(office_pass_test PRIVATE vok_office_core GTest::gtest_main)
+target_include_directories(office_pass_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
 
 # The office tests: one office per test program (it fails when the office cannot start).
 function(vok_office_test name)
   add_executable(${name} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/${name}.cpp)
-  target_link_libraries(${name} PRIVATE vokapp_lib vokapp_testsupport GTest::gtest)
+  target_link_libraries(${name} PRIVATE vok_program vokapp_testsupport GTest::gtest)
   if(VOK_PCH)
     target_precompile_headers(${name} REUSE_FROM vok_test_pch)
   endif()
@@ -93,6 +90,7 @@ vok_office_test(office_apps_test)
 
 add_executable(impress_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/impress_pass_test.cpp)
 target_link_libraries(impress_pass_test PRIVATE vok_office_core GTest::gtest_main)
+target_include_directories(impress_pass_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(impress_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(impress_pass_test PROPERTIES LABELS app)
 vok_office_test(impress_office_test)

@@ -1,7 +1,5 @@
 #include "office/office_runs.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <optional>
 
 #include "batch/batch_file_list.h"
@@ -54,37 +52,29 @@ const ListRun kPptRun{.name = "ExecutePPTConv",
                       .notStarted = kPowerPointNotStarted,
                       .wordProgress = false};
 
-struct Options {
-  bool bCode, bPhrase, bB52GB, bL2R;
-};
-
 // Converts or copies one row by its route; the failure, or nullopt.
 std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const QString& input,
-                                  const QString& output, const Options& o, dlgProgress& window) {
-  QProgressBar& bar = *window.ProgressBar1;
+                                  const QString& output, const ConvertOptions& o,
+                                  RunProgress& window) {
   const std::int32_t type = DocType(word);
   if (type == MASK_DOCTYPE_TXT) {
     if (run.wordProgress) {
-      bar.setValue(25);
-      bar.setValue(50);
+      window.ShowPercent(25);
+      window.ShowPercent(50);
     }
     const int code =
         ExecuteFileConv(input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, word & MASK_ADD_TAG);
     if (run.wordProgress) {
-      bar.setValue(75);
-      bar.setValue(100);
+      window.ShowPercent(75);
+      window.ShowPercent(100);
     }
     if (code) return EngineFailure(code, input);
     return std::nullopt;
   }
   if (type == run.ownType) {
-    if (!run.wordProgress) {
-      window.labFile->setText(input);
-      bar.setRange(0, 100);
-    }
+    if (!run.wordProgress) window.ShowItem(input);
     WindowProgress progress(window);
-    if (!CurrentOfficeRoute().Convert(run.pass, input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
-                                      &progress))
+    if (!CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress))
       return MakeFailure(kInternal, input);
     return std::nullopt;
   }
@@ -92,7 +82,8 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
   return CopyOver(input, output);
 }
 
-RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Options& options) {
+RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list,
+                             const ConvertOptions& options) {
   RunOutcome outcome;
   OfficeRoute& route = CurrentOfficeRoute();
   if (run.app && !route.Init(*run.app)) {
@@ -146,15 +137,15 @@ RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Opti
 }  // namespace
 
 RunOutcome ExecuteDocConv(BatchFileList& lstDoc, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
-  return ExecuteOfficeList(kDocRun, lstDoc, {bCode, bPhrase, bB52GB, bL2R});
+  return ExecuteOfficeList(kDocRun, lstDoc, {bB52GB, bCode, bPhrase, bL2R});
 }
 
 RunOutcome ExecuteXlsConv(BatchFileList& lstXls, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
-  return ExecuteOfficeList(kXlsRun, lstXls, {bCode, bPhrase, bB52GB, bL2R});
+  return ExecuteOfficeList(kXlsRun, lstXls, {bB52GB, bCode, bPhrase, bL2R});
 }
 
 RunOutcome ExecutePPTConv(BatchFileList& lstPpt, bool bCode, bool bPhrase, bool bB52GB, bool bL2R) {
-  return ExecuteOfficeList(kPptRun, lstPpt, {bCode, bPhrase, bB52GB, bL2R});
+  return ExecuteOfficeList(kPptRun, lstPpt, {bB52GB, bCode, bPhrase, bL2R});
 }
 
 void InstallOfficeRuns() {

@@ -18,7 +18,7 @@
 #ifndef VOKAPP_OFFICE_OFFICE_RUNS_H_
 #define VOKAPP_OFFICE_OFFICE_RUNS_H_
 
-#include "batch/sched_conv.h"
+#include "batch/run_rows.h"
 
 namespace vok {
 

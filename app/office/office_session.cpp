@@ -35,11 +35,9 @@
 #include <mutex>
 #include <thread>
 
-#include "frame/conversions.h"
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
-#include "office/convert_option.h"
 #include "office/job_protocol.h"
 #include "office/uno_document.h"
 
@@ -512,20 +510,6 @@ OfficeSession& OfficeSession::Program() {
     return s;
   }();
   return *session;
-}
-
-std::vector<office::Text> ProgramConverter::Convert(const std::vector<office::Text>& texts) {
-  std::vector<office::Text> out;
-  out.reserve(texts.size());
-  for (const office::Text& text : texts) {
-    out.push_back(ConvertUString(QString::fromStdU16String(text), state_.type, state_.option)
-                      .toStdU16String());
-  }
-  return out;
-}
-
-office::ConversionState CurrentConversionState() {
-  return {giConvType, giConvOption, gsConvFontName.toStdU16String()};
 }
 
 void LogJobResult(const office::JobResult& result) {

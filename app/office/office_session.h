@@ -75,19 +75,6 @@ class OfficeSession {
   std::unique_ptr<Impl> impl_;
 };
 
-// Converts through ConvertUString with a job's conversion type and option.
-class ProgramConverter : public office::Converter {
- public:
-  explicit ProgramConverter(const office::ConversionState& state) : state_(state) {}
-  std::vector<office::Text> Convert(const std::vector<office::Text>& texts) override;
-
- private:
-  office::ConversionState state_;
-};
-
-// The conversion state SetConvertOption last set.
-office::ConversionState CurrentConversionState();
-
 // Writes a job's trace lines to the run log and its error records to the error log.
 void LogJobResult(const office::JobResult& result);
 

@@ -1,5 +1,5 @@
 # The Word, Excel and PowerPoint batch windows and their runs.
-target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/office_windows.cpp
+target_sources(vok_office PRIVATE ${CMAKE_CURRENT_LIST_DIR}/office_windows.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/office_runs.cpp)
 
 # Over a fake office route, with the real engine and tables of the program folder.

@@ -50,14 +50,16 @@ frmDocConv::frmDocConv(frmMain& main) : BatchWindow(main, kDocDesign) {
   gbDocConvLoaded = true;
 }
 
-OfficeListWindow::OfficeListWindow(frmMain& main, const vok::BatchWindowDesign& design,
-                                   vok::OutputRoute route)
+namespace vok {
+
+OfficeListWindow::OfficeListWindow(frmMain& main, const BatchWindowDesign& design,
+                                   OutputRoute route)
     : BatchWindow(main, design), route_(route) {
   Load();
 }
 
 const QStringList& OfficeListWindow::OfficeExtensions() const {
-  return route_ == vok::OutputRoute::kPresentation ? gcolPptExt : gcolXlsExt;
+  return route_ == OutputRoute::kPresentation ? gcolPptExt : gcolXlsExt;
 }
 
 void OfficeListWindow::AddChosen(const QStringList& paths) {
@@ -69,11 +71,11 @@ void OfficeListWindow::AddDropped(const QStringList& paths) {
 }
 
 void OfficeListWindow::ChangeType() {
-  if (route_ == vok::OutputRoute::kPresentation) return ChangePptType(list());
+  if (route_ == OutputRoute::kPresentation) return ChangePptType(list());
   ChangeXlsType(list());
 }
 
-vok::RunOutcome OfficeListWindow::RunList(const vok::BatchRun& run) {
+RunOutcome OfficeListWindow::RunList(const BatchRun& run) {
   if (!CheckPCTOK()) {
     gvLastMsg = QStringLiteral("...PCT none active. bPhrase = False");
     bPhrase = 0;
@@ -86,12 +88,14 @@ vok::RunOutcome OfficeListWindow::RunList(const vok::BatchRun& run) {
   return run(*this);
 }
 
+}  // namespace vok
+
 frmXlsConv::frmXlsConv(frmMain& main)
-    : OfficeListWindow(main, kXlsDesign, vok::OutputRoute::kSpreadsheet) {
+    : vok::OfficeListWindow(main, kXlsDesign, vok::OutputRoute::kSpreadsheet) {
   gbXlsConvLoaded = true;
 }
 
 frmPptConv::frmPptConv(frmMain& main)
-    : OfficeListWindow(main, kPptDesign, vok::OutputRoute::kPresentation) {
+    : vok::OfficeListWindow(main, kPptDesign, vok::OutputRoute::kPresentation) {
   gbPptConvLoaded = true;
 }

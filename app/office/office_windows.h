@@ -14,32 +14,36 @@ class frmDocConv final : public vok::BatchWindow {
   explicit frmDocConv(frmMain& main);
 };
 
+namespace vok {
+
 // The spreadsheet and presentation windows differ only in their design and route.
-class OfficeListWindow : public vok::BatchWindow {
+class OfficeListWindow : public BatchWindow {
   Q_OBJECT
 
  public:
-  OfficeListWindow(frmMain& main, const vok::BatchWindowDesign& design, vok::OutputRoute route);
+  OfficeListWindow(frmMain& main, const BatchWindowDesign& design, OutputRoute route);
 
  protected:
   void AddChosen(const QStringList& paths) override;
   void AddDropped(const QStringList& paths) override;
   void ChangeType() override;
-  vok::RunOutcome RunList(const vok::BatchRun& run) override;
+  RunOutcome RunList(const BatchRun& run) override;
 
  private:
   const QStringList& OfficeExtensions() const;
-  vok::OutputRoute route_;
+  OutputRoute route_;
 };
 
-class frmXlsConv final : public OfficeListWindow {
+}  // namespace vok
+
+class frmXlsConv final : public vok::OfficeListWindow {
   Q_OBJECT
 
  public:
   explicit frmXlsConv(frmMain& main);
 };
 
-class frmPptConv final : public OfficeListWindow {
+class frmPptConv final : public vok::OfficeListWindow {
   Q_OBJECT
 
  public:

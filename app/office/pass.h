@@ -17,10 +17,10 @@
 
 namespace vok::office {
 
-// The conversion state a pass converts with (as SetConvertOption set it).
+// What a pass takes of the program's conversion state: the target script's
+// font, put on converted text ("" leaves the fonts alone). The texts
+// themselves go through the job's Converter.
 struct ConversionState {
-  int type = 0;
-  int option = 0;
   Text font_name;
 };
 

@@ -1,28 +1,16 @@
 #include "office/word_route.h"
 
-#include <QLabel>
-#include <QProgressBar>
-
-#include "batch/dlgProgress.h"
+#include "batch/run_progress.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
-#include "office/convert_option.h"
 #include "office/office_apps.h"
 
 namespace vok {
 
 void WindowProgress::Progress(int value, const office::Text& label) {
-  window_.ProgressBar1->setValue(value);
-  window_.lblWSheet->setText(QString::fromStdU16String(label));
-  window_.Refresh();
-}
-
-WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R) {
-  const int direction =
-      bCode ? (bB52GB ? VOK_DIR_T2S : VOK_DIR_S2T) : (bB52GB ? VOK_DIR_T2T : VOK_DIR_S2S);
-  if (!bPhrase) return {direction, 0};
-  const bool column0_to_1 = bCode ? bB52GB : bL2R;
-  return {direction, column0_to_1 ? 1 : 256};
+  run_.ShowPercent(value);
+  run_.ShowPart(QString::fromStdU16String(label));
+  run_.Refresh();
 }
 
 std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::Text>& texts) {
@@ -46,20 +34,15 @@ std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::
   return out;
 }
 
-bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
-                         bool bB52GB, bool bL2R, office::ProgressSink* progress,
-                         OfficeSession& office) {
-  return ConvertOfficeDocument("ConvertDOC", input, output, bCode, bPhrase, bB52GB, bL2R, progress,
-                               office);
-}
-
 bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
-                           bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
-                           office::ProgressSink* progress, OfficeSession& office) {
-  SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R));
-  WordRouteConverter converter(WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
-  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), "",
-                                   CurrentConversionState()};
+                           const ConvertOptions& options, office::ProgressSink* progress,
+                           OfficeSession& office) {
+  SetConvertOption(ToFlag(options.bB52GB), ToFlag(options.bCode), ToFlag(options.bPhrase),
+                   ToFlag(options.bL2R));
+  WordRouteConverter converter(WordRouteModeOf(options));
+  const office::JobRequest request{
+      pass, input.toStdString(), output.toStdString(), "",
+      office::ConversionState{ConvertStateOf(options).fontName.toStdU16String()}};
   const office::JobResult result = office.RunJob(request, converter, progress);
   LogJobResult(result);
   return result.ok;
@@ -90,9 +73,8 @@ bool OfficeRoute::Exit(OfficeApp app) {
 }
 
 bool OfficeRoute::Convert(const std::string& pass, const QString& input, const QString& output,
-                          bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
-                          office::ProgressSink* progress) {
-  return ConvertOfficeDocument(pass, input, output, bCode, bPhrase, bB52GB, bL2R, progress);
+                          const ConvertOptions& options, office::ProgressSink* progress) {
+  return ConvertOfficeDocument(pass, input, output, options, progress);
 }
 
 namespace {

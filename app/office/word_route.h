@@ -7,36 +7,25 @@
 #include <QString>
 #include <string>
 
+#include "frame/convert_option.h"
 #include "office/office_session.h"
-
-class dlgProgress;
 
 namespace vok {
 
-// A pass's progress on a batch run's progress window: the bar and the sheet
-// or slide label.
+class RunProgress;
+
+// A pass's progress reported as the run's: the percentage and the sheet or slide.
 class WindowProgress final : public office::ProgressSink {
  public:
-  explicit WindowProgress(dlgProgress& window) : window_(window) {}
+  explicit WindowProgress(RunProgress& run) : run_(run) {}
   void Progress(int value, const office::Text& label) override;
 
  private:
-  dlgProgress& window_;
+  RunProgress& run_;
 };
 
-// The engine's direction (0 S->T, 1 T->S, 2 T->T, 3 S->S) and column pair
-// (high byte source column, low byte target column; 0 no user phrase tables)
-// for a window's four options. Direction: bCode and bB52GB 1, bCode alone 0,
-// bB52GB alone 2, neither 3. Pair: 0 without bPhrase; else for a script change
-// 1 when bB52GB (column 0 to 1) or 256 (column 1 to 0), for a same-script
-// conversion 1 when bL2R or 256.
-struct WordRouteMode {
-  int direction;
-  int pair;
-};
-WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R);
-
-// Converts each text through _VokConvertStringUUEx with one mode; "" for an
+// Converts each text through _VokConvertStringUUEx with one mode
+// (WordRouteModeOf, convert_option.h); "" for an
 // empty text and for a failed conversion (logged under "ConvertUString").
 class WordRouteConverter : public office::Converter {
  public:
@@ -47,21 +36,15 @@ class WordRouteConverter : public office::Converter {
   WordRouteMode mode_;
 };
 
-// Converts one Word document into the output path, stored in the format the
-// output's extension names. Sets the conversion state (SetConvertOption) for
-// the target font. Trace lines go to the run log and failures to the error
-// log; false when the document was not converted (nothing is then written).
-bool ConvertWordDocument(const QString& input, const QString& output, bool bCode, bool bPhrase,
-                         bool bB52GB, bool bL2R, office::ProgressSink* progress = nullptr,
-                         OfficeSession& office = OfficeSession::Program());
-
-// The same for any pass of the office ("ConvertDOC", "ConvertXLS",
-// "ConvertPPT"): the texts of every office route go through the engine with
-// the direction and column pair above. A pass the office does not know fails
-// the document with a record in the error log.
+// Converts one document through a pass of the office ("ConvertDOC",
+// "ConvertXLS", "ConvertPPT") into the output path, stored in the format the
+// output's extension names: the texts of every office route go through the
+// engine with the Word route's mode of the options. Sets the conversion state
+// (SetConvertOption), and hands the office the target font, all its passes read. Trace lines go to
+// the run log and failures to the error log; false when the document was not converted (nothing is
+// then written). A pass the office does not know fails the document with a record in the error log.
 bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
-                           bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
-                           office::ProgressSink* progress = nullptr,
+                           const ConvertOptions& options, office::ProgressSink* progress = nullptr,
                            OfficeSession& office = OfficeSession::Program());
 
 // The office as the batch runs reach it: the application a run starts and
@@ -79,8 +62,7 @@ class OfficeRoute {
   // ConvertOfficeDocument with the pass; false when the document was not
   // converted (the route logs why).
   virtual bool Convert(const std::string& pass, const QString& input, const QString& output,
-                       bool bCode, bool bPhrase, bool bB52GB, bool bL2R,
-                       office::ProgressSink* progress);
+                       const ConvertOptions& options, office::ProgressSink* progress);
 };
 
 // The installed route, or the program's.

@@ -16,8 +16,8 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
+#include "frame/picture_delegate.h"
 #include "frame/wait_cursor.h"
-#include "phrase/picture_delegate.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -564,4 +564,13 @@ void frmPhraseMgr::MakeLastTableProperNoun() {
   SetRowSelected(0);
   PopulatePhraseList();
   SelectBlock(lstPCT_, {0, 0});
+}
+
+void vok::AddPhraseManagerParts(ProgramParts& parts) {
+  parts.forms.insert(QStringLiteral("frmPhraseMgr"),
+                     [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
+  parts.PhraseTableList = [](const frmMain& main) -> const PictureRowModel* {
+    auto* manager = qobject_cast<frmPhraseMgr*>(main.LoadedForm(QStringLiteral("frmPhraseMgr")));
+    return manager ? &manager->tables() : nullptr;
+  };
 }

@@ -33,6 +33,7 @@
 #include <optional>
 
 #include "frame/child_window.h"
+#include "frame/program_parts.h"
 #include "phrase/item_list.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_commands.h"
@@ -162,5 +163,13 @@ class frmPhraseMgr final : public vok::ChildWindow {
   // A failed save is shown once, not after every command, until a save succeeds.
   bool saveFailureShown_ = false;
 };
+
+namespace vok {
+
+// The manager's parts of the program: its window, and its table list for the
+// batch windows' phrase check (ProgramParts::PhraseTableList).
+void AddPhraseManagerParts(ProgramParts& parts);
+
+}  // namespace vok
 
 #endif  // VOKAPP_PHRASE_FRMPHRASEMGR_H_

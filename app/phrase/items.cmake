@@ -1,7 +1,7 @@
 # Phrase items of the phrase-table manager: the display and write-back
 # conversions, the text import file, the copy buffer, the phrase editor, and
 # the new-table and merge dialogs.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_phrase PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dlgMergePCT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgNewPCT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgPhraseEdit.cpp

@@ -27,12 +27,9 @@
 #include <QPixmap>
 #include <QString>
 
+#include "frame/engine_binding.h"
 #include "frame/picture_row_model.h"
 #include "vokc.h"
-
-// The row word of the table list.
-inline constexpr int MASK_PCT_ENABLE = 0x01;
-inline constexpr int MASK_PCT_SELECT = 0x02;
 
 namespace vok {
 

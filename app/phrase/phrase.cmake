@@ -1,11 +1,10 @@
 # The phrase-table manager: its window, the table list over the shared table
 # arrays, the item list, and the command table.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_phrase PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmPhraseMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/item_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pct_list.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/phrase_commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/picture_delegate.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_commands.cpp)
 
 # The window against the real engine in a program folder of each test's own
 # (tests/engine_folder.h), the lists' row operations and the hand-over.

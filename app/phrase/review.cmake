@@ -1,6 +1,6 @@
 # The review dialogs of the phrase-table manager: search and replace across
 # the tables, and the ambiguity review, with their plain parts and commands.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_phrase PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dlgDetectPhrase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgPhraseDetectDir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgSearchPhrase.cpp

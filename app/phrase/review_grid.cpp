@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "frame/picture_delegate.h"
 #include "phrase/dlgPhraseEdit.h"
-#include "phrase/picture_delegate.h"
 
 namespace vok {
 

@@ -1,6 +1,6 @@
 # The main window's menus and window buttons, and the user guide, which is
 # copied into the program folder's "help" folder.
-target_sources(vokapp_lib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/main_menu.cpp)
+target_sources(vok_frame PRIVATE ${CMAKE_CURRENT_LIST_DIR}/main_menu.cpp)
 
 file(GLOB VOK_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/help/*)
 set(VOK_HELP_OUTPUTS)

@@ -7,8 +7,8 @@
 #include "batch/output_settings.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "program/program_parts.h"
 
 namespace vok::test {
 

@@ -105,8 +105,7 @@ bool ManagerFixture::Open() {
   giCurPCT = 0;
 
   ProgramParts parts;
-  parts.forms.insert(QStringLiteral("frmPhraseMgr"),
-                     [](frmMain& m) -> QWidget* { return new frmPhraseMgr(m); });
+  AddPhraseManagerParts(parts);
   main = std::make_unique<frmMain>(std::move(parts));
   main->show();
   mgr = qobject_cast<frmPhraseMgr*>(main->Child(QStringLiteral("frmPhraseMgr")));

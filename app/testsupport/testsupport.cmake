@@ -10,7 +10,9 @@ add_library(vokapp_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stored_presentation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_folder.cpp)
-target_link_libraries(vokapp_testsupport PUBLIC vokapp_lib Qt6::Test)
+target_link_libraries(vokapp_testsupport PUBLIC vok_program Qt6::Test)
+# The tests see the whole tree: the test support and each folder's tests/ headers.
+target_include_directories(vokapp_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(vokapp_testsupport PRIVATE VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}")
 # The precompiled header of the test programs (vok_app_test in app/CMakeLists.txt),
 # on a target of its own: GCC takes a precompiled header only where the macros
@@ -18,7 +20,8 @@ target_compile_definitions(vokapp_testsupport PRIVATE VOK_BUILT_PROGRAM_DIR="${V
 # one of its own.
 if(VOK_PCH)
   add_library(vok_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
-  target_link_libraries(vok_test_pch PRIVATE vokapp_lib Qt6::Test)
+  target_link_libraries(vok_test_pch PRIVATE vok_program Qt6::Test)
+  target_include_directories(vok_test_pch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_precompile_headers(vok_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
   target_precompile_headers(vokapp_testsupport REUSE_FROM vok_test_pch)
 endif()

@@ -1,6 +1,6 @@
 # The instant conversion window: its panes, the text
 # files, the engine conversions, the encoding questions and find and replace.
-target_sources(vokapp_lib PRIVATE
+target_sources(vok_textconv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/conv_pane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgDbOrUni.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgFileType.cpp

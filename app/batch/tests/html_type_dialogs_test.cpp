@@ -15,7 +15,7 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
-#include "frame/program_parts.h"
+#include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"

@@ -243,7 +243,7 @@ class ProjectFileTest : public QObject {
                  {folder.file("in/gone.doc"), "/out/gone.doc", MASK_DOCTYPE_DOC, {}},
                  {folder.file("in/failed.doc"), "/out/f.doc", MASK_DOCTYPE_DOC, {}}});
     list.SetStateText(2, ".");
-    const QList<ProjectFileRow> rows = vok::TakeProjectRows(list);
+    const QList<ProjectFileRow> rows = vok::PrjLstSave(list);
     QCOMPARE(list.Count(), 1);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0],
@@ -290,7 +290,7 @@ class ProjectFileTest : public QObject {
     if (change == "bad time") row.time = "4 March 2024";
     BatchListModel list;
     list.Append({{"/old/row", "/old/out", 0, {}}});
-    vok::ShowProjectRows(list, {row});
+    vok::PrjLstShow(list, {row});
     QCOMPARE(list.Count(), 1);
     QCOMPARE(list.Input(0), input);
     QCOMPARE(vok::IsDone(list.RowWord(0)), done);
@@ -306,8 +306,8 @@ class ProjectFileTest : public QObject {
     Touch(folder.file("a.txt"), "abc", saved);
     Touch(folder.file("b.txt"), "abc", saved);
     BatchListModel list;
-    vok::ShowProjectRows(list, {{folder.file("a.txt"), "3", "2024-03-04T05:06:07Z",
-                                 "MASK_DOCTYPE_TXT", folder.file("b.txt"), MASK_DOCTYPE_TXT}});
+    vok::PrjLstShow(list, {{folder.file("a.txt"), "3", "2024-03-04T05:06:07Z", "MASK_DOCTYPE_TXT",
+                            folder.file("b.txt"), MASK_DOCTYPE_TXT}});
     QCOMPARE(list.RowWord(0), MASK_DOCTYPE_TXT);
     QCOMPARE(list.StatePicture(0), 0);
   }
@@ -316,13 +316,13 @@ class ProjectFileTest : public QObject {
     BatchListModel list(BatchListModel::Kind::kFolders);
     const QList<vok::ProjectFolderRow> rows = {{"/a", "/b", MASK_ADD_TAG | MASK_DONE, true},
                                                {"/c", "/d", 0, false}};
-    vok::ShowProjectFolderRows(list, rows);
+    vok::PrjLstDirShow(list, rows);
     QCOMPARE(list.Count(), 2);
     QCOMPARE(list.RowWord(0), MASK_ADD_TAG | MASK_DONE);
     QCOMPARE(list.StatePicture(0), 0);
     QCOMPARE(list.TypePicture(0), int(vok::kBmpTypeTxt));
     QCOMPARE(list.TypePicture(1), 0);
-    QCOMPARE(vok::ProjectFolderRows(list).first(), rows.first());
+    QCOMPARE(vok::PrjLstDirSave(list).first(), rows.first());
   }
 
   // ---- the side file -------------------------------------------------------

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "batch/project_file.h"
-#include "batch/project_windows.h"
 #include "frame/engine_binding.h"
 #include "phrase/pct_list.h"
+#include "program/project_windows.h"
 #include "testsupport/manager_fixture.h"
 #include "testsupport/test_folder.h"
 

@@ -504,15 +504,15 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
     Program& program;
     QStringList calls;
     explicit Route(Program& p) : program(p) {}
-    bool Convert(const std::string& pass, const QString& in, const QString& out, bool bCode,
-                 bool bPhrase, bool bB52GB, bool bL2R, vok::office::ProgressSink*) override {
+    bool Convert(const std::string& pass, const QString& in, const QString& out,
+                 const vok::ConvertOptions& options, vok::office::ProgressSink*) override {
       calls << QStringLiteral("%1 %2>%3 %4%5%6%7")
                    .arg(QString::fromStdString(pass), QFileInfo(in).fileName(),
                         QFileInfo(out).fileName())
-                   .arg(bCode)
-                   .arg(bPhrase)
-                   .arg(bB52GB)
-                   .arg(bL2R);
+                   .arg(options.bCode)
+                   .arg(options.bPhrase)
+                   .arg(options.bB52GB)
+                   .arg(options.bL2R);
       BatchWindow& html = program.Window("frmHtmlConv");
       for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
       vok::DropPaths(html.list(), {program.Path("a.doc")});

@@ -54,8 +54,8 @@ class CalcPassTest : public ::testing::Test {
     book.sheets = std::move(sheets);
     book.properties = {{u"Title", u"简体标题"}};
     office_.Add("in.xls", book);
-    result_ = RunJob(office_, {"ConvertXLS", "in.xls", Path("out.xls"), "", {6, 0, font}},
-                     converter_, &progress_);
+    result_ = RunJob(office_, {"ConvertXLS", "in.xls", Path("out.xls"), "", {font}}, converter_,
+                     &progress_);
     return office_.Stored(Path("out.xls"));
   }
   bool Traced(const std::string& line) const {

@@ -8,32 +8,12 @@
 #include <filesystem>
 
 #include "office/fake_document.h"
+#include "testsupport/table_converter.h"
 
 namespace vok::office {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Simplified to Traditional for a few characters; a text holding "?" fails ("").
-class TableConverter : public Converter {
- public:
-  std::vector<Text> Convert(const std::vector<Text>& texts) override {
-    ++calls;
-    std::vector<Text> out;
-    for (Text t : texts) {
-      if (t.find(u'?') != Text::npos) t.clear();
-      for (char16_t& c : t) {
-        if (c == u'简') c = u'簡';
-        if (c == u'体') c = u'體';
-        if (c == u'页') c = u'頁';
-        if (c == u'图') c = u'圖';
-      }
-      out.push_back(t);
-    }
-    return out;
-  }
-  int calls = 0;
-};
 
 struct Recorder : ProgressSink {
   void Progress(int value, const Text& label) override {
@@ -78,7 +58,7 @@ class ImpressPassTest : public ::testing::Test {
 
   JobResult Run(const FakeDocumentData& data, const Text& font = u"細明體") {
     office_.Add("in.ppt", data);
-    return RunJob(office_, {"ConvertPPT", "in.ppt", Path("out.ppt"), "", {6, 0, font}}, converter_,
+    return RunJob(office_, {"ConvertPPT", "in.ppt", Path("out.ppt"), "", {font}}, converter_,
                   &progress_);
   }
   const FakeDocumentData& Out() const {
@@ -92,7 +72,7 @@ class ImpressPassTest : public ::testing::Test {
 
   fs::path dir_;
   FakeOffice office_;
-  TableConverter converter_;
+  TableConverter converter_{{u'图', u'圖'}};
   Recorder progress_;
 };
 
@@ -305,7 +285,7 @@ TEST_F(ImpressPassTest, DocumentsThatCannotBeConvertedOrStoredFailWithOneRecord)
        {&text, &unstorable, static_cast<FakeDocumentData*>(nullptr)}) {
     const JobResult r =
         doc ? Run(*doc)
-            : RunJob(office_, {"ConvertPPT", "missing.ppt", Path("out.ppt"), "", {6, 0, u"細明體"}},
+            : RunJob(office_, {"ConvertPPT", "missing.ppt", Path("out.ppt"), "", {u"細明體"}},
                      converter_, nullptr);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 1u);

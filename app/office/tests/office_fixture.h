@@ -16,37 +16,31 @@
 
 #include "office/office_session.h"
 #include "testsupport/stored_presentation.h"
+#include "testsupport/table_converter.h"
 
 namespace vok {
 
 using office::Text;
 
-// Simplified to Traditional for the characters of the sample documents.
-class TableConverter : public office::Converter {
- public:
-  std::vector<Text> Convert(const std::vector<Text>& texts) override {
-    ++calls;
-    std::vector<Text> out;
-    for (Text t : texts) {
-      for (char16_t& c : t) {
-        for (const auto& [from, to] : kPairs) {
-          if (c == from) c = to;
-        }
-      }
-      out.push_back(t);
-    }
-    if (delay.count() > 0) std::this_thread::sleep_for(delay);
-    return out;
-  }
-  int calls = 0;
-  std::chrono::milliseconds delay{0};
+using office::TableConverter;
 
- private:
-  static constexpr std::pair<char16_t, char16_t> kPairs[] = {
-      {u'简', u'簡'}, {u'体', u'體'}, {u'汉', u'漢'}, {u'页', u'頁'}, {u'题', u'題'},
-      {u'脚', u'腳'}, {u'注', u'註'}, {u'备', u'備'}, {u'表', u'錶'}, {u'链', u'鏈'},
-      {u'图', u'圖'}, {u'间', u'間'}, {u'后', u'後'}, {u'标', u'標'}, {u'总', u'總'},
-      {u'计', u'計'}, {u'钮', u'鈕'}};
+// Simplified to Traditional for the characters of the sample documents.
+class SampleConverter : public TableConverter {
+ public:
+  SampleConverter()
+      : TableConverter({{u'题', u'題'},
+                        {u'脚', u'腳'},
+                        {u'注', u'註'},
+                        {u'备', u'備'},
+                        {u'表', u'錶'},
+                        {u'链', u'鏈'},
+                        {u'图', u'圖'},
+                        {u'间', u'間'},
+                        {u'后', u'後'},
+                        {u'标', u'標'},
+                        {u'总', u'總'},
+                        {u'计', u'計'},
+                        {u'钮', u'鈕'}}) {}
 };
 
 inline QTemporaryDir* g_root = nullptr;
@@ -93,10 +87,10 @@ class OfficeTest : public ::testing::Test {
   }
   static office::JobRequest Request(const std::string& pass, const std::string& input,
                                     const std::string& output) {
-    return {pass, input, output, "", {6, 0, u"細明體"}};
+    return {pass, input, output, "", {u"細明體"}};
   }
   QTemporaryDir dir_;
-  TableConverter converter_;
+  SampleConverter converter_;
 };
 
 inline std::string Sample(const char* name) { return std::string(VOK_OFFICE_SAMPLES "/") + name; }

@@ -33,10 +33,9 @@ class FixtureRoute : public OfficeRoute {
     g_office->CloseDocuments();
     return true;
   }
-  bool Convert(const std::string& pass, const QString& input, const QString& output, bool bCode,
-               bool bPhrase, bool bB52GB, bool bL2R, office::ProgressSink* progress) override {
-    return ConvertOfficeDocument(pass, input, output, bCode, bPhrase, bB52GB, bL2R, progress,
-                                 *g_office);
+  bool Convert(const std::string& pass, const QString& input, const QString& output,
+               const ConvertOptions& options, office::ProgressSink* progress) override {
+    return ConvertOfficeDocument(pass, input, output, options, progress, *g_office);
   }
 };
 

@@ -59,16 +59,16 @@ class FakeRoute : public vok::OfficeRoute {
     journal << "Exit " + Name(app);
     return true;
   }
-  bool Convert(const std::string& pass, const QString& input, const QString& output, bool bCode,
-               bool bPhrase, bool bB52GB, bool bL2R, vok::office::ProgressSink* progress) override {
+  bool Convert(const std::string& pass, const QString& input, const QString& output,
+               const vok::ConvertOptions& options, vok::office::ProgressSink* progress) override {
     journal << QStringLiteral("%1 %2 %3%4%5%6")
                    .arg(QString::fromStdString(pass), QFileInfo(input).fileName())
-                   .arg(bCode)
-                   .arg(bPhrase)
-                   .arg(bB52GB)
-                   .arg(bL2R);
+                   .arg(options.bCode)
+                   .arg(options.bPhrase)
+                   .arg(options.bB52GB)
+                   .arg(options.bL2R);
     mainEnabled << frmMain::Instance()->isEnabled();
-    vok::WordRouteConverter converter(vok::WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
+    vok::WordRouteConverter converter(vok::WordRouteModeOf(options));
     // A pass the office does not have yet converts every text of the document.
     const std::string used = vok::office::FindPass(pass) ? pass : "ConvertTexts";
     const vok::office::JobResult result = vok::office::RunJob(

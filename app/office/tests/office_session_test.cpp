@@ -97,10 +97,10 @@ TEST_F(OfficeSessionTest, ProgressComesBackOnTheCallingThread) {
     std::thread::id caller = std::this_thread::get_id();
     bool same_thread = true;
   } sink;
-  struct ThreadConverter : TableConverter {
+  struct ThreadConverter : SampleConverter {
     std::vector<Text> Convert(const std::vector<Text>& texts) override {
       same_thread = same_thread && std::this_thread::get_id() == caller;
-      return TableConverter::Convert(texts);
+      return SampleConverter::Convert(texts);
     }
     std::thread::id caller = std::this_thread::get_id();
     bool same_thread = true;
@@ -128,10 +128,10 @@ TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
 
 TEST_F(OfficeSessionTest, NoLockFileBesideTheInputWhileItIsOpen) {
   // The converter looks at the input's folder while the office holds it open.
-  struct FolderWatch : TableConverter {
+  struct FolderWatch : SampleConverter {
     std::vector<Text> Convert(const std::vector<Text>& texts) override {
       seen += QDir(folder).entryList(QDir::Files | QDir::Hidden);
-      return TableConverter::Convert(texts);
+      return SampleConverter::Convert(texts);
     }
     QString folder;
     QStringList seen;

@@ -23,7 +23,7 @@ class PassTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   JobResult Run(const std::string& pass, const std::string& input, const std::string& output) {
-    JobRequest request{pass, input, output, "", {6, 0, u"細明體"}};
+    JobRequest request{pass, input, output, "", {u"細明體"}};
     return RunJob(office_, request, converter_, nullptr);
   }
   std::vector<std::string> FolderEntries() const {

@@ -34,6 +34,7 @@
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
+#include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"

@@ -2,7 +2,7 @@
 // program: every window's boxes and rows, the output settings, the HTML
 // extensions, the folder list, the database side file; refused files change
 // nothing, and a failed save leaves the old file whole.
-#include "batch/project_windows.h"
+#include "program/project_windows.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -29,8 +29,8 @@
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"

@@ -1,8 +1,9 @@
 // Draws a list's status pictures (the model's DecorationRole) centred in
-// their cells; every other cell as the style draws it. The phrase manager's
-// lists and the review dialogs' result lists share it.
-#ifndef VOKAPP_PHRASE_PICTURE_DELEGATE_H_
-#define VOKAPP_PHRASE_PICTURE_DELEGATE_H_
+// their cells; every other cell as the style draws it. The batch lists, the
+// schedule list, the phrase manager's lists and the review dialogs' result
+// lists share it.
+#ifndef VOKAPP_FRAME_PICTURE_DELEGATE_H_
+#define VOKAPP_FRAME_PICTURE_DELEGATE_H_
 
 #include <QStyledItemDelegate>
 
@@ -19,4 +20,4 @@ class CentredPictureDelegate final : public QStyledItemDelegate {
 
 }  // namespace vok
 
-#endif  // VOKAPP_PHRASE_PICTURE_DELEGATE_H_
+#endif  // VOKAPP_FRAME_PICTURE_DELEGATE_H_

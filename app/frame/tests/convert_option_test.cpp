@@ -1,5 +1,5 @@
 // The conversion state that SetConvertOption derives from a window's options.
-#include "office/convert_option.h"
+#include "frame/convert_option.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,7 +9,6 @@
 #include <QTime>
 
 #include "frame/logs.h"
-#include "office/word_route.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/test_folder.h"
 
@@ -87,7 +86,7 @@ class ConvertOptionTest : public QObject {
         {false, false, false, true, 3, 0}, {false, false, false, false, 3, 0},
     };
     for (const auto& r : rows) {
-      const vok::WordRouteMode mode = vok::WordRouteModeOf(r.code, r.b52gb, r.phrase, r.l2r);
+      const vok::WordRouteMode mode = vok::WordRouteModeOf({r.b52gb, r.code, r.phrase, r.l2r});
       const QByteArray row = QStringLiteral("code %1 b52gb %2 phrase %3 l2r %4")
                                  .arg(r.code)
                                  .arg(r.b52gb)

@@ -1,4 +1,4 @@
-#include "batch/project_windows.h"
+#include "program/project_windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,14 +91,14 @@ void GatherWindows(frmMain& main, Project& project) {
     if (!*kListWindows[w].loaded || !window) continue;
     ProjectWindow& saved = project.windows[w];
     saved.loaded = true;
-    saved.rows = TakeProjectRows(window->list().rows());
+    saved.rows = PrjLstSave(window->list().rows());
     for (const QComboBox* box : BoxesOf(*window)) saved.boxes << PositionOf(box);
   }
   auto* folders = Loaded<frmPathConv>(main, kPathWindow);
   if (gbPathConvLoaded && folders) {
     project.folders = {true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
                        folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
-                       ProjectFolderRows(folders->list().rows())};
+                       PrjLstDirSave(folders->list().rows())};
   }
 }
 
@@ -112,10 +112,14 @@ void GatherTables(frmMain& main, Project& project) {
   }
 }
 
-SideFile GatherSideFile(frmDBConv& db, const QString& projectPath) {
+// Writes the database window's side file of the project (deleting nothing
+// until the new file is whole); throws when it cannot.
+void PrjLstDBSave(frmDBConv& db, const QString& sidePath, const QString& projectPath) {
   SideFile side = db.SideFileState();
   side.projectFile = projectPath;
-  return side;
+  QString reason;
+  if (!WriteSideFile(sidePath, side, &reason))
+    Fail(kPathFileAccess, sidePath + QStringLiteral(": ") + reason);
 }
 
 void WriteWhole(const QString& path, const QByteArray& bytes) {
@@ -179,10 +183,11 @@ void ShowFolders(frmMain& main, const Project& project) {
     SetPosition(folders->cbPhraseConv, saved.phrase);
     if (folders->chkConvMSOFiles) folders->chkConvMSOFiles->setChecked(saved.office != 0);
   }
-  ShowProjectFolderRows(folders->list().rows(), saved.rows);
+  PrjLstDirShow(folders->list().rows(), saved.rows);
 }
 
-void ShowSideFile(frmDBConv& db, const SideFile& side) { db.RestoreSideFile(side); }
+// Shows a side file, read whole beforehand (ReadSideFiles), in the database window.
+void PrjLstDBShow(frmDBConv& db, const SideFile& side) { db.RestoreSideFile(side); }
 
 void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
   auto* db = named ? Load<frmDBConv>(main, kDBWindow) : Loaded<frmDBConv>(main, kDBWindow);
@@ -191,7 +196,7 @@ void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
     if (!named) db->list().rows().Clear();
     return;
   }
-  for (const SideFile& side : sides) ShowSideFile(*db, side);
+  for (const SideFile& side : sides) PrjLstDBShow(*db, side);
 }
 
 void ShowTables(frmMain& main, const Project& project) {
@@ -216,7 +221,7 @@ void ShowLists(frmMain& main, const Project& project) {
     const bool alwaysLoaded = w != kProjectSpec;
     auto* window = saved.loaded || alwaysLoaded ? Load<BatchWindow>(main, kListWindows[w].name)
                                                 : Loaded<BatchWindow>(main, kListWindows[w].name);
-    if (window) ShowProjectRows(window->list().rows(), saved.rows);
+    if (window) PrjLstShow(window->list().rows(), saved.rows);
   }
 }
 
@@ -240,9 +245,7 @@ bool PrjFileSave(const QString& path) {
     auto* db = Loaded<frmDBConv>(*main, kDBWindow);
     if (gbDBConvLoaded && db) {
       const QString sidePath = SideFilePath(path);
-      QString reason;
-      if (!WriteSideFile(sidePath, GatherSideFile(*db, path), &reason))
-        Fail(kPathFileAccess, sidePath + QStringLiteral(": ") + reason);
+      PrjLstDBSave(*db, sidePath, path);
       project.sideFiles << sidePath;
     }
     QString reason;

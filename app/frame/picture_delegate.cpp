@@ -1,4 +1,4 @@
-#include "phrase/picture_delegate.h"
+#include "frame/picture_delegate.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -3,8 +3,8 @@
 
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
-#include "frame/program_parts.h"
 #include "frame/startup.h"
+#include "program/program_parts.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,10 +1,9 @@
-#include "frame/program_parts.h"
+#include "program/program_parts.h"
 
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
-#include "batch/project_windows.h"
 #include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_runs.h"
@@ -13,6 +12,7 @@
 #include "office/office_runs.h"
 #include "office/office_windows.h"
 #include "phrase/frmPhraseMgr.h"
+#include "program/project_windows.h"
 #include "textconv/frmOnlineConv.h"
 
 namespace vok {
@@ -20,8 +20,7 @@ namespace vok {
 void RegisterProgramParts(ProgramParts& parts) {
   parts.forms.insert(QStringLiteral("frmOnlineConv"),
                      [](frmMain& main) -> QWidget* { return new frmOnlineConv(main); });
-  parts.forms.insert(QStringLiteral("frmPhraseMgr"),
-                     [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
+  AddPhraseManagerParts(parts);
   parts.forms.insert(QStringLiteral("frmSchedule"),
                      [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
   parts.forms.insert(QStringLiteral("frmOutputSetting"),

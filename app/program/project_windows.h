@@ -19,8 +19,8 @@
 // - a side file that cannot be read leaves the database window as it was; its
 //   connection is opened again, and kept even when it does not open, so that
 //   the next save keeps it.
-#ifndef VOKAPP_BATCH_PROJECT_WINDOWS_H_
-#define VOKAPP_BATCH_PROJECT_WINDOWS_H_
+#ifndef VOKAPP_PROGRAM_PROJECT_WINDOWS_H_
+#define VOKAPP_PROGRAM_PROJECT_WINDOWS_H_
 
 #include <QString>
 
@@ -28,4 +28,4 @@
 bool PrjFileSave(const QString& path);
 void PrjFileShow(const QString& path);
 
-#endif  // VOKAPP_BATCH_PROJECT_WINDOWS_H_
+#endif  // VOKAPP_PROGRAM_PROJECT_WINDOWS_H_
