@@ -85,7 +85,7 @@ void frmDBConv::BuildBoxes() {
           [this] { ShowStatus(cboDBType->currentText()); });
 }
 
-bool frmDBConv::FileSource() const {
+bool frmDBConv::fileSource() const {
   return cboDBType->currentText() == vok::ResString(vok::kAccessConvTitle);
 }
 
@@ -127,7 +127,7 @@ void frmDBConv::MenuProc(const QString& name) {
 // --- Opening a source -------------------------------------------------------
 
 void frmDBConv::OpenFiles() {
-  if (!FileSource()) {
+  if (!fileSource()) {
     openServer();
     return;
   }
@@ -142,7 +142,7 @@ void frmDBConv::AddDropped(const QStringList& paths) {
     Message(QStringLiteral("只能选择一个数据库文件作转换"));
     return;
   }
-  if (!FileSource()) {
+  if (!fileSource()) {
     Message(QStringLiteral("不是数据库文件转换选项"));
     return;
   }
@@ -236,7 +236,7 @@ int frmDBConv::ordinal(int row) const {
 }
 
 bool frmDBConv::namesSourceTable(const QString& table) const {
-  if (FileSource() || mvOutDB != mvDB) return false;
+  if (fileSource() || mvOutDB != mvDB) return false;
   for (const vok::TableName& source : mcollTbl)
     if (source.table == table && source.database == mvOutDB) return true;
   return false;
@@ -283,7 +283,7 @@ void frmDBConv::ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB) {
 }
 
 void frmDBConv::chooseOutput() {
-  if (FileSource()) {
+  if (fileSource()) {
     const vok::FileAnswer answer =
         vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kSave));
     if (answer.ok()) {
@@ -317,7 +317,7 @@ void frmDBConv::showTable(bool output) {
   }
   vok::DbConnectionPtr out;
   bool opened = false;
-  if (FileSource()) {
+  if (fileSource()) {
     vok::Failure failure;
     opened = ConnectMDB(mvOutDB, out, &failure);
     if (!opened) vok::ShowDbFailure(vok::kDbOpenFailed, failure);
@@ -333,7 +333,7 @@ void frmDBConv::showTable(bool output) {
 
 vok::RunOutcome frmDBConv::runTables() {
   vok::BatchTableRunList rows(list());
-  if (FileSource()) {
+  if (fileSource()) {
     // The output file is made anew: it must never be the input file.
     if (!mvDB.isEmpty() && vok::IsSameFile(mvOutDB, mvDB)) {
       Message(vok::ResString(vok::kOutputIsInput));

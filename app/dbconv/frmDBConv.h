@@ -32,7 +32,7 @@ class frmDBConv final : public vok::BatchWindow {
   void EnableMenu() override;
 
   // True when cboDBType names a database file (string 6101).
-  bool FileSource() const;
+  bool fileSource() const;
 
   // Rewrites every row's output cell for the output database pvOutDB; the
   // names and mvOutDB stay.

@@ -138,13 +138,13 @@ void frmSelectADODB::Form_Load() {
     cboServer_->setEditText({});
     const QStringList lines = file_.lines();
     std::optional<vok::SavedConnection> first;
-    if (!lines.isEmpty()) first = vok::ConnParamFile::Parse(lines.first());
+    if (!lines.isEmpty()) first = vok::ConnParamFile::parse(lines.first());
     if (!first) return;
     // The first line's server leads the drop-down list and stays shown with its
     // own database, login name and password.
     QStringList servers{(*first)[0]};
     for (qsizetype i = 1; i < lines.size(); ++i) {
-      const auto saved = vok::ConnParamFile::Parse(lines[i]);
+      const auto saved = vok::ConnParamFile::parse(lines[i]);
       if (saved && !servers.contains((*saved)[0])) servers << (*saved)[0];
     }
     cboServer_->addItems(servers);

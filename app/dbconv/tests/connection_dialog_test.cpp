@@ -120,7 +120,7 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(!bytes.contains("Secret"));
     QCOMPARE(ModeOf(file.path()), 0600);
     QVERIFY(!QFile::exists(file.rewritePath()));
-    QCOMPARE(vok::ConnParamFile::Parse(lines[0])->at(3), QString("Secret-1"));
+    QCOMPARE(vok::ConnParamFile::parse(lines[0])->at(3), QString("Secret-1"));
 
     file.remove({"db2", "hr", "u", "Secret-2"});
     file.remove({"nowhere", "", "", ""});
@@ -142,9 +142,9 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(vok::WriteBytes(file.path(), "old,db,sa,ClearPw\r\nbad,line,with,a,comma\r\nx,y,z," +
                                              foreign.toUtf8() + "\r\n"));
     bool unopenable = false;
-    QCOMPARE(vok::ConnParamFile::Parse("old,db,sa,ClearPw")->at(3), QString("ClearPw"));
-    QVERIFY(!vok::ConnParamFile::Parse("bad,line,with,a,comma"));
-    QCOMPARE(vok::ConnParamFile::Parse("x,y,z," + foreign, &unopenable)->at(3), QString());
+    QCOMPARE(vok::ConnParamFile::parse("old,db,sa,ClearPw")->at(3), QString("ClearPw"));
+    QVERIFY(!vok::ConnParamFile::parse("bad,line,with,a,comma"));
+    QCOMPARE(vok::ConnParamFile::parse("x,y,z," + foreign, &unopenable)->at(3), QString());
     QVERIFY(unopenable);
 
     file.save({"", "", "", ""});
@@ -152,7 +152,7 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[0].startsWith(",,,vk1:"));
     QVERIFY(lines[1].startsWith("old,db,sa,vk1:"));  // protected now
-    QCOMPARE(vok::ConnParamFile::Parse(lines[1])->at(3), QString("ClearPw"));
+    QCOMPARE(vok::ConnParamFile::parse(lines[1])->at(3), QString("ClearPw"));
     QCOMPARE(lines[2], QString("bad,line,with,a,comma"));
     QCOMPARE(lines[3], "x,y,z," + foreign);  // unchanged, never protected twice
     // Removing the unopenable line's fields with an empty password keeps it.
