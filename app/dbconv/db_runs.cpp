@@ -110,6 +110,9 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("SQLConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    lstTables.unloadProgress();
     EndMessage(vok::kMssqlConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteSQLConv");
@@ -151,6 +154,9 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("MDBConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    lstTables.unloadProgress();
     EndMessage(vok::kMdbConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteMDBConv");
