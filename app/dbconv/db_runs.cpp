@@ -53,8 +53,13 @@ class RunEnd {
  public:
   explicit RunEnd(vok::TableRunList& rows) : rows_(rows) {}
   ~RunEnd() {
-    rows_.unloadProgress();
+    if (!unloaded_) rows_.unloadProgress();
     if (redrawOff_) rows_.setRedraw(true);
+  }
+  // Ends the run's progress before its closing message.
+  void unloadProgress() {
+    rows_.unloadProgress();
+    unloaded_ = true;
   }
   void redrawOff() {
     rows_.setRedraw(false);
@@ -68,6 +73,7 @@ class RunEnd {
  private:
   vok::TableRunList& rows_;
   bool redrawOff_ = false;
+  bool unloaded_ = false;
 };
 
 void EndMessage(vok::StringId runString) {
@@ -112,7 +118,7 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     Trace("SQLConv Done.");
     // The run is over before its message shows: a scheduled project may run
     // while the message waits for the user.
-    lstTables.unloadProgress();
+    end.unloadProgress();
     EndMessage(vok::kMssqlConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteSQLConv");
@@ -156,7 +162,7 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     Trace("MDBConv Done.");
     // The run is over before its message shows: a scheduled project may run
     // while the message waits for the user.
-    lstTables.unloadProgress();
+    end.unloadProgress();
     EndMessage(vok::kMdbConvTitle);
   } catch (...) {
     LogError("Utility_ExecuteMDBConv");
