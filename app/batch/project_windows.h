@@ -26,6 +26,9 @@
 
 // False when the project (or its side file) was not written.
 bool PrjFileSave(const QString& path);
-void PrjFileShow(const QString& path);
+// True when the project was read and applied, its warnings (a missing phrase
+// table, a side file that cannot be read) notwithstanding; false, with the
+// reason, when the file was refused or could not be read, and nothing changed.
+bool PrjFileShow(const QString& path, QString* refusal = nullptr);
 
 #endif  // VOKAPP_BATCH_PROJECT_WINDOWS_H_

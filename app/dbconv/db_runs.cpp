@@ -53,8 +53,13 @@ class RunEnd {
  public:
   explicit RunEnd(vok::TableRunList& rows) : rows_(rows) {}
   ~RunEnd() {
-    rows_.unloadProgress();
+    if (!unloaded_) rows_.unloadProgress();
     if (redrawOff_) rows_.setRedraw(true);
+  }
+  // Ends the run's progress before its closing message.
+  void unloadProgress() {
+    rows_.unloadProgress();
+    unloaded_ = true;
   }
   void redrawOff() {
     rows_.setRedraw(false);
@@ -68,6 +73,7 @@ class RunEnd {
  private:
   vok::TableRunList& rows_;
   bool redrawOff_ = false;
+  bool unloaded_ = false;
 };
 
 // The tables of a run that failed, each with its reason, for the end message.
@@ -150,6 +156,9 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("SQLConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
     EndMessage(vok::kMssqlConvTitle, failed);
   } catch (...) {
     RunFailed("Utility_ExecuteSQLConv");
@@ -195,6 +204,9 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("MDBConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
     EndMessage(vok::kMdbConvTitle, failed);
   } catch (...) {
     RunFailed("Utility_ExecuteMDBConv");

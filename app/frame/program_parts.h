@@ -32,10 +32,12 @@ struct ProgramParts {
   std::function<void()> InitUtility;
 
   // The project files. PrjFileSave returns false when the file was not
-  // written; ClearProjectLists empties the word-processor, spreadsheet,
-  // presentation and HTML lists for a new project.
+  // written; PrjFileShow returns false, with the reason, when the file was
+  // refused whole or could not be read (and nothing changed);
+  // ClearProjectLists empties the word-processor, spreadsheet, presentation
+  // and HTML lists for a new project.
   std::function<bool(const QString& path)> PrjFileSave;
-  std::function<void(const QString& path)> PrjFileShow;
+  std::function<bool(const QString& path, QString* refusal)> PrjFileShow;
   std::function<void()> ClearProjectLists;
 };
 
