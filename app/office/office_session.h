@@ -24,8 +24,8 @@ namespace vok {
 struct OfficeSessionSetup {
   QString profile;    // the office's user profile folder, private to this session
   QString component;  // the component library (libvokoffice.so)
-  int start_timeout_ms = 60000;
-  int job_timeout_ms = 600000;  // the watchdog's limit for one document
+  int startTimeoutMs = 60000;
+  int jobTimeoutMs = 600000;  // the watchdog's limit for one document
 };
 
 class OfficeSession {

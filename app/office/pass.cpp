@@ -38,7 +38,7 @@ void ConvertBody(TextBody& body, PassContext& context) {
     }
   }
   if (changed) body.SetRuns(runs);
-  if (!context.state().font_name.empty()) body.SetFont(context.state().font_name);
+  if (!context.state().fontName.empty()) body.SetFont(context.state().fontName);
 }
 
 namespace {
@@ -132,7 +132,7 @@ JobResult RunJob(Office& office, const JobRequest& request, Converter& converter
                  ProgressSink* progress, FailureDescriber describe) {
   JobResult result;
   PassContext context(request, converter, progress, result);
-  context.set_describer(describe);
+  context.setDescriber(describe);
   const PassFunction pass = FindPass(request.pass);
   if (!pass) {
     context.LogError(request.pass, 5, FromUtf8("no such pass"));

@@ -21,7 +21,7 @@ namespace vok::office {
 struct ConversionState {
   int type = 0;
   int option = 0;
-  Text font_name;
+  Text fontName;
 };
 
 // Converts texts: one result per text, "" for an empty text and for a failed one.
@@ -84,7 +84,7 @@ class PassContext {
   }
   // Inside a catch block: records the failure being handled under the procedure.
   void LogFailure(const std::string& procedure);
-  void set_describer(FailureDescriber describe) { describe_ = describe; }
+  void setDescriber(FailureDescriber describe) { describe_ = describe; }
 
  private:
   const JobRequest& request_;

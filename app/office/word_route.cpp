@@ -21,8 +21,8 @@ WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R) 
   const int direction =
       bCode ? (bB52GB ? VOK_DIR_T2S : VOK_DIR_S2T) : (bB52GB ? VOK_DIR_T2T : VOK_DIR_S2S);
   if (!bPhrase) return {direction, 0};
-  const bool column0_to_1 = bCode ? bB52GB : bL2R;
-  return {direction, column0_to_1 ? 1 : 256};
+  const bool column0To1 = bCode ? bB52GB : bL2R;
+  return {direction, column0To1 ? 1 : 256};
 }
 
 std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::Text>& texts) {

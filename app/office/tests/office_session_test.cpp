@@ -91,26 +91,26 @@ TEST_F(OfficeSessionTest, ProgressComesBackOnTheCallingThread) {
   struct Sink : office::ProgressSink {
     void Progress(int value, const Text&) override {
       values.push_back(value);
-      same_thread = same_thread && std::this_thread::get_id() == caller;
+      sameThread = sameThread && std::this_thread::get_id() == caller;
     }
     std::vector<int> values;
     std::thread::id caller = std::this_thread::get_id();
-    bool same_thread = true;
+    bool sameThread = true;
   } sink;
   struct ThreadConverter : TableConverter {
     std::vector<Text> Convert(const std::vector<Text>& texts) override {
-      same_thread = same_thread && std::this_thread::get_id() == caller;
+      sameThread = sameThread && std::this_thread::get_id() == caller;
       return TableConverter::Convert(texts);
     }
     std::thread::id caller = std::this_thread::get_id();
-    bool same_thread = true;
+    bool sameThread = true;
   } converter;
   const office::JobResult r = g_office->RunJob(
       Request("ConvertTexts", Sample("sample.fodt"), Out("t.docx")), converter, &sink);
   ASSERT_TRUE(r.ok);
   EXPECT_GT(converter.calls, 0);
-  EXPECT_TRUE(converter.same_thread);
-  EXPECT_TRUE(sink.same_thread);
+  EXPECT_TRUE(converter.sameThread);
+  EXPECT_TRUE(sink.sameThread);
 }
 
 TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
@@ -166,7 +166,7 @@ TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
 TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
   QTemporaryDir profile;
   OfficeSessionSetup setup = SetupIn(profile.filePath("p"));
-  setup.job_timeout_ms = 1500;
+  setup.jobTimeoutMs = 1500;
   OfficeSession session(setup);
   converter_.delay = std::chrono::milliseconds(3000);
   const office::JobResult r =
