@@ -1,5 +1,6 @@
 #include "office/fake_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,6 +48,7 @@ class FakeBody : public TextBody {
     text_->font = name;
     state_->Record("SetFont " + ToUtf8(name));
   }
+  std::vector<size_t> Stretches() override { return text_->stretches; }
 
  private:
   StatePtr state_;
@@ -249,6 +251,11 @@ class FakePageView : public Page {
     if (notes_ || !page_->hasNotes) return nullptr;
     return std::make_unique<FakePageView>(state_, page_, true);
   }
+  std::unique_ptr<TextBody> HeaderFooter() override {
+    state_->Check();
+    if (notes_ || !page_->headerFooter) return nullptr;
+    return std::make_unique<FakeBody>(state_, &*page_->headerFooter);
+  }
 
  private:
   StatePtr state_;
@@ -275,6 +282,15 @@ class FakeDocument : public Document {
   DocumentKind Kind() override {
     state_->Check();
     return data().kind;
+  }
+  std::vector<Text> PropertyNames() override {
+    state_->Check();
+    std::vector<Text> names(std::begin(kTextPropertyNames), std::end(kTextPropertyNames));
+    for (const auto& [name, value] : data().properties) {
+      if (name != u"ModifiedBy" && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    }
+    return names;
   }
   Text Property(const Text& name) override {
     state_->Check();

@@ -17,7 +17,8 @@ namespace vok::office {
 
 struct FakeText {
   std::vector<Text> runs;
-  Text font;  // the East Asian font last set, "" when none
+  Text font;                           // the East Asian font last set, "" when none
+  std::vector<size_t> stretches = {};  // TextBody::Stretches
 };
 
 struct FakeChart {
@@ -55,6 +56,7 @@ struct FakePage {
   std::vector<FakeShape> shapes;
   std::vector<FakeShape> notes;  // the notes page's shapes
   bool hasNotes = false;
+  std::optional<FakeText> headerFooter = {};  // the header, footer and date texts
 };
 
 struct FakeStory {
@@ -64,7 +66,7 @@ struct FakeStory {
 
 struct FakeDocumentData {
   DocumentKind kind = DocumentKind::kText;
-  std::map<Text, Text> properties;
+  std::map<Text, Text> properties;  // the built-in ones and user-defined texts
   std::vector<FakeStory> stories;
   std::vector<FakeSheet> sheets;
   std::vector<FakePage> masters;

@@ -189,6 +189,11 @@ void TransPPTShapes(Page& page, PassContext& context) {
       context.LogFailure(kMasterProcedure);
     }
   }
+  try {
+    if (auto footer = page.HeaderFooter()) texts.AddBodyText(std::move(footer), false);
+  } catch (...) {
+    context.LogFailure(kMasterProcedure);
+  }
   if (texts.Convert(kMasterProcedure)) texts.Apply(kMasterProcedure, false);
 }
 
@@ -199,8 +204,10 @@ Text TransPPTSlide(Page& slide, const Text& name, PassContext& context) {
   const size_t nameIndex = texts.AddText(name);
   try {
     for (const auto& shape : slide.Shapes()) AddShape(*shape, texts);
+    if (auto footer = slide.HeaderFooter()) texts.AddBodyText(std::move(footer), false);
     if (auto notes = slide.Notes()) {
       for (const auto& shape : notes->Shapes()) texts.AddShapeText(*shape, false);
+      if (auto footer = notes->HeaderFooter()) texts.AddBodyText(std::move(footer), false);
     }
   } catch (...) {
     context.LogFailure(kSlideProcedure);
@@ -269,9 +276,15 @@ void ConvertSlides(Document& document, PassContext& context) {
 
 // The text properties, in one call.
 void ConvertTextProperties(Document& document, PassContext& context) {
-  std::vector<const char16_t*> names;
+  std::vector<Text> names;
   std::vector<Text> values;
-  for (const char16_t* name : kTextPropertyNames) {
+  std::vector<Text> all;
+  try {
+    all = document.PropertyNames();
+  } catch (...) {
+    context.LogFailure(kPresentationProcedure);
+  }
+  for (const Text& name : all) {
     try {
       Text value = document.Property(name);
       if (value.empty()) continue;
@@ -304,7 +317,7 @@ void ConvertTextProperties(Document& document, PassContext& context) {
 bool ConvertPPT(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
   if (document.Kind() != DocumentKind::kPresentation)
-    throw OfficeError("not a presentation: " + context.request().input);
+    throw OfficeError("cannot open " + context.request().input + ": not a presentation");
   context.Trace(u"Presentation Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   context.Progress(10, {});

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -32,6 +33,7 @@
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -129,6 +131,17 @@ void RemoveStoreLeftovers(const std::string& output) {
   const QStringList leftovers =
       folder.entryList({"." + target.fileName() + ".*.vok"}, QDir::Files | QDir::Hidden);
   for (const QString& name : leftovers) folder.remove(name);
+}
+
+// Why the output's folder takes no new file; "" when it does. Tried with a
+// file of its own, which also finds a read-only file system and, for root, an
+// immutable folder.
+QString UnwritableFolder(const std::string& output) {
+  const QFileInfo target(QString::fromStdString(output));
+  const QString folder = target.absolutePath();
+  QTemporaryFile probe(folder + "/." + target.fileName() + ".XXXXXX.vok");
+  if (probe.open()) return {};
+  return QStringLiteral("cannot write into %1: %2").arg(folder, probe.errorString());
 }
 
 // The program's hold on its profile slot while it runs.
@@ -371,6 +384,13 @@ void OfficeSession::Stop() { impl_->Stop(); }
 
 void OfficeSession::SetJobTimeout(int ms) { impl_->setup.jobTimeoutMs = ms; }
 
+int OfficeSession::JobLimitMs(const std::string& input) const {
+  const qint64 bytes = QFileInfo(QString::fromStdString(input)).size();
+  const qint64 limit =
+      impl_->setup.jobTimeoutMs + bytes * impl_->setup.jobMsPerMegabyte / (1 << 20);
+  return static_cast<int>(std::min<qint64>(limit, std::numeric_limits<int>::max()));
+}
+
 qint64 OfficeSession::ProcessId() const { return impl_->pid; }
 
 QString OfficeSession::ProductName() {
@@ -415,6 +435,9 @@ void OfficeSession::CloseDocuments() {
 office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
                                         office::Converter& converter,
                                         office::ProgressSink* progress) {
+  if (const QString why = UnwritableFolder(request.output); !why.isEmpty())
+    return FailedJob(request, why);
+  const int limitMs = JobLimitMs(request.input);
   QString why;
   if (!impl_->Start(&why)) return FailedJob(request, "the office cannot start: " + why);
   Reference<css::task::XJob> job;
@@ -441,8 +464,7 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   const pid_t group = impl_->pid;
   std::thread watchdog([&] {
     std::unique_lock lock(mutex);
-    if (!finished.wait_for(lock, std::chrono::milliseconds(impl_->setup.jobTimeoutMs),
-                           [&] { return done; })) {
+    if (!finished.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return done; })) {
       timedOut = true;
       ::kill(-group, SIGKILL);
     }
@@ -466,7 +488,7 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   if (timedOut) {
     result =
         FailedJob(request, QStringLiteral("the office did not finish within %1 s and was stopped")
-                               .arg(impl_->setup.jobTimeoutMs / 1000));
+                               .arg(limitMs / 1000));
   }
   if (timedOut || officeFailed) {
     impl_->KillGroup();

@@ -6,6 +6,7 @@
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XChartDataArray.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/chart/XSecondAxisTitleSupplier.hpp>
 #include <com/sun/star/chart2/XChartDocument.hpp>
 #include <com/sun/star/chart2/XChartTypeContainer.hpp>
 #include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
@@ -32,6 +33,10 @@ using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
 namespace {
+
+bool HasProperty(const Reference<css::beans::XPropertySet>& object, const char* name) {
+  return object.is() && object->getPropertySetInfo()->hasPropertyByName(Ascii(name));
+}
 
 // Puts the East Asian font on the objects that have it.
 void SetFontOn(const std::vector<Reference<css::beans::XPropertySet>>& objects, const Text& name) {
@@ -205,6 +210,13 @@ class UnoChart : public Chart {
     Reference<css::chart::XAxisYSupplier> y(diagram, UNO_QUERY);
     if (y.is() && Get<bool>(diagram, "HasYAxisTitle"))
       titles.emplace_back(y->getYAxisTitle(), UNO_QUERY);
+    Reference<css::chart::XSecondAxisTitleSupplier> second(diagram, UNO_QUERY);
+    if (second.is() && HasProperty(diagram, "HasSecondaryXAxisTitle") &&
+        Get<bool>(diagram, "HasSecondaryXAxisTitle"))
+      titles.emplace_back(second->getSecondXAxisTitle(), UNO_QUERY);
+    if (second.is() && HasProperty(diagram, "HasSecondaryYAxisTitle") &&
+        Get<bool>(diagram, "HasSecondaryYAxisTitle"))
+      titles.emplace_back(second->getSecondYAxisTitle(), UNO_QUERY);
     titles.erase(
         std::remove_if(titles.begin(), titles.end(), [](const auto& t) { return !t.is(); }),
         titles.end());

@@ -18,6 +18,7 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XMasterPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -28,6 +29,10 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -35,8 +40,13 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/TypeClass.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <filesystem>
+#include <iterator>
+#include <rtl/ref.hxx>
 
 #include "office/uno_shape.h"
 #include "office/uno_sheet.h"
@@ -68,6 +78,19 @@ class UnoPage : public Page {
   }
   std::vector<std::unique_ptr<Shape>> Shapes() override {
     return ShapesOf(Reference<css::container::XIndexAccess>(page_, UNO_QUERY));
+  }
+  // The texts a page shows in its header, footer and date fields (kept as
+  // properties of the page); null when the page has none of them.
+  std::unique_ptr<TextBody> HeaderFooter() override {
+    Reference<css::beans::XPropertySet> props(page_, UNO_QUERY);
+    if (!props.is()) return nullptr;
+    const auto info = props->getPropertySetInfo();
+    std::vector<const char*> names;
+    for (const char* name : {"HeaderText", "FooterText", "DateTimeText"}) {
+      if (info->hasPropertyByName(Ascii(name))) names.push_back(name);
+    }
+    if (names.empty()) return nullptr;
+    return MakePropertiesBody(props, names);
   }
   std::unique_ptr<Page> Notes() override {
     if (isNotes_) return nullptr;
@@ -122,6 +145,18 @@ class UnoDocument : public Document {
 
   DocumentKind Kind() override { return kind_; }
 
+  // The built-in texts, then the user-defined properties holding a string
+  // (Category, Company and Manager of the word processor's files among them).
+  std::vector<Text> PropertyNames() override {
+    std::vector<Text> names(std::begin(kTextPropertyNames), std::end(kTextPropertyNames));
+    const Reference<css::beans::XPropertySet> user = UserProperties();
+    const Sequence<css::beans::Property> all = user->getPropertySetInfo()->getProperties();
+    for (sal_Int32 i = 0; i < all.getLength(); ++i) {
+      if (all[i].Type.getTypeClass() == css::uno::TypeClass_STRING)
+        names.push_back(FromOUString(all[i].Name));
+    }
+    return names;
+  }
   Text Property(const Text& name) override {
     const auto props = Properties();
     if (name == u"Title") return FromOUString(props->getTitle());
@@ -136,7 +171,12 @@ class UnoDocument : public Document {
         joined += (i ? Ascii(", ") : OUString()) + words[i];
       return FromOUString(joined);
     }
-    throw OfficeError("no text property " + ToUtf8(name));
+    OUString value;
+    const Reference<css::beans::XPropertySet> user = UserProperties();
+    if (!user->getPropertySetInfo()->hasPropertyByName(ToOUString(name)) ||
+        !(user->getPropertyValue(ToOUString(name)) >>= value))
+      throw OfficeError("no text property " + ToUtf8(name));
+    return FromOUString(value);
   }
   void SetProperty(const Text& name, const Text& value) override {
     const auto props = Properties();
@@ -155,7 +195,10 @@ class UnoDocument : public Document {
       return props->setKeywords(
           Sequence<OUString>(words.data(), static_cast<sal_Int32>(words.size())));
     }
-    throw OfficeError("no text property " + ToUtf8(name));
+    const Reference<css::beans::XPropertySet> user = UserProperties();
+    if (!user->getPropertySetInfo()->hasPropertyByName(ToOUString(name)))
+      throw OfficeError("no text property " + ToUtf8(name));
+    user->setPropertyValue(ToOUString(name), Any(v));
   }
 
   std::vector<Story> Stories() override {
@@ -234,6 +277,10 @@ class UnoDocument : public Document {
     Sequence<css::beans::PropertyValue> args(2);
     args[0] = NamedValue("FilterName", Any(Ascii(filter.c_str())));
     args[1] = NamedValue("Overwrite", Any(true));
+    // A modified document is stored with its author fields set to the office's
+    // user (none here): the edits are the program's, not a new author's.
+    Reference<css::util::XModifiable> modifiable(component_, UNO_QUERY);
+    if (modifiable.is() && modifiable->isModified()) modifiable->setModified(false);
     Reference<css::frame::XStorable>(component_, UNO_QUERY_THROW)->storeToURL(FileUrl(path), args);
   }
   void Close() override {
@@ -249,6 +296,10 @@ class UnoDocument : public Document {
   }
 
  private:
+  Reference<css::beans::XPropertySet> UserProperties() {
+    return Reference<css::beans::XPropertySet>(Properties()->getUserDefinedProperties(),
+                                               UNO_QUERY_THROW);
+  }
   Reference<css::document::XDocumentProperties> Properties() {
     return Reference<css::document::XDocumentPropertiesSupplier>(component_, UNO_QUERY_THROW)
         ->getDocumentProperties();
@@ -264,18 +315,29 @@ class UnoDocument : public Document {
       texts.emplace_back(notes->getByIndex(i), UNO_QUERY);
     return texts;
   }
+  // Comments, and the fields holding a text the user typed (input fields,
+  // placeholders); fields the office computes (page numbers, dates) stay.
   void AddComments(std::vector<Story>& out) {
     Reference<css::container::XEnumerationAccess> fields(
         Reference<css::text::XTextFieldsSupplier>(component_, UNO_QUERY_THROW)->getTextFields(),
         UNO_QUERY_THROW);
-    std::vector<Reference<css::beans::XPropertySet>> comments;
+    std::vector<Reference<css::beans::XPropertySet>> comments, inputs, placeholders;
     Reference<css::container::XEnumeration> e = fields->createEnumeration();
     while (e->hasMoreElements()) {
       Reference<css::beans::XPropertySet> field(e->nextElement(), UNO_QUERY);
-      if (Supports(field, "com.sun.star.text.textfield.Annotation")) comments.push_back(field);
+      if (Supports(field, "com.sun.star.text.textfield.Annotation")) {
+        comments.push_back(field);
+      } else if (Supports(field, "com.sun.star.text.textfield.Input")) {
+        inputs.push_back(field);
+      } else if (Supports(field, "com.sun.star.text.textfield.JumpEdit")) {
+        placeholders.push_back(field);
+      }
     }
     if (!comments.empty())
       out.push_back({StoryType::kComments, MakePropertyBody(comments, "Content")});
+    if (!inputs.empty()) out.push_back({StoryType::kMain, MakePropertyBody(inputs, "Content")});
+    if (!placeholders.empty())
+      out.push_back({StoryType::kMain, MakePropertyBody(placeholders, "PlaceHolder")});
   }
   template <typename Add>
   void AddHeadersAndFooters(Add& add) {
@@ -303,12 +365,23 @@ class UnoDocument : public Document {
   }
   template <typename Add>
   void AddShapes(Add& add) {
-    Reference<css::container::XIndexAccess> page(
-        Reference<css::drawing::XDrawPageSupplier>(component_, UNO_QUERY_THROW)->getDrawPage(),
-        UNO_QUERY_THROW);
-    for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
-      Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+    AddShapeTexts(
+        Reference<css::container::XIndexAccess>(
+            Reference<css::drawing::XDrawPageSupplier>(component_, UNO_QUERY_THROW)->getDrawPage(),
+            UNO_QUERY_THROW),
+        add);
+  }
+  // The texts of the shapes, the members of groups at any depth among them.
+  template <typename Add>
+  static void AddShapeTexts(const Reference<css::container::XIndexAccess>& shapes, Add& add) {
+    for (sal_Int32 i = 0, n = shapes->getCount(); i < n; ++i) {
+      Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
       if (Supports(shape, "com.sun.star.text.TextFrame")) continue;  // a story of its own
+      Reference<css::drawing::XShapeDescriptor> descriptor(shape, UNO_QUERY);
+      if (descriptor.is() && descriptor->getShapeType() == "com.sun.star.drawing.GroupShape") {
+        AddShapeTexts(Reference<css::container::XIndexAccess>(shape, UNO_QUERY_THROW), add);
+        continue;
+      }
       Reference<css::text::XText> text(shape, UNO_QUERY);
       if (text.is()) add(StoryType::kShape, {text});
     }
@@ -348,11 +421,45 @@ std::string DescribeUnoException() {
 
 UnoOffice::UnoOffice(const Reference<css::uno::XComponentContext>& context) : context_(context) {}
 
+namespace {
+
+// Answers the office's questions while a document loads: every one is
+// refused (there is nobody to give a password or to allow a repair), and the
+// first says why the document could not be opened.
+class LoadQuestions : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+ public:
+  void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override {
+    if (reason_.empty()) reason_ = ReasonOf(request->getRequest().getValueTypeName());
+    const Sequence<Reference<css::task::XInteractionContinuation>> choices =
+        request->getContinuations();
+    for (sal_Int32 i = 0; i < choices.getLength(); ++i) {
+      if (Reference<css::task::XInteractionAbort>(choices[i], UNO_QUERY).is())
+        return choices[i]->select();
+    }
+    for (sal_Int32 i = 0; i < choices.getLength(); ++i) {
+      if (Reference<css::task::XInteractionDisapprove>(choices[i], UNO_QUERY).is())
+        return choices[i]->select();
+    }
+  }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  static std::string ReasonOf(const OUString& question) {
+    if (question.indexOf("PasswordRequest") >= 0) return "password-protected";
+    if (question.indexOf("BrokenPackage") >= 0) return "damaged";
+    return "damaged or unreadable (" + Utf8(question) + ")";
+  }
+  std::string reason_;
+};
+
+}  // namespace
+
 std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) throw OfficeError("no such file: " + path);
   Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context_),
                                                  UNO_QUERY_THROW);
-  Sequence<css::beans::PropertyValue> args(4);
+  rtl::Reference<LoadQuestions> questions(new LoadQuestions);
+  Sequence<css::beans::PropertyValue> args(5);
   args[0] = NamedValue("Hidden", Any(true));
   // Not read-only: a read-only workbook refuses to rename its sheets. The
   // input is never stored to (StoreTo writes elsewhere) and the program's
@@ -360,13 +467,20 @@ std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
   args[1] = NamedValue("ReadOnly", Any(false));
   args[2] = NamedValue("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE));
   args[3] = NamedValue("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE));
+  args[4] = NamedValue("InteractionHandler",
+                       Any(Reference<css::task::XInteractionHandler>(questions.get())));
   Reference<css::lang::XComponent> component;
   try {
     component = loader->loadComponentFromURL(FileUrl(path), Ascii("_blank"), 0, args);
   } catch (const css::uno::Exception& e) {
+    if (!questions->reason().empty())
+      throw OfficeError("cannot open " + path + ": " + questions->reason());
     throw OfficeError("cannot open " + path + ": " + Utf8(e.Message));
   }
-  if (!component.is()) throw OfficeError("cannot open " + path);
+  if (!component.is()) {
+    throw OfficeError("cannot open " + path +
+                      (questions->reason().empty() ? "" : ": " + questions->reason()));
+  }
   // A damaged office file is taken for plain text by the office's detection;
   // it is no document of the format its name gives.
   Reference<css::frame::XModel> model(component, UNO_QUERY);
@@ -377,7 +491,7 @@ std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
       if (opened[i].Name != "FilterName" || !(opened[i].Value >>= filter)) continue;
       if (filter.startsWith("Text")) {
         UnoDocument(component).Close();
-        throw OfficeError("cannot open " + path + ": not a document of its format");
+        throw OfficeError("cannot open " + path + ": damaged, or not a document of its format");
       }
     }
   }

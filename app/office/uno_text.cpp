@@ -114,11 +114,16 @@ class RunsBody : public TextBody {
 
   std::vector<Text> Runs() override {
     std::vector<Text> runs;
-    Walk([&](const Reference<css::text::XTextRange>& r) {
-      runs.push_back(FromOUString(r->getString()));
-    });
+    stretches_.clear();
+    for (const auto& text : texts_) {
+      WalkStretches(text, [&](const std::vector<Reference<css::text::XTextRange>>& stretch) {
+        for (const auto& r : stretch) runs.push_back(FromOUString(r->getString()));
+        stretches_.push_back(stretch.size());
+      });
+    }
     return runs;
   }
+  std::vector<size_t> Stretches() override { return stretches_; }
   void SetRuns(const std::vector<Text>& texts) override {
     size_t i = 0;
     Walk([&](const Reference<css::text::XTextRange>& r) {
@@ -156,6 +161,7 @@ class RunsBody : public TextBody {
   bool writer_;
   bool wholeFont_;
   FormatKeeper keeper_;
+  std::vector<size_t> stretches_;
 };
 
 // Texts held in a string property each (comments' "Content", a control's
@@ -192,6 +198,31 @@ class PropertyBody : public TextBody {
   const char* fontProperty_;
 };
 
+// Texts held in several string properties of one object: one run per property.
+class PropertiesBody : public TextBody {
+ public:
+  PropertiesBody(Reference<css::beans::XPropertySet> object, std::vector<const char*> names)
+      : object_(std::move(object)), names_(std::move(names)) {}
+
+  std::vector<Text> Runs() override {
+    std::vector<Text> runs;
+    for (const char* name : names_) runs.push_back(FromOUString(Get<OUString>(object_, name)));
+    return runs;
+  }
+  void SetRuns(const std::vector<Text>& texts) override {
+    for (size_t i = 0; i < names_.size() && i < texts.size(); ++i) {
+      const OUString text = ToOUString(texts[i]);
+      if (Get<OUString>(object_, names_[i]) != text)
+        object_->setPropertyValue(Ascii(names_[i]), Any(text));
+    }
+  }
+  void SetFont(const Text&) override {}  // the texts take the font of the shapes showing them
+
+ private:
+  Reference<css::beans::XPropertySet> object_;
+  std::vector<const char*> names_;
+};
+
 // A sheet's cell comment (XSimpleText only): one run.
 class SimpleTextBody : public TextBody {
  public:
@@ -217,37 +248,60 @@ class SimpleTextBody : public TextBody {
 
 }  // namespace
 
-// Calls `portion` for every text portion of a text (the runs), tables
-// included, in document order. A paragraph's portions are all found before the
-// first is handed over, so that `portion` may change them.
-void WalkPortions(const Reference<css::text::XText>& text,
-                  const std::function<void(const Reference<css::text::XTextRange>&)>& portion) {
+namespace {
+
+// Portions that mark a place without holding text of their own: running text
+// goes on across them.
+bool IsMark(const OUString& type) {
+  return type == "Bookmark" || type == "ReferenceMark" || type == "DocumentIndexMark" ||
+         type == "SoftPageBreak" || type == "Redline" || type == "AnnotationEnd";
+}
+
+}  // namespace
+
+void WalkStretches(
+    const Reference<css::text::XText>& text,
+    const std::function<void(const std::vector<Reference<css::text::XTextRange>>&)>& stretch) {
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY);
   if (!access.is()) return;
   Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
-  std::vector<Reference<css::text::XTextRange>> runs;
+  std::vector<std::vector<Reference<css::text::XTextRange>>> stretches;
   while (paragraphs->hasMoreElements()) {
     Reference<css::uno::XInterface> element(paragraphs->nextElement(), UNO_QUERY);
     if (Supports(element, "com.sun.star.text.TextTable")) {
       Reference<css::text::XTextTable> table(element, UNO_QUERY_THROW);
       const Sequence<OUString> names = table->getCellNames();
       for (sal_Int32 i = 0; i < names.getLength(); ++i) {
-        WalkPortions(Reference<css::text::XText>(table->getCellByName(names[i]), UNO_QUERY),
-                     portion);
+        WalkStretches(Reference<css::text::XText>(table->getCellByName(names[i]), UNO_QUERY),
+                      stretch);
       }
       continue;
     }
     Reference<css::container::XEnumerationAccess> paragraph(element, UNO_QUERY);
     if (!paragraph.is()) continue;
-    runs.clear();
+    stretches.assign(1, {});
     Reference<css::container::XEnumeration> portions = paragraph->createEnumeration();
     while (portions->hasMoreElements()) {
       Reference<css::beans::XPropertySet> props(portions->nextElement(), UNO_QUERY);
-      if (!props.is() || Get<OUString>(props, "TextPortionType") != "Text") continue;
-      runs.emplace_back(props, UNO_QUERY_THROW);
+      if (!props.is()) continue;
+      const OUString type = Get<OUString>(props, "TextPortionType");
+      if (type == "Text") {
+        stretches.back().emplace_back(props, UNO_QUERY_THROW);
+      } else if (!IsMark(type) && !stretches.back().empty()) {
+        stretches.emplace_back();
+      }
     }
-    for (const auto& run : runs) portion(run);
+    for (const auto& runs : stretches) {
+      if (!runs.empty()) stretch(runs);
+    }
   }
+}
+
+void WalkPortions(const Reference<css::text::XText>& text,
+                  const std::function<void(const Reference<css::text::XTextRange>&)>& portion) {
+  WalkStretches(text, [&](const std::vector<Reference<css::text::XTextRange>>& runs) {
+    for (const auto& run : runs) portion(run);
+  });
 }
 
 std::unique_ptr<TextBody> MakeRunsBody(std::vector<Reference<css::text::XText>> texts, bool writer,
@@ -258,6 +312,11 @@ std::unique_ptr<TextBody> MakeRunsBody(std::vector<Reference<css::text::XText>> 
 std::unique_ptr<TextBody> MakePropertyBody(std::vector<Reference<css::beans::XPropertySet>> objects,
                                            const char* property, const char* fontProperty) {
   return std::make_unique<PropertyBody>(std::move(objects), property, fontProperty);
+}
+
+std::unique_ptr<TextBody> MakePropertiesBody(Reference<css::beans::XPropertySet> object,
+                                             std::vector<const char*> names) {
+  return std::make_unique<PropertiesBody>(std::move(object), std::move(names));
 }
 
 std::unique_ptr<TextBody> MakeSimpleTextBody(Reference<css::text::XSimpleText> text) {

@@ -16,9 +16,18 @@
 
 namespace vok::office {
 
-// Calls `portion` for every text portion of a text (the runs), tables
-// included, in document order. A paragraph's portions are all found before the
-// first is handed over, so that `portion` may change them.
+// Calls `stretch` for every stretch of running text of a text, tables
+// included, in document order, with its text portions (the runs): a
+// paragraph, or the part of one between two fields, notes or frames. A
+// paragraph's portions are all found before the first is handed over, so
+// that `stretch` may change them.
+void WalkStretches(
+    const com::sun::star::uno::Reference<com::sun::star::text::XText>& text,
+    const std::function<
+        void(const std::vector<com::sun::star::uno::Reference<com::sun::star::text::XTextRange>>&)>&
+        stretch);
+
+// Calls `portion` for every run of WalkStretches in turn.
 void WalkPortions(
     const com::sun::star::uno::Reference<com::sun::star::text::XText>& text,
     const std::function<
@@ -38,6 +47,12 @@ std::unique_ptr<TextBody> MakeRunsBody(
 std::unique_ptr<TextBody> MakePropertyBody(
     std::vector<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>> objects,
     const char* property, const char* fontProperty = nullptr);
+
+// Texts held in several string properties of one object (a page's header,
+// footer and date texts): one run per property. SetFont does nothing.
+std::unique_ptr<TextBody> MakePropertiesBody(
+    com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet> object,
+    std::vector<const char*> names);
 
 // A sheet's cell comment (XSimpleText only): one run.
 std::unique_ptr<TextBody> MakeSimpleTextBody(

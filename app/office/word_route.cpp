@@ -58,7 +58,12 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
                            office::ProgressSink* progress, OfficeSession& office) {
   SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R));
   WordRouteConverter converter(WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
-  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), "",
+  // A word-processor file under a name no office format has (.wri, .sam and
+  // the like) is stored as a Word 97 document under that name.
+  const std::string filter =
+      pass == "ConvertDOC" && office::FilterForPath(output.toStdString()).empty() ? "MS Word 97"
+                                                                                  : "";
+  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), filter,
                                    CurrentConversionState()};
   const office::JobResult result = office.RunJob(request, converter, progress);
   LogJobResult(result);

@@ -135,6 +135,60 @@ TEST_F(PassTest, FailuresWriteNothingAndLeaveAnExistingOutput) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
 }
 
+TEST(LayOverRunsTest, ConvertedStretchGoesBackToTheRunsItCameFrom) {
+  const struct {
+    std::vector<Text> runs, alone;
+    Text whole;
+    std::vector<Text> laid;
+  } cases[] = {
+      // A phrase across two runs: each character stays in its run.
+      {{u"头", u"发"}, {u"頭", u"發"}, u"頭髮", {u"頭", u"髮"}},
+      // A longer replacement stays in the run where it starts.
+      {{u"电", u"脑软", u"件"},
+       {u"電", u"腦軟", u"件"},
+       u"電腦軟體程式",
+       {u"電", u"腦軟", u"體程式"}},
+      // A shorter one may leave a run empty.
+      {{u"电脑", u"软件"}, {u"電腦", u"軟件"}, u"電", {u"電", u""}},
+      // A run whose own conversion failed stands in for itself.
+      {{u"ab", u"c"}, {u"", u"c"}, u"abC", {u"ab", u"C"}},
+      // A surrogate pair is never split.
+      {{u"a", u"\U00020000b"}, {u"a", u"\U00020000b"}, u"a\U00020000b", {u"a", u"\U00020000b"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LayOverRuns(c.runs, c.alone, c.whole), c.laid) << ToUtf8(c.whole);
+}
+
+// A converter with one phrase that a character-by-character conversion gets wrong.
+class PhraseConverter : public Converter {
+ public:
+  std::vector<Text> Convert(const std::vector<Text>& texts) override {
+    std::vector<Text> out;
+    for (Text t : texts) {
+      for (size_t at; (at = t.find(u"头发")) != Text::npos;) t.replace(at, 2, u"頭髮");
+      for (char16_t& c : t) c = c == u'头' ? u'頭' : c == u'发' ? u'發' : c;
+      out.push_back(t);
+    }
+    return out;
+  }
+};
+
+TEST_F(PassTest, RunsOfOneStretchConvertAsOneText) {
+  FakeDocumentData doc;
+  FakeText body{{u"头", u"发", u"发"}, {}, {2, 1}};
+  doc.stories = {{StoryType::kMain, body}};
+  office_.Add("in.doc", doc);
+  PhraseConverter converter;
+
+  const JobResult result =
+      RunJob(office_, {"ConvertTexts", "in.doc", Path("out.doc"), "", {}}, converter, nullptr);
+
+  ASSERT_TRUE(result.ok);
+  // The third run is a stretch of its own (after a field, say): no phrase with the second.
+  EXPECT_EQ(office_.Stored(Path("out.doc"))->stories[0].text.runs,
+            (std::vector<Text>{u"頭", u"髮", u"發"}));
+}
+
 TEST(FilterForPathTest, ExtensionsNameTheirFilters) {
   const std::pair<const char*, const char*> cases[] = {
       {"/a/b.DOC", "MS Word 97"},
