@@ -63,7 +63,7 @@ std::optional<QString> NumberedName(const QString& folder, const QString& base,
 // The output-folder mode's extension of an output.
 QString RouteExtension(const QString& output, const Addition& addition) {
   const QString extension = ExtensionOf(output);
-  if (extension.isNull()) return output;
+  if (extension.isNull() || KeepsItsExtension(extension)) return output;
   const auto replaced = [&](const char* to) {
     return output.left(output.size() - extension.size()) + QLatin1String(to);
   };
@@ -172,7 +172,8 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
 std::optional<QString> GetUniqueOutputName(const QString& folder, const QString& name,
                                            const QSet<QString>& taken) {
   auto [base, extension] = SplitName(name);
-  if (!extension.isEmpty() && gcolWordExt.contains(extension.mid(1), Qt::CaseInsensitive))
+  if (!extension.isEmpty() && gcolWordExt.contains(extension.mid(1), Qt::CaseInsensitive) &&
+      !KeepsItsExtension(extension.mid(1)))
     extension = QStringLiteral(".doc");
   return NumberedName(folder, base, extension, taken);
 }

@@ -21,8 +21,8 @@ WordRouteMode WordRouteModeOf(bool bCode, bool bB52GB, bool bPhrase, bool bL2R) 
   const int direction =
       bCode ? (bB52GB ? VOK_DIR_T2S : VOK_DIR_S2T) : (bB52GB ? VOK_DIR_T2T : VOK_DIR_S2S);
   if (!bPhrase) return {direction, 0};
-  const bool column0_to_1 = bCode ? bB52GB : bL2R;
-  return {direction, column0_to_1 ? 1 : 256};
+  const bool column0To1 = bCode ? bB52GB : bL2R;
+  return {direction, column0To1 ? 1 : 256};
 }
 
 std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::Text>& texts) {
@@ -58,7 +58,12 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
                            office::ProgressSink* progress, OfficeSession& office) {
   SetConvertOption(ToFlag(bB52GB), ToFlag(bCode), ToFlag(bPhrase), ToFlag(bL2R));
   WordRouteConverter converter(WordRouteModeOf(bCode, bB52GB, bPhrase, bL2R));
-  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), "",
+  // A word-processor file under a name no office format has (.wri, .sam and
+  // the like) is stored as a Word 97 document under that name.
+  const std::string filter =
+      pass == "ConvertDOC" && office::FilterForPath(output.toStdString()).empty() ? "MS Word 97"
+                                                                                  : "";
+  const office::JobRequest request{pass, input.toStdString(), output.toStdString(), filter,
                                    CurrentConversionState()};
   const office::JobResult result = office.RunJob(request, converter, progress);
   LogJobResult(result);

@@ -355,7 +355,7 @@ void OfficeRunsTest::runs() {
   const QString log = ErrLog();
   for (const QString& text : c.logged) QVERIFY2(log.contains(text), qPrintable(log));
   if (c.logged.isEmpty()) QVERIFY2(log.isEmpty(), qPrintable(log));
-  QCOMPARE(program.route.office.open_documents, 0);
+  QCOMPARE(program.route.office.openDocuments, 0);
 }
 
 void OfficeRunsTest::outputNames() {
