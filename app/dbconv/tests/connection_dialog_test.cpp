@@ -29,6 +29,7 @@
 #include "dbconv/tests/fixture_server.h"
 #include "frame/logs.h"
 #include "frame/secret_store.h"
+#include "frame/user_folders.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -105,7 +106,7 @@ class ConnectionDialogTest : public QObject {
 
   void savedLinesAreProtectedNewestFirstAndUnique() {
     vok::ConnParamFile file;
-    QCOMPARE(file.path(), folder_->file("ConnParam.sys"));
+    QCOMPARE(file.path(), vok::SavedConnectionsFile());
     QVERIFY(file.lines().isEmpty());
     file.save({" db1 ", "sales", "sa", " Secret-1 "});
     file.save({"db2", "hr", "u", "Secret-2"});
@@ -184,13 +185,13 @@ class ConnectionDialogTest : public QObject {
     Type(dialog, "txtUserID", "me");
     Type(dialog, "txtPassword", "Typed-Pw");
     Click(dialog, "cmdSave");
-    const QStringList lines = Lines(folder_->file("ConnParam.sys"));
+    const QStringList lines = Lines(vok::SavedConnectionsFile());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].startsWith("srv,db,me,vk1:"));
     QCOMPARE(Boxes(dialog), QStringList({"srv", "db", "me", "Typed-Pw"}));
     Click(dialog, "cmdRemove");
     QCOMPARE(Boxes(dialog), QStringList({"", "", "", ""}));
-    QCOMPARE(vok::ReadBytes(folder_->file("ConnParam.sys")), QByteArray());
+    QCOMPARE(vok::ReadBytes(vok::SavedConnectionsFile()), QByteArray());
   }
 
   void theListWindowHandsBackAChosenRow() {

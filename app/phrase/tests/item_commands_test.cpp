@@ -16,6 +16,7 @@
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
 #include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
@@ -302,7 +303,7 @@ class ItemCommandsTest : public QObject {
     QCOMPARE(f.SavedList(), QStringList({"a.pct 1 a1>a2 n1>n2 b1>b2", "empty.pct 1 m1>"}));
   }
 
-  void newTableOpensAnEmptyTableFromTheProgramFolder() {
+  void newTableOpensAnEmptyTableFromTheUserTableFolder() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}, {"c.pct", {}}};
     QVERIFY2(f.Open(), qPrintable(f.why));
@@ -313,7 +314,7 @@ class ItemCommandsTest : public QObject {
     });
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001", "c.pct 1001", "new.pct 1001 *"}));
-    QCOMPARE(f.mgr->tables().Path(3), vok::ProgramFile("new.pct"));
+    QCOMPARE(f.mgr->tables().Path(3), vok::UserPath("new.pct"));
     QCOMPARE(f.Items(), QStringList());
     QCOMPARE(f.SavedList().last(), "new.pct 1");
 
