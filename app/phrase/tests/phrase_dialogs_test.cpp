@@ -214,7 +214,7 @@ class PhraseDialogsTest : public QObject {
     });
     dlgNewPCT dialog;
     QVERIFY(dialog.ShowDlg());
-    QCOMPARE(dialog.PCTName, folder.file("abc"));
+    QCOMPARE(dialog.PCTName, vok::UserPath("abc"));
     QVERIFY(!dialog.bLockPCT);
   }
 };
