@@ -17,7 +17,7 @@
 #include "batch/utility.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -350,7 +350,7 @@ void BatchWindow::OpenFiles() {
   request.mode = FileRequest::kOpenMany;
   request.filter = QString::fromLatin1(design_.fileFilter);
   request.filterIndex = 2;
-  request.folder = ProgramFolder();
+  request.folder = DataFolder();
   const FileAnswer answer = dialogs().chooseFiles(&main(), request);
   if (!answer.ok() || !GetConvertOption()) return;
   AddChosen(answer.files);

@@ -14,7 +14,7 @@
 #include "batch/frmSelectDir.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -23,7 +23,7 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("站台转换"));
 
   auto* Label1 = new QLabel(QStringLiteral("请选择要转换站台网页的信息夹："), this);
-  txtDir_ = new QLineEdit(vok::ProgramFolder(), this);
+  txtDir_ = new QLineEdit(vok::DataFolder(), this);
   txtDir_->setObjectName(QStringLiteral("txtDir"));
   auto* cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
   cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));

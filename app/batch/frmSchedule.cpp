@@ -21,8 +21,8 @@
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_folder.h"
 #include "frame/project_commands.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "phrase/picture_delegate.h"
 #include "resources/main_menu.h"
@@ -323,7 +323,7 @@ QString frmSchedule::ChooseProject(const QString& preset) {
   request.title = vok::ResString(vok::kOpenProjectTitle);
   request.filter = QString::fromLatin1(vok::kProjectFilter);
   request.defaultSuffix = QStringLiteral("qmj");
-  request.folder = preset.isEmpty() ? vok::ProgramFolder() : QFileInfo(preset).absolutePath();
+  request.folder = preset.isEmpty() ? vok::StateFolder() : QFileInfo(preset).absolutePath();
   request.fileName = preset;
   const QString chosen = vok::dialogs().chooseFiles(this, request).file();
   // A line of "Sched.lst" cannot hold a line break.

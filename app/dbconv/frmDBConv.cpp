@@ -21,7 +21,7 @@
 #include "frame/file_routines.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "office/convert_option.h"
 #include "resources/resources.h"
@@ -31,7 +31,6 @@ namespace {
 
 const char kDatabaseFileFilter[] =
     "Database Files (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
-const char kDefaultOutputFile[] = "DBOUT.db";
 
 const vok::ToolbarDesign kDbToolbar = [] {
   vok::ToolbarDesign buttons = vok::kBatchToolbar;
@@ -62,7 +61,7 @@ vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
   request.mode = mode;
   request.title = vok::ResString(vok::kChooseDatabaseTitle);
   request.filter = QString::fromLatin1(kDatabaseFileFilter);
-  request.folder = vok::ProgramFolder();
+  request.folder = vok::DataFolder();
   request.defaultSuffix = QStringLiteral("db");
   return request;
 }
@@ -163,7 +162,7 @@ void frmDBConv::openFile(const QString& path) {
   if (!mvOutDB.isEmpty())
     mvOutDB = folder + '/' + GetFileName(mvOutDB);
   else
-    mvOutDB = vok::ProgramFolder() + '/' + QLatin1String(kDefaultOutputFile);
+    mvOutDB = vok::DefaultOutputDatabase();
   QCoreApplication::processEvents();
   if (!GetConvertOption()) return;
   QCoreApplication::processEvents();

@@ -14,6 +14,7 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/user_folders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
 
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)

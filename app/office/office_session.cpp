@@ -525,7 +525,7 @@ OfficeSession& OfficeSession::Program() {
     if (profile.isEmpty()) profile = QStringLiteral("%1/office-pid-%2").arg(root).arg(::getpid());
     OfficeSessionSetup setup;
     setup.profile = profile;
-    setup.component = QDir(ProgramFolder()).filePath("libvokoffice.so");
+    setup.component = ProgramFile(QStringLiteral("libvokoffice.so"));
     auto* s = new OfficeSession(setup);
     qAddPostRoutine([] {
       Program().Stop();

@@ -29,6 +29,7 @@
 #include "batch/tests/dialog_helpers.h"
 #include "frame/frmMain.h"
 #include "frame/program_parts.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -48,7 +49,8 @@ class BatchDialogsTest : public QObject {
  private:
   vok::TestProgramFolder folder_;
 
-  QString Path(const QString& name) const { return folder_.file(name); }
+  // A folder as the user names it: relative names are taken in the data folder.
+  QString Path(const QString& name) const { return vok::UserPath(name); }
 
  private Q_SLOTS:
   void init() { vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()}; }
@@ -104,7 +106,7 @@ class BatchDialogsTest : public QObject {
     QVERIFY(vok::SharedOutputSettings().opSelectDir);
   }
 
-  void aRelativeFolderIsTakenInTheProgramFolder() {
+  void aRelativeFolderIsTakenInTheUserDataFolder() {
     vok::ScopedScriptedDialogs ui;
     ui->answerDialog([&](QDialog& d) {
       Type(d, "txtDir", "converted/out");

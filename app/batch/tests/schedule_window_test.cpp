@@ -32,6 +32,7 @@
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
@@ -165,7 +166,7 @@ struct Program {
   frmSchedule& scheduler() { return *static_cast<frmSchedule*>(main->Form("frmSchedule")); }
 
   void writeSchedule(const QList<SchedEntry>& rows) {
-    vok::WriteSchedLst(folder.file("Sched.lst"), rows);
+    vok::WriteSchedLst(vok::ScheduleListFile(), rows);
   }
   QString project(const QString& name, const Lists& projectLists) {
     vok::WriteBytes(folder.file(name), ProjectBytes(projectLists));
@@ -177,14 +178,13 @@ struct Program {
   void check() { scheduler().ChkSchedPrj(clock->now().toString("HH:mm"), "1"); }
   QStringList ran() const { return journal.filter(" run "); }
   QStringList logLines() const {
-    QStringList lines =
-        QString::fromUtf8(vok::ReadBytes(folder.file("SchedLog.txt"))).split("\r\n");
+    QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
     lines.removeAll(QString());
     return lines;
   }
   QStringList lastRuns() {
     QStringList texts;
-    for (const SchedEntry& row : vok::ReadSchedLst(folder.file("Sched.lst"))) texts << row.lastRun;
+    for (const SchedEntry& row : vok::ReadSchedLst(vok::ScheduleListFile())) texts << row.lastRun;
     return texts;
   }
 };
@@ -420,14 +420,14 @@ class ScheduleWindowTest : public QObject {
     Program p;
     const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
     p.writeSchedule({{0, job, "1234567", "18:00", "", ""}});
-    const QByteArray list = vok::ReadBytes(p.folder.file("Sched.lst"));
+    const QByteArray list = vok::ReadBytes(vok::ScheduleListFile());
     p.start();
     p.check();
     p.at(18, 0);
     p.check();
     QVERIFY(p.journal.isEmpty());
-    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), list);
-    QVERIFY(!QFile::exists(p.folder.file("SchedLog.txt")));
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()), list);
+    QVERIFY(!QFile::exists(vok::ScheduleLogFile()));
   }
 
   // The main window's first tick loads the window, which reads the saved
@@ -558,7 +558,7 @@ class ScheduleWindowTest : public QObject {
     p.main->SwitchForm(&w);
     p.main->MenuCommand("IDM_EDIT_DELETE");
     QCOMPARE(w.rows().rowCount(), 0);
-    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), QByteArray());
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()), QByteArray());
     QCOMPARE(w.txtExecTime()->text(), QString("hh:mm"));
     QCOMPARE(w.txtEndDate()->text(), QString("MM/DD/YYYY"));
     QVERIFY(!w.chkWeekDay(1)->isChecked() && !w.chkActive()->isChecked());
@@ -568,7 +568,7 @@ class ScheduleWindowTest : public QObject {
   // reads the file again, OK saves; the window stays shown.
   void unsavedChangesAndOkAndCancel() {
     Program p;
-    const QString path = p.folder.file("Sched.lst");
+    const QString path = vok::ScheduleListFile();
     p.writeSchedule({Daily("/jobs/a.qmj", "08:00")});
     p.start();
     frmSchedule& w = p.scheduler();
@@ -623,7 +623,7 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstShow)"));
     p.ui->answerFiles({"/jobs/a.qmj"});
     QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
-    QCOMPARE(vok::ReadSchedLst(p.folder.file("Sched.lst")).size(), 1);
+    QCOMPARE(vok::ReadSchedLst(vok::ScheduleListFile()).size(), 1);
   }
 
   // Under a real display: VOK_SCREENSHOT names the PNG to write.

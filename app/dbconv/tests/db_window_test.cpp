@@ -36,6 +36,7 @@
 #include "frame/program_folder.h"
 #include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -165,7 +166,7 @@ class DbWindowTest : public QObject {
     w.Button("OPEN")->trigger();
     QCOMPARE(ui->fileRequests.value(0).title, vok::ResString(vok::kChooseDatabaseTitle));
     QCOMPARE(w.mvDB, dirA + "/Shop.db");  // the case stays
-    QCOMPARE(w.mvOutDB, vok::ProgramFolder() + "/DBOUT.db");
+    QCOMPARE(w.mvOutDB, vok::DefaultOutputDatabase());
     QCOMPARE(Column(w.list().rows(), 2),
              (QStringList{dirA + "/Shop.db.Orders", dirA + "/Shop.db.電腦表"}));
     // A file's output tables have no prefix; the view is not listed.
