@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "batch/run_rows.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -70,12 +71,6 @@ class RunEnd {
   bool redrawOff_ = false;
 };
 
-void EndMessage(vok::StringId runString) {
-  if (gbSchedRun) return;
-  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped),
-              vok::MsgButtons::kOK, vok::MsgIcon::kInformation, AppTitle());
-}
-
 QString ReadOnlyUri(const QString& path) {
   return QStringLiteral("file:") +
          QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
@@ -99,18 +94,21 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     out.open(settings, kOutputServerTimeout);
 
     end.redrawOff();
+    int failed = 0;
     for (int r = 1; r < lstTables.Rows(); ++r) {
       if (vok::IsDone(lstTables.rowFlags(r))) continue;
       const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
       Trace("SQLConv:" + t + "-" + t2);
-      if (ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R))
+      if (ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R)) {
         lstTables.markDone(r);
-      else
+      } else {
         lstTables.markFailed(r);
+        ++failed;
+      }
     }
     end.redrawOn();
     Trace("SQLConv Done.");
-    EndMessage(vok::kMssqlConvTitle);
+    vok::EndMessage(vok::kMssqlConvTitle, failed);
   } catch (...) {
     LogError("Utility_ExecuteSQLConv");
   }
@@ -137,6 +135,7 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
 
     end.redrawOff();
+    int failed = 0;
     for (int r = 1; r < lstTables.Rows(); ++r) {
       if ((vok::IsDone(lstTables.rowFlags(r))) || lstTables.text(r, 2) == lstTables.text(r, 3))
         continue;
@@ -144,14 +143,16 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
       Trace("MDBConv:" + t + "-" + t2);
       const bool converted = ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R);
       QCoreApplication::processEvents();
-      if (converted)
+      if (converted) {
         lstTables.markDone(r);
-      else
+      } else {
         lstTables.markFailed(r);
+        ++failed;
+      }
     }
     end.redrawOn();
     Trace("MDBConv Done.");
-    EndMessage(vok::kMdbConvTitle);
+    vok::EndMessage(vok::kMdbConvTitle, failed);
   } catch (...) {
     LogError("Utility_ExecuteMDBConv");
   }

@@ -16,6 +16,7 @@
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
@@ -51,6 +52,52 @@ int FileConversion(const QString& input, const QString& output, int type, int ph
 }
 
 constexpr bool TakesUcs2(int nIOD) { return (nIOD >= 4 && nIOD <= 7) || nIOD >= 12; }
+
+// The double-byte code page a conversion type reads: Big5 for the types
+// whose source is Traditional.
+constexpr CodePage InputCodePage(int nIOD) {
+  return nIOD == 0 || nIOD == 1 || nIOD == 8 || nIOD == 10 ? CodePage::kBig5 : CodePage::kGb;
+}
+
+// True when every byte above 7F pairs up as a character of the standard code
+// page: GB2312 leads A1-F7, Big5 leads A1-F9; trails A1-FE (Big5 also 40-7E).
+// The wider tables of either (GBK, code page 950) would read much UTF-8 text
+// as valid pairs.
+bool IsStandardDoubleByte(const QByteArray& bytes, CodePage page) {
+  const bool big5 = page == CodePage::kBig5;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) continue;
+    if (lead < 0xA1 || lead > (big5 ? 0xF9 : 0xF7) || ++i == bytes.size()) return false;
+    const auto trail = static_cast<unsigned char>(bytes[i]);
+    if (!(trail >= 0xA1 && trail <= 0xFE) && !(big5 && trail >= 0x40 && trail <= 0x7E))
+      return false;
+  }
+  return true;
+}
+
+// A double-byte input that is plainly Unicode text: converted as Big5 or GB2312
+// every character would come out garbled. The failure names what the file
+// looks like; nullopt for a file that may be what the user chose.
+std::optional<Failure> WrongEncoding(const QString& input, int nIOD) {
+  if (TakesUcs2(nIOD)) return std::nullopt;
+  QFile in(input);
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;  // the conversion reports it
+  const QByteArray bytes = in.readAll();
+  const CodePage page = InputCodePage(nIOD);
+  const QString chosen =
+      page == CodePage::kBig5 ? QStringLiteral("Big5") : QStringLiteral("GB2312");
+  QString looks;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    looks = QStringLiteral("UTF-16");
+  else if (bytes.startsWith("\xEF\xBB\xBF") ||
+           (IsUtf8Text(bytes) && !IsStandardDoubleByte(bytes, page)))
+    looks = QStringLiteral("UTF-8");
+  if (looks.isEmpty()) return std::nullopt;
+  return InputFailure(
+      kBadFileFormat,
+      input + QStringLiteral(" (文件内容是%1文本，不是所选的%2编码)").arg(looks, chosen));
+}
 
 // The text-file run's conversion of one row; 0, or the engine's result code,
 // or a run-time failure number.
@@ -114,7 +161,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
       const QString input = rows.Input(row);
       const QString output = rows.Output(row);
       if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstHtml, row);
+        RefuseSameFile(lstHtml, row, kHtmlRun);
         ++outcome.failedRows;
         continue;
       }
@@ -126,9 +173,9 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
       std::optional<Failure> failure;
       switch (DocType(word)) {
         case MASK_DOCTYPE_TXT:
-          if (const int code =
-                  ExecuteFileConv(input, output, bCode, bPhrase, bB52GB, bL2R, word & MASK_ADD_TAG))
-            failure = EngineFailure(code, input);
+          failure = WriteStaged(input, output, [&](const QString& path) {
+            return ExecuteFileConv(input, path, bCode, bPhrase, bB52GB, bL2R, word & MASK_ADD_TAG);
+          });
           break;
         case MASK_DOCTYPE_DOC:
           if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, bCode, bPhrase, bB52GB,
@@ -154,7 +201,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
     return outcome;
   }
   outcome.completed = true;
-  EndMessage(kHtmlConvTitle);
+  EndMessage(kHtmlConvTitle, outcome.failedRows);
   return outcome;
 }
 
@@ -170,18 +217,27 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
       const QString input = rows.Input(row);
       const QString output = rows.Output(row);
       if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstDoc, row);
+        RefuseSameFile(lstDoc, row, kSpecRun);
         ++outcome.failedRows;
         continue;
       }
       const std::optional<QString> folder = PrepareOutputFolder(output);
       if (!folder) Fail(kBadFileName, output);
       window.progress->labFile->setText(input);
-      if (const int code =
-              ConvertSpecRow(input, output, *folder, word, nIOD, nIOP, *window.progress)) {
-        FailRow(lstDoc, row, kSpecRun, MakeFailure(code, input));
+      if (const auto wrong = WrongEncoding(input, nIOD)) {
+        FailRow(lstDoc, row, kSpecRun, *wrong);
         ++outcome.failedRows;
         continue;
+      }
+      // A row of neither type has nothing to write.
+      if (word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT)) {
+        if (const auto failure = WriteStaged(input, output, [&](const QString& path) {
+              return ConvertSpecRow(input, path, *folder, word, nIOD, nIOP, *window.progress);
+            })) {
+          FailRow(lstDoc, row, kSpecRun, *failure);
+          ++outcome.failedRows;
+          continue;
+        }
       }
       SetRowDone(lstDoc, row);
       scroller.Follow(row);
@@ -192,7 +248,7 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
     return outcome;
   }
   outcome.completed = true;
-  EndMessage(kFileConvTitle);
+  EndMessage(kFileConvTitle, outcome.failedRows);
   return outcome;
 }
 

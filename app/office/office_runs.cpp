@@ -8,6 +8,7 @@
 #include "batch/batch_window.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
@@ -68,14 +69,15 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
       bar.setValue(25);
       bar.setValue(50);
     }
-    const int code =
-        ExecuteFileConv(input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, word & MASK_ADD_TAG);
+    auto failure = WriteStaged(input, output, [&](const QString& path) {
+      return ExecuteFileConv(input, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
+                             word & MASK_ADD_TAG);
+    });
     if (run.wordProgress) {
       bar.setValue(75);
       bar.setValue(100);
     }
-    if (code) return EngineFailure(code, input);
-    return std::nullopt;
+    return failure;
   }
   if (type == run.ownType) {
     if (!run.wordProgress) {
@@ -112,7 +114,7 @@ RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Opti
       std::optional<Failure> failure;
       try {
         if (IsSameFileOnDisk(input, output)) {
-          RefuseSameFile(list, row);
+          RefuseSameFile(list, row, run.name);
           scroller.Follow(row);
           ++outcome.failedRows;
           continue;
@@ -135,7 +137,7 @@ RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Opti
       scroller.Follow(row);
     }
     outcome.completed = true;
-    EndMessage(run.title);
+    EndMessage(run.title, outcome.failedRows);
   } catch (...) {
     LogError(QString::fromLatin1(run.name));
   }
