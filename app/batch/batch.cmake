@@ -8,6 +8,7 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/staged_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)

@@ -15,6 +15,7 @@
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
+#include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
 #include "batch/utility.h"
@@ -149,107 +150,38 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
 
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R) {
-  RunOutcome outcome;
-  BatchListModel& rows = lstHtml.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(lstHtml);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      lstHtml.SelectRow(row);
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstHtml, row, kHtmlRun);
-        ++outcome.failedRows;
-        continue;
-      }
-      if (!PrepareOutputFolder(output)) {
-        FailRow(lstHtml, row, kHtmlRun, MakeFailure(kBadFileName, output));
-        ++outcome.failedRows;
-        continue;
-      }
-      std::optional<Failure> failure;
-      switch (DocType(word)) {
-        case MASK_DOCTYPE_TXT:
-          failure = WriteStaged(input, output, [&](const QString& path) {
-            return ExecuteFileConv(input, path, bCode, bPhrase, bB52GB, bL2R, word & MASK_ADD_TAG);
-          });
-          break;
-        case MASK_DOCTYPE_DOC:
-          if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, bCode, bPhrase, bB52GB,
-                                            bL2R, nullptr))
-            failure = MakeFailure(kInternal, input);
-          break;
-        default: {
-          window.progress->DisplayCopy(input);
-          failure = CopyOver(input, output);
-        }
-      }
-      if (failure) {
-        FailRow(lstHtml, row, kHtmlRun, *failure);
-        ++outcome.failedRows;
-        continue;
-      }
-      SetRowDone(lstHtml, row);
-      scroller.Follow(row);
-      MarkDone(lstHtml, row);
+  const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
+    switch (DocType(row.word)) {
+      case MASK_DOCTYPE_TXT:
+        return WriteStaged(row.input, row.output, [&](const QString& path) {
+          return ExecuteFileConv(row.input, path, bCode, bPhrase, bB52GB, bL2R,
+                                 row.word & MASK_ADD_TAG);
+        });
+      case MASK_DOCTYPE_DOC:
+        if (!CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, bCode, bPhrase,
+                                          bB52GB, bL2R, nullptr))
+          return MakeFailure(kInternal, row.input);
+        return std::nullopt;
+      default:
+        row.progress.DisplayCopy(row.input);
+        return CopyOver(row.input, row.output);
     }
-  } catch (...) {
-    LogError(QString::fromLatin1(kHtmlRun));
-    return outcome;
-  }
-  outcome.completed = true;
-  EndMessage(kHtmlConvTitle, outcome.failedRows);
-  return outcome;
+  };
+  return WalkRows(lstHtml, {.name = kHtmlRun, .title = kHtmlConvTitle, .route = route}).outcome;
 }
 
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
-  RunOutcome outcome;
-  BatchListModel& rows = lstDoc.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(lstDoc);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstDoc, row, kSpecRun);
-        ++outcome.failedRows;
-        continue;
-      }
-      const std::optional<QString> folder = PrepareOutputFolder(output);
-      if (!folder) Fail(kBadFileName, output);
-      window.progress->labFile->setText(input);
-      if (const auto wrong = WrongEncoding(input, nIOD)) {
-        FailRow(lstDoc, row, kSpecRun, *wrong);
-        ++outcome.failedRows;
-        continue;
-      }
-      // A row of neither type has nothing to write.
-      if (word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT)) {
-        if (const auto failure = WriteStaged(input, output, [&](const QString& path) {
-              return ConvertSpecRow(input, path, *folder, word, nIOD, nIOP, *window.progress);
-            })) {
-          FailRow(lstDoc, row, kSpecRun, *failure);
-          ++outcome.failedRows;
-          continue;
-        }
-      }
-      SetRowDone(lstDoc, row);
-      scroller.Follow(row);
-      MarkDone(lstDoc, row);
-    }
-  } catch (...) {
-    LogError(QString::fromLatin1(kSpecRun));
-    return outcome;
-  }
-  outcome.completed = true;
-  EndMessage(kFileConvTitle, outcome.failedRows);
-  return outcome;
+  const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
+    row.progress.labFile->setText(row.input);
+    if (auto wrong = WrongEncoding(row.input, nIOD)) return wrong;
+    // A row of neither type has nothing to write.
+    if (!(row.word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT))) return std::nullopt;
+    const QString folder = *PrepareOutputFolder(row.output);
+    return WriteStaged(row.input, row.output, [&](const QString& path) {
+      return ConvertSpecRow(row.input, path, folder, row.word, nIOD, nIOP, row.progress);
+    });
+  };
+  return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route}).outcome;
 }
 
 void InstallFileRuns() {

@@ -7,6 +7,7 @@
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
 #include "batch/row_flags.h"
+#include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
 #include "batch/utility.h"
@@ -95,52 +96,22 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
 }
 
 RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Options& options) {
-  RunOutcome outcome;
   OfficeRoute& route = CurrentOfficeRoute();
   if (run.app && !route.Init(*run.app)) {
     MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
-    return outcome;
+    return {};
   }
-  BatchListModel& rows = list.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(list);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      list.SelectRow(row);
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      std::optional<Failure> failure;
-      try {
-        if (IsSameFileOnDisk(input, output)) {
-          RefuseSameFile(list, row, run.name);
-          scroller.Follow(row);
-          ++outcome.failedRows;
-          continue;
-        }
-        if (!PrepareOutputFolder(output)) {
-          failure = MakeFailure(kBadFileName, output);
-        } else {
-          failure = ConvertRow(run, word, input, output, options, *window.progress);
-        }
-      } catch (...) {
-        failure = CurrentFailure();
-      }
-      if (failure) {
-        FailRow(list, row, run.name, *failure);
-        ++outcome.failedRows;
-      } else {
-        SetRowDone(list, row);
-        MarkDone(list, row);
-      }
-      scroller.Follow(row);
-    }
-    outcome.completed = true;
-    EndMessage(run.title, outcome.failedRows);
-  } catch (...) {
-    LogError(QString::fromLatin1(run.name));
-  }
+  const RunOutcome outcome =
+      WalkRows(list, {.name = run.name,
+                      .title = run.title,
+                      .route =
+                          [&](const WalkRow& row) {
+                            return ConvertRow(run, row.word, row.input, row.output, options,
+                                              row.progress);
+                          },
+                      .catchRowFailures = true,
+                      .followEveryRow = true})
+          .outcome;
   if (run.app) route.Exit(*run.app);
   return outcome;
 }
