@@ -260,8 +260,10 @@ class DbConvTest : public QObject {
 
     QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", ""}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text,
-             vok::ResString(vok::kMdbConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kMdbConvTitle) + "\r\n" +
+                                       vok::ResString(vok::kRunStopped) + "\r\n" +
+                                       vok::ResString(vok::kFailedRowCount) + "2\r\n" +
+                                       vok::ResString(vok::kFailuresLoggedIn) + ErrFile());
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
@@ -438,8 +440,10 @@ class DbConvTest : public QObject {
 
     QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "failed", "done"}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text,
-             vok::ResString(vok::kMssqlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kMssqlConvTitle) + "\r\n" +
+                                       vok::ResString(vok::kRunStopped) + "\r\n" +
+                                       vok::ResString(vok::kFailedRowCount) + "3\r\n" +
+                                       vok::ResString(vok::kFailuresLoggedIn) + ErrFile());
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
     QVERIFY(list.progressShown.contains("cv_cases:10"));
     QCOMPARE(list.unloads, 1);
