@@ -8,7 +8,9 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/staged_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)

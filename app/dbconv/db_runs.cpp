@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "batch/run_rows.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -82,6 +83,7 @@ class FailedTables {
   void add(const QString& table, const vok::Failure& failure) {
     lines_ << table + QStringLiteral(": ") + failure.text;
   }
+  int count() const { return static_cast<int>(lines_.size()); }
   QString text() const {
     if (lines_.isEmpty()) return {};
     // A long list is cut: the error log keeps every record.
@@ -96,9 +98,7 @@ class FailedTables {
 };
 
 void EndMessage(vok::StringId runString, const FailedTables& failed) {
-  if (gbSchedRun) return;
-  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped) + failed.text(),
-              vok::MsgButtons::kOK, vok::MsgIcon::kInformation, AppTitle());
+  vok::EndMessage(runString, failed.count(), failed.text());
 }
 
 // The run's failure: logged under the run's name, and shown.

@@ -421,6 +421,7 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
           {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
     }
     list().rows().Append(jobs);
+    list().rows().ShowStoredDone();
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
   }

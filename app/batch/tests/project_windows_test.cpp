@@ -190,6 +190,10 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(Texts(db.mcollTbl), (QStringList{"sales.t2", "sales.客户"}));
     QCOMPARE(db.list().rows().Ordinal(1), QStringLiteral("2"));
     QCOMPARE(db.list().rows().RowWord(0), MASK_DOCTYPE_TXT | MASK_DONE);
+    // The reopened list shows which tables are done: the run skips only those.
+    QCOMPARE(db.list().rows().StatePicture(0), int(vok::kBmpDone));
+    QVERIFY(!vok::IsDone(db.list().rows().RowWord(1)));
+    QCOMPARE(db.list().rows().StatePicture(1), 0);
     QVERIFY(!frmOutputSetting::Instance().FolderChosen());
     QCOMPARE(frmOutputSetting::Instance().FolderText(), Path("numbered"));
     QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
