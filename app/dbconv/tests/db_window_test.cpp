@@ -422,6 +422,22 @@ class DbWindowTest : public QObject {
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
   }
 
+  // The output folder plays no part in a database run: opening a file shows
+  // no output settings, even while they were never confirmed.
+  void openingAFileAsksForNoOutputSettings() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("unset");
+    MakeFile(dir + "/in.db", {{"a", {"甲"}}});
+    gbOutputSettingOK = false;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.Button("OPEN")->trigger();
+    QCOMPARE(Column(w.list().rows(), 2), QStringList{dir + "/in.db.a"});
+    QVERIFY(ui->dialogsShown.isEmpty());
+    QVERIFY(ui->unscripted.isEmpty());
+    gbOutputSettingOK = true;
+  }
+
   // Screenshots of the window, the picker and the viewer, when asked for.
   void screenshots() {
     const QString target = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
