@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "dbconv/db_connection.h"
-#include "dbconv/tests/fixture_server.h"
+#include "testsupport/fixture_server.h"
 
 class BenchServer {
  public:

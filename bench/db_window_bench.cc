@@ -159,7 +159,7 @@ void ViewerFirstPage(benchmark::State& state) {
           : vok::ConnectionSettings{vok::kFileDriver, data.dir.filePath("big.db"), {}, {}, {}};
   for (auto _ : state) {
     frmTableView view;
-    if (!view.Open(settings, vok::QuoteName("big"))) state.SkipWithError("no rows");
+    if (!view.open(settings, vok::QuoteName("big"))) state.SkipWithError("no rows");
     view.show();
     QApplication::processEvents();
   }

@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei fortunes-zh manpages-zh
   xvfb xauth
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev
-  postgresql-15 libqt6sql6-psql libqt6sql6-sqlite libsqlite3-dev libsodium-dev
+  postgresql-15 libqt6sql6-psql libqt6sql6-sqlite libsqlite3-dev libsodium-dev libpq-dev
 )
 missing=()
 for p in "${packages[@]}"; do

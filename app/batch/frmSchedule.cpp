@@ -453,31 +453,50 @@ int frmSchedule::NextDueRow(vok::WallMinute after, vok::WallMinute upTo, QSet<in
   return -1;
 }
 
+void frmSchedule::HoldFor(const QString& dialog) {
+  const vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
+  // The minutes held are caught up when the dialog closes, also on the first check.
+  if (!covered_) covered_ = upTo - 1;
+  for (int row = 0; row < rows_.rowCount(); ++row) {
+    const SchedEntry& entry = rows_.entry(row);
+    if (waitLogged_.contains(row) ||
+        vok::RowDueIn(entry, *covered_, upTo).state != vok::RowDue::kDue)
+      continue;
+    waitLogged_.insert(row);
+    WriteTEXT(QStringLiteral("SchedConv:") + entry.project + QStringLiteral(", ") +
+                  vok::ResString(vok::kWaitingForDialog) + dialog + QStringLiteral(": ") +
+                  vok::LastRunText(vok::Now(), true),
+              vok::SchedLogPath());
+  }
+}
+
 void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*/) {
   vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
   if (!covered_) covered_ = upTo - 1;
   const vok::WallMinute after = *covered_;
   if (upTo <= after) return;  // the clock was set back: these minutes have run
+  waitLogged_.clear();
 
   QSet<int> handled;
   int runs = 0;
-  std::optional<vok::UnattendedRun> unattended;
-  std::optional<vok::ProjectSnapshot> snapshot;
   try {
     for (int row; (row = NextDueRow(after, upTo, handled)) >= 0;) {
       handled.insert(row);
-      if (!snapshot) {
-        unattended.emplace();
-        snapshot.emplace(main());
-      }
       SchedEntry entry = rows_.entry(row);
-      const bool succeeded = snapshot->taken() && vok::SchedConv(main(), entry.project);
+      QString refusal;
+      bool succeeded = false;
+      {
+        // Each project runs in windows of its own; the user's come back after it.
+        vok::UserSession session(main());
+        succeeded = vok::SchedConv(main(), entry.project, &refusal);
+      }
       const QDateTime ended = vok::Now();
       entry.lastRun = vok::LastRunText(ended, succeeded);
       rows_.SetEntry(row, entry);
       gvLastMsg = (runs == 0 ? QStringLiteral("SchedConv:") : QStringLiteral("SchedConv>")) +
                   entry.project + QStringLiteral(", ") + entry.lastRun;
-      WriteTEXT(gvLastMsg, vok::SchedLogPath());
+      WriteTEXT(refusal.isEmpty() ? gvLastMsg : gvLastMsg + QStringLiteral(" - ") + refusal,
+                vok::SchedLogPath());
       ++runs;
       upTo = std::max(upTo, vok::ToWallMinute(ended));
     }
@@ -485,7 +504,5 @@ void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*
     LogErrorQuiet(QStringLiteral("ChkSchedPrj"));
   }
   covered_ = upTo;
-  if (runs == 0) return;
-  SchedLstSave();
-  if (snapshot->taken()) snapshot->Restore();
+  if (runs > 0) SchedLstSave();
 }

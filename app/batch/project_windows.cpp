@@ -177,7 +177,7 @@ QByteArray StandingDatabase(frmMain& main) {
 
 // ---- opening -------------------------------------------------------------------
 
-std::optional<Project> ReadProject(frmMain& main, const QString& path) {
+std::optional<Project> ReadProject(frmMain& main, const QString& path, QString& refusal) {
   const QFileInfo info(path);
   if (!info.isFile()) Fail(kFileNotFound, path);
   if (info.size() > kMaxProjectFile) Fail(kPathFileAccess, path);
@@ -185,7 +185,10 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) Fail(kPathFileAccess, path);
   QString reason;
   std::optional<Project> project = ParseProject(file.readAll(), &reason);
-  if (!project) Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  if (!project) {
+    refusal = ResString(kProjectFormatError) + path + QStringLiteral(" (") + reason + ')';
+    Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  }
   return project;
 }
 
@@ -307,22 +310,29 @@ bool PrjFileSave(const QString& path) {
   }
 }
 
-void PrjFileShow(const QString& path) {
+bool PrjFileShow(const QString& path, QString* refusal) {
   using namespace vok;
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   try {
     frmMain* main = frmMain::Instance();
     if (!main) Fail(kInvalidCall, QStringLiteral("no main window"));
-    const std::optional<Project> project = ReadProject(*main, path);
-    if (!project) return;
+    QString reason;
+    const std::optional<Project> project = ReadProject(*main, path, reason);
+    if (!project) {
+      if (refusal) *refusal = reason;
+      return false;
+    }
     const QList<SideFile> sides = ReadSideFiles(*main, project->sideFiles);
     ShowWindowOptions(*main, *project);
     ShowFolders(*main, *project);
     ShowDatabase(*main, sides, !project->sideFiles.isEmpty());
     ShowTables(*main, *project);
     ShowLists(*main, *project);
+    return true;
   } catch (...) {
+    if (refusal) *refusal = CurrentFailure().text;
     LogError(QStringLiteral("PrjFileShow"));
+    return false;
   }
 }
 

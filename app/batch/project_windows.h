@@ -27,7 +27,10 @@
 
 // False when the project (or its side file) was not written.
 bool PrjFileSave(const QString& path);
-void PrjFileShow(const QString& path);
+// True when the project was read and applied, its warnings (a missing phrase
+// table, a side file that cannot be read) notwithstanding; false, with the
+// reason, when the file was refused or could not be read, and nothing changed.
+bool PrjFileShow(const QString& path, QString* refusal = nullptr);
 
 // What PrjFileSave would keep, as one comparable value, read without changing
 // anything: the lists as they stand, and a window that is as it loaded (no

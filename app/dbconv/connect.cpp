@@ -1,7 +1,10 @@
 #include "dbconv/connect.h"
 
+#include "frame/app_state.h"
+#include "frame/dialogs.h"
 #include "frame/logs.h"
 #include "frame/wait_cursor.h"
+#include "resources/resources.h"
 
 namespace vok {
 
@@ -12,11 +15,16 @@ TableName TableNameFromText(const QString& text, const QString& database) {
   return {dot < 0 ? QString() : text.left(dot), getTableName(text)};
 }
 
+void ShowDbFailure(StringId what, const Failure& failure) {
+  if (gbSchedRun) return;
+  MsgBox(ResString(what) + failure.text, MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
+}
+
 }  // namespace vok
 
 namespace {
 
-bool OpenInto(DbConnectionPtr& cnt, const vok::ConnectionSettings& settings, int timeout) {
+bool OpenInto(vok::DbConnectionPtr& cnt, const vok::ConnectionSettings& settings, int timeout) {
   cnt = std::make_unique<vok::DbConnection>();
   cnt->open(settings, timeout);
   return true;
@@ -24,7 +32,7 @@ bool OpenInto(DbConnectionPtr& cnt, const vok::ConnectionSettings& settings, int
 
 }  // namespace
 
-bool ConnectADO(const QString& connectionString, DbConnectionPtr& cnt) {
+bool ConnectADO(const QString& connectionString, vok::DbConnectionPtr& cnt) {
   try {
     cnt = std::make_unique<vok::DbConnection>();
     const auto settings = vok::ParseConnectionString(connectionString);
@@ -37,7 +45,7 @@ bool ConnectADO(const QString& connectionString, DbConnectionPtr& cnt) {
 }
 
 bool ConnectSQL(const QString& server, const QString& database, const QString& login,
-                const QString& password, DbConnectionPtr& cnt) {
+                const QString& password, vok::DbConnectionPtr& cnt) {
   try {
     vok::WaitCursor hourglass;
     return OpenInto(cnt, {vok::kServerDriver, server, database, login, password},
@@ -49,10 +57,11 @@ bool ConnectSQL(const QString& server, const QString& database, const QString& l
   }
 }
 
-bool ConnectMDB(const QString& path, DbConnectionPtr& cnt) {
+bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure) {
   try {
     return OpenInto(cnt, {vok::kFileDriver, path, {}, {}, {}}, vok::kConnectMDBTimeout);
   } catch (...) {
+    if (failure) *failure = vok::CurrentFailure();
     LogError("ConnectMDB");
     return false;
   }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dbconv/db_connection.h"
+#include "resources/resources.h"
 
 namespace vok {
 
@@ -34,22 +35,28 @@ struct TableName {
 // "database."; when the text does not start with it, the part after the last ".".
 TableName TableNameFromText(const QString& text, const QString& database);
 
-}  // namespace vok
+using DbConnectionPtr = std::unique_ptr<DbConnection>;
 
-using DbConnectionPtr = std::unique_ptr<vok::DbConnection>;
+// Shows a failure of a database open or run: the text of `what` followed by
+// the failure's text, in a message box; nothing while gbSchedRun is set (the
+// failure has been logged already).
+void ShowDbFailure(StringId what, const Failure& failure);
+
+}  // namespace vok
 
 // Opens a connection string (a stored one: its password may be protected).
 // Time-out 7 s; a failure is logged quietly under "ConnectADO".
-bool ConnectADO(const QString& connectionString, DbConnectionPtr& cnt);
+bool ConnectADO(const QString& connectionString, vok::DbConnectionPtr& cnt);
 
 // Opens a server database. Time-out 5 s, the hourglass while it opens; a
 // failure is logged under "ConnectSQL" + server + "-" + database with the
 // question whether to go on (the answer is not used).
 bool ConnectSQL(const QString& server, const QString& database, const QString& login,
-                const QString& password, DbConnectionPtr& cnt);
+                const QString& password, vok::DbConnectionPtr& cnt);
 
-// Opens an existing database file. Time-out 5 s; a failure is logged under "ConnectMDB".
-bool ConnectMDB(const QString& path, DbConnectionPtr& cnt);
+// Opens an existing database file. Time-out 5 s; a failure is logged under
+// "ConnectMDB" and, when asked for, handed back in `failure`.
+bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure = nullptr);
 
 // The part of a qualified name after its last "." ("" without a "."; a failure
 // is logged under "Utility_getTableName" and gives "").

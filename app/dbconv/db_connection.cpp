@@ -162,6 +162,12 @@ QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(name
 
 bool DbConnection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
 
+bool DbConnection::answers() {
+  if (!isOpen()) return false;
+  QSqlQuery probe(database());
+  return probe.exec(QStringLiteral("SELECT 1")) && probe.next();
+}
+
 void DbConnection::close() {
   if (!QSqlDatabase::contains(name_)) return;
   {
@@ -270,24 +276,54 @@ QList<DbColumn> DbConnection::columns(const QString& table, const QString& schem
                       "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                       "coalesce((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
                       "WHERE k.attnum = a.attnum), 0), "
-                      "a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype, 'text'::regtype) "
+                      "a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype, 'text'::regtype), "
+                      "a.atttypid IN ('bpchar[]'::regtype, 'varchar[]'::regtype, "
+                      "'text[]'::regtype), "
+                      "CASE WHEN a.attgenerated = '' THEN pg_get_expr(d.adbin, d.adrelid) END, "
+                      "EXISTS (SELECT FROM pg_depend p JOIN pg_class s ON s.oid = p.refobjid "
+                      "WHERE p.classid = 'pg_attrdef'::regclass AND p.objid = d.oid AND "
+                      "p.refclassid = 'pg_class'::regclass AND s.relkind = 'S') "
                       "FROM pg_attribute a LEFT JOIN pg_index i "
                       "ON i.indrelid = a.attrelid AND i.indisprimary "
+                      "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
                       "WHERE a.attrelid = (quote_ident(current_schema()) || '.' || "
                       "quote_ident(?))::regclass AND a.attnum > 0 AND NOT a.attisdropped "
                       "ORDER BY a.attnum"),
                   {table})
-          : query(QStringLiteral(
-                      "SELECT name, type, \"notnull\", pk, 1 FROM pragma_table_info(?, ?)"),
+          : query(QStringLiteral("SELECT name, type, \"notnull\", pk, 1, 0, dflt_value, 0 "
+                                 "FROM pragma_table_info(?, ?)"),
                   {table, schema});
   QList<DbColumn> result;
   while (q.next()) {
-    result.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
-                   q.value(3).toInt(), q.value(4).toBool()});
+    DbColumn column{q.value(0).toString(),
+                    q.value(1).toString(),
+                    q.value(2).toBool(),
+                    q.value(3).toInt(),
+                    q.value(4).toBool(),
+                    q.value(5).toBool(),
+                    {}};
+    // A default that refers to a sequence (serial columns) names an object of
+    // the source database; the copy leaves it out.
+    if (!q.value(7).toBool()) column.defaultValue = q.value(6).toString();
+    result.append(column);
   }
   if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
   if (result.isEmpty()) Fail(kDatabase, QStringLiteral("no such table: ") + table);
   return result;
+}
+
+QString DbConnection::tableOptions(const QString& table, const QString& schema) {
+  if (isServer()) return {};
+  QSqlQuery q = query(
+      QStringLiteral("SELECT wr, strict FROM pragma_table_list WHERE schema = ? AND name = ?"),
+      {schema, table});
+  QStringList options;
+  if (q.next()) {
+    if (q.value(0).toBool()) options << QStringLiteral("WITHOUT ROWID");
+    if (q.value(1).toBool()) options << QStringLiteral("STRICT");
+  }
+  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  return options.join(QStringLiteral(", "));
 }
 
 QStringList DbConnection::databases() {

@@ -67,8 +67,12 @@ struct DbColumn {
   QString name;
   QString declaredType;  // as the table declares it ("" for an untyped file column)
   bool notNull = false;
-  int keyPosition = 0;  // 1-based position in the primary key; 0 outside it
-  bool isText = false;  // server: char, varchar or text; file: every column may hold text
+  int keyPosition = 0;       // 1-based position in the primary key; 0 outside it
+  bool isText = false;       // server: char, varchar or text; file: every column may hold text
+  bool isTextArray = false;  // server: an array of char, varchar or text
+  // The default as an SQL expression, "" for none. A server default that draws
+  // from a sequence is left out: the sequence belongs to the source database.
+  QString defaultValue;
 };
 
 class DbConnection {
@@ -87,6 +91,8 @@ class DbConnection {
   void close();
 
   bool isOpen() const;
+  // True when the database still answers (a server may have gone away since).
+  bool answers();
   bool isServer() const { return settings_.isServer(); }
   const ConnectionSettings& settings() const { return settings_; }
   // The connection string with the password protected (for files that keep it).
@@ -103,6 +109,9 @@ class DbConnection {
   QStringList userTables();
   // The columns of a table (of the attached database `schema` for a file).
   QList<DbColumn> columns(const QString& table, const QString& schema = QStringLiteral("main"));
+  // The options a database file's table is declared with after its columns
+  // ("WITHOUT ROWID", "STRICT", comma-separated), "" for none or on a server.
+  QString tableOptions(const QString& table, const QString& schema = QStringLiteral("main"));
   // The server's user databases, in the server's order.
   QStringList databases();
 

@@ -53,8 +53,13 @@ class RunEnd {
  public:
   explicit RunEnd(vok::TableRunList& rows) : rows_(rows) {}
   ~RunEnd() {
-    rows_.unloadProgress();
+    if (!unloaded_) rows_.unloadProgress();
     if (redrawOff_) rows_.setRedraw(true);
+  }
+  // Ends the run's progress before its closing message.
+  void unloadProgress() {
+    rows_.unloadProgress();
+    unloaded_ = true;
   }
   void redrawOff() {
     rows_.setRedraw(false);
@@ -68,12 +73,49 @@ class RunEnd {
  private:
   vok::TableRunList& rows_;
   bool redrawOff_ = false;
+  bool unloaded_ = false;
 };
 
-void EndMessage(vok::StringId runString) {
+// The tables of a run that failed, each with its reason, for the end message.
+class FailedTables {
+ public:
+  void add(const QString& table, const vok::Failure& failure) {
+    lines_ << table + QStringLiteral(": ") + failure.text;
+  }
+  QString text() const {
+    if (lines_.isEmpty()) return {};
+    // A long list is cut: the error log keeps every record.
+    constexpr int kShown = 10;
+    QStringList shown = lines_.mid(0, kShown);
+    if (lines_.size() > kShown) shown << QStringLiteral("...");
+    return "\r\n" + vok::ResString(vok::kTablesFailed) + "\r\n" + shown.join("\r\n");
+  }
+
+ private:
+  QStringList lines_;
+};
+
+void EndMessage(vok::StringId runString, const FailedTables& failed) {
   if (gbSchedRun) return;
-  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped),
+  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped) + failed.text(),
               vok::MsgButtons::kOK, vok::MsgIcon::kInformation, AppTitle());
+}
+
+// The run's failure: logged under the run's name, and shown.
+void RunFailed(const char* procedure) {
+  const vok::Failure failure = vok::CurrentFailure();
+  LogError(QString::fromLatin1(procedure), failure);
+  vok::ShowDbFailure(vok::kDbRunFailed, failure);
+}
+
+// The source connection of a server run; one that no longer answers (the
+// server restarted, the connection was ended) is opened once more.
+void EnsureSource(vok::DbConnectionPtr& cnt) {
+  if (!cnt || !cnt->settings().isServer())
+    vok::Fail(vok::kInvalidCall, QStringLiteral("no open server database"));
+  if (cnt->answers()) return;
+  const vok::ConnectionSettings settings = cnt->settings();
+  cnt->open(settings, kOutputServerTimeout);
 }
 
 QString ReadOnlyUri(const QString& path) {
@@ -86,47 +128,54 @@ QString ReadOnlyUri(const QString& path) {
 
 void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outDB) {
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outDB) {
   RunEnd end(lstTables);
   try {
-    if (lstTables.Rows() <= 1) return;
+    if (lstTables.rowCount() <= 1) return;
     vok::WaitCursor hourglass;
-    if (!cnt || !cnt->isOpen() || !cnt->isServer())
-      vok::Fail(vok::kInvalidCall, QStringLiteral("no open server database"));
+    EnsureSource(cnt);
     vok::ConnectionSettings settings = cnt->settings();
     settings.database = outDB;
     vok::DbConnection out;
     out.open(settings, kOutputServerTimeout);
 
     end.redrawOff();
-    for (int r = 1; r < lstTables.Rows(); ++r) {
+    FailedTables failed;
+    for (int r = 1; r < lstTables.rowCount(); ++r) {
       if (vok::IsDone(lstTables.rowFlags(r))) continue;
       const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
       Trace("SQLConv:" + t + "-" + t2);
-      if (ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R))
+      vok::Failure failure;
+      if (ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R,
+                       &failure)) {
         lstTables.markDone(r);
-      else
+      } else {
         lstTables.markFailed(r);
+        failed.add(t2, failure);
+      }
     }
     end.redrawOn();
     Trace("SQLConv Done.");
-    EndMessage(vok::kMssqlConvTitle);
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
+    EndMessage(vok::kMssqlConvTitle, failed);
   } catch (...) {
-    LogError("Utility_ExecuteSQLConv");
+    RunFailed("Utility_ExecuteSQLConv");
   }
 }
 
 void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outPath) {
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath) {
   RunEnd end(lstTables);
   try {
-    if (lstTables.Rows() <= 1) return;
+    if (lstTables.rowCount() <= 1) return;
     if (!cnt || !cnt->isOpen() || cnt->isServer())
       vok::Fail(vok::kInvalidCall, QStringLiteral("no open database file"));
     const QString sourceFile = cnt->settings().dataSource;
     if (QFileInfo::exists(outPath)) {
-      vok::MsgBox(QStringLiteral("输出MDB档已存在"), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
+      vok::MsgBox(QStringLiteral("输出数据库文件已存在"), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
                   AppTitle());
       return;
     }
@@ -137,22 +186,29 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
 
     end.redrawOff();
-    for (int r = 1; r < lstTables.Rows(); ++r) {
+    FailedTables failed;
+    for (int r = 1; r < lstTables.rowCount(); ++r) {
       if ((vok::IsDone(lstTables.rowFlags(r))) || lstTables.text(r, 2) == lstTables.text(r, 3))
         continue;
       const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
       Trace("MDBConv:" + t + "-" + t2);
-      const bool converted = ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R);
+      vok::Failure failure;
+      const bool converted = ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R, &failure);
       QCoreApplication::processEvents();
-      if (converted)
+      if (converted) {
         lstTables.markDone(r);
-      else
+      } else {
         lstTables.markFailed(r);
+        failed.add(t2, failure);
+      }
     }
     end.redrawOn();
     Trace("MDBConv Done.");
-    EndMessage(vok::kMdbConvTitle);
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
+    EndMessage(vok::kMdbConvTitle, failed);
   } catch (...) {
-    LogError("Utility_ExecuteMDBConv");
+    RunFailed("Utility_ExecuteMDBConv");
   }
 }

@@ -19,7 +19,7 @@ class TableRunList {
  public:
   virtual ~TableRunList() = default;
   // Rows of the grid, the header row 0 included.
-  virtual int Rows() const = 0;
+  virtual int rowCount() const = 0;
   virtual std::int32_t rowFlags(int row) const = 0;
   // Column 2 input name, 3 output name, 4 the 1-based ordinal into the name lists.
   virtual QString text(int row, int column) const = 0;
@@ -38,18 +38,21 @@ bool IsSameFile(const QString& a, const QString& b);
 
 }  // namespace vok
 
-// The flags are 16-bit, True = -1. No end message while gbSchedRun is set.
+// The flags are 16-bit, True = -1. The end message names the tables that
+// failed with their reasons; a failure of the run itself (no output, no
+// source) is logged and shown. No message while gbSchedRun is set.
 
 // Copies the pending tables of a server database into the output database
-// `outDB` on the same server. Trace lines "SQLConv:t-t2" and "SQLConv Done.".
+// `outDB` on the same server; a source connection that no longer answers is
+// opened once more first. Trace lines "SQLConv:t-t2" and "SQLConv Done.".
 void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outDB);
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outDB);
 
 // Copies the pending tables of a database file into a new output file, which
 // must not exist yet. Trace lines "MDBConv:t-t2" and "MDBConv Done.".
 void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, DbConnectionPtr& cnt, const QString& outPath);
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath);
 
 #endif  // VOKAPP_DBCONV_DB_RUNS_H_

@@ -3,6 +3,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Sql)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# libpq beside Qt's PostgreSQL driver: the table copy streams rows through COPY.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_connection.cpp
@@ -10,9 +12,10 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmSelectADODB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmSQLDBList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_connections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/server_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_run_list.cpp)
-target_link_libraries(vokapp_lib PUBLIC Qt6::Sql PkgConfig::SQLITE3)
+target_link_libraries(vokapp_lib PUBLIC Qt6::Sql PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 
 # A throwaway PostgreSQL cluster for the database tests: started once before
 # them and stopped after them. A cluster that cannot start makes the database

@@ -71,7 +71,7 @@ vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
 
 frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
   vok::InstallBatchRun(QStringLiteral("frmDBConv"), [](vok::BatchWindow& window) {
-    return static_cast<frmDBConv&>(window).RunTables();
+    return static_cast<frmDBConv&>(window).runTables();
   });
   Load();
   gbDBConvLoaded = true;
@@ -85,7 +85,7 @@ void frmDBConv::BuildBoxes() {
           [this] { ShowStatus(cboDBType->currentText()); });
 }
 
-bool frmDBConv::FileSource() const {
+bool frmDBConv::fileSource() const {
   return cboDBType->currentText() == vok::ResString(vok::kAccessConvTitle);
 }
 
@@ -116,48 +116,56 @@ void frmDBConv::MenuProc(const QString& name) {
   vok::WaitCursor wait;
   try {
     if (name == QLatin1String("IDM_VIEW_INFILE") || name == QLatin1String("IDM_VIEW_OUTFILE")) {
-      ShowTable(name == QLatin1String("IDM_VIEW_OUTFILE"));
+      showTable(name == QLatin1String("IDM_VIEW_OUTFILE"));
     } else if (name == QLatin1String("IDM_OPTION_SETTING")) {
-      ChooseOutput();
+      chooseOutput();
     } else {
       BatchWindow::MenuProc(name);
     }
   } catch (...) {
-    LogError(QStringLiteral("frmDBConv_MenuProc"));
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError(QStringLiteral("frmDBConv_MenuProc"), failure);
+    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   }
 }
 
 // --- Opening a source -------------------------------------------------------
 
 void frmDBConv::OpenFiles() {
-  if (!FileSource()) {
-    OpenServer();
+  if (!fileSource()) {
+    openServer();
     return;
   }
   const vok::FileAnswer answer =
       vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kOpen));
   if (!answer.ok()) return;
   vok::RememberFileFolder(QStringLiteral("frmDBConv"), answer.file());
-  OpenFile(answer.file());
+  openFile(answer.file());
 }
 
 void frmDBConv::AddDropped(const QStringList& paths) {
   if (paths.isEmpty()) return;
   if (paths.size() > 1) {
-    Message(QStringLiteral("只能选择一个MDB档作转换"));
+    Message(QStringLiteral("只能选择一个数据库文件作转换"));
     return;
   }
-  if (!FileSource()) {
-    Message(QStringLiteral("不是MDB转换选项"));
+  if (!fileSource()) {
+    Message(QStringLiteral("不是数据库文件转换选项"));
     return;
   }
-  OpenFile(paths.first());
+  openFile(paths.first());
 }
 
-void frmDBConv::OpenFile(const QString& path) {
+void frmDBConv::openFile(const QString& path) {
   // The path keeps its case: another case names another file here.
   mvDB = path;
-  if (!ConnectMDB(mvDB, mCnt)) return;
+  vok::Failure failure;
+  if (!ConnectMDB(mvDB, mCnt, &failure)) {
+    // The list of the earlier source would look runnable against nothing.
+    clearTables();
+    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
+    return;
+  }
   const QString folder = QFileInfo(mvDB).absolutePath();
   if (!mvOutDB.isEmpty())
     mvOutDB = folder + '/' + GetFileName(mvOutDB);
@@ -170,7 +178,7 @@ void frmDBConv::OpenFile(const QString& path) {
   EnableMenu();
 }
 
-void frmDBConv::OpenServer() {
+void frmDBConv::openServer() {
   if (!frmSelectADODB::SetConnection(mCnt, &main())) return;
   mvDB = mCnt->settings().database;
   mvOutDB = mvDB;
@@ -182,8 +190,9 @@ void frmDBConv::OpenServer() {
   EnableMenu();
 }
 
-void frmDBConv::DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const QString& prefix,
-                            qint16 b52gb, qint16 code, qint16 phrase, qint16 l2r) {
+void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
+                            const QString& prefix, qint16 b52gb, qint16 code, qint16 phrase,
+                            qint16 l2r) {
   try {
     // Table names convert as the run will convert the columns' text.
     SetConvertOption(b52gb, code, phrase, l2r);
@@ -211,21 +220,30 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const
     lst.setUpdatesEnabled(true);
   } catch (...) {
     lst.setUpdatesEnabled(true);
-    LogError(QStringLiteral("frmDBConv_DBTableList"));
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError(QStringLiteral("frmDBConv_DBTableList"), failure);
+    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   }
+}
+
+void frmDBConv::clearTables() {
+  ClearFG(list());
+  mcollTbl.clear();
+  mcollOutTbl.clear();
+  EnableMenu();
 }
 
 // --- Row commands -------------------------------------------------------------
 
-int frmDBConv::Ordinal(int row) const {
+int frmDBConv::ordinal(int row) const {
   bool ok = false;
   const int n = list().rows().Ordinal(row).trimmed().toInt(&ok);
   if (!ok || n < 1 || n > mcollTbl.size() || n > mcollOutTbl.size()) return 0;
   return n;
 }
 
-bool frmDBConv::NamesSourceTable(const QString& table) const {
-  if (FileSource() || mvOutDB != mvDB) return false;
+bool frmDBConv::namesSourceTable(const QString& table) const {
+  if (fileSource() || mvOutDB != mvDB) return false;
   for (const vok::TableName& source : mcollTbl)
     if (source.table == table && source.database == mvOutDB) return true;
   return false;
@@ -234,7 +252,7 @@ bool frmDBConv::NamesSourceTable(const QString& table) const {
 void frmDBConv::ChangeOutput() {
   vok::BatchFileList& lst = list();
   const int row = lst.CurrentRow();
-  const int n = row < 0 ? 0 : Ordinal(row);
+  const int n = row < 0 ? 0 : ordinal(row);
   if (n == 0) return;
   QInputDialog ask(&main());
   ask.setObjectName(QStringLiteral("InputBox"));
@@ -244,7 +262,7 @@ void frmDBConv::ChangeOutput() {
   if (vok::dialogs().execDialog(ask) == QDialog::Accepted) {
     const QString answer = ask.textValue();
     if (!answer.trimmed().isEmpty()) {
-      if (NamesSourceTable(answer)) {
+      if (namesSourceTable(answer)) {
         Message(vok::ResString(vok::kOutputNamesSource) + answer);
       } else {
         mcollOutTbl[n - 1] = {mvOutDB, answer};
@@ -261,7 +279,7 @@ void frmDBConv::ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB) {
     for (int row = 0; row < lst.rows().Count(); ++row) {
       // The exact name, which may itself hold "."; the cell's text when the
       // row has no names.
-      const int n = Ordinal(row);
+      const int n = ordinal(row);
       const QString table = n ? mcollOutTbl[n - 1].table : getTableName(lst.rows().Output(row));
       lst.rows().SetOutput(row, pvOutDB + '.' + table);
     }
@@ -271,8 +289,8 @@ void frmDBConv::ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB) {
   lst.setUpdatesEnabled(true);
 }
 
-void frmDBConv::ChooseOutput() {
-  if (FileSource()) {
+void frmDBConv::chooseOutput() {
+  if (fileSource()) {
     const vok::FileAnswer answer =
         vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kSave));
     if (answer.ok()) {
@@ -295,19 +313,21 @@ void frmDBConv::ChooseOutput() {
   }
 }
 
-void frmDBConv::ShowTable(bool output) {
+void frmDBConv::showTable(bool output) {
   const int row = list().CurrentRow();
-  const int n = row < 0 ? 0 : Ordinal(row);
+  const int n = row < 0 ? 0 : ordinal(row);
   if (n == 0) return;
   if (!output) {
     if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
     frmTableView::ShowTable(*mCnt, vok::QuoteName(mcollTbl[n - 1].table), &main());
     return;
   }
-  DbConnectionPtr out;
+  vok::DbConnectionPtr out;
   bool opened = false;
-  if (FileSource()) {
-    opened = ConnectMDB(mvOutDB, out);
+  if (fileSource()) {
+    vok::Failure failure;
+    opened = ConnectMDB(mvOutDB, out, &failure);
+    if (!opened) vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   } else {
     if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
     const vok::ConnectionSettings& source = mCnt->settings();
@@ -318,9 +338,9 @@ void frmDBConv::ShowTable(bool output) {
 
 // --- Running ----------------------------------------------------------------
 
-vok::RunOutcome frmDBConv::RunTables() {
+vok::RunOutcome frmDBConv::runTables() {
   vok::BatchTableRunList rows(list());
-  if (FileSource()) {
+  if (fileSource()) {
     // The output file is made anew: it must never be the input file.
     if (!mvDB.isEmpty() && vok::IsSameFile(mvOutDB, mvDB)) {
       Message(vok::ResString(vok::kOutputIsInput));
@@ -331,15 +351,21 @@ vok::RunOutcome frmDBConv::RunTables() {
       if (vok::MsgBox(gvLastMsg, vok::MsgButtons::kYesNo, vok::MsgIcon::kQuestion, AppTitle()) !=
           vok::kAnswerYes)
         return {};
-      if (!QFile::remove(mvOutDB)) vok::Fail(vok::kPermissionDenied, mvOutDB);
+      QFile old(mvOutDB);
+      if (!old.remove()) {
+        const vok::Failure failure = vok::FileFailure(old);
+        LogError(QStringLiteral("frmDBConv_RunTables"), failure);
+        vok::ShowDbFailure(vok::kDbRunFailed, failure);
+        return {};
+      }
     }
     ExecuteMDBConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB);
   } else {
     // The server run drops an existing output table first: a source table must not be one.
     for (int row = 0; row < list().rows().Count(); ++row) {
-      const int n = Ordinal(row);
+      const int n = ordinal(row);
       if (n && !vok::IsDone(list().rows().RowWord(row)) &&
-          NamesSourceTable(mcollOutTbl[n - 1].table)) {
+          namesSourceTable(mcollOutTbl[n - 1].table)) {
         Message(vok::ResString(vok::kOutputNamesSource) + mcollOutTbl[n - 1].table);
         return {};
       }
@@ -367,7 +393,7 @@ vok::SideFile frmDBConv::SideFileState() const {
   side.mvOutDB = mvOutDB;
   const vok::BatchListModel& rows = list().rows();
   for (int row = 0; row < rows.Count(); ++row) {
-    const int n = Ordinal(row);
+    const int n = ordinal(row);
     if (n == 0) continue;
     side.tables.append({rows.RowWord(row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
   }

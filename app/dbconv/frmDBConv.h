@@ -32,7 +32,7 @@ class frmDBConv final : public vok::BatchWindow {
   void EnableMenu() override;
 
   // True when cboDBType names a database file (string 6101).
-  bool FileSource() const;
+  bool fileSource() const;
 
   // The options of the boxes. The output folder settings play no part in a
   // database run (its output is mvOutDB), so they are never asked for here.
@@ -48,7 +48,7 @@ class frmDBConv final : public vok::BatchWindow {
   vok::SideFile SideFileState() const;
   void RestoreSideFile(const vok::SideFile& side);
 
-  DbConnectionPtr mCnt;               // none until a source is opened
+  vok::DbConnectionPtr mCnt;          // none until a source is opened
   QString mvDB;                       // the source file's path, or the source database
   QString mvOutDB;                    // the output file's path, or the output database
   QList<vok::TableName> mcollTbl;     // input tables, in listing order
@@ -64,17 +64,19 @@ class frmDBConv final : public vok::BatchWindow {
   QString StatusText() const override;
 
  private:
-  void OpenFile(const QString& path);
-  void OpenServer();
-  void DBTableList(vok::BatchFileList& lst, DbConnectionPtr& cnt, const QString& prefix,
+  void openFile(const QString& path);
+  void openServer();
+  void DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt, const QString& prefix,
                    qint16 b52gb, qint16 code, qint16 phrase, qint16 l2r);
-  void ChooseOutput();
-  void ShowTable(bool output);
-  vok::RunOutcome RunTables();
+  void chooseOutput();
+  // Empties the list and the name lists.
+  void clearTables();
+  void showTable(bool output);
+  vok::RunOutcome runTables();
   // The row's 1-based ordinal, checked against the names; 0 for none.
-  int Ordinal(int row) const;
+  int ordinal(int row) const;
   // True when a table of that name is listed as a source in the output database.
-  bool NamesSourceTable(const QString& table) const;
+  bool namesSourceTable(const QString& table) const;
 
   QString unreadConnection_;  // the side file's connection, when it could not be read
 };

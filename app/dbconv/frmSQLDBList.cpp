@@ -15,7 +15,7 @@
 
 frmSQLDBList::frmSQLDBList(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSQLDBList"));
-  setWindowTitle(QStringLiteral("SQL Server 联机参数信息表"));
+  setWindowTitle(QStringLiteral("PostgreSQL 联机参数信息表"));
   model_ = new QStandardItemModel(0, 4, this);
   model_->setHorizontalHeaderLabels({QStringLiteral("服务器"), QStringLiteral("数据库"),
                                      QStringLiteral("登录User ID"), QStringLiteral("口令")});
@@ -50,7 +50,7 @@ frmSQLDBList::frmSQLDBList(QWidget* parent) : QDialog(parent) {
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmSQLDBList::Fill(const QString& psInFile) {
+void frmSQLDBList::fill(const QString& psInFile) {
   if (!QFileInfo::exists(psInFile)) return;
   model_->removeRows(0, model_->rowCount());
   fg1_->setUpdatesEnabled(false);
@@ -68,7 +68,7 @@ bool frmSQLDBList::ShowDialog(const QString& psInFile, QWidget* pForm,
                               std::array<QString, 4>& pvaBuf) {
   try {
     frmSQLDBList window(pForm);
-    window.Fill(psInFile);
+    window.fill(psInFile);
     if (window.model_->rowCount() == 0)
       window.cmdOK_->hide();
     else

@@ -26,7 +26,7 @@ class frmSQLDBList : public QDialog {
   QTableView* fg1() const { return fg1_; }
 
  private:
-  void Fill(const QString& psInFile);
+  void fill(const QString& psInFile);
 
   QStandardItemModel* model_ = nullptr;
   QTableView* fg1_ = nullptr;

@@ -1,6 +1,5 @@
 #include "dbconv/frmSelectADODB.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,11 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "dbconv/frmSQLDBList.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
 #include "frame/wait_cursor.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -37,9 +39,27 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, QWidget
 
 }  // namespace
 
+namespace vok {
+
+// The database box: opening its drop-down first fetches the list.
+class DatabaseBox final : public QComboBox {
+ public:
+  DatabaseBox(QWidget* parent, std::function<void()> fetch)
+      : QComboBox(parent), fetch_(std::move(fetch)) {}
+  void showPopup() override {
+    fetch_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> fetch_;
+};
+
+}  // namespace vok
+
 frmSelectADODB::frmSelectADODB(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSelectADODB"));
-  setWindowTitle(QStringLiteral("选择连接SQLServer设置"));
+  setWindowTitle(QStringLiteral("选择连接PostgreSQL设置"));
 
   auto* frmConnectionInfo = new QGroupBox(QStringLiteral("数据库联机设置:"), this);
   frmConnectionInfo->setObjectName(QStringLiteral("frmConnectionInfo"));
@@ -47,7 +67,8 @@ frmSelectADODB::frmSelectADODB(QWidget* parent) : QDialog(parent) {
   cboServer_->setObjectName(QStringLiteral("cboServer"));
   cboServer_->setEditable(true);
   cboServer_->setInsertPolicy(QComboBox::NoInsert);
-  cboDB_ = new QComboBox(frmConnectionInfo);
+  cboServer_->setToolTip(vok::ResString(vok::kServerHint));
+  cboDB_ = new vok::DatabaseBox(frmConnectionInfo, [this] { cboServer_Validate(); });
   cboDB_->setObjectName(QStringLiteral("cboDB"));
   cboDB_->setEditable(true);
   cboDB_->setInsertPolicy(QComboBox::NoInsert);
@@ -102,7 +123,6 @@ frmSelectADODB::frmSelectADODB(QWidget* parent) : QDialog(parent) {
   connect(cmdSQLDBList, &QPushButton::clicked, this, &frmSelectADODB::cmdSQLDBList_Click);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(qApp, &QApplication::focusChanged, this, &frmSelectADODB::OnFocusChanged);
 
   Form_Load();
 }
@@ -118,13 +138,13 @@ void frmSelectADODB::Form_Load() {
     cboServer_->setEditText({});
     const QStringList lines = file_.lines();
     std::optional<vok::SavedConnection> first;
-    if (!lines.isEmpty()) first = vok::ConnParamFile::Parse(lines.first());
+    if (!lines.isEmpty()) first = vok::ConnParamFile::parse(lines.first());
     if (!first) return;
     // The first line's server leads the drop-down list and stays shown with its
     // own database, login name and password.
     QStringList servers{(*first)[0]};
     for (qsizetype i = 1; i < lines.size(); ++i) {
-      const auto saved = vok::ConnParamFile::Parse(lines[i]);
+      const auto saved = vok::ConnParamFile::parse(lines[i]);
       if (saved && !servers.contains((*saved)[0])) servers << (*saved)[0];
     }
     cboServer_->addItems(servers);
@@ -132,47 +152,52 @@ void frmSelectADODB::Form_Load() {
     cboDB_->setEditText((*first)[1]);
     txtUserID_->setText((*first)[2]);
     txtPassword_->setText((*first)[3]);
+    // Complete as saved: Enter accepts it.
+    findChild<QPushButton*>(QStringLiteral("cmdOK"))->setFocus();
   } catch (...) {
     LogError("frmSelectADODB_Form_Load");
   }
 }
 
-void frmSelectADODB::OnFocusChanged(QWidget* old, QWidget* now) {
-  const auto inServerBox = [this](QWidget* w) {
-    return w && (w == cboServer_ || cboServer_->isAncestorOf(w));
-  };
-  if (inServerBox(old) && now && !inServerBox(now) && isAncestorOf(now)) cboServer_Validate();
-}
-
 void frmSelectADODB::cboServer_Validate() {
+  // The database typed stays: the list only offers the others.
+  const QString typed = cboDB_->currentText();
   try {
     cboDB_->clear();
-    cboDB_->setEditText({});
+    cboDB_->setEditText(typed);
     vok::WaitCursor hourglass;
     vok::DbConnection server;
-    server.open({vok::kServerDriver, cboServer_->currentText(), kMaintenanceDatabase,
+    server.open({vok::kServerDriver, cboServer_->currentText().trimmed(), kMaintenanceDatabase,
                  txtUserID_->text().trimmed(), txtPassword_->text().trimmed()},
                 kDialogTimeout);
-    for (const QString& name : server.databases()) cboDB_->addItem(name);
-    cboDB_->setEditText({});
+    cboDB_->addItems(server.databases());
+    cboDB_->setEditText(typed);
   } catch (...) {
-    LogError("frmSelectADODB_cboServer_Validate");
+    const vok::Failure failure = vok::CurrentFailure();
+    cboDB_->setEditText(typed);
+    LogError("frmSelectADODB_cboServer_Validate", failure);
+    vok::MsgBox(vok::ResString(vok::kConnectionFailed) + failure.text, vok::MsgButtons::kOK,
+                vok::MsgIcon::kExclamation, windowTitle(), this);
   }
 }
 
 void frmSelectADODB::cmdTest_Click() {
+  const vok::SavedConnection b = boxes();
+  const vok::ConnectionSettings settings{vok::kServerDriver, b[0], b[1], b[2], b[3]};
   try {
-    const vok::SavedConnection b = boxes();
-    const vok::ConnectionSettings settings{vok::kServerDriver, b[0], b[1], b[2], b[3]};
     vok::DbConnection connection;
     {
       vok::WaitCursor hourglass;
       connection.open(settings, kDialogTimeout);
     }
-    vok::MsgBox(vok::ConnectionStringWithoutPassword(settings), vok::MsgButtons::kOK,
-                vok::MsgIcon::kNone, QStringLiteral("联机属性"), this);
+    vok::MsgBox(
+        vok::ResString(vok::kConnectionWorks) + vok::ConnectionStringWithoutPassword(settings),
+        vok::MsgButtons::kOK, vok::MsgIcon::kInformation, QStringLiteral("联机属性"), this);
   } catch (...) {
-    LogError("frmSelectADODB_cmdTest_Click");
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError("frmSelectADODB_cmdTest_Click", failure);
+    vok::MsgBox(vok::ResString(vok::kConnectionFailed) + failure.text, vok::MsgButtons::kOK,
+                vok::MsgIcon::kExclamation, QStringLiteral("联机属性"), this);
   }
 }
 
@@ -209,14 +234,17 @@ void frmSelectADODB::cmdSQLDBList_Click() {
   }
 }
 
-bool frmSelectADODB::SetConnection(DbConnectionPtr& pCnt, QWidget* parent) {
+bool frmSelectADODB::SetConnection(vok::DbConnectionPtr& pCnt, QWidget* parent) {
   try {
     frmSelectADODB dialog(parent);
-    if (vok::dialogs().execDialog(dialog) != QDialog::Accepted) return false;
-    if (pCnt) pCnt->close();
-    const vok::SavedConnection b = dialog.boxes();
-    vok::WaitCursor hourglass;
-    return ConnectSQL(b[0], b[1], b[2], b[3], pCnt);
+    for (;;) {
+      if (vok::dialogs().execDialog(dialog) != QDialog::Accepted) return false;
+      if (pCnt) pCnt->close();
+      const vok::SavedConnection b = dialog.boxes();
+      vok::WaitCursor hourglass;
+      if (ConnectSQL(b[0], b[1], b[2], b[3], pCnt)) return true;
+      // ConnectSQL has shown why; the dialog comes back as it was left.
+    }
   } catch (...) {
     LogError("frmSelectADODB_SetConnection");
     return false;

@@ -3,9 +3,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "dbconv/db_connection.h"
+#include "dbconv/connect.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ bool frmSelectOutDB::ShowSelect(vok::DbConnection& pCnt, QString& pvOutDB, QWidg
     pvOutDB = chosen->text();
     return true;
   } catch (...) {
-    LogError("frmSelectOutDB_ShowSelect");
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError("frmSelectOutDB_ShowSelect", failure);
+    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
     return false;
   }
 }

@@ -1,21 +1,55 @@
 #include "dbconv/frmTableView.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "dbconv/connect.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
+#include "resources/string_ids.h"
 
 namespace {
 
 constexpr int kViewTimeout = 5;
-
-int Pixels(const QWidget& widget, int twips) { return twips * widget.logicalDpiX() / 1440; }
+// Bytes of a binary value written out in the grid; the length tells the rest.
+constexpr int kShownBytes = 32;
+// Rows a page shows at least, and the widest a column opens.
+constexpr int kPageRows = 20;
+constexpr int kWidestColumn = 320;
 
 }  // namespace
+
+namespace vok {
+
+QString ShownValue(const QVariant& value) {
+  if (value.isNull()) return {};
+  if (value.typeId() == QMetaType::QByteArray) {
+    const QByteArray bytes = value.toByteArray();
+    QString text = QStringLiteral("(%1) ").arg(bytes.size()) +
+                   QString::fromLatin1(bytes.left(kShownBytes).toHex(' '));
+    if (bytes.size() > kShownBytes) text += QStringLiteral(" …");
+    return text;
+  }
+  if (value.typeId() == QMetaType::Double)
+    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+  return value.toString();
+}
+
+QVariant StoredValueModel::data(const QModelIndex& index, int role) const {
+  const QVariant value = QIdentityProxyModel::data(index, role);
+  if (role != Qt::DisplayRole) return value;
+  return ShownValue(value);
+}
+
+}  // namespace vok
 
 frmTableView::frmTableView(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTableView"));
@@ -27,35 +61,78 @@ frmTableView::frmTableView(QWidget* parent) : QDialog(parent) {
   fg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fg1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   layout->addWidget(fg1);
-  resize(Pixels(*this, 6525), Pixels(*this, 5730));
+  shown_ = new vok::StoredValueModel(this);
 }
 
 frmTableView::~frmTableView() {
   // The model's query belongs to the viewer's connection: it goes first.
+  shown_->setSourceModel(nullptr);
   delete model_;
   model_ = nullptr;
 }
 
-bool frmTableView::Open(const vok::ConnectionSettings& settings, const QString& pvTable) {
+QString frmTableView::selectList(const QString& pvTable) {
+  if (!cnt_->isServer()) return QStringLiteral("*");
+  // Qt would read numbers as doubles and timestamps as local date-times; the
+  // server's own text keeps every digit, the microseconds and infinity. Texts
+  // stay as they are (a cast would cut char(n)'s padding), binary values too.
+  QSqlQuery columns =
+      cnt_->query(QStringLiteral("SELECT * FROM ") + pvTable + QStringLiteral(" WHERE false"));
+  const QSqlRecord record = columns.record();
+  QStringList selected;
+  for (int i = 0; i < record.count(); ++i) {
+    const QString name = vok::QuoteName(record.fieldName(i));
+    const int type = record.field(i).metaType().id();
+    selected << (type == QMetaType::QByteArray || type == QMetaType::QString
+                     ? name
+                     : name + QStringLiteral("::text AS ") + name);
+  }
+  return selected.join(QStringLiteral(", "));
+}
+
+bool frmTableView::open(const vok::ConnectionSettings& settings, const QString& pvTable) {
   cnt_ = std::make_unique<vok::DbConnection>();
   cnt_->open(settings, kViewTimeout);
+  const QString columns = selectList(pvTable);
   model_ = new QSqlQueryModel;
   QSqlQuery query(cnt_->database());
   query.setForwardOnly(false);
-  if (!query.exec(QStringLiteral("SELECT * FROM ") + pvTable))
+  if (!query.exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + pvTable))
     vok::Fail(vok::DbFailure(query.lastError(), pvTable));
   model_->setQuery(std::move(query));
   if (model_->lastError().isValid()) vok::Fail(vok::DbFailure(model_->lastError(), pvTable));
-  fg1->setModel(model_);
+  shown_->setSourceModel(model_);
+  fg1->setModel(shown_);
+  fitToContents();
   return model_->rowCount() > 0;
+}
+
+void frmTableView::fitToContents() {
+  fg1->resizeColumnsToContents();
+  int width = fg1->verticalHeader()->sizeHint().width() + 2 * fg1->frameWidth() +
+              fg1->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < shown_->columnCount(); ++column) {
+    if (fg1->columnWidth(column) > kWidestColumn) fg1->setColumnWidth(column, kWidestColumn);
+    width += fg1->columnWidth(column);
+  }
+  const int rows = qMax(kPageRows, qMin(int(shown_->rowCount()), kPageRows * 2));
+  const int height = fg1->horizontalHeader()->sizeHint().height() +
+                     rows * fg1->verticalHeader()->defaultSectionSize() + 2 * fg1->frameWidth() +
+                     fg1->horizontalScrollBar()->sizeHint().height();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QMargins margins = layout()->contentsMargins();
+  resize(qBound(480, width + margins.left() + margins.right(), screen.width() * 9 / 10),
+         qBound(360, height + margins.top() + margins.bottom(), screen.height() * 8 / 10));
 }
 
 void frmTableView::ShowTable(const vok::DbConnection& pCnt, const QString& pvTable,
                              QWidget* parent) {
   try {
     frmTableView view(parent);
-    if (view.Open(pCnt.settings(), pvTable)) vok::dialogs().execDialog(view);
+    if (view.open(pCnt.settings(), pvTable)) vok::dialogs().execDialog(view);
   } catch (...) {
-    LogError("frmTableView_ShowTable");
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError("frmTableView_ShowTable", failure);
+    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   }
 }

@@ -2,16 +2,37 @@
 // read-only, in a grid over a query model. The viewer opens a connection of
 // its own from the caller's settings, so the caller's connection is never
 // switched or held by the model, and closes it when the window closes.
+//
+// Values are shown as the database keeps them: a server's values as the
+// server writes them as text (exact numbers, timestamps to the microsecond,
+// infinity, ISO dates), binary values as their length and hexadecimal digits,
+// NULL as an empty cell. The window opens wide and tall enough for a page of
+// rows and, when the screen allows, every column.
 #ifndef VOKAPP_DBCONV_FRMTABLEVIEW_H_
 #define VOKAPP_DBCONV_FRMTABLEVIEW_H_
 
 #include <QDialog>
+#include <QIdentityProxyModel>
 #include <memory>
 
 #include "dbconv/db_connection.h"
 
 class QSqlQueryModel;
 class QTableView;
+
+namespace vok {
+
+// The text a stored value is shown as.
+QString ShownValue(const QVariant& value);
+
+// The query model's values as ShownValue writes them.
+class StoredValueModel final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override;
+};
+
+}  // namespace vok
 
 class frmTableView final : public QDialog {
   Q_OBJECT
@@ -21,20 +42,25 @@ class frmTableView final : public QDialog {
   ~frmTableView() override;
 
   // Shows the table named by pvTable (a quoted identifier) modally; an empty
-  // table shows nothing. A failure is logged under "frmTableView_ShowTable".
+  // table shows nothing. A failure is logged under "frmTableView_ShowTable" and shown.
   static void ShowTable(const vok::DbConnection& pCnt, const QString& pvTable,
                         QWidget* parent = nullptr);
 
   // Opens the query on a connection of its own; false for an empty table.
   // Throws AppFailure.
-  bool Open(const vok::ConnectionSettings& settings, const QString& pvTable);
+  bool open(const vok::ConnectionSettings& settings, const QString& pvTable);
 
   QTableView* fg1 = nullptr;
   QSqlQueryModel* model() const { return model_; }
 
  private:
+  // The select list: a server's columns as text, binary ones as they are.
+  QString selectList(const QString& pvTable);
+  void fitToContents();
+
   std::unique_ptr<vok::DbConnection> cnt_;
   QSqlQueryModel* model_ = nullptr;
+  vok::StoredValueModel* shown_ = nullptr;
 };
 
 #endif  // VOKAPP_DBCONV_FRMTABLEVIEW_H_

@@ -66,7 +66,7 @@ QStringList ConnParamFile::lines() const {
   return result;
 }
 
-std::optional<SavedConnection> ConnParamFile::Parse(const QString& line, bool* unopenable) {
+std::optional<SavedConnection> ConnParamFile::parse(const QString& line, bool* unopenable) {
   const QStringList fields = line.split(',');
   if (fields.size() != 4) return std::nullopt;
   const RevealedSecret password = RevealSecret(fields[3]);
@@ -88,7 +88,7 @@ void ConnParamFile::rewrite(const std::optional<SavedConnection>& first,
   if (first) next << LineOf(*first);
   for (const QString& line : lines()) {
     bool unopenable = false;
-    const auto saved = Parse(line, &unopenable);
+    const auto saved = parse(line, &unopenable);
     if (saved && !unopenable && *saved == drop) continue;
     next << CopiedLine(line);
   }

@@ -37,7 +37,7 @@ class ConnParamFile {
 
   // A line's connection when it splits into exactly four fields, the password
   // opened; the password is "" and `unopenable` set when it cannot be opened.
-  static std::optional<SavedConnection> Parse(const QString& line, bool* unopenable = nullptr);
+  static std::optional<SavedConnection> parse(const QString& line, bool* unopenable = nullptr);
 
   // Saves the connection (fields trimmed) as the first line, without its
   // earlier copies. Throws AppFailure; the old file then stays as it was.

@@ -9,15 +9,13 @@
 #include <functional>
 #include <optional>
 
+#include "dbconv/server_rows.h"
 #include "frame/conversions.h"
 #include "frame/logs.h"
 #include "office/convert_option.h"
 
 namespace vok {
 namespace {
-
-// Rows of a server table sent in one INSERT, as one array per column.
-constexpr int kServerBatchRows = 2000;
 
 // The name of the conversion function registered on a database file's connection.
 constexpr char kFileFunction[] = "vok_convert";
@@ -29,6 +27,8 @@ QString ColumnList(const QList<DbColumn>& columns, const QStringList& names) {
     QString part = QuoteName(names[i]);
     if (!columns[i].declaredType.isEmpty()) part += ' ' + columns[i].declaredType;
     if (columns[i].notNull) part += QStringLiteral(" NOT NULL");
+    if (!columns[i].defaultValue.isEmpty())
+      part += QStringLiteral(" DEFAULT (") + columns[i].defaultValue + ')';
     parts << part;
     if (columns[i].keyPosition > 0) keys.append({columns[i].keyPosition, QuoteName(names[i])});
   }
@@ -155,21 +155,6 @@ QString KeySelect(const QList<DbColumn>& columns, const QString& source, QString
   return QStringLiteral("SELECT ") + selected.join(", ") + QStringLiteral(" FROM ") + source;
 }
 
-// One element of a text[] literal.
-void AppendArrayElement(QString& array, const QVariant& value, const QString& text) {
-  if (array.size() > 1) array += ',';
-  if (value.isNull()) {
-    array += QLatin1String("NULL");
-    return;
-  }
-  array += '"';
-  for (QChar c : text) {
-    if (c == '"' || c == '\\') array += '\\';
-    array += c;
-  }
-  array += '"';
-}
-
 QString CurrentSchema(DbConnection& connection) {
   QSqlQuery q = connection.query(QStringLiteral("SELECT current_schema()"));
   if (!q.next() || q.value(0).isNull()) Fail(kDatabase, QStringLiteral("no current schema"));
@@ -192,6 +177,7 @@ QString ConvertDbText(const QString& text, const DbConvertOption& option) {
 void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
                    const DbConvertOption& option) {
   const QList<DbColumn> columns = out.columns(from, QStringLiteral("src"));
+  const QString options = out.tableOptions(from, QStringLiteral("src"));
   QStringList names;
   for (const DbColumn& column : columns) names << ConvertDbText(column.name, option);
   const QString source = QStringLiteral("src.") + QuoteName(from);
@@ -205,7 +191,8 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
   out.begin();
   try {
     out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
-    out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' + ColumnList(columns, names));
+    out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' + ColumnList(columns, names) +
+             (options.isEmpty() ? QString() : ' ' + options));
     out.exec(QStringLiteral("INSERT INTO ") + target + QStringLiteral(" SELECT ") +
              converted.join(", ") + QStringLiteral(" FROM ") + source);
     out.commit();
@@ -234,67 +221,29 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
 
   const QList<DbColumn> columns = source.columns(from);
   const QString table = QuoteName(CurrentSchema(source)) + '.' + QuoteName(from);
-  QStringList names, selected, inserted, arrays;
-  for (int i = 0; i < columns.size(); ++i) {
-    const DbColumn& column = columns[i];
+  QStringList names, quoted;
+  QList<ServerField> fields;
+  for (const DbColumn& column : columns) {
     names << column.name;
-    selected << (column.isText ? QuoteName(column.name) : QuoteName(column.name) + "::text");
-    // Text arrives as text and is assigned, so that an overlong value fails
-    // instead of being cut by a cast; other values are cast back to their type.
-    inserted << (column.isText ? QStringLiteral("u.c%1").arg(i)
-                               : QStringLiteral("u.c%1::%2").arg(i).arg(column.declaredType));
-    arrays << QStringLiteral("c%1").arg(i);
+    quoted << QuoteName(column.name);
+    fields << (column.isText        ? ServerField::kText
+               : column.isTextArray ? ServerField::kTextArray
+                                    : ServerField::kCopied);
   }
-  QStringList parameters;
-  for (int i = 0; i < columns.size(); ++i) parameters << QStringLiteral("?::text[]");
-  const QString insert = QStringLiteral("INSERT INTO ") + QuoteName(to) +
-                         QStringLiteral(" SELECT ") + inserted.join(", ") +
-                         QStringLiteral(" FROM unnest(") + parameters.join(", ") +
-                         QStringLiteral(") AS u(") + arrays.join(", ") + ')';
+  const QString select =
+      QStringLiteral("SELECT ") + quoted.join(", ") + QStringLiteral(" FROM ") + table;
+  const QString copyIn = QStringLiteral("COPY ") + QuoteName(to) + QStringLiteral(" (") +
+                         quoted.join(", ") + QStringLiteral(") FROM STDIN");
 
   if (progress) progress->showTable(to, 10);
-  qint64 read = 0;
   qint64 written = 0;
-  // Declared outside the transaction's scope: its prepared statement is freed
-  // only after a rollback, never inside an aborted transaction.
-  QSqlQuery insertQuery(out.database());
   out.begin();
   try {
     out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(to));
     out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
-
-    if (!insertQuery.prepare(insert)) Fail(DbFailure(insertQuery.lastError()));
-    QList<QString> batch(columns.size());
-    int batchRows = 0;
-    auto flush = [&] {
-      if (batchRows == 0) return;
-      for (int i = 0; i < columns.size(); ++i) {
-        batch[i] += '}';
-        insertQuery.bindValue(i, batch[i]);
-      }
-      if (!insertQuery.exec()) Fail(DbFailure(insertQuery.lastError()));
-      written += insertQuery.numRowsAffected();
-      for (QString& array : batch) array.clear();
-      batchRows = 0;
-    };
-
-    QSqlQuery rows = source.query(QStringLiteral("SELECT ") + selected.join(", ") +
-                                  QStringLiteral(" FROM ") + table);
-    while (rows.next()) {
-      ++read;
-      for (int i = 0; i < columns.size(); ++i) {
-        if (batch[i].isEmpty()) batch[i] = QStringLiteral("{");
-        const QVariant value = rows.value(i);
-        QString text = value.toString();
-        if (columns[i].isText && !value.isNull()) text = ConvertDbText(text, option);
-        AppendArrayElement(batch[i], value, text);
-      }
-      if (++batchRows == kServerBatchRows) flush();
-    }
-    if (rows.lastError().isValid()) Fail(DbFailure(rows.lastError(), QStringLiteral("read")));
-    flush();
-    if (read != written)
-      Fail(kDatabase, QStringLiteral("%1 rows read, %2 written").arg(read).arg(written));
+    written = CopyServerRows(source, select, out, copyIn, fields, [&option](const QString& text) {
+      return ConvertDbText(text, option);
+    });
     out.commit();
   } catch (const AppFailure& failure) {
     out.rollback();
@@ -322,8 +271,10 @@ vok::DbConvertOption OptionOf(qint16 bCode, qint16 bPhrase, qint16 bB52GB, qint1
   return {giConvType, giConvOption};
 }
 
-void LogTableFailure(const char* procedure, const QString& from, const QString& to) {
+void LogTableFailure(const char* procedure, const QString& from, const QString& to,
+                     vok::Failure* handedBack) {
   vok::Failure failure = vok::CurrentFailure();
+  if (handedBack) *handedBack = failure;
   failure.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
   LogError(QString::fromLatin1(procedure), failure);
 }
@@ -331,24 +282,24 @@ void LogTableFailure(const char* procedure, const QString& from, const QString& 
 }  // namespace
 
 bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
-                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R) {
+                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R, vok::Failure* failure) {
   try {
     vok::CopyFileTable(out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R));
     return true;
   } catch (...) {
-    LogTableFailure("Utility_ConvertADOTable", from, to);
+    LogTableFailure("Utility_ConvertADOTable", from, to, failure);
     return false;
   }
 }
 
 bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
                   const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
-                  qint16 bB52GB, qint16 bL2R) {
+                  qint16 bB52GB, qint16 bL2R, vok::Failure* failure) {
   try {
     vok::CopyServerTable(source, out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R), progress);
     return true;
   } catch (...) {
-    LogTableFailure("Utility_ConvSQLTable", from, to);
+    LogTableFailure("Utility_ConvSQLTable", from, to, failure);
     return false;
   }
 }

@@ -1,13 +1,14 @@
 // The converted copy of one table: one pass in one transaction on the output
 // connection that drops the output table, creates it again with the source's
-// declared column types, NOT NULL and primary key, and fills it with the rows,
+// declared column types, defaults, NOT NULL and primary key (and a file
+// table's WITHOUT ROWID and STRICT), and fills it with the rows,
 // their text converted. A failure rolls the whole table back: the output keeps
 // its earlier table (or none), never a half-converted one.
 //
 // Which values are converted: on a database file every value stored as text
 // (a BLOB in a text column stays a BLOB); on a server the char, varchar and
-// text columns. Nulls and empty texts stay as they are; every other value is
-// copied unchanged. A file's column names are converted too.
+// text columns, and arrays of them element by element. Nulls and empty texts stay as they are;
+// every other value is copied unchanged. A file's column names are converted too.
 //
 // A value the engine cannot convert fails the table: a value is never replaced
 // by "" nor copied half-converted.
@@ -56,11 +57,12 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
 
 // The per-table steps of the runs: set the conversion state from the four
 // flags (16-bit, True = -1), copy and convert, log a failure under
-// "Utility_ConvertADOTable" or "Utility_ConvSQLTable"; true when the table was converted.
+// "Utility_ConvertADOTable" or "Utility_ConvSQLTable" (and hand it back in
+// `failure` when asked for); true when the table was converted.
 bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
-                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R);
+                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R, vok::Failure* failure = nullptr);
 bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
                   const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
-                  qint16 bB52GB, qint16 bL2R);
+                  qint16 bB52GB, qint16 bL2R, vok::Failure* failure = nullptr);
 
 #endif  // VOKAPP_DBCONV_TABLE_COPY_H_

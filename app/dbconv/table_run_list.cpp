@@ -16,7 +16,7 @@ BatchTableRunList::BatchTableRunList(BatchFileList& lstTables) : list_(lstTables
 
 BatchTableRunList::~BatchTableRunList() = default;
 
-int BatchTableRunList::Rows() const { return list_.rows().Count() + 1; }
+int BatchTableRunList::rowCount() const { return list_.rows().Count() + 1; }
 
 std::int32_t BatchTableRunList::rowFlags(int row) const { return list_.rows().RowWord(row - 1); }
 

@@ -17,7 +17,7 @@ class BatchTableRunList final : public TableRunList, public CopyProgress {
   explicit BatchTableRunList(BatchFileList& lstTables);
   ~BatchTableRunList() override;
 
-  int Rows() const override;
+  int rowCount() const override;
   std::int32_t rowFlags(int row) const override;
   QString text(int row, int column) const override;
   void setRedraw(bool on) override;

@@ -151,6 +151,14 @@ std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> implementation)
   return previous;
 }
 
+QWidget* OpenEditingDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isModal() && !qobject_cast<QMessageBox*>(window))
+      return window;
+  }
+  return nullptr;
+}
+
 int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
            QWidget* parent) {
   return dialogs().message(parent, {text, title.isEmpty() ? AppTitle() : title, buttons, icon});

@@ -83,6 +83,11 @@ class frmMain : public QMainWindow {
   QWidget* LoadedForm(const QString& name) const;
   vok::ChildWindow* Child(const QString& name);
   void UnloadForm(const QString& name);
+  // Takes a loaded window out of the program without deleting it (nullptr when
+  // it is not loaded), so that its next use loads a new one; PutBackForm
+  // unloads that new one and makes the window taken the program's again.
+  QWidget* TakeForm(const QString& name);
+  void PutBackForm(const QString& name, QWidget* form);
   const vok::ProgramParts& parts() const { return parts_; }
 
   // The child window shown in frmClient.

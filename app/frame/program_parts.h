@@ -33,10 +33,12 @@ struct ProgramParts {
   std::function<void()> InitUtility;
 
   // The project files. PrjFileSave returns false when the file was not
-  // written; ClearProjectLists empties the word-processor, spreadsheet,
-  // presentation and HTML lists for a new project.
+  // written; PrjFileShow returns false, with the reason, when the file was
+  // refused whole or could not be read (and nothing changed);
+  // ClearProjectLists empties the word-processor, spreadsheet, presentation
+  // and HTML lists for a new project.
   std::function<bool(const QString& path)> PrjFileSave;
-  std::function<void(const QString& path)> PrjFileShow;
+  std::function<bool(const QString& path, QString* refusal)> PrjFileShow;
   std::function<void()> ClearProjectLists;
   // The working state a project save would keep, as one comparable value:
   // equal values mean there is nothing new to save.

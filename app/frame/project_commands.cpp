@@ -81,8 +81,11 @@ void OpenProject(frmMain& main) {
   if (!AskSaveProject(main)) return;
   const QString path = ChooseProjectFile(main, FileRequest::kOpen, kOpenProjectTitle);
   if (path.isEmpty()) return;
+  // A project that does not open leaves the current one current, so that the
+  // next save does not go to the refused file.
+  const auto& show = main.parts().PrjFileShow;
+  if (show && !show(path, nullptr)) return;
   UseProject(main, path);
-  if (const auto& show = main.parts().PrjFileShow) show(path);
   NoteProjectUnchanged(main);
   if (ChildWindow* active = main.ActiveForm()) active->ShowMenu();
 }

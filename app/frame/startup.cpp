@@ -153,7 +153,8 @@ void OpenDefaultProject(frmMain& main) {
 
   gvPrjFile = ProgramFile(QStringLiteral("default.qmj"));
   main.ShowProjectCaption();
-  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow) main.parts().PrjFileShow(gvPrjFile);
+  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow)
+    main.parts().PrjFileShow(gvPrjFile, nullptr);
 }
 
 StartupResult RunStartup(frmMain& main) {

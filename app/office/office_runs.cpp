@@ -135,11 +135,13 @@ RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list, const Opti
       scroller.Follow(row);
     }
     outcome.completed = true;
-    EndMessage(run.title);
   } catch (...) {
     LogError(QString::fromLatin1(run.name));
   }
   if (run.app) route.Exit(*run.app);
+  // The run is over before its message shows: a scheduled project may run
+  // while the message waits for the user.
+  if (outcome.completed) EndMessage(run.title);
   return outcome;
 }
 

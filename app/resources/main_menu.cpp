@@ -108,7 +108,7 @@ constexpr ChildWindowEntry kChildWindows[] = {
     {4, "HtmlConv", "frmHtmlConv", "IDM_WINDOW_HTMLCONVERT", "HTML转换",
      ".html .htm .asp ...等文件转换", "网站文件转换"},
     {5, "PathConv", "frmPathConv", "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换", "路径转换"},
-    {6, "DBConv", "frmDBConv", "IDM_WINDOW_DBCONVERT", "数据库转换", "ACCESS/SQL数据库转换",
+    {6, "DBConv", "frmDBConv", "IDM_WINDOW_DBCONVERT", "数据库转换", "SQLite/PostgreSQL数据库转换",
      "数据库转换"},
     {7, "SpecConv", "frmSpecConv", "IDM_WINDOW_SPECCONVERT", "文件转换",
      ".txt文件:Big5,GB,繁体Unicode,简体Unicode之互相转换", "文件转换"},

@@ -31,6 +31,7 @@
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_parts.h"
+#include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -218,6 +219,33 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
     QVERIFY(!gbOutputSettingOK);
+  }
+
+  // Opening a damaged project after a good one keeps the good one current:
+  // the next save goes to its path, and the damaged file stays as it was.
+  void aProjectThatDoesNotOpenLeavesTheCurrentOneCurrent() {
+    Program program;
+    program.Rows("frmDocConv").Append({{Touch(Path("a.doc")), Path("o/a.doc"), 0, {}}});
+    const QString good = Path("good.qmj");
+    gvPrjFile = good;
+    QVERIFY(PrjFileSave(good));
+    const QString bad = Path("bad.qmj");
+    QVERIFY(vok::WriteBytes(bad, "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
+    vok::ScopedScriptedDialogs ui;
+    for (const QString& path : {good, bad}) {
+      ui->answerMessage(vok::kAnswerNo);  // save the current project first?
+      ui->answerFiles({path});
+      program.main->MenuCommand("IDM_FILE_OPENPRJ");
+    }
+    QCOMPARE(ui->messages.size(), 3);
+    QCOMPARE(ui->messages[2].text, vok::ResString(vok::kProjectFormatError) + bad);
+    QCOMPARE(gvPrjFile, good);
+    QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
+
+    program.Rows("frmDocConv").Append({{Touch(Path("b.doc")), Path("o/b.doc"), 0, {}}});
+    program.main->MenuCommand("IDM_FILE_SAVEPRJ");
+    QVERIFY(vok::ReadBytes(good).contains("b.doc"));
+    QCOMPARE(vok::ReadBytes(bad), QByteArray("\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
   }
 
   void aScheduledLoadLogsInsteadOfAsking() {

@@ -26,9 +26,11 @@
 #include "dbconv/frmSQLDBList.h"
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/saved_connections.h"
-#include "dbconv/tests/fixture_server.h"
 #include "frame/logs.h"
 #include "frame/secret_store.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/fixture_server.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -118,7 +120,7 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(!bytes.contains("Secret"));
     QCOMPARE(ModeOf(file.path()), 0600);
     QVERIFY(!QFile::exists(file.rewritePath()));
-    QCOMPARE(vok::ConnParamFile::Parse(lines[0])->at(3), QString("Secret-1"));
+    QCOMPARE(vok::ConnParamFile::parse(lines[0])->at(3), QString("Secret-1"));
 
     file.remove({"db2", "hr", "u", "Secret-2"});
     file.remove({"nowhere", "", "", ""});
@@ -140,9 +142,9 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(vok::WriteBytes(file.path(), "old,db,sa,ClearPw\r\nbad,line,with,a,comma\r\nx,y,z," +
                                              foreign.toUtf8() + "\r\n"));
     bool unopenable = false;
-    QCOMPARE(vok::ConnParamFile::Parse("old,db,sa,ClearPw")->at(3), QString("ClearPw"));
-    QVERIFY(!vok::ConnParamFile::Parse("bad,line,with,a,comma"));
-    QCOMPARE(vok::ConnParamFile::Parse("x,y,z," + foreign, &unopenable)->at(3), QString());
+    QCOMPARE(vok::ConnParamFile::parse("old,db,sa,ClearPw")->at(3), QString("ClearPw"));
+    QVERIFY(!vok::ConnParamFile::parse("bad,line,with,a,comma"));
+    QCOMPARE(vok::ConnParamFile::parse("x,y,z," + foreign, &unopenable)->at(3), QString());
     QVERIFY(unopenable);
 
     file.save({"", "", "", ""});
@@ -150,7 +152,7 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[0].startsWith(",,,vk1:"));
     QVERIFY(lines[1].startsWith("old,db,sa,vk1:"));  // protected now
-    QCOMPARE(vok::ConnParamFile::Parse(lines[1])->at(3), QString("ClearPw"));
+    QCOMPARE(vok::ConnParamFile::parse(lines[1])->at(3), QString("ClearPw"));
     QCOMPARE(lines[2], QString("bad,line,with,a,comma"));
     QCOMPARE(lines[3], "x,y,z," + foreign);  // unchanged, never protected twice
     // Removing the unopenable line's fields with an empty password keeps it.
@@ -230,38 +232,80 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(buf[0], QString("keep"));
   }
 
-  void leavingTheServerBoxListsItsDatabases() {
+  // Moving through the boxes fetches nothing; opening the database box's
+  // drop-down lists the databases with the login typed, keeping the typed name.
+  void theDropDownListsDatabasesWithTheTypedLogin() {
     frmSelectADODB dialog;
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    Type(dialog, "txtUserID", server_.user);
-    Type(dialog, "txtPassword", server_.password);
+    vok::ScopedScriptedDialogs ui;
     Child<QComboBox>(dialog, "cboServer")->setFocus();
     Type(dialog, "cboServer", server_.dataSource);
+    Type(dialog, "cboDB", "typed");
     Child<QLineEdit>(dialog, "txtUserID")->setFocus();
-    const QStringList names = Items(Child<QComboBox>(dialog, "cboDB"));
+    Type(dialog, "txtUserID", server_.user);
+    Type(dialog, "txtPassword", server_.password);
+    auto* databases = Child<QComboBox>(dialog, "cboDB");
+    QVERIFY(Items(databases).isEmpty());
+    QCOMPARE(databases->currentText(), QString("typed"));
+    databases->showPopup();
+    databases->hidePopup();
+    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(databases->currentText(), QString("typed"));
+    const QStringList names = Items(databases);
     QVERIFY2(names.contains(prefix_ + "sales"), qPrintable(names.join(',')));
     QVERIFY(names.indexOf(prefix_ + "sales") < names.indexOf(prefix_ + "銷售"));
     for (const char* system : {"postgres", "template0", "template1"})
       QVERIFY(!names.contains(system));
     Screenshot(dialog, "frmSelectADODB-databases");
+
+    // A wrong login: the server's reason, and the typed name still there.
+    Type(dialog, "txtPassword", "Wrong-Pw-9");
+    databases->showPopup();
+    databases->hidePopup();
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY2(ui->messages[0].text.startsWith(vok::ResString(vok::kConnectionFailed)),
+             qPrintable(ui->messages[0].text));
+    QVERIFY(ui->messages[0].text.contains("password authentication failed"));
+    QVERIFY(Items(databases).isEmpty());
+    QCOMPARE(databases->currentText(), QString("typed"));
   }
 
-  void testShowsTheConnectionWithoutItsPassword() {
+  // The test shows success with the connection (no password), or the server's reason.
+  void testShowsSuccessOrTheServersReason() {
     frmSelectADODB dialog;
     Type(dialog, "cboServer", server_.dataSource);
     Type(dialog, "cboDB", prefix_ + "sales");
     Type(dialog, "txtUserID", server_.user);
     Type(dialog, "txtPassword", server_.password);
     vok::ScopedScriptedDialogs ui;
-    ui->answerMessage(vok::kAnswerOK);
     Click(dialog, "cmdTest");
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].title, QString("联机属性"));
+    QVERIFY(ui->messages[0].text.startsWith(vok::ResString(vok::kConnectionWorks)));
     QVERIFY(ui->messages[0].text.contains(prefix_ + "sales"));
     QVERIFY(!ui->messages[0].text.contains(server_.password));
     QVERIFY(!ui->messages[0].text.contains("Password"));
+
+    const struct {
+      const char* box;
+      QString typed;
+      const char* reason;
+    } failures[] = {{"txtPassword", "Wrong-Pw-9", "password authentication failed"},
+                    {"cboDB", prefix_ + "missing", "does not exist"}};
+    for (const auto& failure : failures) {
+      Type(dialog, "txtPassword", server_.password);
+      Type(dialog, "cboDB", prefix_ + "sales");
+      Type(dialog, failure.box, failure.typed);
+      ui->messages.clear();
+      Click(dialog, "cmdTest");
+      QCOMPARE(ui->messages.size(), 1);
+      const QString text = ui->messages[0].text;
+      QVERIFY2(text.startsWith(vok::ResString(vok::kConnectionFailed)), qPrintable(text));
+      QVERIFY2(text.contains(failure.reason), qPrintable(text));
+      QVERIFY(!text.contains("Wrong-Pw-9"));
+    }
   }
 
   void setConnectionOpensTheChosenDatabase() {
@@ -270,7 +314,7 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(vok::WriteBytes(file.path(), (server_.dataSource + "," + prefix_ + "sales," +
                                           server_.user + "," + server_.password + "\r\n")
                                              .toUtf8()));
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     vok::ScopedScriptedDialogs ui;
     ui->answerDialog([](QDialog& dialog) {
       Click(dialog, "cmdOK");
@@ -291,6 +335,37 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(cnt->isOpen());
   }
 
+  // A saved connection shown complete is accepted as shown, whatever the focus
+  // went through; one that fails brings the dialog back with what was typed.
+  void aFailedConnectionComesBackToTheDialog() {
+    vok::ConnParamFile file;
+    file.save({server_.dataSource, prefix_ + "銷售", server_.user, "Wrong-Pw-9"});
+    vok::DbConnectionPtr cnt;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerMessage(vok::kAnswerYes);
+    QStringList shownAgain;
+    ui->answerDialog([](QDialog& dialog) {
+      dialog.show();
+      Child<QComboBox>(dialog, "cboServer")->setFocus();
+      Child<QLineEdit>(dialog, "txtUserID")->setFocus();
+      Click(dialog, "cmdOK");
+      return dialog.result();
+    });
+    ui->answerDialog([&](QDialog& dialog) {
+      shownAgain = Boxes(dialog);
+      Type(dialog, "txtPassword", server_.password);
+      Click(dialog, "cmdOK");
+      return dialog.result();
+    });
+    QVERIFY(frmSelectADODB::SetConnection(cnt));
+    QCOMPARE(shownAgain,
+             QStringList({server_.dataSource, prefix_ + "銷售", server_.user, "Wrong-Pw-9"}));
+    QCOMPARE(ui->messages.size(), 1);  // ConnectSQL's record and question
+    QVERIFY(ui->messages[0].text.contains("password authentication failed"));
+    QVERIFY(cnt && cnt->isOpen());
+    QCOMPARE(cnt->settings().database, prefix_ + "銷售");
+  }
+
   void aSilentServerFailsWithinTheTimeOut() {
     QTemporaryDir dir;
     // A socket that accepts connections (into its backlog) and never answers.
@@ -302,7 +377,7 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
     QVERIFY(::listen(silent, 8) == 0);
     const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerNo);
     QElapsedTimer timer;

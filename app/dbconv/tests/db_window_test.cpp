@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QList>
 #include <QListWidget>
@@ -28,7 +29,6 @@
 #include "dbconv/frmDBConv.h"
 #include "dbconv/frmSelectOutDB.h"
 #include "dbconv/frmTableView.h"
-#include "dbconv/tests/fixture_server.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
@@ -39,6 +39,7 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
+#include "testsupport/fixture_server.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -71,10 +72,11 @@ QStringList Tables(const QList<vok::TableName>& names) {
   return tables;
 }
 
-// The viewer's rows, each row's values joined by "|".
+// The viewer's rows as shown, each row's values joined by "|".
 QStringList ViewRows(QDialog& dialog) {
-  auto* model = static_cast<frmTableView&>(dialog).model();
-  while (model->canFetchMore()) model->fetchMore();
+  auto& view = static_cast<frmTableView&>(dialog);
+  while (view.model()->canFetchMore()) view.model()->fetchMore();
+  const QAbstractItemModel* model = view.fg1->model();
   QStringList rows;
   for (int row = 0; row < model->rowCount(); ++row) {
     QStringList values;
@@ -184,8 +186,8 @@ class DbWindowTest : public QObject {
     QCOMPARE(main_->StatusText(), vok::ResString(vok::kSqlConvTitle));
     vok::DropPaths(w.list(), {dirA + "/Shop.db"});
     QCOMPARE(ui->messages.size(), 2);
-    QCOMPARE(ui->messages[0].text, QStringLiteral("只能选择一个MDB档作转换"));
-    QCOMPARE(ui->messages[1].text, QStringLiteral("不是MDB转换选项"));
+    QCOMPARE(ui->messages[0].text, QStringLiteral("只能选择一个数据库文件作转换"));
+    QCOMPARE(ui->messages[1].text, QStringLiteral("不是数据库文件转换选项"));
     // The type box kept the rows and the connection.
     QCOMPARE(w.list().rows().Count(), 1);
     QVERIFY(w.mCnt && w.mCnt->isOpen());
@@ -438,6 +440,120 @@ class DbWindowTest : public QObject {
     gbOutputSettingOK = true;
   }
 
+  // Every failure of an open or a run is shown with its reason; a source that
+  // does not open leaves no list that looks runnable.
+  void failuresAreShownWithTheirReason() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("fail");
+    MakeFile(dir + "/in.db", {{"表", {"臺灣"}}});
+    QVERIFY(vok::WriteBytes(dir + "/text.db", "not a database at all, just some text"));
+    QDir(dir).mkpath("taken.db");
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(w.list().rows().Count(), 1);
+    ui->answerFiles({dir + "/text.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(w.list().rows().Count(), 0);
+    QVERIFY(w.mcollTbl.isEmpty());
+    QVERIFY(!w.Button("RUN")->isEnabled());
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY2(ui->messages[0].text.startsWith(vok::ResString(vok::kDbOpenFailed)) &&
+                 ui->messages[0].text.contains("not a database"),
+             qPrintable(ui->messages[0].text));
+
+    // Outputs that cannot be written: a folder nobody may write in (not even
+    // root), and an output name taken by a folder.
+    const struct {
+      QString output;
+      bool asked;  // the overwrite question comes first
+      const char* reason;
+    } outputs[] = {{"/proc/vok-out.db", false, "unable to open"}, {dir + "/taken.db", true, ""}};
+    for (const auto& output : outputs) {
+      ui->answerFiles({dir + "/in.db"});
+      w.MenuProc("IDM_FILE_OPEN");
+      w.mvOutDB = output.output;
+      if (output.asked) ui->answerMessage(vok::kAnswerYes);
+      ui->messages.clear();
+      w.MenuProc("IDM_FILE_RUN");
+      QCOMPARE(ui->messages.size(), output.asked ? 2 : 1);
+      const QString text = ui->messages.last().text;
+      QVERIFY2(text.startsWith(vok::ResString(vok::kDbRunFailed)) && text.contains(output.reason),
+               qPrintable(text));
+      QVERIFY(!vok::IsDone(w.list().rows().RowWord(0)));
+    }
+    QVERIFY(QFileInfo(dir + "/taken.db").isDir());
+
+    // A server connection ended between the listing and RUN: the run opens it again.
+    w.cboDBType->setCurrentIndex(1);
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(prefix_ + "src")));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(w.list().rows().Count(), 2);
+    admin_->exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
+        "pg_backend_pid()",
+        {prefix_ + "src"});
+    QTRY_VERIFY(!w.mCnt->answers());
+    ui->messages.clear();
+    w.mvOutDB = prefix_ + "out";
+    w.ChangeOutDB(w.list(), w.mvOutDB);
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(1)));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text,
+             vok::ResString(vok::kMssqlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // The viewer shows values as the database keeps them, and opens on a page of rows.
+  void theViewerShowsValuesAsStored() {
+    const QString file = MakeDir("view") + "/values.db";
+    {
+      vok::DbConnection db;
+      db.createFile(file);
+      db.exec("CREATE TABLE shown (i INTEGER, r REAL, t TEXT, b BLOB, n NUMERIC, z)");
+      db.exec(
+          "INSERT INTO shown VALUES (9007199254740993, 0.1, '2024-02-29', x'00ff', NULL, "
+          "randomblob(40))");
+    }
+    vok::DbConnection src;
+    src.open(vok::FixtureDatabase(prefix_ + "out"), 5);
+    src.exec(
+        "CREATE TABLE shown (n numeric(30,10), ts timestamp, tz timestamptz, d date, b bytea, "
+        "c char(4), r real, t text, a text[])");
+    src.exec(
+        "INSERT INTO shown VALUES (12345678901234567890.0123456789, '2024-12-31 "
+        "23:59:59.999999', 'infinity', '2024-02-29', '\\x00ff10', '漢', 0.1, NULL, "
+        "'{漢,NULL}')");
+
+    const struct {
+      vok::ConnectionSettings settings;
+      QString shown;
+    } cases[] = {
+        {{vok::kFileDriver, file, {}, {}, {}}, "9007199254740993|0.1|2024-02-29|(2) 00 ff||(40) "},
+        {src.settings(),
+         "12345678901234567890.0123456789|2024-12-31 23:59:59.999999|infinity|2024-02-29|"
+         "(3) 00 ff 10|漢   |0.1||{漢,NULL}"},
+    };
+    for (const auto& c : cases) {
+      frmTableView view;
+      QVERIFY(view.open(c.settings, vok::QuoteName("shown")));
+      const QStringList rows = ViewRows(view);
+      QCOMPARE(rows.size(), 1);
+      QVERIFY2(rows[0].startsWith(c.shown), qPrintable(rows[0]));
+      view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      const int pageRows = view.fg1->viewport()->height() / view.fg1->rowHeight(0);
+      QVERIFY2(pageRows >= 15, qPrintable(QString::number(pageRows)));
+      QVERIFY(view.width() >= 480);
+    }
+    // 40 bytes: the length and the first 32 of them.
+    frmTableView view;
+    QVERIFY(view.open({vok::kFileDriver, file, {}, {}, {}}, vok::QuoteName("shown")));
+    QVERIFY(ViewRows(view)[0].endsWith(" …"));
+  }
+
   // Screenshots of the window, the picker and the viewer, when asked for.
   void screenshots() {
     const QString target = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
@@ -459,7 +575,7 @@ class DbWindowTest : public QObject {
     QTest::qWait(100);
     QVERIFY(picker.grab().save(target + "/db_picker.png"));
     frmTableView view;
-    QVERIFY(view.Open(w.mCnt->settings(), vok::QuoteName("Orders")));
+    QVERIFY(view.open(w.mCnt->settings(), vok::QuoteName("Orders")));
     view.show();
     QTest::qWait(100);
     QVERIFY(view.grab().save(target + "/db_viewer.png"));

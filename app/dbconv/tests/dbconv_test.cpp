@@ -18,7 +18,6 @@
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/table_run_list.h"
-#include "dbconv/tests/fixture_server.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
@@ -28,6 +27,7 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
+#include "testsupport/fixture_server.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -65,7 +65,7 @@ class TestRunList final : public vok::TableRunList, public vok::CopyProgress {
     return result;
   }
 
-  int Rows() const override { return int(rows.size()) + 1; }
+  int rowCount() const override { return int(rows.size()) + 1; }
   std::int32_t rowFlags(int row) const override { return rows[row - 1].flags; }
   QString text(int row, int column) const override {
     const Row& r = rows[row - 1];
@@ -238,10 +238,14 @@ class DbConvTest : public QObject {
       src.exec("INSERT INTO \"x.y\" VALUES ('書')");
       src.exec("CREATE TABLE \"keys\" (\"k\" TEXT PRIMARY KEY)");
       src.exec("INSERT INTO \"keys\" VALUES ('乾'), ('幹')");
+      src.exec(
+          "CREATE TABLE opts (k TEXT PRIMARY KEY, v TEXT NOT NULL DEFAULT '', n INTEGER DEFAULT "
+          "(-1)) STRICT, WITHOUT ROWID");
+      src.exec("INSERT INTO opts (k, v) VALUES ('書', '門')");
     }
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     QVERIFY(ConnectMDB(input, cnt));
-    QCOMPARE(cnt->userTables(), QStringList({"cases", "weird]\"name", "x.y", "keys"}));
+    QCOMPARE(cnt->userTables(), QStringList({"cases", "weird]\"name", "x.y", "keys", "opts"}));
 
     TestRunList list;
     QList<vok::TableName> in, out;
@@ -251,17 +255,25 @@ class DbConvTest : public QObject {
               {"gone", "gone"},
               {"keys", "keys"},
               {"x.y", "x.y"},
+              {"opts", "opts"},
               {"cases", "done"}},
              in, out);
-    list.rows[5].flags |= MASK_DONE;
+    list.rows[6].flags |= MASK_DONE;
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerOK);
     ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
 
-    QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", ""}));
+    QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", "done", ""}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text,
-             vok::ResString(vok::kMdbConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    // The end message names each failed table with its reason.
+    const QStringList ended = ui->messages[0].text.split("\r\n");
+    QCOMPARE(ended.mid(0, 3),
+             QStringList({vok::ResString(vok::kMdbConvTitle), vok::ResString(vok::kRunStopped),
+                          vok::ResString(vok::kTablesFailed)}));
+    QCOMPARE(ended.size(), 5);
+    QVERIFY2(ended[3].startsWith("gone: ") && ended[3].contains("gone"), qPrintable(ended[3]));
+    QVERIFY2(ended[4].startsWith("keys: ") && ended[4].contains("both become"),
+             qPrintable(ended[4]));
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
@@ -273,7 +285,7 @@ class DbConvTest : public QObject {
 
     vok::DbConnection result;
     result.open({vok::kFileDriver, output, {}, {}, {}}, 5);
-    QCOMPARE(result.userTables(), QStringList({"cases", "weird]\"name", "x.y"}));
+    QCOMPARE(result.userTables(), QStringList({"cases", "weird]\"name", "x.y", "opts"}));
     QCOMPARE(Rows(result, "SELECT * FROM cases ORDER BY id"),
              QStringList({"1|汉语|1.5|x00ff|东", "2|NULL|NULL|NULL|7", "3||0||xe6bca2"}));
     QCOMPARE(Rows(result, "SELECT typeof(u) FROM cases ORDER BY id"),
@@ -289,6 +301,10 @@ class DbConvTest : public QObject {
     QCOMPARE(Rows(result, "SELECT * FROM \"weird]\"\"name\" ORDER BY j"),
              QStringList({"国|1|门", "国|2|马"}));
     QCOMPARE(Rows(result, "SELECT * FROM \"x.y\""), QStringList({"书"}));
+    // table options and defaults kept
+    QCOMPARE(result.tableOptions("opts"), QString("WITHOUT ROWID, STRICT"));
+    result.exec("INSERT INTO opts (k) VALUES ('x')");
+    QCOMPARE(Rows(result, "SELECT * FROM opts ORDER BY k"), QStringList({"x||-1", "书|门|-1"}));
 
     // the source is untouched
     QCOMPARE(Rows(*cnt, "SELECT k FROM keys ORDER BY k"), QStringList({"乾", "幹"}));
@@ -302,7 +318,7 @@ class DbConvTest : public QObject {
       src.createFile(input);
       src.exec("CREATE TABLE t (v TEXT)");
     }
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     QVERIFY(ConnectMDB(input, cnt));
     TestRunList list;
     QList<vok::TableName> in, out;
@@ -311,7 +327,7 @@ class DbConvTest : public QObject {
     ui->answerMessage(vok::kAnswerOK);
     ExecuteMDBConv(list, in, out, T, F, T, F, cnt, input);  // output = input
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, QString("输出MDB档已存在"));
+    QCOMPARE(ui->messages[0].text, QString("输出数据库文件已存在"));
     QCOMPARE(list.marks(), QStringList({""}));
     QCOMPARE(cnt->userTables(), QStringList({"t"}));
     QVERIFY(vok::IsSameFile(input, dir.path() + "/./in.db"));
@@ -327,7 +343,7 @@ class DbConvTest : public QObject {
       src.exec("CREATE TABLE t (v TEXT)");
       src.exec("INSERT INTO t VALUES ('漢')");
     }
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     QVERIFY(ConnectMDB(input, cnt));
     TestRunList list;
     gbSchedRun = true;
@@ -348,7 +364,7 @@ class DbConvTest : public QObject {
 
   void emptyListsMakeNoConnection() {
     TestRunList list;
-    DbConnectionPtr none;
+    vok::DbConnectionPtr none;
     vok::ScopedScriptedDialogs ui;
     ExecuteSQLConv(list, {}, {}, T, F, T, F, none, "x");
     ExecuteMDBConv(list, {}, {}, T, F, T, F, none, "/nonexistent/x.db");
@@ -359,7 +375,7 @@ class DbConvTest : public QObject {
 
   void connectMDBNeedsAnExistingDatabaseFile() {
     QTemporaryDir dir;
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     vok::ScopedScriptedDialogs ui;
     QVERIFY(!ConnectMDB(dir.filePath("missing.db"), cnt));
     QVERIFY(cnt && !cnt->isOpen());
@@ -371,7 +387,7 @@ class DbConvTest : public QObject {
 
   void wrongPasswordsFailWithoutShowingThem() {
     vok::ConnectionSettings settings = vok::FixtureDatabase(prefix_ + "src");
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerYes);
     QVERIFY(
@@ -388,7 +404,7 @@ class DbConvTest : public QObject {
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
     const QString stored = cnt->connectionString();
     QVERIFY(!stored.contains(settings.password));
-    DbConnectionPtr again;
+    vok::DbConnectionPtr again;
     QVERIFY(ConnectADO(stored, again));
     QVERIFY(again->isOpen());
     QVERIFY(!ConnectADO("Driver=QPSQL;Password=vk1:AAAAAAAA", again));
@@ -415,9 +431,15 @@ class DbConvTest : public QObject {
     src.exec("CREATE TABLE keys (k text PRIMARY KEY)");
     src.exec("INSERT INTO keys VALUES ('乾'), ('幹')");
     src.exec("CREATE VIEW a_view AS SELECT 1 AS one");
-    QCOMPARE(src.userTables(), QStringList({"cases", "keys", "weird]\"name", "x.y"}));
+    src.exec(
+        "CREATE TABLE defaults (id serial PRIMARY KEY, tags varchar(8)[] DEFAULT '{}', "
+        "note text NOT NULL DEFAULT '', grid text[])");
+    src.exec(
+        "INSERT INTO defaults (tags, note, grid) VALUES ('{東,NULL}', '門', "
+        "'{{漢,NULL},{\"書 本\",\"x\\\"y\\\\\"}}'), (NULL, '', '[0:0]={\"\"}')");
+    QCOMPARE(src.userTables(), QStringList({"cases", "defaults", "keys", "weird]\"name", "x.y"}));
 
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     const auto settings = src.settings();
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
@@ -430,16 +452,24 @@ class DbConvTest : public QObject {
               {"gone", "cv_gone"},
               {"keys", "cv_keys"},
               {"x.y", longName},
-              {"x.y", "cv_x.y"}},
+              {"x.y", "cv_x.y"},
+              {"defaults", "cv_defaults"}},
              in, out);
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerOK);
     ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "out");
 
-    QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "failed", "done"}));
+    QCOMPARE(list.marks(),
+             QStringList({"done", "done", "failed", "failed", "failed", "done", "done"}));
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text,
-             vok::ResString(vok::kMssqlConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    const QStringList ended = ui->messages[0].text.split("\r\n");
+    QCOMPARE(ended.mid(0, 3),
+             QStringList({vok::ResString(vok::kMssqlConvTitle), vok::ResString(vok::kRunStopped),
+                          vok::ResString(vok::kTablesFailed)}));
+    QCOMPARE(ended.size(), 6);
+    QVERIFY(ended[3].startsWith("cv_gone: "));
+    QVERIFY(ended[4].contains("both become"));
+    QVERIFY(ended[5].contains("63 bytes"));
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
     QVERIFY(list.progressShown.contains("cv_cases:10"));
     QCOMPARE(list.unloads, 1);
@@ -451,12 +481,13 @@ class DbConvTest : public QObject {
 
     vok::DbConnection result;
     result.open(vok::FixtureDatabase(prefix_ + "out"), 5);
-    QCOMPARE(result.userTables(), QStringList({"cv_cases", "cv_weird]\"name", "cv_x.y"}));
+    QCOMPARE(result.userTables(),
+             QStringList({"cv_cases", "cv_defaults", "cv_weird]\"name", "cv_x.y"}));
     QCOMPARE(Rows(result,
                   "SELECT id, c, v, t, n::text, ts = '2024-01-02 03:04:05.678+08', "
                   "encode(b, 'hex'), a::text, \"名稱\" FROM cv_cases ORDER BY id"),
              QStringList({"1|汉       |语言|东方|12345678901234567890.0123456789|true|00ff|"
-                          "{漢,\"a,b\"}|书",
+                          "{汉,\"a,b\"}|书",
                           "2|NULL||NULL|NULL|NULL|NULL|NULL|NULL"}));
     const auto columns = result.columns("cv_cases");
     QCOMPARE(columns[1].declaredType, QString("character(8)"));
@@ -468,6 +499,18 @@ class DbConvTest : public QObject {
     QCOMPARE(weird[0].keyPosition, 2);
     QCOMPARE(weird[1].keyPosition, 1);
     QCOMPARE(Rows(result, "SELECT * FROM \"cv_x.y\""), QStringList({"马"}));
+    // Arrays element by element (NULL elements, quotes, bounds kept); defaults,
+    // NOT NULL and key kept, the serial's sequence left in the source.
+    QCOMPARE(Rows(result, "SELECT id, tags::text, note, grid::text FROM cv_defaults ORDER BY id"),
+             QStringList({"1|{东,NULL}|门|{{汉,NULL},{\"书 本\",\"x\\\"y\\\\\"}}",
+                          "2|NULL||[0:0]={\"\"}"}));
+    result.exec("INSERT INTO cv_defaults (id) VALUES (9)");
+    QCOMPARE(Rows(result, "SELECT tags::text, note, grid FROM cv_defaults WHERE id = 9"),
+             QStringList({"{}||NULL"}));
+    const auto kept = result.columns("cv_defaults");
+    QVERIFY(kept[2].notNull);
+    QCOMPARE(kept[0].keyPosition, 1);
+    QCOMPARE(kept[1].declaredType, QString("character varying(8)[]"));
 
     // A second run converts the failed rows again, into an output that cannot hold them.
     TestRunList euc;
@@ -493,7 +536,7 @@ class DbConvTest : public QObject {
     src.open(vok::FixtureDatabase(prefix_ + "src"), 5);
     src.exec("CREATE TABLE listed (v text)");
     src.exec("INSERT INTO listed VALUES ('東')");
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     const auto settings = src.settings();
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
@@ -516,10 +559,11 @@ class DbConvTest : public QObject {
     QVERIFY(ErrLog().contains("the output table is the table read"));
   }
 
-  // A run that cannot make its output connection logs it and ends: no marks, no end message.
+  // A run that cannot make its output connection logs it, shows why and ends:
+  // no marks, no end message.
   void aMissingOutputDatabaseEndsTheRun() {
     const auto settings = vok::FixtureDatabase(prefix_ + "src");
-    DbConnectionPtr cnt;
+    vok::DbConnectionPtr cnt;
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
     TestRunList list;
@@ -528,7 +572,10 @@ class DbConvTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "nowhere");
     QCOMPARE(list.marks(), QStringList({""}));
-    QVERIFY(ui->messages.isEmpty());
+    QCOMPARE(ui->messages.size(), 1);
+    QVERIFY(ui->messages[0].text.startsWith(vok::ResString(vok::kDbRunFailed)));
+    QVERIFY(ui->messages[0].text.contains(prefix_ + "nowhere"));
+    QVERIFY(!ui->messages[0].text.contains(settings.password));
     QVERIFY(ErrLog().contains("Utility_ExecuteSQLConv"));
     QVERIFY(!ErrLog().contains(settings.password));
     QCOMPARE(list.unloads, 1);

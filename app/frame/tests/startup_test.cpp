@@ -71,7 +71,10 @@ class StartupTest : public QObject {
     void start() {
       vok::ProgramParts parts = vok::test::AllTestParts(journal);
       parts.InitUtility = [this] { calls << "InitUtility"; };
-      parts.PrjFileShow = [this](const QString& path) { calls << "PrjFileShow " + path; };
+      parts.PrjFileShow = [this](const QString& path, QString*) {
+        calls << "PrjFileShow " + path;
+        return true;
+      };
       main = std::make_unique<frmMain>(std::move(parts));
       result = vok::Startup(*main);
     }

@@ -2,8 +2,8 @@
 // the state file the fixture wrote: PGHOST, PGPORT, PGUSER and PGPASSWORD.
 // Empty settings (no user) when the file is missing. And the server connection
 // dialog answered with a database of the cluster.
-#ifndef VOKAPP_DBCONV_TESTS_FIXTURE_SERVER_H_
-#define VOKAPP_DBCONV_TESTS_FIXTURE_SERVER_H_
+#ifndef VOKAPP_TESTSUPPORT_FIXTURE_SERVER_H_
+#define VOKAPP_TESTSUPPORT_FIXTURE_SERVER_H_
 
 #include <QComboBox>
 #include <QDialog>
@@ -54,4 +54,4 @@ inline std::function<int(QDialog&)> ConnectTo(const ConnectionSettings& server) 
 
 }  // namespace vok
 
-#endif  // VOKAPP_DBCONV_TESTS_FIXTURE_SERVER_H_
+#endif  // VOKAPP_TESTSUPPORT_FIXTURE_SERVER_H_
