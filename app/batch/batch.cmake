@@ -15,6 +15,7 @@ target_sources(vokapp_lib PRIVATE
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)
+vok_app_test(window_fit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_fit_test.cpp)
 
 # The phrase-table check against the real engine and the manager's list.
 vok_app_test(check_pct_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/check_pct_test.cpp)

@@ -78,6 +78,11 @@ QVariant BatchListModel::CellData(int row, int column, int role) const {
       }
     case Qt::TextAlignmentRole:
       return column == kStateColumn ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::ToolTipRole:
+      // The whole path, which a narrow cell shows only in part.
+      if (column == kInputColumn) return cells.input;
+      if (column == kOutputColumn) return cells.output;
+      return {};
     default:
       return {};
   }

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -51,6 +53,20 @@ QString WidestText(int column) {
   if (column == SchedListModel::kLastRunColumn)
     return vok::LastRunText(QDateTime(QDate(2000, 12, 31), QTime(0, 0)), false);
   return QString::fromLatin1(kWidestTexts[column]);
+}
+
+// The width of a field that shows the text whole: the text, the field's own
+// margins and the frame the style draws around it.
+int FieldWidthFor(const QLineEdit& field, const QString& text) {
+  constexpr int kFieldMargin = 2;  // the margin a line edit keeps each side of its text
+  const QMargins margins = field.textMargins();
+  const QSize contents(field.fontMetrics().horizontalAdvance(text) + 2 * kFieldMargin +
+                           margins.left() + margins.right(),
+                       field.fontMetrics().height());
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+  return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &field).width();
 }
 
 // The main window's items this window shows; every other File and Edit item is hidden.
@@ -114,9 +130,9 @@ void frmSchedule::BuildEditors() {
   txtExecTime_->setObjectName(QStringLiteral("txtExecTime"));
   txtEndDate_ = new QLineEdit(QStringLiteral("MM/DD/YYYY"), frame1_);
   txtEndDate_->setObjectName(QStringLiteral("txtEndDate"));
-  const int textWidth = txtEndDate_->fontMetrics().horizontalAdvance(QStringLiteral("MM/DD/YYYY_"));
-  txtExecTime_->setFixedWidth(textWidth);
-  txtEndDate_->setFixedWidth(textWidth);
+  const int fieldWidth = FieldWidthFor(*txtEndDate_, QStringLiteral("MM/DD/YYYY_"));
+  txtExecTime_->setFixedWidth(fieldWidth);
+  txtEndDate_->setFixedWidth(fieldWidth);
   chkActive_ = new QCheckBox(QStringLiteral("使用状态"), frame1_);
   chkActive_->setObjectName(QStringLiteral("chkActive"));
   cmdUpdate_ = new QPushButton(QStringLiteral("确定"), frame1_);
@@ -148,6 +164,7 @@ void frmSchedule::BuildList() {
   lstSched_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstSched_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lstSched_->setWordWrap(false);
+  lstSched_->setTextElideMode(Qt::ElideMiddle);  // a long project path keeps its file name
   lstSched_->verticalHeader()->hide();
   lstSched_->verticalHeader()->setDefaultSectionSize(lstSched_->fontMetrics().height() + 6);
   lstSched_->horizontalHeader()->setHighlightSections(false);
@@ -321,7 +338,7 @@ std::optional<SchedEntry> frmSchedule::UpdSchedule(const SchedEntry& current) {
 QString frmSchedule::ChooseProject(const QString& preset) {
   vok::FileRequest request;
   request.title = vok::ResString(vok::kOpenProjectTitle);
-  request.filter = QString::fromLatin1(vok::kProjectFilter);
+  request.filter = QString::fromUtf8(vok::kProjectFilter);
   request.defaultSuffix = QStringLiteral("qmj");
   request.folder = preset.isEmpty() ? vok::StateFolder() : QFileInfo(preset).absolutePath();
   request.fileName = preset;

@@ -20,6 +20,7 @@
 #include "frame/dialogs.h"
 #include "frame/file_routines.h"
 #include "frame/frmMain.h"
+#include "frame/last_folders.h"
 #include "frame/logs.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
@@ -29,8 +30,7 @@
 
 namespace {
 
-const char kDatabaseFileFilter[] =
-    "Database Files (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
+const char kDatabaseFileFilter[] = "数据库文件 (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
 
 const vok::ToolbarDesign kDbToolbar = [] {
   vok::ToolbarDesign buttons = vok::kBatchToolbar;
@@ -60,8 +60,8 @@ vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
   vok::FileRequest request;
   request.mode = mode;
   request.title = vok::ResString(vok::kChooseDatabaseTitle);
-  request.filter = QString::fromLatin1(kDatabaseFileFilter);
-  request.folder = vok::DataFolder();
+  request.filter = QString::fromUtf8(kDatabaseFileFilter);
+  request.folder = vok::LastFolder(QStringLiteral("frmDBConv"), vok::DataFolder());
   request.defaultSuffix = QStringLiteral("db");
   return request;
 }
@@ -86,6 +86,11 @@ void frmDBConv::BuildBoxes() {
 
 bool frmDBConv::fileSource() const {
   return cboDBType->currentText() == vok::ResString(vok::kAccessConvTitle);
+}
+
+bool frmDBConv::GetConvertOption() {
+  ReadBoxOptions();
+  return true;
 }
 
 QString frmDBConv::StatusText() const { return cboDBType->currentText(); }
@@ -132,7 +137,9 @@ void frmDBConv::OpenFiles() {
   }
   const vok::FileAnswer answer =
       vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kOpen));
-  if (answer.ok()) openFile(answer.file());
+  if (!answer.ok()) return;
+  vok::RememberFileFolder(QStringLiteral("frmDBConv"), answer.file());
+  openFile(answer.file());
 }
 
 void frmDBConv::AddDropped(const QStringList& paths) {

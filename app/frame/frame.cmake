@@ -8,6 +8,7 @@ target_sources(vokapp_lib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/last_folders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_row_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp

@@ -8,6 +8,7 @@
 #ifndef VOKAPP_FRAME_PROGRAM_PARTS_H_
 #define VOKAPP_FRAME_PROGRAM_PARTS_H_
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,9 @@ struct ProgramParts {
   std::function<bool(const QString& path)> PrjFileSave;
   std::function<bool(const QString& path, QString* refusal)> PrjFileShow;
   std::function<void()> ClearProjectLists;
+  // The working state a project save would keep, as one comparable value:
+  // equal values mean there is nothing new to save.
+  std::function<QByteArray()> ProjectState;
 };
 
 // Adds every part the program has to the parts.

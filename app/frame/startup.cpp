@@ -148,7 +148,7 @@ void LoadTableList(frmMain& main) {
 }
 
 void OpenDefaultProject(frmMain& main) {
-  main.dlgPrjFile.filter = QString::fromLatin1(kProjectFilter);
+  main.dlgPrjFile.filter = QString::fromUtf8(kProjectFilter);
   main.dlgPrjFile.folder = StateFolder();
   main.dlgPrjFile.defaultSuffix = QStringLiteral("qmj");
 
@@ -197,6 +197,8 @@ StartupResult RunStartup(frmMain& main) {
     main.PressButton(QStringLiteral("PhraseMgr"));
     main.SwitchForm(manager);
   }
+  // What start-up shows is the project as it stands: closing at once asks nothing.
+  NoteProjectUnchanged(main);
   return {true, 0};
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
@@ -309,6 +310,54 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(db.list().rows().Count(), 0);
     QCOMPARE(Texts(db.mcollTbl), (QStringList{"main.a", "main.b"}));
     QVERIFY(ui->messages.isEmpty());
+  }
+
+  // The state that tells whether there is anything to save: opening a window
+  // is not a change; a row, a box, the output settings or the folder window's
+  // Office box are, and undoing one brings the state back. Reading it changes
+  // nothing, not even a row whose input is gone.
+  void theProjectStateFollowsWhatASaveKeeps() {
+    Program program;
+    const QByteArray started = ProjectState();
+    for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmPathConv",
+                             "frmSpecConv", "frmDBConv"})
+      program.Get(name);
+    QCOMPARE(ProjectState(), started);
+
+    vok::BatchListModel& rows = program.Rows("frmXlsConv");
+    auto& spec = program.Get<frmSpecConv>("frmSpecConv");
+    auto& folders = program.Get<frmPathConv>("frmPathConv");
+    frmOutputSetting& settings = frmOutputSetting::Instance();
+    const bool chosen = settings.FolderChosen();
+    const QString folder = settings.FolderText();
+    struct Change {
+      const char* what;
+      std::function<void()> make;
+      std::function<void()> undo;
+    };
+    const QList<Change> changes{
+        {"row",
+         [&] {
+           rows.Append({{Path("gone.xls"), Path("o.xls"), 0, {}}});
+         },
+         [&] { rows.Clear(); }},
+        {"box", [&] { spec.cbOutput->setCurrentIndex(2); },
+         [&] { spec.cbOutput->setCurrentIndex(0); }},
+        {"Office box", [&] { folders.chkConvMSOFiles->setChecked(true); },
+         [&] { folders.chkConvMSOFiles->setChecked(false); }},
+        {"output settings", [&] { settings.RestoreSettings(!chosen, Path("elsewhere")); },
+         [&] { settings.RestoreSettings(chosen, folder); }},
+    };
+    for (const Change& change : changes) {
+      const QByteArray before = ProjectState();
+      change.make();
+      QVERIFY2(ProjectState() != before, change.what);
+      change.undo();
+      QVERIFY2(ProjectState() == before, change.what);
+    }
+    rows.Append({{Path("gone.xls"), Path("o.xls"), 0, {}}});
+    ProjectState();
+    QCOMPARE(rows.Count(), 1);
   }
 
   void aFailedSaveLeavesTheOldFileWhole() {

@@ -425,6 +425,22 @@ class DbWindowTest : public QObject {
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
   }
 
+  // The output folder plays no part in a database run: opening a file shows
+  // no output settings, even while they were never confirmed.
+  void openingAFileAsksForNoOutputSettings() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("unset");
+    MakeFile(dir + "/in.db", {{"a", {"甲"}}});
+    gbOutputSettingOK = false;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.Button("OPEN")->trigger();
+    QCOMPARE(Column(w.list().rows(), 2), QStringList{dir + "/in.db.a"});
+    QVERIFY(ui->dialogsShown.isEmpty());
+    QVERIFY(ui->unscripted.isEmpty());
+    gbOutputSettingOK = true;
+  }
+
   // Every failure of an open or a run is shown with its reason; a source that
   // does not open leaves no list that looks runnable.
   void failuresAreShownWithTheirReason() {

@@ -146,7 +146,7 @@ struct WindowRow {
 constexpr WindowRow kWindowTable[] = {
     {"DocConv", "frmDocConv", "IDM_WINDOW_DOCCONVERT", "Word转换", ".doc .txt .rtf ...等文件转换"},
     {"XlsConv", "frmXlsConv", "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换"},
-    {"PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "Power．转换", ".ppt  .txt 文件转换"},
+    {"PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "PowerPoint转换", ".ppt  .txt 文件转换"},
     {"HtmlConv", "frmHtmlConv", "IDM_WINDOW_HTMLCONVERT", "HTML转换",
      ".html .htm .asp ...等文件转换"},
     {"PathConv", "frmPathConv", "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换"},

@@ -306,7 +306,8 @@ class StartupTest : public QObject {
     QCOMPARE(main.PressedButton(), QString("PhraseMgr"));
     QCOMPARE(gvPrjFile, project);
     QCOMPARE(main.windowTitle(), "Vokar - " + project);
-    QCOMPARE(main.dlgPrjFile.filter, QString("QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|"));
+    QCOMPARE(main.dlgPrjFile.filter,
+             QString("QMJ 专案文件 (*.qmj)|*.qmj|QMK 专案文件 (*.qmk)|*.qmk|"));
     QCOMPARE(main.dlgPrjFile.folder, vok::StateFolder());
     QCOMPARE(main.dlgPrjFile.defaultSuffix, QString("qmj"));
     QCOMPARE(QDir::currentPath(), vok::DataFolder());

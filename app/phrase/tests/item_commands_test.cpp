@@ -98,7 +98,7 @@ class ItemCommandsTest : public QObject {
     f.ui->answerFiles({f.folder.file("in.txt")});
     f.mgr->MenuProc("IDM_FILE_ITEMINSERT");
     QCOMPARE(f.ui->fileRequests[0].filter,
-             QStringLiteral("All Files (*.*)|*.*|PCT Files(*.txt;*.pct)|*.txt;*.pct"));
+             QStringLiteral("所有文件 (*.*)|*.*|PCT 词汇文件 (*.txt;*.pct)|*.txt;*.pct"));
     QCOMPARE(f.ui->fileRequests[0].filterIndex, 2);
     QCOMPARE(f.Items(), items);
     QCOMPARE(giCurPCT, 0);

@@ -167,7 +167,7 @@ class PhraseMgrTest : public QObject {
     f.mgr->MenuProc("IDM_FILE_OPEN");
 
     const vok::FileRequest request = f.ui->fileRequests.value(0);
-    QCOMPARE(request.filter, "All Files (*.*)|*.*|PCT Files(*.pct)|*.pct");
+    QCOMPARE(request.filter, "所有文件 (*.*)|*.*|PCT 词汇文件 (*.pct)|*.pct");
     QCOMPARE(request.filterIndex, 2);
     if (added) {
       QCOMPARE(Texts(f.ui->messages), QStringList{"您正添加之词汇表是否为专有名词词汇表?"});
