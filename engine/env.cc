@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "phrase_table.h"
@@ -70,7 +71,12 @@ std::string MasterTablePath() {
   }
   std::string::size_type slash = library.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : library.substr(0, slash);
-  return folder + "/" + kMasterTableFile;
+  std::string beside = folder + "/" + kMasterTableFile;
+  // An installed library (PREFIX/lib) finds the tables in PREFIX/share/vokline.
+  std::string installed = folder + "/../share/vokline/" + kMasterTableFile;
+  struct stat st {};
+  if (::stat(beside.c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0) return installed;
+  return beside;
 }
 
 }  // namespace vok

@@ -60,7 +60,9 @@ class EngineEnv {
   uint64_t generation_ = 0;
 };
 
-// "master.cpt" in the folder of the library file that holds this code.
+// "master.cpt" in the folder of the library file that holds this code, or,
+// where that folder has none and PREFIX/share/vokline has one, that one (the
+// library installed as PREFIX/lib/libVokC.so).
 std::string MasterTablePath();
 
 }  // namespace vok

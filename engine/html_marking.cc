@@ -7,8 +7,8 @@
 namespace vok {
 namespace {
 
-constexpr std::string_view kBig5Name = "=BIG5";
-constexpr std::string_view kGbName = "=GB2312";
+constexpr std::string_view kBig5Name = "BIG5";
+constexpr std::string_view kGbName = "GB2312";
 
 constexpr std::string_view kGbCharsetLine =
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=GB2312\">";
@@ -19,38 +19,45 @@ constexpr std::string_view kMarkerLineStart =
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Where `upper_needle` occurs in `text` from `from` on, letters compared
-// without regard to case; npos when nowhere.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view upper_needle,
-                             std::size_t from) {
-  if (upper_needle.empty() || upper_needle.size() > text.size()) return std::string_view::npos;
-  // A first byte that is no letter is found by a plain search.
-  const char first = upper_needle[0];
-  const bool first_is_letter = first >= 'A' && first <= 'Z';
-  for (std::size_t at = from; at + upper_needle.size() <= text.size(); ++at) {
-    if (!first_is_letter && (at = text.find(first, at)) == std::string_view::npos) break;
-    if (at + upper_needle.size() > text.size()) break;
-    std::size_t i = 0;
-    while (i < upper_needle.size() && AsciiUpper(text[at + i]) == upper_needle[i]) ++i;
-    if (i == upper_needle.size()) return at;
+// True when `upper_word` stands in `text` at `at`, letters compared without regard to case.
+bool WordAt(std::string_view text, std::size_t at, std::string_view upper_word) {
+  if (at + upper_word.size() > text.size()) return false;
+  for (std::size_t i = 0; i < upper_word.size(); ++i) {
+    if (AsciiUpper(text[at + i]) != upper_word[i]) return false;
   }
-  return std::string_view::npos;
+  return true;
 }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 }  // namespace
 
-std::string MarkingHeader(int direction) {
+std::string MarkingHeader(int direction, std::string_view line_end) {
   std::string header(TargetsSimplified(direction) ? kGbCharsetLine : kBig5CharsetLine);
-  header += "\r\n";
+  header += line_end;
   header += kMarkerLineStart;
   header += kMarkerAddress;
-  header += "\">\r\n";
+  header += "\">";
+  header += line_end;
   return header;
+}
+
+std::string_view LineEndOf(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return "\r\n";
+  if (text[end] == '\n') return "\n";
+  return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 CharsetRewriter::CharsetRewriter(int direction)
     : search_(TargetsSimplified(direction) ? kBig5Name : kGbName),
       replacement_(TargetsSimplified(direction) ? kGbName : kBig5Name) {}
+
+std::size_t CharsetRewriter::MatchAt(std::string_view text, std::size_t at) const {
+  std::size_t name = at + 1;
+  if (name < text.size() && IsQuote(text[name])) ++name;
+  return WordAt(text, name, search_) ? name + search_.size() - at : 0;
+}
 
 std::size_t CharsetRewriter::NextReadSize(std::size_t chunk_size) const {
   return chunk_size > carry_.size() ? chunk_size - carry_.size() : 1;
@@ -61,14 +68,21 @@ void CharsetRewriter::Feed(std::string_view chunk, bool last, std::string* out) 
   carry_.clear();
   text.append(chunk);
   std::size_t pos = 0;
-  for (std::size_t at; (at = FindIgnoringCase(text, search_, pos)) != std::string_view::npos;) {
-    out->append(text, pos, at - pos);
+  for (std::size_t at = text.find('=', pos); at != std::string::npos; at = text.find('=', at)) {
+    const std::size_t length = MatchAt(text, at);
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    // The "=" and a quote stay; the name is replaced.
+    const std::size_t name = at + length - search_.size();
+    out->append(text, pos, name - pos);
     out->append(replacement_);
-    pos = at + search_.size();
+    pos = at = at + length;
   }
   // The last bytes could be the start of an occurrence that the next chunk
-  // completes: hold them back.
-  std::size_t keep = last ? 0 : std::min(search_.size() - 1, text.size() - pos);
+  // completes: hold them back ("=", a quote, the name less its last byte).
+  std::size_t keep = last ? 0 : std::min(search_.size() + 1, text.size() - pos);
   out->append(text, pos, text.size() - pos - keep);
   carry_.assign(text, text.size() - keep, keep);
 }
@@ -79,7 +93,7 @@ Status WriteMarkedFile(const std::string& path, std::string_view text, int direc
   if (!output.valid()) return Status::kOpenFailed;
   // The text is in memory already: the rewrite reads it chunk by chunk from
   // there, and the whole file goes out in one write.
-  std::string marked = MarkingHeader(direction);
+  std::string marked = MarkingHeader(direction, LineEndOf(text));
   marked.reserve(marked.size() + text.size() + text.size() / 64);
   CharsetRewriter rewriter(direction);
   for (std::size_t at = 0;;) {

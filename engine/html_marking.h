@@ -1,6 +1,8 @@
 // HTML charset marking of a converted file: a charset declaration and a
-// marker line at the top, and every charset name of the source script
-// ("=BIG5" or "=GB2312", in any case) rewritten to the target's.
+// marker line at the top, ended like the page's own lines, and every charset
+// name of the source script rewritten to the target's: "BIG5" or "GB2312", in
+// any case, right after "=" or after "=" and a quote (charset=gb2312,
+// <meta charset="gb2312">).
 //
 // The rewrite streams through the text in bounded chunks and carries the
 // tail of each chunk that could begin an occurrence into the next one, so an
@@ -25,8 +27,12 @@ inline constexpr std::size_t kRewriteChunkSize = 102399;
 // Whether `direction` (0 to 3) writes Simplified script.
 constexpr bool TargetsSimplified(int direction) { return direction == 1 || direction == 3; }
 
-// The charset line, CR LF, the marker line, CR LF.
-std::string MarkingHeader(int direction);
+// The charset line and the marker line, each followed by `line_end`.
+std::string MarkingHeader(int direction, std::string_view line_end = "\r\n");
+
+// How the text ends its lines: as its first line ends ("\r\n", "\n" or
+// "\r"); "\r\n" for a text of one line.
+std::string_view LineEndOf(std::string_view text);
 
 // Rewrites the charset names of one direction in a stream of chunks.
 class CharsetRewriter {
@@ -44,6 +50,9 @@ class CharsetRewriter {
   std::string_view replacement() const { return replacement_; }
 
  private:
+  // The length of an occurrence whose "=" is at `at`; 0 when none is there.
+  std::size_t MatchAt(std::string_view text, std::size_t at) const;
+
   std::string_view search_;
   std::string_view replacement_;
   std::string carry_;

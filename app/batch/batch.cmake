@@ -8,11 +8,14 @@ target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/staged_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)
+vok_app_test(window_fit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_fit_test.cpp)
 
 # The phrase-table check against the real engine and the manager's list.
 vok_app_test(check_pct_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/check_pct_test.cpp)

@@ -1,6 +1,7 @@
 #include "batch/batch_list_model.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "batch/extensions.h"
 #include "batch/list_pictures.h"
@@ -30,9 +31,22 @@ int TypePictureOf(std::int32_t word) {
   }
 }
 
+namespace {
+QList<const BatchListModel*>& LiveLists() {
+  static QList<const BatchListModel*> lists;
+  return lists;
+}
+}  // namespace
+
 BatchListModel::BatchListModel(Kind kind, QObject* parent)
     : PictureRowModel(kind == Kind::kTables ? kOrdinalColumn + 1 : kOutputColumn + 1, parent),
-      kind_(kind) {}
+      kind_(kind) {
+  LiveLists().append(this);
+}
+
+BatchListModel::~BatchListModel() { LiveLists().removeOne(this); }
+
+const QList<const BatchListModel*>& BatchListModel::Lists() { return LiveLists(); }
 
 int BatchListModel::PictureId(int row, int column) const {
   if (column == kStateColumn) return rows_[row].statePicture;
@@ -64,6 +78,11 @@ QVariant BatchListModel::CellData(int row, int column, int role) const {
       }
     case Qt::TextAlignmentRole:
       return column == kStateColumn ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::ToolTipRole:
+      // The whole path, which a narrow cell shows only in part.
+      if (column == kInputColumn) return cells.input;
+      if (column == kOutputColumn) return cells.output;
+      return {};
     default:
       return {};
   }
@@ -131,7 +150,12 @@ void BatchListModel::SetTypePicture(int row, int pictureId) {
   EmitRowChanged(row);
 }
 
-void BatchListModel::MarkDone(int row) { SetStatePicture(row, kBmpDone); }
+void BatchListModel::MarkDone(int row) {
+  if (row < 0 || row >= Count()) return;
+  rows_[row].state.clear();  // a success ends an earlier failure
+  rows_[row].statePicture = kBmpDone;
+  EmitRowChanged(row);
+}
 
 void BatchListModel::MarkFailed(int row) {
   if (row < 0 || row >= Count()) return;
@@ -175,6 +199,23 @@ void BatchListModel::Clear() {
   endResetModel();
 }
 
+int BatchListModel::RemoveMissing() {
+  const bool anyMissing = std::any_of(rows_.cbegin(), rows_.cend(),
+                                      [](const Row& row) { return !QFileInfo::exists(row.input); });
+  if (!anyMissing) return Count();
+  beginResetModel();
+  rows_.removeIf([](const Row& row) { return !QFileInfo::exists(row.input); });
+  endResetModel();
+  return Count();
+}
+
+void BatchListModel::ShowStoredDone() {
+  for (Row& row : rows_) {
+    if (IsDone(row.word) && row.state != QLatin1String(kFailedMark)) row.statePicture = kBmpDone;
+  }
+  EmitAllChanged();
+}
+
 int BatchListModel::RemoveFailedAndMissing() {
   if (rows_.isEmpty()) return 0;
   beginResetModel();
@@ -187,6 +228,11 @@ int BatchListModel::RemoveFailedAndMissing() {
 
 void BatchListModel::ResetDone() {
   for (Row& row : rows_) {
+    // A failed mark goes too; a "." of a missing input stays with its row.
+    if (row.state == QLatin1String(kFailedMark) && QFileInfo::exists(row.input)) {
+      row.state.clear();
+      row.statePicture = 0;
+    }
     if (!IsDone(row.word)) continue;
     row.word &= ~MASK_DONE;
     row.statePicture = 0;

@@ -53,6 +53,11 @@ class BatchListModel : public PictureRowModel {
   };
 
   explicit BatchListModel(Kind kind = Kind::kFiles, QObject* parent = nullptr);
+  ~BatchListModel() override;
+
+  // Every list model alive, in the order made: an addition keeps its outputs
+  // clear of every file list's.
+  static const QList<const BatchListModel*>& Lists();
 
   Kind kind() const { return kind_; }
 
@@ -76,8 +81,8 @@ class BatchListModel : public PictureRowModel {
   void SetStateText(int row, const QString& text);
   void SetStatePicture(int row, int pictureId);
   void SetTypePicture(int row, int pictureId);
-  // A run's marks: done (the done picture) and failed ("." and the failed picture).
-  // The word is the run's to set.
+  // A run's marks: done (the done picture, and no "." of an earlier failure)
+  // and failed ("." and the failed picture). The word is the run's to set.
   void MarkDone(int row);
   void MarkFailed(int row);
   // A new output for the row: its add-tag bit follows addTag, and a done row
@@ -93,8 +98,13 @@ class BatchListModel : public PictureRowModel {
   // Removes the rows marked "." and the rows whose input no longer exists;
   // returns the number of rows left.
   int RemoveFailedAndMissing();
+  // Removes the rows whose input no longer exists; returns the number of rows left.
+  int RemoveMissing();
+  // Gives every done row the done picture (a list just read back from a project).
+  void ShowStoredDone();
 
-  // Every done row becomes due again and loses its state picture; texts stay.
+  // Every done row becomes due again and loses its state picture; a failed
+  // row loses its "." and its picture (a row whose input is missing keeps its ".").
   void ResetDone();
   // Rechecks every row against the disk: a row whose input is missing gets "."
   // and the done mark; any other loses its "." and becomes due again when its

@@ -17,7 +17,8 @@
 #include "batch/utility.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
-#include "frame/program_folder.h"
+#include "frame/last_folders.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -149,10 +150,13 @@ void BatchWindow::Load() {
   list_ = new BatchFileList(design_.kind, this);
   list_->setObjectName(QString::fromLatin1(design_.gridName));
   layout->addWidget(list_);
-  // Fixed widths: a list of many rows is never measured.
+  // The design's widths are where the columns start; a list of many rows is
+  // never measured. The last column takes whatever the window has left, and
+  // a path too long for its cell loses its middle, not its file name.
   QHeaderView* header = list_->horizontalHeader();
-  header->setStretchLastSection(false);
+  header->setStretchLastSection(true);
   header->setSectionResizeMode(QHeaderView::Interactive);
+  list_->setTextElideMode(Qt::ElideMiddle);
   for (int column = 0; column < list_->rows().columnCount(); ++column)
     if (!list_->isColumnHidden(column))
       list_->setColumnWidth(column, Pixels(design_.columnTwips[column]));
@@ -189,10 +193,20 @@ void BatchWindow::BuildToolbar() {
 QComboBox* BatchWindow::AddBox(const char* name, int widthTwips, const QList<StringId>& items) {
   auto* box = new QComboBox(toolbar_);
   box->setObjectName(QString::fromLatin1(name));
-  box->setFixedWidth(Pixels(widthTwips));
   for (StringId item : items) box->addItem(ResString(item));
+  FitBox(*box, widthTwips, items);
   toolbar_->addWidget(box);
   return box;
+}
+
+void BatchWindow::FitBox(QComboBox& box, int widthTwips, const QList<StringId>& texts) const {
+  // A box laid out as the style lays out one holding exactly these texts.
+  QComboBox probe;
+  probe.setFont(box.font());
+  probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (StringId text : texts) probe.addItem(ResString(text));
+  const int fitting = texts.isEmpty() ? 0 : probe.sizeHint().width();
+  box.setFixedWidth(std::max(Pixels(widthTwips), fitting));
 }
 
 void BatchWindow::BuildBoxes() {
@@ -200,6 +214,10 @@ void BatchWindow::BuildBoxes() {
       "cbCodeConv", 1455,
       {kSimplifiedToTraditional, kTraditionalToSimplified, kSimplifiedFile, kTraditionalFile});
   cbPhraseConv = AddBox("cbPhraseConv", 1455, {});
+  QList<StringId> phrases;
+  for (int code : {0, 2})
+    for (StringId item : PhraseItemsOfCode(code)) phrases << item;
+  FitBox(*cbPhraseConv, 1455, phrases);
   connect(cbCodeConv, &QComboBox::currentIndexChanged, this, &BatchWindow::RefillPhraseBox);
   cbCodeConv->setCurrentIndex(-1);
   cbCodeConv->setCurrentIndex(0);
@@ -331,14 +349,17 @@ bool BatchWindow::ConfirmOutputSettings() {
 
 bool BatchWindow::GetConvertOption() {
   if (!ConfirmOutputSettings()) return false;
-  const auto options = OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
-  if (options) {
-    bB52GB = ToFlag(options->bB52GB);
-    bCode = ToFlag(options->bCode);
-    bPhrase = ToFlag(options->bPhrase);
-    bL2R = ToFlag(options->bL2R);
-  }
+  ReadBoxOptions();
   return true;
+}
+
+void BatchWindow::ReadBoxOptions() {
+  const auto options = OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
+  if (!options) return;
+  bB52GB = ToFlag(options->bB52GB);
+  bCode = ToFlag(options->bCode);
+  bPhrase = ToFlag(options->bPhrase);
+  bL2R = ToFlag(options->bL2R);
 }
 
 RowOptions BatchWindow::AddOptions(bool addTag) const {
@@ -348,11 +369,14 @@ RowOptions BatchWindow::AddOptions(bool addTag) const {
 void BatchWindow::OpenFiles() {
   FileRequest request;
   request.mode = FileRequest::kOpenMany;
-  request.filter = QString::fromLatin1(design_.fileFilter);
-  request.filterIndex = 2;
-  request.folder = ProgramFolder();
+  request.filter = QString::fromUtf8(design_.fileFilter);
+  request.filterIndex = 2;  // the window's own documents
+  const QString window = QString::fromLatin1(design_.name);
+  request.folder = LastFolder(window, DataFolder());
   const FileAnswer answer = dialogs().chooseFiles(&main(), request);
-  if (!answer.ok() || !GetConvertOption()) return;
+  if (!answer.ok()) return;
+  RememberFileFolder(window, answer.file());
+  if (!GetConvertOption()) return;
   AddChosen(answer.files);
 }
 

@@ -130,6 +130,8 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   // Shows the output settings while they are not confirmed; false when the
   // user cancelled them.
   static bool ConfirmOutputSettings();
+  // Sets the four options from the code and phrase boxes.
+  void ReadBoxOptions();
   // The options as the adders take them.
   RowOptions AddOptions(bool addTag) const;
   // Building: the toolbar's boxes and the window's own load steps.
@@ -159,6 +161,9 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   QToolBar* toolbar() const { return toolbar_; }
   // Adds a box to the toolbar's box area.
   QComboBox* AddBox(const char* name, int widthTwips, const QList<StringId>& items);
+  // Gives a box its design width, or more where one of the texts it may show
+  // would be cut in the program's font.
+  void FitBox(QComboBox& box, int widthTwips, const QList<StringId>& texts) const;
   int Pixels(int twips) const;
 
  private:

@@ -14,7 +14,8 @@
 #include "batch/frmSelectDir.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
-#include "frame/program_folder.h"
+#include "frame/last_folders.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -23,7 +24,8 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("站台转换"));
 
   auto* Label1 = new QLabel(QStringLiteral("请选择要转换站台网页的信息夹："), this);
-  txtDir_ = new QLineEdit(vok::ProgramFolder(), this);
+  // Where the user last chose a site, in this run or an earlier one.
+  txtDir_ = new QLineEdit(vok::LastFolder(objectName(), vok::DataFolder()), this);
   txtDir_->setObjectName(QStringLiteral("txtDir"));
   auto* cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
   cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
@@ -119,6 +121,7 @@ void dlgHtmlSelect::cmdOK_Click() {
     return Refuse(folder + ' ' + vok::ResString(vok::kNotValidFolder));
   if (txtExt_->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
   path = folder;
+  vok::RememberFolder(objectName(), folder);
   ParseExtList(gcolHtmlExt, ExtText());
   ok_ = true;
   accept();

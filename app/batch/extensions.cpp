@@ -21,6 +21,17 @@ void FillExtensionCollections() {
   gcolHtmlDocExt.clear();
   gcolXlsExt = {QStringLiteral("xls")};
   gcolPptExt = {QStringLiteral("ppt")};
+  gcolWordExt << QStringLiteral("docx") << QStringLiteral("docm") << QStringLiteral("odt");
+  gcolXlsExt << QStringLiteral("xlsx") << QStringLiteral("xlsm") << QStringLiteral("ods");
+  gcolPptExt << QStringLiteral("pptx") << QStringLiteral("pptm") << QStringLiteral("odp");
+}
+
+bool KeepsItsExtension(const QString& extension) {
+  static const QStringList kToday{
+      QStringLiteral("docx"), QStringLiteral("docm"), QStringLiteral("odt"),
+      QStringLiteral("xlsx"), QStringLiteral("xlsm"), QStringLiteral("ods"),
+      QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("odp")};
+  return kToday.contains(extension, Qt::CaseInsensitive);
 }
 
 QString ExtensionOf(const QString& path) {

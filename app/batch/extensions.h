@@ -13,6 +13,7 @@
 extern QStringList gcolHtmlExt;     // HTML files: the text route of the HTML and folder windows
 extern QStringList gcolTxtExt;      // plain-text files: the text route
 extern QStringList gcolWordExt;     // files the word processor opens; their outputs become ".doc"
+                                    // (today's formats keep theirs: KeepsItsExtension)
 extern QStringList gcolHtmlDocExt;  // stays empty: HTML rows never take the word-processor route
 extern QStringList gcolXlsExt;      // spreadsheets
 extern QStringList gcolPptExt;      // presentations
@@ -21,6 +22,12 @@ namespace vok {
 
 // Fills the six collections with their start-up entries.
 void FillExtensionCollections();
+
+// True for the extensions of today's office formats (.docx, .docm, .odt,
+// .xlsx, .xlsm, .ods, .pptx, .pptm, .odp; case ignored): their documents are
+// stored in their own format under their own name, never renamed to the
+// older formats' extensions.
+bool KeepsItsExtension(const QString& extension);
 
 // The extension of a file name: the text after its last "." (possibly empty);
 // a null string when the name holds no ".". Only the name is looked at, never

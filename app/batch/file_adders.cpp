@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <set>
+#include <utility>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_list_model.h"
@@ -63,7 +65,7 @@ std::optional<QString> NumberedName(const QString& folder, const QString& base,
 // The output-folder mode's extension of an output.
 QString RouteExtension(const QString& output, const Addition& addition) {
   const QString extension = ExtensionOf(output);
-  if (extension.isNull()) return output;
+  if (extension.isNull() || KeepsItsExtension(extension)) return output;
   const auto replaced = [&](const char* to) {
     return output.left(output.size() - extension.size()) + QLatin1String(to);
   };
@@ -104,6 +106,15 @@ QList<Input> CollectInputs(const Addition& addition) {
   return inputs;
 }
 
+// True when the output would replace a file of the user's beside the input:
+// an existing file in the input's own folder (under any spelling of it).
+bool ReplacesOriginal(const QString& output, const QString& input) {
+  const QFileInfo out(output);
+  if (!out.exists()) return false;
+  const QString outFolder = out.absoluteDir().canonicalPath();
+  return !outFolder.isEmpty() && outFolder == QFileInfo(input).absoluteDir().canonicalPath();
+}
+
 std::int32_t TypeOf(const QString& input, const Addition& addition) {
   if (!QFileInfo::exists(input)) return 0;
   if (IsExtInList(input, addition.firstExtensions, false)) return addition.firstType;
@@ -129,11 +140,20 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
 
   // Every name an output must not take: the list's inputs and outputs, this
   // addition's inputs, and the outputs assigned as we go.
+  // The other file lists count too: two lists never write one output.
   QSet<QString> taken;
-  taken.reserve((rows.Count() + inputs.size()) * 2);
-  for (int row = 0; row < rows.Count(); ++row) {
-    taken.insert(rows.Input(row));
-    taken.insert(rows.Output(row));
+  for (const BatchListModel* list : BatchListModel::Lists()) {
+    if (list != &rows && list->kind() != BatchListModel::Kind::kFiles) continue;
+    for (int row = 0; row < list->Count(); ++row) {
+      taken.insert(list->Input(row));
+      taken.insert(list->Output(row));
+    }
+  }
+  if (!BatchListModel::Lists().contains(&rows)) {
+    for (int row = 0; row < rows.Count(); ++row) {
+      taken.insert(rows.Input(row));
+      taken.insert(rows.Output(row));
+    }
   }
   for (const Input& input : inputs) taken.insert(input.path);
 
@@ -151,7 +171,8 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
       QString relative = input.path.mid(input.base.size());
       if (!relative.startsWith(QLatin1Char('/'))) relative.prepend(QLatin1Char('/'));
       output = RouteExtension(outputFolder + relative, addition);
-      if (*output != input.path && taken.contains(*output)) {
+      if (*output != input.path &&
+          (taken.contains(*output) || ReplacesOriginal(*output, input.path))) {
         const QString outFolder = GetFolderPart(*output);
         const auto [base, extension] = SplitName(output->mid(outFolder.size()));
         const auto name = NumberedName(outFolder, base, extension, taken);
@@ -172,7 +193,8 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
 std::optional<QString> GetUniqueOutputName(const QString& folder, const QString& name,
                                            const QSet<QString>& taken) {
   auto [base, extension] = SplitName(name);
-  if (!extension.isEmpty() && gcolWordExt.contains(extension.mid(1), Qt::CaseInsensitive))
+  if (!extension.isEmpty() && gcolWordExt.contains(extension.mid(1), Qt::CaseInsensitive) &&
+      !KeepsItsExtension(extension.mid(1)))
     extension = QStringLiteral(".doc");
   return NumberedName(folder, base, extension, taken);
 }
@@ -182,7 +204,8 @@ QString GetFolderPart(const QString& path) {
   return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen, int* passedOver) {
+void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen, WalkSkips* skips,
+                  const QStringList& avoid) {
   const QFileInfo start(path);
   if (!start.exists()) {
     LogError(QStringLiteral("FindAllFiles"), MakeFailure(kFileNotFound, path));
@@ -193,20 +216,40 @@ void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen, 
     seen.insert(path);
     return;
   }
+  // Folders by device and inode: a link may lead back up the tree or to a
+  // folder walked already.
+  using FolderId = std::pair<dev_t, ino_t>;
+  const auto idOf = [](const QString& folder) -> std::optional<FolderId> {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+  };
+  std::set<FolderId> avoided;
+  for (const QString& folder : avoid) {
+    if (const auto id = idOf(folder)) avoided.insert(*id);
+  }
+  std::set<FolderId> walked;
   QStringList folders{path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')};
+  if (const auto id = idOf(folders.front())) walked.insert(*id);
   for (qsizetype i = 0; i < folders.size(); ++i) {
     const QString folder = folders[i];
     // System entries too (FIFOs, sockets, devices, dangling links), to count them.
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-      if (entry.isDir() && !entry.isSymLink()) {
-        folders.append(folder + entry.fileName() + QLatin1Char('/'));
+      if (entry.isDir()) {
+        const QString sub = folder + entry.fileName() + QLatin1Char('/');
+        const auto id = idOf(sub);
+        if (!id || avoided.contains(*id)) continue;
+        if (walked.insert(*id).second)
+          folders.append(sub);
+        else if (skips)
+          ++skips->repeatedFolders;
         continue;
       }
-      // A FIFO would hang its reader; a folder link may lead back into the tree.
+      // A FIFO would hang its reader.
       if (!entry.isFile()) {
-        if (passedOver) ++*passedOver;
+        if (skips) ++skips->specialFiles;
         continue;
       }
       const QString file = folder + entry.fileName();

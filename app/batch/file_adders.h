@@ -7,13 +7,17 @@
 //   output its own extension ("doc", "xls", "ppt");
 // - the numbering mode gives each output a numbered name beside its input
 //   (GetUniqueOutputName).
-// Whichever the mode, no two rows of a list share an output and no output is
-// another row's input: an output that would be takes the next numbered name
-// in its folder, free on the disk, in this addition and in every row. (An
-// output that equals its own input is left so: the run refuses that row.)
+// Whichever the mode, no two rows of the file lists share an output, no output
+// is another row's input, and no output replaces an existing file in its
+// input's own folder (report.rtf beside the user's report.doc): an output that
+// would takes the next numbered name in its folder, free on the disk, in this
+// addition and in every row. (An output that equals its own input is left so:
+// the run refuses that row.)
 //
-// The walk of a folder never enters a symbolic link to a folder, and collects
-// regular files only; names beginning with "." are hidden and skipped.
+// The walk of a folder follows links to folders, but enters each folder once
+// (known by its device and inode): a link loop ends, and a folder reached a
+// second way is not walked again. It collects regular files only; names
+// beginning with "." are hidden and skipped.
 #ifndef VOKAPP_BATCH_FILE_ADDERS_H_
 #define VOKAPP_BATCH_FILE_ADDERS_H_
 
@@ -89,14 +93,21 @@ std::optional<QString> GetUniqueOutputName(const QString& folder, const QString&
 // The path up to and including its last "/"; "" when it holds none.
 QString GetFolderPart(const QString& path);
 
+// What a walk passed over, by kind.
+struct WalkSkips {
+  int specialFiles = 0;     // FIFOs, sockets, devices, dangling links
+  int repeatedFolders = 0;  // links to a folder walked already (a loop, a second way in)
+};
+
 // Collects the path itself when it is a file, else every file of its tree,
 // breadth first (a folder's own files before its subfolders'), in name order
 // within a folder. A file met again in a walk is not collected twice; `seen`
 // holds what was collected so far. A path that does not exist is logged.
-// Entries that are neither regular files (or links to one) nor folders, and
-// links to folders, are passed over; `passedOver`, when given, counts them.
+// Entries that are neither regular files (or links to one) nor folders are
+// passed over, and so is a folder walked already or one of `avoid` (by device
+// and inode); `skips`, when given, counts them.
 void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen,
-                  int* passedOver = nullptr);
+                  WalkSkips* skips = nullptr, const QStringList& avoid = {});
 QStringList FindAllFiles(const QString& path);
 
 // Creates the folder and its missing parents; false when it could not (logged).

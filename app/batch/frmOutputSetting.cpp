@@ -18,7 +18,7 @@
 #include "batch/output_settings.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -133,7 +133,7 @@ void frmOutputSetting::Tell(const QString& text) {
 
 void frmOutputSetting::cmdBrowse_Click() {
   frmSelectDir picker(this);
-  picker.folder = txtDir_->text().isEmpty() ? vok::ProgramFolder() : txtDir_->text();
+  picker.folder = txtDir_->text().isEmpty() ? vok::DataFolder() : txtDir_->text();
   if (picker.OpenForm()) txtDir_->setText(picker.path);
 }
 
@@ -144,8 +144,7 @@ bool frmOutputSetting::ConfirmFolder(QString& folder) {
     Tell(vok::ResString(vok::kEnterFolder));
     return false;
   }
-  if (QDir::isRelativePath(folder))
-    folder = QDir::cleanPath(vok::FileInFolder(vok::ProgramFolder(), folder));
+  folder = vok::UserPath(folder);
   const QFileInfo info(folder);
   if (info.exists() && !info.isDir()) {
     Tell(folder + ' ' + vok::ResString(vok::kNotValidFolder));

@@ -10,7 +10,7 @@
 // never reaches a project file, which saves the controls.
 //
 // OK with the folder choice makes a relative folder absolute against the
-// program folder, refuses an empty folder (4002) and a file (4003), asks
+// user's data folder, refuses an empty folder (4002) and a file (4003), asks
 // before reusing an existing folder (4017, 2003), and creates a missing one
 // with its parents, refusing a folder that cannot be created.
 #ifndef VOKAPP_BATCH_FRMOUTPUTSETTING_H_

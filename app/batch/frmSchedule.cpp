@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,8 +24,8 @@
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/picture_delegate.h"
-#include "frame/program_folder.h"
 #include "frame/project_commands.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
@@ -51,6 +53,20 @@ QString WidestText(int column) {
   if (column == SchedListModel::kLastRunColumn)
     return vok::LastRunText(QDateTime(QDate(2000, 12, 31), QTime(0, 0)), false);
   return QString::fromLatin1(kWidestTexts[column]);
+}
+
+// The width of a field that shows the text whole: the text, the field's own
+// margins and the frame the style draws around it.
+int FieldWidthFor(const QLineEdit& field, const QString& text) {
+  constexpr int kFieldMargin = 2;  // the margin a line edit keeps each side of its text
+  const QMargins margins = field.textMargins();
+  const QSize contents(field.fontMetrics().horizontalAdvance(text) + 2 * kFieldMargin +
+                           margins.left() + margins.right(),
+                       field.fontMetrics().height());
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+  return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &field).width();
 }
 
 // The main window's items this window shows; every other File and Edit item is hidden.
@@ -114,9 +130,9 @@ void frmSchedule::BuildEditors() {
   txtExecTime_->setObjectName(QStringLiteral("txtExecTime"));
   txtEndDate_ = new QLineEdit(QStringLiteral("MM/DD/YYYY"), frame1_);
   txtEndDate_->setObjectName(QStringLiteral("txtEndDate"));
-  const int textWidth = txtEndDate_->fontMetrics().horizontalAdvance(QStringLiteral("MM/DD/YYYY_"));
-  txtExecTime_->setFixedWidth(textWidth);
-  txtEndDate_->setFixedWidth(textWidth);
+  const int fieldWidth = FieldWidthFor(*txtEndDate_, QStringLiteral("MM/DD/YYYY_"));
+  txtExecTime_->setFixedWidth(fieldWidth);
+  txtEndDate_->setFixedWidth(fieldWidth);
   chkActive_ = new QCheckBox(QStringLiteral("使用状态"), frame1_);
   chkActive_->setObjectName(QStringLiteral("chkActive"));
   cmdUpdate_ = new QPushButton(QStringLiteral("确定"), frame1_);
@@ -148,6 +164,7 @@ void frmSchedule::BuildList() {
   lstSched_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstSched_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lstSched_->setWordWrap(false);
+  lstSched_->setTextElideMode(Qt::ElideMiddle);  // a long project path keeps its file name
   lstSched_->verticalHeader()->hide();
   lstSched_->verticalHeader()->setDefaultSectionSize(lstSched_->fontMetrics().height() + 6);
   lstSched_->horizontalHeader()->setHighlightSections(false);
@@ -321,9 +338,9 @@ std::optional<SchedEntry> frmSchedule::UpdSchedule(const SchedEntry& current) {
 QString frmSchedule::ChooseProject(const QString& preset) {
   vok::FileRequest request;
   request.title = vok::ResString(vok::kOpenProjectTitle);
-  request.filter = QString::fromLatin1(vok::kProjectFilter);
+  request.filter = QString::fromUtf8(vok::kProjectFilter);
   request.defaultSuffix = QStringLiteral("qmj");
-  request.folder = preset.isEmpty() ? vok::ProgramFolder() : QFileInfo(preset).absolutePath();
+  request.folder = preset.isEmpty() ? vok::StateFolder() : QFileInfo(preset).absolutePath();
   request.fileName = preset;
   const QString chosen = vok::dialogs().chooseFiles(this, request).file();
   // A line of "Sched.lst" cannot hold a line break.
@@ -436,31 +453,50 @@ int frmSchedule::NextDueRow(vok::WallMinute after, vok::WallMinute upTo, QSet<in
   return -1;
 }
 
+void frmSchedule::HoldFor(const QString& dialog) {
+  const vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
+  // The minutes held are caught up when the dialog closes, also on the first check.
+  if (!covered_) covered_ = upTo - 1;
+  for (int row = 0; row < rows_.rowCount(); ++row) {
+    const SchedEntry& entry = rows_.entry(row);
+    if (waitLogged_.contains(row) ||
+        vok::RowDueIn(entry, *covered_, upTo).state != vok::RowDue::kDue)
+      continue;
+    waitLogged_.insert(row);
+    WriteTEXT(QStringLiteral("SchedConv:") + entry.project + QStringLiteral(", ") +
+                  vok::ResString(vok::kWaitingForDialog) + dialog + QStringLiteral(": ") +
+                  vok::LastRunText(vok::Now(), true),
+              vok::SchedLogPath());
+  }
+}
+
 void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*/) {
   vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
   if (!covered_) covered_ = upTo - 1;
   const vok::WallMinute after = *covered_;
   if (upTo <= after) return;  // the clock was set back: these minutes have run
+  waitLogged_.clear();
 
   QSet<int> handled;
   int runs = 0;
-  std::optional<vok::UnattendedRun> unattended;
-  std::optional<vok::ProjectSnapshot> snapshot;
   try {
     for (int row; (row = NextDueRow(after, upTo, handled)) >= 0;) {
       handled.insert(row);
-      if (!snapshot) {
-        unattended.emplace();
-        snapshot.emplace(main());
-      }
       SchedEntry entry = rows_.entry(row);
-      const bool succeeded = snapshot->taken() && vok::SchedConv(main(), entry.project);
+      QString refusal;
+      bool succeeded = false;
+      {
+        // Each project runs in windows of its own; the user's come back after it.
+        vok::UserSession session(main());
+        succeeded = vok::SchedConv(main(), entry.project, &refusal);
+      }
       const QDateTime ended = vok::Now();
       entry.lastRun = vok::LastRunText(ended, succeeded);
       rows_.SetEntry(row, entry);
       gvLastMsg = (runs == 0 ? QStringLiteral("SchedConv:") : QStringLiteral("SchedConv>")) +
                   entry.project + QStringLiteral(", ") + entry.lastRun;
-      WriteTEXT(gvLastMsg, vok::SchedLogPath());
+      WriteTEXT(refusal.isEmpty() ? gvLastMsg : gvLastMsg + QStringLiteral(" - ") + refusal,
+                vok::SchedLogPath());
       ++runs;
       upTo = std::max(upTo, vok::ToWallMinute(ended));
     }
@@ -468,7 +504,5 @@ void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*
     LogErrorQuiet(QStringLiteral("ChkSchedPrj"));
   }
   covered_ = upTo;
-  if (runs == 0) return;
-  SchedLstSave();
-  if (snapshot->taken()) snapshot->Restore();
+  if (runs > 0) SchedLstSave();
 }

@@ -56,6 +56,9 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   // and the rows that fall due while they run. The time and weekday are the
   // tick's; the check takes the same moment from the clock.
   void ChkSchedPrj(const QString& time, const QString& weekday) override;
+  // Writes a line to "SchedLog.txt" for each row that falls due while the
+  // dialog holds the check, once until the next check runs.
+  void HoldFor(const QString& dialog) override;
 
   // The OK flag: set by OK, cleared by Cancel.
   bool OkFlag() const { return ok_; }
@@ -124,6 +127,8 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   bool ok_ = false;
   // The last minute the check covered; none before the first check.
   std::optional<vok::WallMinute> covered_;
+  // The rows whose wait has been written to the log since the last check.
+  QSet<int> waitLogged_;
 };
 
 #endif  // VOKAPP_BATCH_FRMSCHEDULE_H_

@@ -1,6 +1,6 @@
 #include "batch/output_settings.h"
 
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -13,8 +13,6 @@ OutputSettings& SharedOutputSettings() {
   return settings;
 }
 
-QString DefaultOutputFolder() {
-  return FileInFolder(ProgramFolder(), ResString(kDefaultFolderName));
-}
+QString DefaultOutputFolder() { return DefaultOutputFolderPath(); }
 
 }  // namespace vok

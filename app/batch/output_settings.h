@@ -32,7 +32,7 @@ struct OutputSettings {
 // they hold the output-folder mode with the default output folder.
 OutputSettings& SharedOutputSettings();
 
-// The default output folder: the subfolder "tmp" (string 4018) of the program folder.
+// The default output folder: the subfolder "tmp" (string 4018) of the user's data folder.
 QString DefaultOutputFolder();
 
 }  // namespace vok

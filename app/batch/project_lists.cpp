@@ -59,10 +59,10 @@ QList<ProjectFileRow> PrjLstSave(BatchListModel& list) {
   bool allKept = true;
   for (int r = 0; r < list.Count(); ++r) {
     stamps.append(StampOf(list.Input(r)));
-    allKept = allKept && stamps.back().exists && list.StateText(r) != QLatin1String(kFailedMark);
+    allKept = allKept && stamps.back().exists;
   }
   if (!allKept) {
-    list.RemoveFailedAndMissing();
+    list.RemoveMissing();
     stamps.clear();
     for (int r = 0; r < list.Count(); ++r) stamps.append(StampOf(list.Input(r)));
   }
@@ -114,6 +114,7 @@ void PrjLstDirShow(BatchListModel& list, const QList<ProjectFolderRow>& rows) {
   list.Clear();
   list.Append(jobs);
   for (int r = 0; r < list.Count(); ++r) list.SetTypePicture(r, rows[r].isPath ? kBmpTypeTxt : 0);
+  list.ShowStoredDone();
 }
 
 }  // namespace vok

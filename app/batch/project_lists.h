@@ -1,8 +1,9 @@
 // A batch list's rows as a project keeps them, and back.
 //
-// Saving keeps only the jobs that can still run: the rows marked "." and the
-// rows whose input is gone leave the list first, and each kept row carries its
-// input's length and modification time. Opening puts the project's rows in
+// Saving keeps only the jobs that can still run: the rows whose input is gone
+// leave the list first (a row that failed stays, for the next run to try
+// again), and each kept row carries its input's length and modification time.
+// Opening puts the project's rows in
 // place of the list's, each rechecked against the disk: a row whose input is
 // gone shows "." and is done; a done row becomes due again when its input
 // changed in length or time since the save, or its output is missing or older
@@ -18,14 +19,14 @@ namespace vok {
 
 class BatchListModel;
 
-// A file list's section of the project: removes the rows marked "." and the
-// rows whose input is gone, and returns the rest.
+// A file list's section of the project: removes the rows whose input is gone,
+// and returns the rest.
 QList<ProjectFileRow> PrjLstSave(BatchListModel& list);
 // Replaces the list's rows by the section's, rechecked against the disk.
 void PrjLstShow(BatchListModel& list, const QList<ProjectFileRow>& rows);
 
 // The folder list's section: its rows as they stand, and back (no recheck;
-// done marks stay unshown).
+// done rows show their mark).
 QList<ProjectFolderRow> PrjLstDirSave(const BatchListModel& list);
 void PrjLstDirShow(BatchListModel& list, const QList<ProjectFolderRow>& rows);
 

@@ -7,13 +7,12 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "batch/batch_file_list.h"
 #include "batch/dlgProgress.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
@@ -71,19 +70,26 @@ void RunScroller::Follow(int row) {
   list_.scrollTo(list_.rows().index(top - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
-void EndMessage(StringId runString) {
+void EndMessage(StringId runString, int failedRows, const QString& details) {
   if (gbSchedRun) return;
-  MsgBox(ResString(runString) + "\r\n" + ResString(kRunStopped), MsgButtons::kOK,
-         MsgIcon::kInformation, AppTitle());
+  QString text = ResString(runString) + "\r\n" + ResString(kRunStopped);
+  if (failedRows > 0)
+    text += "\r\n" + ResString(kFailedRowCount) + QString::number(failedRows) + "\r\n" +
+            ResString(kFailuresLoggedIn) + ErrFile();
+  MsgBox(text + details, MsgButtons::kOK, MsgIcon::kInformation, AppTitle());
 }
 
 void MarkDone(BatchFileList& list, int row) {
   list.rows().SetRowWord(row, list.rows().RowWord(row) | MASK_DONE);
 }
 
-void RefuseSameFile(BatchFileList& list, int row) {
+void RefuseSameFile(BatchFileList& list, int row, const char* run) {
   SetRowFailed(list, row);
   MarkDone(list, row);
+  LogErrorQuiet(QString::fromLatin1(run),
+                OutputFailure(kPathFileAccess, list.rows().Output(row) +
+                                                   QStringLiteral(" (与输入是同一文件: ") +
+                                                   list.rows().Input(row) + ')'));
 }
 
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure) {
@@ -100,12 +106,7 @@ std::optional<QString> PrepareOutputFolder(const QString& output) {
 }
 
 std::optional<Failure> CopyOver(const QString& input, const QString& output) {
-  std::error_code error;
-  std::filesystem::copy_file(QFile::encodeName(input).toStdString(),
-                             QFile::encodeName(output).toStdString(),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return MakeFailure(RunTimeNumberOfErrno(error.value()), input);
-  return std::nullopt;
+  return CopyStaged(input, output);
 }
 
 }  // namespace vok

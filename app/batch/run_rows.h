@@ -71,19 +71,23 @@ class RunScroller {
   int firstHidden_ = 1;
 };
 
-// The run's string and "运行退出！" in an information box; nothing while gbSchedRun is set.
-void EndMessage(StringId runString);
+// The run's string and "运行退出！" in an information box; nothing while
+// gbSchedRun is set. When rows failed, how many and where their records are,
+// then the run's own details (lines that begin with a line break).
+void EndMessage(StringId runString, int failedRows = 0, const QString& details = {});
 
 // The marks of a row (see above); MarkDone sets the done bit alone.
 void MarkDone(BatchFileList& list, int row);
-void RefuseSameFile(BatchFileList& list, int row);
+// Also logs the refusal under the run's name.
+void RefuseSameFile(BatchFileList& list, int row, const char* run);
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure);
 
 // Creates the output's folder when it is missing; the folder's path, or
 // nullopt when the output names none.
 std::optional<QString> PrepareOutputFolder(const QString& output);
 
-// Copies the input over the output; the failure, or nullopt.
+// Copies the input over the output, through a staged file (staged_output.h);
+// the failure, or nullopt.
 std::optional<Failure> CopyOver(const QString& input, const QString& output);
 
 }  // namespace vok

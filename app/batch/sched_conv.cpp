@@ -3,13 +3,20 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <iterator>
 
+#include "batch/batch_window.h"
+#include "batch/extensions.h"
+#include "batch/output_settings.h"
 #include "batch/run_rows.h"
 #include "frame/app_state.h"
+#include "frame/child_window.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
+#include "frame/program_parts.h"
 
 namespace vok {
 
@@ -92,25 +99,40 @@ bool RunWindows(frmMain& main) {
   return succeeded;
 }
 
+// The windows that hold the user's work, and the dialogs whose boxes a project sets.
+constexpr const char* kSessionWindows[] = {
+    "frmDocConv",  "frmXlsConv", "frmPptConv",       "frmHtmlConv",   "frmSpecConv",
+    "frmPathConv", "frmDBConv",  "frmOutputSetting", "dlgHtmlSelect",
+};
+
+bool* const kLoadedFlags[] = {
+    &gbDocConvLoaded,  &gbXlsConvLoaded, &gbPptConvLoaded,  &gbHtmlConvLoaded,
+    &gbPathConvLoaded, &gbDBConvLoaded,  &gbSpecConvLoaded,
+};
+
 }  // namespace
 
-bool SchedConv(frmMain& main, const QString& project) {
+bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
   UnattendedRun unattended;
-  if (!QFileInfo(project).isFile()) return false;
-  // Anything logged from here on (a message nobody answered, a project that
-  // did not load, a row that failed) makes the run a failed one.
-  const int logged = ErrorRecordsLogged();
+  if (!QFileInfo(project).isFile()) {
+    if (refusal) *refusal = MakeFailure(kFileNotFound, project).text;
+    return false;
+  }
   try {
     gvPrjFile = project;
     main.ShowProjectCaption();
     const ProgramParts& parts = main.parts();
     if (!parts.PrjFileShow) Fail(kInvalidCall, QStringLiteral("PrjFileShow"));
-    // A project that cannot be read must not leave the user's lists to run.
-    if (parts.ClearProjectLists) parts.ClearProjectLists();
-    parts.PrjFileShow(project);
+    // Warnings of the load are logged by it; only a project that did not load stays unrun.
+    QString why;
+    if (!parts.PrjFileShow(project, &why)) {
+      if (refusal) *refusal = why;
+      return false;
+    }
     QCoreApplication::processEvents();
-    // The lists of a project that did not load are not the project's.
-    if (ErrorRecordsLogged() != logged) return false;
+    // Anything logged from here on (a message nobody answered, a row that
+    // failed) makes the run a failed one.
+    const int logged = ErrorRecordsLogged();
     const bool completed = RunWindows(main);
     return completed && ErrorRecordsLogged() == logged;
   } catch (...) {
@@ -119,27 +141,52 @@ bool SchedConv(frmMain& main, const QString& project) {
   }
 }
 
-ProjectSnapshot::ProjectSnapshot(frmMain& main) : main_(main), project_(gvPrjFile) {
-  const QString procedure = QStringLiteral("ChkSchedPrj");
-  try {
-    if (!folder_.isValid()) Fail(kPathFileAccess, folder_.errorString());
-    if (!main.parts().PrjFileSave) Fail(kInvalidCall, QStringLiteral("PrjFileSave"));
-    const QString file = folder_.filePath(QStringLiteral("working.qmj"));
-    taken_ = main.parts().PrjFileSave(file);
-    if (!taken_) LogErrorQuiet(procedure, MakeFailure(kPathFileAccess, file));
-  } catch (...) {
-    LogErrorQuiet(procedure);
+struct UserSession::State {
+  QString project;
+  QString status;
+  bool loaded[std::size(kLoadedFlags)] = {};
+  bool outputSettingOK = false;
+  OutputSettings output;
+  QStringList htmlExtensions;
+  int currentTable = -1;
+  QList<QPointer<QWidget>> windows;  // in the order of kSessionWindows; null: not loaded
+};
+
+UserSession::UserSession(frmMain& main) : main_(main), state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.project = gvPrjFile;
+  s.status = main.StatusText();
+  for (std::size_t i = 0; i < std::size(kLoadedFlags); ++i) {
+    s.loaded[i] = *kLoadedFlags[i];
+    *kLoadedFlags[i] = false;
   }
+  s.outputSettingOK = gbOutputSettingOK;
+  s.output = SharedOutputSettings();
+  s.htmlExtensions = gcolHtmlExt;
+  if (main.parts().CurrentPhraseTable) s.currentTable = main.parts().CurrentPhraseTable(main);
+  for (const char* name : kSessionWindows) s.windows << main.TakeForm(QString::fromLatin1(name));
 }
 
-void ProjectSnapshot::Restore() {
+UserSession::~UserSession() {
+  State& s = *state_;
+  for (std::size_t i = 0; i < std::size(kSessionWindows); ++i)
+    main_.PutBackForm(QString::fromLatin1(kSessionWindows[i]), s.windows.value(i));
+  for (std::size_t i = 0; i < std::size(kLoadedFlags); ++i) *kLoadedFlags[i] = s.loaded[i];
+  gbOutputSettingOK = s.outputSettingOK;
+  SharedOutputSettings() = s.output;
+  gcolHtmlExt = s.htmlExtensions;
+  gvPrjFile = s.project;
+  main_.ShowProjectCaption();
+  main_.ShowStatus(s.status);
   try {
-    if (taken_) main_.parts().PrjFileShow(folder_.filePath(QStringLiteral("working.qmj")));
+    const ProgramParts& parts = main_.parts();
+    if (s.currentTable >= 0 && parts.CurrentPhraseTable && parts.MakePhraseTableCurrent &&
+        parts.CurrentPhraseTable(main_) != s.currentTable)
+      parts.MakePhraseTableCurrent(main_, s.currentTable);
+    if (ChildWindow* active = main_.ActiveForm()) active->EnableMenu();
   } catch (...) {
     LogErrorQuiet(QStringLiteral("ChkSchedPrj"));
   }
-  gvPrjFile = project_;
-  main_.ShowProjectCaption();
 }
 
 }  // namespace vok

@@ -11,14 +11,12 @@
 // written to the error log and answered negatively (Cancel or No, nothing
 // chosen, the dialog rejected), and so the run counts as failed.
 //
-// The user's own project file is never written by a scheduled run: the
-// working state goes to a temporary project file (ProjectSnapshot), which is
-// loaded back afterwards with the project path and the caption.
+// The user's own project file is never written by a scheduled run, and the
+// user's windows are never touched by one (UserSession).
 #ifndef VOKAPP_BATCH_SCHED_CONV_H_
 #define VOKAPP_BATCH_SCHED_CONV_H_
 
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 class frmMain;
@@ -46,30 +44,36 @@ class UnattendedRun {
   std::unique_ptr<Dialogs> previous_;
 };
 
-// Runs the project unattended: true when the file exists, the project loaded,
-// and every window with rows ran through its list with no failed row, and
-// nothing was logged meanwhile (the runs log their failures, and the loader
-// what it cannot read). A project that did not load runs nothing. Leaves
-// gvPrjFile, the caption and the windows' lists on the scheduled project.
-// Failures of its own are logged under "SchedConv".
-bool SchedConv(frmMain& main, const QString& project);
+// Runs the project unattended: true when the project loaded and every window
+// with rows ran through its list with no failed row, and no message of a run
+// went unanswered. A load that only warned (a phrase table or side file the
+// disk lacks, a connection that does not open) is logged and the project runs;
+// a project that was refused or could not be read runs nothing, and
+// `refusal` (when given) says why. Leaves gvPrjFile, the caption and the
+// windows on the scheduled project. Failures of its own are logged under
+// "SchedConv".
+bool SchedConv(frmMain& main, const QString& project, QString* refusal = nullptr);
 
-// The user's working state, kept in a temporary project file for the time
-// scheduled projects run.
-class ProjectSnapshot {
+// The user's session, put aside while scheduled projects run, and put back
+// exactly as it was when the scope ends. The windows that hold the user's work
+// are taken out of the main window whole (their lists, boxes, connections and
+// toolbars untouched); the scheduled projects load and run in windows made for
+// them, which are removed afterwards. What the windows share is noted and
+// restored: the loaded flags, the output settings, the HTML extensions, the
+// phrase manager's current table, the project path, the caption and the status
+// text. The window on screen stays the one on screen, and its commands are
+// enabled again as its list requires.
+class UserSession {
  public:
-  // Writes the working state; taken() says whether that worked (a failure is logged).
-  explicit ProjectSnapshot(frmMain& main);
-  bool taken() const { return taken_; }
-  // Loads the working state back and names the user's project again in
-  // gvPrjFile and the caption.
-  void Restore();
+  explicit UserSession(frmMain& main);
+  ~UserSession();
+  UserSession(const UserSession&) = delete;
+  UserSession& operator=(const UserSession&) = delete;
 
  private:
+  struct State;
   frmMain& main_;
-  QString project_;  // gvPrjFile when taken
-  QTemporaryDir folder_;
-  bool taken_ = false;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace vok

@@ -7,8 +7,8 @@
 #include <numeric>
 
 #include "frame/failure.h"
-#include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -52,9 +52,9 @@ SchedEntry ParseSchedLine(const QString& line) {
   return entry;
 }
 
-QString SchedLstPath() { return ProgramFile(QStringLiteral("Sched.lst")); }
+QString SchedLstPath() { return ScheduleListFile(); }
 
-QString SchedLogPath() { return ProgramFile(QStringLiteral("SchedLog.txt")); }
+QString SchedLogPath() { return ScheduleLogFile(); }
 
 QList<SchedEntry> ReadSchedLst(const QString& path) {
   QFile file(path);

@@ -2,7 +2,7 @@
 // what time of day and up to which date.
 //
 // One SchedEntry is one row of the scheduler's list lstSched and one line of
-// "Sched.lst" in the program folder. The file is UTF-8 text with a line per
+// "Sched.lst" in the user's config folder. The file is UTF-8 text with a line per
 // row, in list order, each ending CR LF, and no header:
 //
 //   1,/home/ann/jobs/weekly.qmj,135,18:00,12/31/9999,18:04 06/02/2025
@@ -45,7 +45,7 @@ SchedEntry NewSchedEntry(const QString& project);
 QString SchedLine(const SchedEntry& entry);
 SchedEntry ParseSchedLine(const QString& line);
 
-// "Sched.lst" and "SchedLog.txt" in the program folder.
+// "Sched.lst" and "SchedLog.txt" in the user's folders (frame/user_folders.h).
 QString SchedLstPath();
 QString SchedLogPath();
 

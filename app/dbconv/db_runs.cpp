@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "batch/run_rows.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -53,8 +54,13 @@ class RunEnd {
  public:
   explicit RunEnd(vok::TableRunList& rows) : rows_(rows) {}
   ~RunEnd() {
-    rows_.unloadProgress();
+    if (!unloaded_) rows_.unloadProgress();
     if (redrawOff_) rows_.setRedraw(true);
+  }
+  // Ends the run's progress before its closing message.
+  void unloadProgress() {
+    rows_.unloadProgress();
+    unloaded_ = true;
   }
   void redrawOff() {
     rows_.setRedraw(false);
@@ -68,6 +74,7 @@ class RunEnd {
  private:
   vok::TableRunList& rows_;
   bool redrawOff_ = false;
+  bool unloaded_ = false;
 };
 
 // The tables of a run that failed, each with its reason, for the end message.
@@ -76,6 +83,7 @@ class FailedTables {
   void add(const QString& table, const vok::Failure& failure) {
     lines_ << table + QStringLiteral(": ") + failure.text;
   }
+  int count() const { return static_cast<int>(lines_.size()); }
   QString text() const {
     if (lines_.isEmpty()) return {};
     // A long list is cut: the error log keeps every record.
@@ -90,9 +98,7 @@ class FailedTables {
 };
 
 void EndMessage(vok::StringId runString, const FailedTables& failed) {
-  if (gbSchedRun) return;
-  vok::MsgBox(vok::ResString(runString) + "\r\n" + vok::ResString(vok::kRunStopped) + failed.text(),
-              vok::MsgButtons::kOK, vok::MsgIcon::kInformation, AppTitle());
+  vok::EndMessage(runString, failed.count(), failed.text());
 }
 
 // The run's failure: logged under the run's name, and shown.
@@ -150,6 +156,9 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("SQLConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
     EndMessage(vok::kMssqlConvTitle, failed);
   } catch (...) {
     RunFailed("Utility_ExecuteSQLConv");
@@ -195,6 +204,9 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
     }
     end.redrawOn();
     Trace("MDBConv Done.");
+    // The run is over before its message shows: a scheduled project may run
+    // while the message waits for the user.
+    end.unloadProgress();
     EndMessage(vok::kMdbConvTitle, failed);
   } catch (...) {
     RunFailed("Utility_ExecuteMDBConv");

@@ -21,17 +21,16 @@
 #include "frame/dialogs.h"
 #include "frame/file_routines.h"
 #include "frame/frmMain.h"
+#include "frame/last_folders.h"
 #include "frame/logs.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
 namespace {
 
-const char kDatabaseFileFilter[] =
-    "Database Files (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
-const char kDefaultOutputFile[] = "DBOUT.db";
+const char kDatabaseFileFilter[] = "数据库文件 (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|";
 
 const vok::ToolbarDesign kDbToolbar = [] {
   vok::ToolbarDesign buttons = vok::kBatchToolbar;
@@ -61,8 +60,8 @@ vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
   vok::FileRequest request;
   request.mode = mode;
   request.title = vok::ResString(vok::kChooseDatabaseTitle);
-  request.filter = QString::fromLatin1(kDatabaseFileFilter);
-  request.folder = vok::ProgramFolder();
+  request.filter = QString::fromUtf8(kDatabaseFileFilter);
+  request.folder = vok::LastFolder(QStringLiteral("frmDBConv"), vok::DataFolder());
   request.defaultSuffix = QStringLiteral("db");
   return request;
 }
@@ -87,6 +86,11 @@ void frmDBConv::BuildBoxes() {
 
 bool frmDBConv::fileSource() const {
   return cboDBType->currentText() == vok::ResString(vok::kAccessConvTitle);
+}
+
+bool frmDBConv::GetConvertOption() {
+  ReadBoxOptions();
+  return true;
 }
 
 QString frmDBConv::StatusText() const { return cboDBType->currentText(); }
@@ -133,7 +137,9 @@ void frmDBConv::OpenFiles() {
   }
   const vok::FileAnswer answer =
       vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kOpen));
-  if (answer.ok()) openFile(answer.file());
+  if (!answer.ok()) return;
+  vok::RememberFileFolder(QStringLiteral("frmDBConv"), answer.file());
+  openFile(answer.file());
 }
 
 void frmDBConv::AddDropped(const QStringList& paths) {
@@ -163,7 +169,7 @@ void frmDBConv::openFile(const QString& path) {
   if (!mvOutDB.isEmpty())
     mvOutDB = folder + '/' + GetFileName(mvOutDB);
   else
-    mvOutDB = vok::ProgramFolder() + '/' + QLatin1String(kDefaultOutputFile);
+    mvOutDB = vok::DefaultOutputDatabase();
   QCoreApplication::processEvents();
   if (!GetConvertOption()) return;
   QCoreApplication::processEvents();
@@ -423,6 +429,7 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
           {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
     }
     list().rows().Append(jobs);
+    list().rows().ShowStoredDone();
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
   }

@@ -34,6 +34,10 @@ class frmDBConv final : public vok::BatchWindow {
   // True when cboDBType names a database file (string 6101).
   bool fileSource() const;
 
+  // The options of the boxes. The output folder settings play no part in a
+  // database run (its output is mvOutDB), so they are never asked for here.
+  bool GetConvertOption() override;
+
   // Rewrites every row's output cell for the output database pvOutDB; the
   // names and mvOutDB stay.
   void ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB);

@@ -10,6 +10,7 @@
 #include "frame/failure.h"
 #include "frame/program_folder.h"
 #include "frame/secret_store.h"
+#include "frame/user_folders.h"
 
 namespace vok {
 namespace {
@@ -49,10 +50,8 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
 }  // namespace
 
 ConnParamFile::ConnParamFile(const QString& folder)
-    : path_(folder.isEmpty() ? ProgramFile("ConnParam.sys")
-                             : FileInFolder(folder, "ConnParam.sys")),
-      rewritePath_(folder.isEmpty() ? ProgramFile("TEMPOUT.TMP")
-                                    : FileInFolder(folder, "TEMPOUT.TMP")) {}
+    : path_(folder.isEmpty() ? SavedConnectionsFile() : FileInFolder(folder, "ConnParam.sys")),
+      rewritePath_(FileInFolder(folder.isEmpty() ? ConfigFolder() : folder, "TEMPOUT.TMP")) {}
 
 QStringList ConnParamFile::lines() const {
   QFile file(path_);

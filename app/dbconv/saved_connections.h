@@ -1,6 +1,6 @@
 // The saved server connections of the connection dialog: "ConnParam.sys" in
-// the program folder, one connection a line (server, database, login name,
-// password joined by ","; UTF-8, CR LF), newest first, no two lines alike.
+// the user's config folder (frame/user_folders.h), one connection a line (server, database, login
+// name, password joined by ","; UTF-8, CR LF), newest first, no two lines alike.
 //
 // Passwords are stored protected (secret_store.h). A password field in clear,
 // from an older file, is still read, and is protected when its line is
@@ -25,7 +25,7 @@ using SavedConnection = std::array<QString, 4>;
 
 class ConnParamFile {
  public:
-  // The file in the given folder (the program folder when none is given).
+  // The file in the given folder (the user's config folder when none is given).
   explicit ConnParamFile(const QString& folder = {});
 
   QString path() const { return path_; }

@@ -12,7 +12,9 @@
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/row_flags.h"
+#include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
@@ -48,6 +50,52 @@ int FileConversion(const QString& input, const QString& output, int type, int ph
 }
 
 constexpr bool TakesUcs2(int nIOD) { return (nIOD >= 4 && nIOD <= 7) || nIOD >= 12; }
+
+// The double-byte code page a conversion type reads: Big5 for the types
+// whose source is Traditional.
+constexpr CodePage InputCodePage(int nIOD) {
+  return nIOD == 0 || nIOD == 1 || nIOD == 8 || nIOD == 10 ? CodePage::kBig5 : CodePage::kGb;
+}
+
+// True when every byte above 7F pairs up as a character of the standard code
+// page: GB2312 leads A1-F7, Big5 leads A1-F9; trails A1-FE (Big5 also 40-7E).
+// The wider tables of either (GBK, code page 950) would read much UTF-8 text
+// as valid pairs.
+bool IsStandardDoubleByte(const QByteArray& bytes, CodePage page) {
+  const bool big5 = page == CodePage::kBig5;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) continue;
+    if (lead < 0xA1 || lead > (big5 ? 0xF9 : 0xF7) || ++i == bytes.size()) return false;
+    const auto trail = static_cast<unsigned char>(bytes[i]);
+    if (!(trail >= 0xA1 && trail <= 0xFE) && !(big5 && trail >= 0x40 && trail <= 0x7E))
+      return false;
+  }
+  return true;
+}
+
+// A double-byte input that is plainly Unicode text: converted as Big5 or GB2312
+// every character would come out garbled. The failure names what the file
+// looks like; nullopt for a file that may be what the user chose.
+std::optional<Failure> WrongEncoding(const QString& input, int nIOD) {
+  if (TakesUcs2(nIOD)) return std::nullopt;
+  QFile in(input);
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;  // the conversion reports it
+  const QByteArray bytes = in.readAll();
+  const CodePage page = InputCodePage(nIOD);
+  const QString chosen =
+      page == CodePage::kBig5 ? QStringLiteral("Big5") : QStringLiteral("GB2312");
+  QString looks;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    looks = QStringLiteral("UTF-16");
+  else if (bytes.startsWith("\xEF\xBB\xBF") ||
+           (IsUtf8Text(bytes) && !IsStandardDoubleByte(bytes, page)))
+    looks = QStringLiteral("UTF-8");
+  if (looks.isEmpty()) return std::nullopt;
+  return InputFailure(
+      kBadFileFormat,
+      input + QStringLiteral(" (文件内容是%1文本，不是所选的%2编码)").arg(looks, chosen));
+}
 
 // The text-file run's conversion of one row; 0, or the engine's result code,
 // or a run-time failure number.
@@ -100,97 +148,37 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R) {
   const ConvertOptions options{bB52GB, bCode, bPhrase, bL2R};
-  RunOutcome outcome;
-  BatchListModel& rows = lstHtml.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(lstHtml);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      lstHtml.SelectRow(row);
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstHtml, row);
-        ++outcome.failedRows;
-        continue;
-      }
-      if (!PrepareOutputFolder(output)) {
-        FailRow(lstHtml, row, kHtmlRun, MakeFailure(kBadFileName, output));
-        ++outcome.failedRows;
-        continue;
-      }
-      std::optional<Failure> failure;
-      switch (DocType(word)) {
-        case MASK_DOCTYPE_TXT:
-          if (const int code =
-                  ExecuteFileConv(input, output, bCode, bPhrase, bB52GB, bL2R, word & MASK_ADD_TAG))
-            failure = EngineFailure(code, input);
-          break;
-        case MASK_DOCTYPE_DOC:
-          if (!CurrentOfficeRoute().Convert("ConvertDOC", input, output, options, nullptr))
-            failure = MakeFailure(kInternal, input);
-          break;
-        default: {
-          window.progress->DisplayCopy(input);
-          failure = CopyOver(input, output);
-        }
-      }
-      if (failure) {
-        FailRow(lstHtml, row, kHtmlRun, *failure);
-        ++outcome.failedRows;
-        continue;
-      }
-      SetRowDone(lstHtml, row);
-      scroller.Follow(row);
-      MarkDone(lstHtml, row);
+  const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
+    switch (DocType(row.word)) {
+      case MASK_DOCTYPE_TXT:
+        return WriteStaged(row.input, row.output, [&](const QString& path) {
+          return ExecuteFileConv(row.input, path, bCode, bPhrase, bB52GB, bL2R,
+                                 row.word & MASK_ADD_TAG);
+        });
+      case MASK_DOCTYPE_DOC:
+        if (!CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, options, nullptr))
+          return MakeFailure(kInternal, row.input);
+        return std::nullopt;
+      default:
+        row.progress.DisplayCopy(row.input);
+        return CopyOver(row.input, row.output);
     }
-  } catch (...) {
-    LogError(QString::fromLatin1(kHtmlRun));
-    return outcome;
-  }
-  outcome.completed = true;
-  EndMessage(kHtmlConvTitle);
-  return outcome;
+  };
+  return WalkRows(lstHtml, {.name = kHtmlRun, .title = kHtmlConvTitle, .route = route}).outcome;
 }
 
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
-  RunOutcome outcome;
-  BatchListModel& rows = lstDoc.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(lstDoc);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      if (IsSameFileOnDisk(input, output)) {
-        RefuseSameFile(lstDoc, row);
-        ++outcome.failedRows;
-        continue;
-      }
-      const std::optional<QString> folder = PrepareOutputFolder(output);
-      if (!folder) Fail(kBadFileName, output);
-      window.progress->ShowItem(input);
-      if (const int code =
-              ConvertSpecRow(input, output, *folder, word, nIOD, nIOP, *window.progress)) {
-        FailRow(lstDoc, row, kSpecRun, MakeFailure(code, input));
-        ++outcome.failedRows;
-        continue;
-      }
-      SetRowDone(lstDoc, row);
-      scroller.Follow(row);
-      MarkDone(lstDoc, row);
-    }
-  } catch (...) {
-    LogError(QString::fromLatin1(kSpecRun));
-    return outcome;
-  }
-  outcome.completed = true;
-  EndMessage(kFileConvTitle);
-  return outcome;
+  const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
+    row.progress.ShowItem(row.input);
+    if (auto wrong = WrongEncoding(row.input, nIOD)) return wrong;
+    // A row of neither type has nothing to write.
+    if (!(row.word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT))) return std::nullopt;
+    const QString folder = *PrepareOutputFolder(row.output);
+    return WriteStaged(row.input, row.output, [&](const QString& path) {
+      return ConvertSpecRow(row.input, path, folder, row.word, nIOD, nIOP, row.progress);
+    });
+  };
+  return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route}).outcome;
 }
 
 void InstallFileRuns() {

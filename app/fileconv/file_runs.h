@@ -1,7 +1,8 @@
 // The runs of the HTML window and the text-file window.
 //
 // Both walk their list once from the top, skip the done rows and mark each
-// row they reach. A row is done (done picture and done bit, skipped by the
+// row they reach. Every output is written through a staged file
+// (batch/staged_output.h): a failed write leaves the previous output. A row is done (done picture and done bit, skipped by the
 // next run) only when its route succeeded or when its output is its input
 // file, which is refused and never written. Any other failure of a row (the
 // engine refused the file, a copy or an office round trip failed) gives the
@@ -32,7 +33,9 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 
 // Runs the text-file list with the engine's conversion type (0 to 15) and
 // phrase flag. A "Unicode" input that is UTF-8 (frame/text_encoding.h) is
-// read as UTF-8.
+// read as UTF-8. A Big5 or GB2312 input that begins with a UTF-16 or UTF-8
+// mark, or is UTF-8 text with pairs that are no characters of the chosen code
+// page, fails its row with a record saying what the file looks like.
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP);
 
 // Installs the runs of the HTML, text-file and folder windows.

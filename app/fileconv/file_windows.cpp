@@ -55,7 +55,7 @@ const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
                                          vok::kFileConvCaption,
                                          Kind::kFiles,
                                          {800, 800, 4000, 8000, 0},
-                                         "All Files (*.*)|*.*|Text Files (*.txt)|*.txt"};
+                                         "所有文件 (*.*)|*.*|文本文件 (*.txt)|*.txt"};
 
 // The commands refused while a run lets events run.
 bool RefusedWhileRunning(frmMain& main, const QString& name) {
@@ -194,7 +194,8 @@ frmSpecConv::frmSpecConv(frmMain& main) : BatchWindow(main, kSpecDesign) {
 void frmSpecConv::BuildBoxes() {
   // Each encoding box under its caption; the phrase box level with them.
   const auto column = [this](const char* captionName, const char* caption, const char* boxName,
-                             int widthTwips, const QList<vok::StringId>& items) {
+                             int widthTwips, const QList<vok::StringId>& items,
+                             const QList<vok::StringId>& shown) {
     auto* cell = new QWidget(toolbar());
     auto* layout = new QVBoxLayout(cell);
     layout->setContentsMargins(Pixels(45), 0, 0, 0);
@@ -207,19 +208,21 @@ void frmSpecConv::BuildBoxes() {
     layout->addWidget(label);
     auto* box = new QComboBox(cell);
     box->setObjectName(QString::fromLatin1(boxName));
-    box->setFixedWidth(Pixels(widthTwips));
     for (vok::StringId item : items) box->addItem(vok::ResString(item));
+    FitBox(*box, widthTwips, shown);
     layout->addWidget(box);
     toolbar()->addWidget(cell);
     return box;
   };
-  cbInput = column("Text1", "输入文件", "cbInput", 1400,
-                   {vok::kTraditionalBig5, vok::kTraditionalUnicode, vok::kSimplifiedGb,
-                    vok::kSimplifiedUnicode});
-  cbOutput = column("Text2", "输出文件", "cbOutput", 1400,
-                    {vok::kSimplifiedGb, vok::kSimplifiedUnicode, vok::kTraditionalBig5,
-                     vok::kTraditionalUnicode});
-  cbPhraseConv = column("", "", "cbPhraseConv", 1640, {});
+  const QList<vok::StringId> inputs{vok::kTraditionalBig5, vok::kTraditionalUnicode,
+                                    vok::kSimplifiedGb, vok::kSimplifiedUnicode};
+  const QList<vok::StringId> outputs{vok::kSimplifiedGb, vok::kSimplifiedUnicode,
+                                     vok::kTraditionalBig5, vok::kTraditionalUnicode};
+  cbInput = column("Text1", "输入文件", "cbInput", 1400, inputs, inputs);
+  cbOutput = column("Text2", "输出文件", "cbOutput", 1400, outputs, outputs);
+  cbPhraseConv = column(
+      "", "", "cbPhraseConv", 1640, {},
+      {vok::kTraditionalPhrasing, vok::kSimplifiedPhrasing, vok::kCodeAndPhrases, vok::kCodeOnly});
   cbInput->setCurrentIndex(0);
   cbOutput->setCurrentIndex(0);
   RefillPhraseBox();

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"
@@ -16,9 +14,11 @@
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "fileconv/file_runs.h"
 #include "frame/app_state.h"
+#include "frame/clock.h"
 #include "frame/conversions.h"
 #include "frame/failure.h"
 #include "frame/frmMain.h"
@@ -73,8 +73,9 @@ QString FolderPrefix(const QString& folder) {
 // Why a folder pair is not converted: the input is no folder, or the output
 // folder is the input folder under any spelling.
 std::optional<Failure> PairProblem(const QString& input, const QString& output) {
-  if (!QFileInfo(input).isDir()) return MakeFailure(kPathNotFound, input);
-  if (CanonicalPath(input) == CanonicalPath(output)) return MakeFailure(kPathFileAccess, output);
+  if (!QFileInfo(input).isDir()) return InputFailure(kPathNotFound, input);
+  if (CanonicalPath(input) == CanonicalPath(output))
+    return OutputFailure(kPathFileAccess, output + QStringLiteral(" (与输入是同一信息夹)"));
   return std::nullopt;
 }
 
@@ -120,6 +121,7 @@ class FolderWalk {
       LetEventsRun();
     }
     Trace(QStringLiteral("...Files In Path:%1, Skipped:%2").arg(files_.size()).arg(skipped_), true);
+    LogSummary();
     return officeFailures_ == 0;
   }
 
@@ -127,9 +129,9 @@ class FolderWalk {
   // The tree's files, without those under an output folder that lies inside it.
   void Collect() {
     QSet<QString> seen;
-    int passedOver = 0;
-    FindAllFiles(input_, files_, seen, &passedOver);
-    skipped_ += passedOver;
+    // The output folder is never walked, however a link leads into it.
+    FindAllFiles(input_, files_, seen, &walkSkips_, {output_});
+    skipped_ += walkSkips_.specialFiles + walkSkips_.repeatedFolders;
     const QString canonicalInput = FolderPrefix(CanonicalPath(input_));
     const QString canonicalOutput = CanonicalPath(output_);
     if (!canonicalOutput.startsWith(canonicalInput)) return;
@@ -176,17 +178,33 @@ class FolderWalk {
 
   void ConvertText(const QString& file, const QString& output, bool tag) {
     const ConvertOptions& o = options_.conversion;
-    if (const int code = ExecuteFileConv(file, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag))
-      Fail(EngineFailure(code, file));
+    if (const auto failure = WriteStaged(file, output, [&](const QString& path) {
+          return ExecuteFileConv(file, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag);
+        }))
+      Fail(*failure);
+    ++converted_;
+  }
+
+  // What became of the tree's files, in the error log where the user finds
+  // the failures too: the run log is off.
+  void LogSummary() const {
+    WriteTEXT(
+        Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
+            QStringLiteral("路径转换 %1 -> %2: 转换 %3 个文件, 复制 %4 个, Office文件转换失败 "
+                           "%5 个; 略过 %6 个特殊文件, %7 个重复或循环的信息夹链接")
+                .arg(input_, output_)
+                .arg(converted_)
+                .arg(copied_)
+                .arg(officeFailures_)
+                .arg(walkSkips_.specialFiles)
+                .arg(walkSkips_.repeatedFolders),
+        ErrFile());
   }
 
   void Copy(const QString& file, const QString& output) {
-    std::error_code error;
-    std::filesystem::copy_file(QFile::encodeName(file).toStdString(),
-                               QFile::encodeName(output).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) Fail(ErrnoFailure(error.value(), file));
+    if (const auto failure = CopyStaged(file, output)) Fail(*failure);
     ++skipped_;
+    ++copied_;
     Trace(QStringLiteral("Skip File:") + file);
   }
 
@@ -230,7 +248,10 @@ class FolderWalk {
   void EndOfficeDocument(bool converted, const QString& output) {
     for (int check = 0; check < kOutputChecks && !QFileInfo::exists(output); ++check)
       WaitSeconds(0.1f);
-    if (!converted || !QFileInfo::exists(output)) ++officeFailures_;
+    if (!converted || !QFileInfo::exists(output))
+      ++officeFailures_;
+    else
+      ++converted_;
   }
 
   const QString input_;
@@ -238,7 +259,10 @@ class FolderWalk {
   const QStringList html_;
   const WalkOptions options_;
   QStringList files_;
+  WalkSkips walkSkips_;
   int skipped_ = 0;
+  int converted_ = 0;
+  int copied_ = 0;
   int officeFailures_ = 0;
   std::unique_ptr<RunProgress> progress_;
 };
@@ -319,9 +343,10 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
       const QString input = rows.Input(row);
       const QString output = rows.Output(row);
       Trace(QStringLiteral("PathConv:") + input + QLatin1Char('-') + output, true);
-      const bool converted =
-          !vok::PairProblem(input, output) &&
-          ConvertPath(input, output, bCode, bPhrase, bB52GB, bL2R, htmlExtensions, true, bOffice);
+      const std::optional<vok::Failure> problem = vok::PairProblem(input, output);
+      if (problem) LogErrorQuiet(QStringLiteral("ExecutePathConv"), *problem);
+      const bool converted = !problem && ConvertPath(input, output, bCode, bPhrase, bB52GB, bL2R,
+                                                     htmlExtensions, true, bOffice);
       if (converted) {
         SetRowDone(lstPath, row);
         rows.SetRowWord(row, rows.RowWord(row) | MASK_DONE);
@@ -338,6 +363,6 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
     return outcome;
   }
   outcome.completed = true;
-  vok::EndMessage(vok::kPathConvTitle);
+  vok::EndMessage(vok::kPathConvTitle, outcome.failedRows);
   return outcome;
 }

@@ -2,9 +2,12 @@
 // into a mirrored output tree.
 //
 // A walk collects every file of the input tree first (FindAllFiles: folder
-// links are not entered, and FIFOs, sockets, devices and dangling links are
-// passed over and counted), then writes each file to the same relative place
-// under the output folder, creating only the folders that receive a file. A
+// links are followed, each folder walked once, the output folder never; FIFOs,
+// sockets, devices and dangling links are passed over and counted), then
+// writes each file to the same relative place under the output folder,
+// creating only the folders that receive a file. Each output is written
+// through a staged file (staged_output.h). After the files, the tree's summary
+// (converted, copied, passed over by kind) goes to the error log. A
 // file is routed by the first rule that holds: its extension is on the HTML
 // list (the engine's file conversion with the charset lines), "txt" (the same
 // without them), the Office switch is off (copied), a spreadsheet, a

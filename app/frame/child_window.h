@@ -14,8 +14,8 @@
 // - MenuProc: executes one command named like a menu item ("IDM_FILE_RUN").
 //   A name the window does not know does nothing. The window handles the
 //   failures of its own commands.
-// - EnableMenu: enables the commands by the window's state; only the window
-//   itself calls it.
+// - EnableMenu: enables the commands by the window's state; the window calls
+//   it after its commands, and the scheduler after a run in its place.
 // - ExitHook: work to do on every window switch and before the program closes.
 //   The main window calls it on the phrase-table manager and then on the
 //   instant window, whichever windows the switch involves.
@@ -67,6 +67,9 @@ class ScheduleCheck {
  public:
   virtual ~ScheduleCheck() = default;
   virtual void ChkSchedPrj(const QString& time, const QString& weekday) = 0;
+  // A tick found the user editing in a dialog (its title): the check waits
+  // until the dialog closes.
+  virtual void HoldFor(const QString& dialog) = 0;
 };
 
 }  // namespace vok

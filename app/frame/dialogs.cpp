@@ -4,7 +4,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include "frame/app_state.h"
@@ -52,6 +55,19 @@ QList<ButtonAnswer> ButtonsOf(MsgButtons buttons) {
   return {{QMessageBox::Ok, kAnswerOK}};
 }
 
+// The window manager draws a box's title in its own bar, beside the window's
+// icon and buttons; a box as narrow as a short text leaves the title no room.
+void WidenForTitle(QMessageBox& box) {
+  constexpr int kTitleBarExtra = 160;  // the bar's icon, buttons and padding
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // The real dialogs of the desktop.
 class QtDialogs final : public Dialogs {
  public:
@@ -66,6 +82,7 @@ class QtDialogs final : public Dialogs {
       if (b.answer == request.defaultAnswer) default_button = b.button;
     }
     box.setDefaultButton(default_button);
+    WidenForTitle(box);
     const int clicked = box.exec();
     for (const ButtonAnswer& b : buttons) {
       if (b.button == clicked) return b.answer;
@@ -132,6 +149,14 @@ std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> implementation)
   std::unique_ptr<Dialogs> previous = std::move(Installed());
   Installed() = implementation ? std::move(implementation) : std::make_unique<QtDialogs>();
   return previous;
+}
+
+QWidget* OpenEditingDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isModal() && !qobject_cast<QMessageBox*>(window))
+      return window;
+  }
+  return nullptr;
 }
 
 int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,

@@ -87,6 +87,10 @@ Dialogs& dialogs();
 // Installs an implementation and returns the previous one (for restoring it).
 std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> implementation);
 
+// The modal window open in which the user is editing or choosing something:
+// any modal window but a message box; nullptr when there is none.
+QWidget* OpenEditingDialog();
+
 // A message box through the seam; an empty title means the application title.
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::kOK, MsgIcon icon = MsgIcon::kNone,
            const QString& title = {}, QWidget* parent = nullptr);

@@ -36,6 +36,7 @@ constexpr NumberedText kTexts[] = {
     {kPermissionDenied, "没有权限"},
     {kPathFileAccess, "路径/文件访问错误"},
     {kPathNotFound, "路径未找到"},
+    {kBadFileFormat, "文件格式无效"},
     {kEntryPointMissing, "引擎库文件中找不到入口点"},
     {kDatabase, "数据库操作失败"},
     {VOK_E_ENV_GONE, "引擎环境已失效"},

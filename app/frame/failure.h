@@ -43,6 +43,7 @@ enum RunTimeFailure : int {
   kPermissionDenied = 70,   // permission denied (also a read-only file system)
   kPathFileAccess = 75,     // path/file access error (every other file error)
   kPathNotFound = 76,       // path not found
+  kBadFileFormat = 321,     // not a file of the kind expected
   kEntryPointMissing = 453,  // an export is missing from the engine library
   kDatabase = 3146           // a database refused an operation (its own message follows)
 };

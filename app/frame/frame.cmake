@@ -9,6 +9,7 @@ target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/last_folders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_delegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_row_model.cpp
@@ -16,6 +17,7 @@ target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/user_folders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp)
 
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)

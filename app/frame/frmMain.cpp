@@ -242,6 +242,13 @@ void frmMain::UnloadForm(const QString& name) {
   form->deleteLater();
 }
 
+QWidget* frmMain::TakeForm(const QString& name) { return loaded_.take(name); }
+
+void frmMain::PutBackForm(const QString& name, QWidget* form) {
+  UnloadForm(name);
+  if (form) loaded_.insert(name, form);
+}
+
 // ---- switching -------------------------------------------------------------------
 
 vok::ChildWindow* frmMain::ActiveForm() const { return activeForm_; }
@@ -326,11 +333,18 @@ frmMain::BatchRun::~BatchRun() {
 }
 
 void frmMain::Timer1_Timer() {
-  // A tick inside a tick, a batch run or a modal dialog would start a project
-  // in the middle of another command.
-  if (tickRunning_ || BatchRunning() || !isEnabled() || QApplication::activeModalWidget()) return;
+  // A tick inside a tick or a batch run would start a project in the middle of
+  // another. A message box stays on screen for the user while projects run
+  // (they run in windows of their own), also the closing message of a run
+  // that keeps the window disabled until it is answered; but a dialog in which
+  // the user is editing holds them until it closes.
+  if (tickRunning_ || BatchRunning()) return;
   auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QStringLiteral("frmSchedule")));
   if (!check) return;
+  if (QWidget* dialog = vok::OpenEditingDialog()) {
+    check->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle());
+    return;
+  }
 
   const QDateTime now = vok::Now();
   const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
@@ -338,6 +352,7 @@ void frmMain::Timer1_Timer() {
   lastTickMinute_ = minute;
 
   tickRunning_ = true;
+  const bool enabled = isEnabled();
   try {
     setEnabled(false);
     Timer1_->stop();
@@ -347,7 +362,7 @@ void frmMain::Timer1_Timer() {
   } catch (...) {
     LogErrorQuiet(QStringLiteral("Timer1_Timer"));
   }
-  setEnabled(true);
+  setEnabled(enabled);
   Timer1_->start();
   tickRunning_ = false;
 }

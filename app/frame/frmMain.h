@@ -12,12 +12,14 @@
 #ifndef VOKAPP_FRAME_FRMMAIN_H_
 #define VOKAPP_FRAME_FRMMAIN_H_
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "frame/dialogs.h"
 #include "frame/program_parts.h"
@@ -68,6 +70,9 @@ class frmMain : public QMainWindow {
 
   // The project dialog's settings (filter, folder, default extension), set by start-up.
   vok::FileRequest dlgPrjFile;
+  // The working state as the current project was last started, opened or
+  // saved (project_commands.h); nullopt while it is not known.
+  std::optional<QByteArray> savedProjectState;
 
   // Windows by name. Form loads a registered window on its first use and
   // returns nullptr for a name the program has no window for; LoadedForm never
@@ -78,6 +83,11 @@ class frmMain : public QMainWindow {
   QWidget* LoadedForm(const QString& name) const;
   vok::ChildWindow* Child(const QString& name);
   void UnloadForm(const QString& name);
+  // Takes a loaded window out of the program without deleting it (nullptr when
+  // it is not loaded), so that its next use loads a new one; PutBackForm
+  // unloads that new one and makes the window taken the program's again.
+  QWidget* TakeForm(const QString& name);
+  void PutBackForm(const QString& name, QWidget* form);
   const vok::ProgramParts& parts() const { return parts_; }
 
   // The child window shown in frmClient.

@@ -14,6 +14,7 @@
 #include "frame/clock.h"
 #include "frame/dialogs.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 
 namespace {
@@ -24,9 +25,7 @@ QString g_err_file;
 
 const char kCrLf[] = "\r\n";
 
-QString DefaultLogPath(const char* extension) {
-  return vok::ProgramFile(vok::ExecutableName() + QLatin1String(extension));
-}
+QString DefaultLogPath(const char* extension) { return vok::LogFileOf(QLatin1String(extension)); }
 
 // Appends bytes at the file's end, creating it when missing; false on any failure.
 bool AppendBytes(QFile& file, const QByteArray& bytes) {
@@ -120,7 +119,7 @@ void InitMain() {
   WriteLog(QStringLiteral("*******") + AppTitle() + QStringLiteral(" Started.*******"));
   WriteLog(QStringLiteral("       UserName: ") + user);
   WriteLog(QStringLiteral("   ComputerName: ") + computer);
-  const QString folder = vok::ProgramFolder();
+  const QString folder = vok::DataFolder();
   if (!QDir::setCurrent(folder)) LogError("InitMain", vok::MakeFailure(vok::kPathNotFound, folder));
 }
 

@@ -1,6 +1,6 @@
 // The error log, its three loggers, the run log and the start-up of the logs.
 //
-// The error log (ErrFile) is "<program name>.ERR" in the program folder. One
+// The error log (ErrFile) is "<program name>.ERR" in the user's state folder. One
 // logger call appends one record, each line ending CR LF:
 //
 //   **记录时间 - YY/MM/DD, HH:MM:SS      (note the trailing space)
@@ -63,7 +63,7 @@ void TrimErrLog(int sizeKB = 100);
 
 // Start-up of the logs: switch the run log off, set the log paths, trim the run
 // log above 200 KB and the error log above 100 KB, hand the user and computer
-// names to the run log, and make the program folder the current folder.
+// names to the run log, and make the user's data folder the current folder.
 void InitMain();
 
 // Suspends the thread for seconds * 1000 milliseconds, rounded down (through the clock).

@@ -27,7 +27,20 @@ QString FileInFolder(const QString& folder, const QString& name) {
   return folder + '/' + name;
 }
 
-QString ProgramFile(const QString& name) { return FileInFolder(ProgramFolder(), name); }
+QStringList ShippedFolders() {
+  const QString program = ProgramFolder();
+  return {program, QDir::cleanPath(FileInFolder(program, QStringLiteral("../share/vokline"))),
+          QDir::cleanPath(FileInFolder(program, QStringLiteral("../lib")))};
+}
+
+QString ProgramFile(const QString& name) {
+  const QStringList folders = ShippedFolders();
+  for (const QString& folder : folders) {
+    const QString path = FileInFolder(folder, name);
+    if (QFileInfo::exists(path)) return path;
+  }
+  return FileInFolder(folders.first(), name);
+}
 
 QString ExecutableName() { return ProgramFileInfo().completeBaseName(); }
 

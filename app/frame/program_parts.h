@@ -8,6 +8,7 @@
 #ifndef VOKAPP_FRAME_PROGRAM_PARTS_H_
 #define VOKAPP_FRAME_PROGRAM_PARTS_H_
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -34,15 +35,24 @@ struct ProgramParts {
   std::function<void()> InitUtility;
 
   // The project files. PrjFileSave returns false when the file was not
-  // written; ClearProjectLists empties the word-processor, spreadsheet,
-  // presentation and HTML lists for a new project.
+  // written; PrjFileShow returns false, with the reason, when the file was
+  // refused whole or could not be read (and nothing changed);
+  // ClearProjectLists empties the word-processor, spreadsheet, presentation
+  // and HTML lists for a new project.
   std::function<bool(const QString& path)> PrjFileSave;
-  std::function<void(const QString& path)> PrjFileShow;
+  std::function<bool(const QString& path, QString* refusal)> PrjFileShow;
   std::function<void()> ClearProjectLists;
+  // The working state a project save would keep, as one comparable value:
+  // equal values mean there is nothing new to save.
+  std::function<QByteArray()> ProjectState;
 
   // The phrase-table manager's table list while the manager is loaded, else
   // nullptr (the batch windows' phrase check reads its enabled rows).
   std::function<const PictureRowModel*(const frmMain& main)> PhraseTableList;
+  // The manager's current table while it is loaded (else -1), and making a
+  // row current again (a scheduled run puts back the user's table).
+  std::function<int(const frmMain& main)> CurrentPhraseTable;
+  std::function<void(frmMain& main, int row)> MakePhraseTableCurrent;
 };
 
 }  // namespace vok

@@ -38,15 +38,29 @@ void UseProject(frmMain& main, const QString& path) {
 
 }  // namespace
 
+void NoteProjectUnchanged(frmMain& main) {
+  const auto& state = main.parts().ProjectState;
+  main.savedProjectState = state ? std::optional<QByteArray>(state()) : std::nullopt;
+}
+
+bool ProjectChanged(const frmMain& main) {
+  const auto& state = main.parts().ProjectState;
+  return !state || !main.savedProjectState || *main.savedProjectState != state();
+}
+
 bool SaveProject(frmMain& main, const QString& path) {
   const auto& save = main.parts().PrjFileSave;
-  if (save && save(path)) return true;
+  if (save && save(path)) {
+    NoteProjectUnchanged(main);
+    return true;
+  }
   gvLastMsg = ResString(kProjectSaveFailed) + path;
   MsgBox(gvLastMsg, MsgButtons::kOK, MsgIcon::kCritical, AppTitle(), &main);
   return false;
 }
 
 bool AskSaveProject(frmMain& main) {
+  if (!ProjectChanged(main)) return true;
   gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile + QStringLiteral("?");
   if (MsgBox(gvLastMsg, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) != kAnswerYes)
     return true;
@@ -60,14 +74,19 @@ void NewProject(frmMain& main) {
   if (path.isEmpty() || !OverwriteAllowed(main, path)) return;
   if (const auto& clear = main.parts().ClearProjectLists) clear();
   UseProject(main, path);
+  NoteProjectUnchanged(main);
 }
 
 void OpenProject(frmMain& main) {
   if (!AskSaveProject(main)) return;
   const QString path = ChooseProjectFile(main, FileRequest::kOpen, kOpenProjectTitle);
   if (path.isEmpty()) return;
+  // A project that does not open leaves the current one current, so that the
+  // next save does not go to the refused file.
+  const auto& show = main.parts().PrjFileShow;
+  if (show && !show(path, nullptr)) return;
   UseProject(main, path);
-  if (const auto& show = main.parts().PrjFileShow) show(path);
+  NoteProjectUnchanged(main);
   if (ChildWindow* active = main.ActiveForm()) active->ShowMenu();
 }
 

@@ -15,16 +15,23 @@ extern QString gvPrjFile;
 namespace vok {
 
 // The project dialog's filter.
-inline constexpr char kProjectFilter[] = "QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|";
+inline constexpr char kProjectFilter[] = "QMJ 专案文件 (*.qmj)|*.qmj|QMK 专案文件 (*.qmk)|*.qmk|";
 
 // Writes the working state to the path. A save that fails (or a program
 // without a project writer) is reported to the user; the result says whether
 // the file was written.
 bool SaveProject(frmMain& main, const QString& path);
 
-// Asks whether to save the current project first; Yes saves it. The result is
-// false only when Yes was answered and the save failed.
+// Asks whether to save the current project first, when anything changed since
+// it was started, opened or saved; Yes saves it. The result is false only when
+// Yes was answered and the save failed.
 bool AskSaveProject(frmMain& main);
+
+// Notes the working state as the current project's own (after it was started,
+// opened or saved), and whether it has changed since. Without a way to read
+// the state (ProgramParts::ProjectState) it always counts as changed.
+void NoteProjectUnchanged(frmMain& main);
+bool ProjectChanged(const frmMain& main);
 
 void NewProject(frmMain& main);     // IDM_FILE_NEWPRJ
 void OpenProject(frmMain& main);    // IDM_FILE_OPENPRJ

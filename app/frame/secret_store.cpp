@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "frame/failure.h"
+#include "frame/user_folders.h"
 
 namespace vok {
 namespace {
@@ -26,11 +27,7 @@ struct KeyHolder {
   ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
 };
 
-QString KeyFolder() {
-  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + "/.config";
-  return config + "/vokline";
-}
+QString KeyFolder() { return ConfigFolder(); }
 
 void InitSodium() {
   if (sodium_init() < 0) Fail(kInternal, "libsodium");

@@ -19,6 +19,7 @@
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
 #include "frame/table_list.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -52,13 +53,12 @@ void Critical(frmMain& main, const QString& text) {
 
 QByteArray EnginePath(const QString& path) { return QFile::encodeName(path); }
 
-// Another program running on this program folder holds the lock. The lock
-// lives in the program folder, or, where no file can be made there (a
-// read-only installation), in the user's runtime folder under a name of that
-// program folder. Where no lock can be made at all, the program runs.
+// Another program running for this user (on the same files) holds the lock;
+// other accounts run side by side. The lock lives in the user's state folder,
+// or, where no file can be made there, in the runtime folder under a name of
+// that folder. Where no lock can be made at all, the program runs.
 bool RefuseSecondInstance(frmMain& main) {
-  for (const QString& path : {ProgramFile(QString::fromLatin1(kInstanceLockFile)),
-                              RuntimeInstanceLock(ProgramFolder())}) {
+  for (const QString& path : {InstanceLockFile(), RuntimeInstanceLock(StateFolder())}) {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
@@ -131,7 +131,8 @@ void LoadTableList(frmMain& main) {
   glPCTHandle.resize(2);
   glPCTStatus.resize(2);
   glPCTNum = 0;
-  const QString path = ProgramFile(QString::fromLatin1(kTableListFile));
+  const QString path = TableListFile();
+  PrepareTableList();
   const int rc = VokC::_VokLoadLST(ghStmt, EnginePath(path).constData());
   if (rc == VOK_OK) {
     VokC::_VokGetPCTNum(ghStmt, &glPCTNum);
@@ -147,17 +148,30 @@ void LoadTableList(frmMain& main) {
 }
 
 void OpenDefaultProject(frmMain& main) {
-  main.dlgPrjFile.filter = QString::fromLatin1(kProjectFilter);
-  main.dlgPrjFile.folder = ProgramFolder();
+  main.dlgPrjFile.filter = QString::fromUtf8(kProjectFilter);
+  main.dlgPrjFile.folder = StateFolder();
   main.dlgPrjFile.defaultSuffix = QStringLiteral("qmj");
 
-  gvPrjFile = ProgramFile(QStringLiteral("default.qmj"));
+  gvPrjFile = DefaultProjectFile();
   main.ShowProjectCaption();
-  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow) main.parts().PrjFileShow(gvPrjFile);
+  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow)
+    main.parts().PrjFileShow(gvPrjFile, nullptr);
+}
+
+// Files an earlier version kept in the program folder are taken over first; a
+// folder of the user's that cannot be written is named, and the program runs
+// on without what it would keep there.
+void PrepareUserFolders(frmMain& main) {
+  PickUpProgramFolderFiles();
+  const QStringList unwritable = UnwritableUserFolders();
+  if (unwritable.isEmpty()) return;
+  MsgBox(ResString(kUserFolderUnwritable) + unwritable.join(QLatin1Char('\n')), MsgButtons::kOK,
+         MsgIcon::kExclamation, main.windowTitle(), &main);
 }
 
 StartupResult RunStartup(frmMain& main) {
   if (RefuseSecondInstance(main)) return kEnded;
+  PrepareUserFolders(main);
   InitMain();
   if (const auto& initUtility = main.parts().InitUtility) initUtility();
   SetAppTitle(ResString(kAppTitle));
@@ -165,7 +179,7 @@ StartupResult RunStartup(frmMain& main) {
   main.SetActiveForm(main.Child(QStringLiteral("frmOnlineConv")));
   main.PressButton(QStringLiteral("OnlineConv"));
   main.show();
-  QDir::setCurrent(ProgramFolder());
+  QDir::setCurrent(DataFolder());
 
   int masterResult = VOK_OK;
   if (!CreateEngine(main, masterResult) || !LoadCharTables(main)) return kEnded;
@@ -183,6 +197,8 @@ StartupResult RunStartup(frmMain& main) {
     main.PressButton(QStringLiteral("PhraseMgr"));
     main.SwitchForm(manager);
   }
+  // What start-up shows is the project as it stands: closing at once asks nothing.
+  NoteProjectUnchanged(main);
   return {true, 0};
 }
 

@@ -16,14 +16,11 @@ class frmMain;
 
 namespace vok {
 
-// The instance lock in the program folder: a second program started on the
-// same folder finds it held and ends.
-inline constexpr char kInstanceLockFile[] = "vokapp.lock";
-// Where the lock goes when none can be made in the program folder: a file of
-// the user's runtime folder named after the program folder.
-QString RuntimeInstanceLock(const QString& programFolder);
+// Where the instance lock goes when none can be made in the user's state
+// folder (user_folders.h): a file of the runtime folder named after that folder.
+QString RuntimeInstanceLock(const QString& stateFolder);
 
-// The user tables' list, and the name a refused list is kept under.
+// The user tables' list (user_folders.h), and the name a refused list is kept under.
 inline constexpr char kTableListFile[] = "PCTS.LST";
 QString KeepRefusedTableList(const QString& path);
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "office/formula_literals.h"
+
 namespace vok::office {
 
 namespace {
@@ -43,13 +45,13 @@ void Step(PassContext& context, F&& step) {
 }
 
 void TraceRefusedCell(Sheet& sheet, const Text& address, PassContext& context) {
-  bool is_protected = false;
+  bool isProtected = false;
   try {
-    is_protected = sheet.IsProtected();
+    isProtected = sheet.IsProtected();
   } catch (...) {
     // Reported as a cell that cannot be written.
   }
-  context.Trace((is_protected ? u" ..Protected Cell:" : u" ..Can not Update:") +
+  context.Trace((isProtected ? u" ..Protected Cell:" : u" ..Can not Update:") +
                 AbsoluteAddress(address));
 }
 
@@ -81,29 +83,29 @@ bool HoldsTab(const std::vector<Text>& runs) {
 std::vector<std::vector<Text>> ConvertCellRuns(const std::vector<std::vector<Text>>& runs,
                                                PassContext& context) {
   std::vector<std::vector<Text>> converted(runs.size());
-  std::vector<size_t> joined_cells;
+  std::vector<size_t> joinedCells;
   std::vector<size_t> alone;
   Text joined;
-  size_t joined_runs = 0;
+  size_t joinedRuns = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
     if (HoldsTab(runs[i])) {
       alone.push_back(i);
       continue;
     }
-    joined_cells.push_back(i);
+    joinedCells.push_back(i);
     for (const Text& run : runs[i]) joined += run + kTab;
-    joined_runs += runs[i].size();
+    joinedRuns += runs[i].size();
   }
-  if (!joined_cells.empty()) {
+  if (!joinedCells.empty()) {
     const std::vector<Text> pieces = CutAtTabs(context.Convert(joined));
-    if (pieces.size() == joined_runs + 1 && pieces.back().empty()) {
+    if (pieces.size() == joinedRuns + 1 && pieces.back().empty()) {
       size_t next = 0;
-      for (size_t i : joined_cells) {
+      for (size_t i : joinedCells) {
         converted[i].assign(pieces.begin() + next, pieces.begin() + next + runs[i].size());
         next += runs[i].size();
       }
     } else {
-      alone.insert(alone.end(), joined_cells.begin(), joined_cells.end());
+      alone.insert(alone.end(), joinedCells.begin(), joinedCells.end());
     }
   }
   if (alone.empty()) return converted;
@@ -185,13 +187,13 @@ bool TransFormulas(Sheet& sheet, PassContext& context) {
 
 // A shape's, comment's or control's text: nothing when it is empty; else its
 // runs converted in one call, the changed ones written, then the font.
-void ConvertText(TextBody& body, PassContext& context, bool with_font) {
+void ConvertText(TextBody& body, PassContext& context, bool withFont) {
   std::vector<Text> runs = body.Runs();
   bool empty = true;
   for (const Text& run : runs) empty = empty && run.empty();
   if (empty) return;
   if (Merge(runs, context.Convert(runs))) body.SetRuns(runs);
-  if (with_font && !context.state().font_name.empty()) body.SetFont(context.state().font_name);
+  if (withFont && !context.state().fontName.empty()) body.SetFont(context.state().fontName);
 }
 
 void TransShape(Shape& shape, PassContext& context) {
@@ -228,13 +230,13 @@ void TransShapes(Sheet& sheet, PassContext& context) {
 void TransOLEObjects(Sheet& sheet, PassContext& context) {
   try {
     for (const auto& shape : sheet.Shapes()) {
-      Text prog_id;
+      Text progId;
       try {
-        prog_id = shape->ProgId();
+        progId = shape->ProgId();
       } catch (...) {
         continue;  // an object without an identifier is no control
       }
-      const Text property = ControlProperty(prog_id);
+      const Text property = ControlProperty(progId);
       if (property.empty()) continue;
       if (auto text = shape->ControlText(property)) ConvertText(*text, context, true);
     }
@@ -268,36 +270,36 @@ void TransChartObjs(Sheet& sheet, PassContext& context) {
       TransChart(*chart, context);
     }
   } catch (...) {
-    bool is_protected = false;
+    bool isProtected = false;
     try {
-      is_protected = sheet.IsProtected();
+      isProtected = sheet.IsProtected();
     } catch (...) {
       // reported without the trace
     }
-    if (is_protected) context.Trace(u" ..Protected ChartObj:" + name);
+    if (isProtected) context.Trace(u" ..Protected ChartObj:" + name);
     context.LogFailure("TransChartObjs");
   }
 }
 
 void RenameSheet(Sheet& sheet, PassContext& context) {
-  const Text old_name = sheet.Name();
-  const Text name = context.Convert(old_name);
-  if (name.empty() || name == old_name) return;
+  const Text oldName = sheet.Name();
+  const Text name = context.Convert(oldName);
+  if (name.empty() || name == oldName) return;
   try {
     sheet.SetName(name);
   } catch (const OfficeError&) {
-    context.Trace(u" ..ERROR 1004, SheetName:" + old_name);  // the office refused the name
+    context.Trace(u" ..ERROR 1004, SheetName:" + oldName);  // the office refused the name
   } catch (...) {
-    context.Trace(u" ..Can not Update, SheetName:" + old_name);
+    context.Trace(u" ..Can not Update, SheetName:" + oldName);
   }
 }
 
 void ConvertSheet(Sheet& sheet, PassContext& context) {
-  bool has_text = false;
-  Step(context, [&] { has_text = TransSheet(sheet, context); });
-  Step(context, [&] { has_text = TransFormulas(sheet, context) || has_text; });
-  if (has_text && !context.state().font_name.empty())
-    Step(context, [&] { sheet.SetFont(context.state().font_name); });
+  bool hasText = false;
+  Step(context, [&] { hasText = TransSheet(sheet, context); });
+  Step(context, [&] { hasText = TransFormulas(sheet, context) || hasText; });
+  if (hasText && !context.state().fontName.empty())
+    Step(context, [&] { sheet.SetFont(context.state().fontName); });
   TransShapes(sheet, context);
   TransOLEObjects(sheet, context);
   TransChartObjs(sheet, context);
@@ -309,7 +311,7 @@ void ConvertSheet(Sheet& sheet, PassContext& context) {
 bool ConvertXLS(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
   if (document.Kind() != DocumentKind::kWorkbook)
-    throw OfficeError("not a workbook: " + context.request().input);
+    throw OfficeError("cannot open " + context.request().input + ": not a workbook");
   context.Trace(u"WorkBook Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   int progress = 10;
@@ -395,7 +397,7 @@ int ShapeTypeOf(Shape& shape) {
   return kAutoShape;
 }
 
-Text ControlProperty(const Text& prog_id) {
+Text ControlProperty(const Text& progId) {
   static const struct {
     const char16_t* part;
     const char16_t* property;
@@ -405,61 +407,9 @@ Text ControlProperty(const Text& prog_id) {
   };
   Text property;
   for (const auto& k : kKinds) {
-    if (prog_id.find(k.part) != Text::npos) property = k.property;
+    if (progId.find(k.part) != Text::npos) property = k.property;
   }
   return property;
-}
-
-std::vector<Text> FormulaLiterals(const Text& formula) {
-  std::vector<Text> literals;
-  for (size_t i = 0; i < formula.size(); ++i) {
-    if (formula[i] != u'"') continue;
-    Text literal;
-    for (++i; i < formula.size(); ++i) {
-      if (formula[i] == u'"') {
-        if (i + 1 < formula.size() && formula[i + 1] == u'"') {
-          literal += u'"';
-          ++i;
-          continue;
-        }
-        break;
-      }
-      literal += formula[i];
-    }
-    literals.push_back(literal);
-  }
-  return literals;
-}
-
-Text WithFormulaLiterals(const Text& formula, const std::vector<Text>& literals) {
-  Text out;
-  size_t next = 0;
-  for (size_t i = 0; i < formula.size(); ++i) {
-    if (formula[i] != u'"') {
-      out += formula[i];
-      continue;
-    }
-    const size_t start = i;
-    for (++i; i < formula.size(); ++i) {
-      if (formula[i] == u'"') {
-        if (i + 1 < formula.size() && formula[i + 1] == u'"') {
-          ++i;
-          continue;
-        }
-        break;
-      }
-    }
-    const Text replacement = next < literals.size() ? literals[next] : Text();
-    ++next;
-    if (replacement.empty()) {
-      out += formula.substr(start, i + 1 - start);
-      continue;
-    }
-    out += u'"';
-    for (char16_t c : replacement) out += c == u'"' ? Text(u"\"\"") : Text(1, c);
-    out += u'"';
-  }
-  return out;
 }
 
 }  // namespace vok::office

@@ -37,13 +37,7 @@ int ShapeTypeOf(Shape& shape);
 // The kind of a form control by its program identifier: the property holding
 // its text, "Caption" or "Text"; "" for a control of no known kind. The tests
 // run in a fixed order and the last match wins.
-Text ControlProperty(const Text& prog_id);
-
-// The quoted texts of a formula (="总计"&B2 gives 总计), "" quotes undone.
-std::vector<Text> FormulaLiterals(const Text& formula);
-// The formula with its quoted texts replaced, in order; an empty replacement
-// keeps its text.
-Text WithFormulaLiterals(const Text& formula, const std::vector<Text>& literals);
+Text ControlProperty(const Text& progId);
 
 }  // namespace vok::office
 

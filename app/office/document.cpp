@@ -1,5 +1,8 @@
 #include "office/document.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -76,13 +79,16 @@ std::string FilterForPath(const std::string& path) {
   } kFilters[] = {
       {".doc", "MS Word 97"},
       {".docx", "MS Word 2007 XML"},
+      {".docm", "MS Word 2007 XML VBA"},
       {".rtf", "Rich Text Format"},
       {".odt", "writer8"},
       {".xls", "MS Excel 97"},
       {".xlsx", "Calc MS Excel 2007 XML"},
+      {".xlsm", "Calc MS Excel 2007 VBA XML"},
       {".ods", "calc8"},
       {".ppt", "MS PowerPoint 97"},
       {".pptx", "Impress MS PowerPoint 2007 XML"},
+      {".pptm", "Impress MS PowerPoint 2007 XML VBA"},
       {".odp", "impress8"},
   };
   for (const auto& f : kFilters) {
@@ -99,6 +105,14 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
   std::random_device random;
   const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
                                                      std::to_string(random() % 1000000) + ".vok");
+  // The office is asked to store only into a folder that takes a file: some
+  // of its export filters never return from a folder that refuses one.
+  const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (probe < 0) {
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    throw OfficeError("cannot write into " + folder + ": " + std::strerror(errno));
+  }
+  ::close(probe);
   try {
     document.StoreTo(temporary.string(), filter.empty() ? FilterForPath(path) : filter);
   } catch (...) {

@@ -48,6 +48,10 @@ class TextBody {
   // Puts the East Asian font on the whole body (Western fonts stay; a text
   // effect, whose text has one font, takes it as its Western font too).
   virtual void SetFont(const Text& name) = 0;
+  // After Runs(): how many runs each stretch of running text holds (a
+  // paragraph, or the part of one between two fields), in order, adding up to
+  // the runs; empty when every run stands alone.
+  virtual std::vector<size_t> Stretches() { return {}; }
 };
 
 // The kinds of Writer stories, numbered as the word processor's story types.
@@ -162,13 +166,16 @@ class Page {
   virtual std::vector<std::unique_ptr<Shape>> Shapes() = 0;
   // The notes page of a slide or master; null for a page without one.
   virtual std::unique_ptr<Page> Notes() = 0;
+  // The texts of the page's header, footer and date fields; null when it has none.
+  virtual std::unique_ptr<TextBody> HeaderFooter() { return nullptr; }
 };
 
 enum class DocumentKind { kText, kWorkbook, kPresentation, kOther };
 
-// The text properties every document has.
-inline constexpr const char16_t* kTextPropertyNames[] = {
-    u"Title", u"Subject", u"Author", u"Keywords", u"Description", u"ModifiedBy"};
+// The text properties every document has and the passes convert. "ModifiedBy"
+// is readable too, and stays as it is.
+inline constexpr const char16_t* kTextPropertyNames[] = {u"Title", u"Subject", u"Author",
+                                                         u"Keywords", u"Description"};
 
 // One open document. The walkers of the kind the document is not give empty lists.
 class Document {
@@ -176,7 +183,10 @@ class Document {
   virtual ~Document() = default;
   virtual DocumentKind Kind() = 0;
 
-  // A built-in text property by one of kTextPropertyNames; Keywords are joined by ", ".
+  // The text properties the passes convert: kTextPropertyNames, then the
+  // user-defined ones holding a text (Category, Company, Manager among them).
+  virtual std::vector<Text> PropertyNames() = 0;
+  // A text property by one of PropertyNames() or "ModifiedBy"; Keywords are joined by ", ".
   virtual Text Property(const Text& name) = 0;
   virtual void SetProperty(const Text& name, const Text& value) = 0;
 

@@ -1,5 +1,6 @@
 #include "office/fake_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,6 +48,7 @@ class FakeBody : public TextBody {
     text_->font = name;
     state_->Record("SetFont " + ToUtf8(name));
   }
+  std::vector<size_t> Stretches() override { return text_->stretches; }
 
  private:
   StatePtr state_;
@@ -113,13 +115,13 @@ class FakeShapeView : public Shape {
   }
   std::unique_ptr<Chart> ChartObject() override {
     Check();
-    if (shape_->unreadable_chart) throw OfficeError("no readable chart");
+    if (shape_->unreadableChart) throw OfficeError("no readable chart");
     if (!shape_->chart) return nullptr;
     return std::make_unique<FakeChartView>(state_, &*shape_->chart);
   }
   Text ProgId() override {
     Check();
-    return shape_->prog_id;
+    return shape_->progId;
   }
   std::unique_ptr<TextBody> ControlText(const Text& property) override {
     Check();
@@ -167,19 +169,19 @@ class FakeSheetView : public Sheet {
   }
   bool IsProtected() override {
     state_->Check();
-    return sheet_->is_protected;
+    return sheet_->isProtected;
   }
   std::vector<Cell> TextCells() override {
     state_->Check();
-    return sheet_->text_cells;
+    return sheet_->textCells;
   }
   void SetCellText(const Text& address, const Text& text) override {
-    Find(sheet_->text_cells, address).text = text;
+    Find(sheet_->textCells, address).text = text;
     state_->Record("SetCellText " + ToUtf8(address) + " " + ToUtf8(text));
   }
   void SetCellRuns(const Cell& read, const std::vector<Text>& runs) override {
     const Text& address = read.address;
-    Cell& cell = Find(sheet_->text_cells, address);
+    Cell& cell = Find(sheet_->textCells, address);
     if (runs.size() != cell.runs.size()) throw OfficeError("run count changed");
     cell.runs = runs;
     cell.text.clear();
@@ -188,10 +190,10 @@ class FakeSheetView : public Sheet {
   }
   std::vector<Cell> FormulaCells() override {
     state_->Check();
-    return sheet_->formula_cells;
+    return sheet_->formulaCells;
   }
   void SetFormula(const Text& address, const Text& formula) override {
-    Find(sheet_->formula_cells, address).text = formula;
+    Find(sheet_->formulaCells, address).text = formula;
     state_->Record("SetFormula " + ToUtf8(address) + " " + ToUtf8(formula));
   }
   void SetFont(const Text& name) override {
@@ -216,7 +218,7 @@ class FakeSheetView : public Sheet {
  private:
   Cell& Find(std::vector<Cell>& cells, const Text& address) {
     state_->Check();
-    if (sheet_->is_protected) throw OfficeError("the sheet is protected");
+    if (sheet_->isProtected) throw OfficeError("the sheet is protected");
     for (Cell& c : cells) {
       if (c.address == address) return c;
     }
@@ -246,8 +248,13 @@ class FakePageView : public Page {
   }
   std::unique_ptr<Page> Notes() override {
     state_->Check();
-    if (notes_ || !page_->has_notes) return nullptr;
+    if (notes_ || !page_->hasNotes) return nullptr;
     return std::make_unique<FakePageView>(state_, page_, true);
+  }
+  std::unique_ptr<TextBody> HeaderFooter() override {
+    state_->Check();
+    if (notes_ || !page_->headerFooter) return nullptr;
+    return std::make_unique<FakeBody>(state_, &*page_->headerFooter);
   }
 
  private:
@@ -275,6 +282,15 @@ class FakeDocument : public Document {
   DocumentKind Kind() override {
     state_->Check();
     return data().kind;
+  }
+  std::vector<Text> PropertyNames() override {
+    state_->Check();
+    std::vector<Text> names(std::begin(kTextPropertyNames), std::end(kTextPropertyNames));
+    for (const auto& [name, value] : data().properties) {
+      if (name != u"ModifiedBy" && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    }
+    return names;
   }
   Text Property(const Text& name) override {
     state_->Check();
@@ -312,18 +328,18 @@ class FakeDocument : public Document {
   void StoreTo(const std::string& path, const std::string& filter) override {
     state_->Check();
     state_->Record("StoreTo " + filter);
-    if (data().fail_store) throw OfficeError("cannot store " + path);
+    if (data().failStore) throw OfficeError("cannot store " + path);
     FakeOffice& office = *state_->office;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << kStoredMark << office.stored_.size();
     if (!file.flush()) throw OfficeError("cannot write " + path);
     office.stored_.push_back(data());
-    office.stored_.back().stored_filter = filter;
+    office.stored_.back().storedFilter = filter;
   }
   void Close() override {
     state_->Check();
     state_->closed = true;
-    --state_->office->open_documents;
+    --state_->office->openDocuments;
   }
 
  private:
@@ -341,7 +357,7 @@ std::unique_ptr<Document> FakeOffice::Open(const std::string& path) {
   auto state = std::make_shared<OpenState>();
   state->office = this;
   state->data = it->second;
-  ++open_documents;
+  ++openDocuments;
   return std::make_unique<FakeDocument>(std::move(state));
 }
 

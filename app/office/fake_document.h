@@ -17,7 +17,8 @@ namespace vok::office {
 
 struct FakeText {
   std::vector<Text> runs;
-  Text font;  // the East Asian font last set, "" when none
+  Text font;                           // the East Asian font last set, "" when none
+  std::vector<size_t> stretches = {};  // TextBody::Stretches
 };
 
 struct FakeChart {
@@ -33,17 +34,17 @@ struct FakeShape {
   std::vector<FakeShape> members;  // a group's members
   std::vector<FakeText> cells;     // a table's cells
   std::optional<FakeChart> chart;
-  bool unreadable_chart = false;        // ChartObject throws: a chart object that is no chart
-  Text prog_id;                         // a form control's
+  bool unreadableChart = false;         // ChartObject throws: a chart object that is no chart
+  Text progId;                          // a form control's
   std::map<Text, FakeText> properties;  // a form control's "Caption" and "Text"
   bool broken = false;                  // every call on the shape throws
 };
 
 struct FakeSheet {
   Text name;
-  bool is_protected = false;
-  std::vector<Cell> text_cells;
-  std::vector<Cell> formula_cells;
+  bool isProtected = false;
+  std::vector<Cell> textCells;
+  std::vector<Cell> formulaCells;
   Text font;
   std::vector<FakeShape> shapes;
   std::vector<FakeText> comments;
@@ -54,7 +55,8 @@ struct FakePage {
   Text name;
   std::vector<FakeShape> shapes;
   std::vector<FakeShape> notes;  // the notes page's shapes
-  bool has_notes = false;
+  bool hasNotes = false;
+  std::optional<FakeText> headerFooter = {};  // the header, footer and date texts
 };
 
 struct FakeStory {
@@ -64,14 +66,14 @@ struct FakeStory {
 
 struct FakeDocumentData {
   DocumentKind kind = DocumentKind::kText;
-  std::map<Text, Text> properties;
+  std::map<Text, Text> properties;  // the built-in ones and user-defined texts
   std::vector<FakeStory> stories;
   std::vector<FakeSheet> sheets;
   std::vector<FakePage> masters;
   std::optional<FakePage> handout;
   std::vector<FakePage> slides;
-  bool fail_store = false;    // StoreTo throws
-  std::string stored_filter;  // the filter the stored copy was written with
+  bool failStore = false;    // StoreTo throws
+  std::string storedFilter;  // the filter the stored copy was written with
 };
 
 class FakeOffice : public Office {
@@ -89,7 +91,7 @@ class FakeOffice : public Office {
   // "<what> <value>" for every write, in order, e.g. "SetRuns 簡體|文字",
   // "SetName 工作表1", "SetProperty Title 標題", "StoreTo MS Word 97".
   std::vector<std::string> writes;
-  int open_documents = 0;
+  int openDocuments = 0;
 
  private:
   std::map<std::string, FakeDocumentData> documents_;

@@ -40,16 +40,16 @@ class PageTexts {
     entries_.push_back({std::move(body), first, texts_.size() - first, chart});
   }
 
-  // A shape's text, unless it has none or (with `star_kept`) it is exactly "*".
-  void AddShapeText(Shape& shape, bool star_kept) {
+  // A shape's text, unless it has none or (with `starKept`) it is exactly "*".
+  void AddShapeText(Shape& shape, bool starKept) {
     std::unique_ptr<TextBody> body = shape.Body();
     if (!body) return;
-    AddBodyText(std::move(body), star_kept);
+    AddBodyText(std::move(body), starKept);
   }
-  void AddBodyText(std::unique_ptr<TextBody> body, bool star_kept) {
+  void AddBodyText(std::unique_ptr<TextBody> body, bool starKept) {
     std::vector<Text> runs = body->Runs();
     const Text all = JoinedRuns(runs);
-    if (all.empty() || (star_kept && all == u"*")) return;
+    if (all.empty() || (starKept && all == u"*")) return;
     AddBody(std::move(body), std::move(runs));
   }
 
@@ -64,7 +64,7 @@ class PageTexts {
       }
     } catch (...) {
       context_.LogFailure(kChartProcedure);
-      failed_charts_.insert(number);
+      failedCharts_.insert(number);
     }
   }
   // Inside a catch block: a chart object that is no readable chart.
@@ -92,9 +92,9 @@ class PageTexts {
   // then passes over the rest of that chart); with `stop` it passes over the
   // rest of the page.
   void Apply(const char* procedure, bool stop) {
-    const Text& font = context_.state().font_name;
+    const Text& font = context_.state().fontName;
     for (Entry& entry : entries_) {
-      if (entry.chart >= 0 && failed_charts_.count(entry.chart)) continue;
+      if (entry.chart >= 0 && failedCharts_.count(entry.chart)) continue;
       try {
         std::vector<Text> runs(
             texts_.begin() + static_cast<std::ptrdiff_t>(entry.first),
@@ -112,7 +112,7 @@ class PageTexts {
       } catch (...) {
         if (entry.chart >= 0) {
           context_.LogFailure(kChartProcedure);
-          failed_charts_.insert(entry.chart);
+          failedCharts_.insert(entry.chart);
           continue;
         }
         context_.LogFailure(procedure);
@@ -134,7 +134,7 @@ class PageTexts {
   std::vector<Text> texts_;
   std::vector<Text> converted_;
   int charts_ = 0;
-  std::set<int> failed_charts_;
+  std::set<int> failedCharts_;
 };
 
 bool IsGroup(const Text& type) { return type == u"com.sun.star.drawing.GroupShape"; }
@@ -189,6 +189,11 @@ void TransPPTShapes(Page& page, PassContext& context) {
       context.LogFailure(kMasterProcedure);
     }
   }
+  try {
+    if (auto footer = page.HeaderFooter()) texts.AddBodyText(std::move(footer), false);
+  } catch (...) {
+    context.LogFailure(kMasterProcedure);
+  }
   if (texts.Convert(kMasterProcedure)) texts.Apply(kMasterProcedure, false);
 }
 
@@ -196,19 +201,21 @@ void TransPPTShapes(Page& page, PassContext& context) {
 // failure passes over the rest of the slide. Gives the name's conversion.
 Text TransPPTSlide(Page& slide, const Text& name, PassContext& context) {
   PageTexts texts(context);
-  const size_t name_index = texts.AddText(name);
+  const size_t nameIndex = texts.AddText(name);
   try {
     for (const auto& shape : slide.Shapes()) AddShape(*shape, texts);
+    if (auto footer = slide.HeaderFooter()) texts.AddBodyText(std::move(footer), false);
     if (auto notes = slide.Notes()) {
       for (const auto& shape : notes->Shapes()) texts.AddShapeText(*shape, false);
+      if (auto footer = notes->HeaderFooter()) texts.AddBodyText(std::move(footer), false);
     }
   } catch (...) {
     context.LogFailure(kSlideProcedure);
     if (texts.Convert(kSlideProcedure)) texts.Apply(kSlideProcedure, true);
-    return texts.Converted(name_index);
+    return texts.Converted(nameIndex);
   }
   if (texts.Convert(kSlideProcedure)) texts.Apply(kSlideProcedure, true);
-  return texts.Converted(name_index);
+  return texts.Converted(nameIndex);
 }
 
 void ConvertMasters(Document& document, PassContext& context) {
@@ -269,9 +276,15 @@ void ConvertSlides(Document& document, PassContext& context) {
 
 // The text properties, in one call.
 void ConvertTextProperties(Document& document, PassContext& context) {
-  std::vector<const char16_t*> names;
+  std::vector<Text> names;
   std::vector<Text> values;
-  for (const char16_t* name : kTextPropertyNames) {
+  std::vector<Text> all;
+  try {
+    all = document.PropertyNames();
+  } catch (...) {
+    context.LogFailure(kPresentationProcedure);
+  }
+  for (const Text& name : all) {
     try {
       Text value = document.Property(name);
       if (value.empty()) continue;
@@ -304,7 +317,7 @@ void ConvertTextProperties(Document& document, PassContext& context) {
 bool ConvertPPT(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
   if (document.Kind() != DocumentKind::kPresentation)
-    throw OfficeError("not a presentation: " + context.request().input);
+    throw OfficeError("cannot open " + context.request().input + ": not a presentation");
   context.Trace(u"Presentation Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   context.Progress(10, {});

@@ -41,7 +41,7 @@ Sequence<NamedValue> JobArguments(const JobRequest& request, const JobCallbacks&
   args[1] = Named("Input", Any(FromUtf8String(request.input)));
   args[2] = Named("Output", Any(FromUtf8String(request.output)));
   args[3] = Named("Filter", Any(FromUtf8String(request.filter)));
-  args[4] = Named("Font", Any(ToOUString(request.state.font_name)));
+  args[4] = Named("Font", Any(ToOUString(request.state.fontName)));
   args[5] = Named("Converter", Any(callbacks.converter));
   args[6] = Named("Progress", Any(callbacks.progress));
   args[7] = Named("Version", Any(static_cast<sal_Int32>(1)));
@@ -50,13 +50,13 @@ Sequence<NamedValue> JobArguments(const JobRequest& request, const JobCallbacks&
 
 JobRequest ReadJobArguments(const Sequence<NamedValue>& arguments, JobCallbacks& callbacks) {
   JobRequest request;
-  bool have_pass = false;
+  bool havePass = false;
   for (sal_Int32 i = 0; i < arguments.getLength(); ++i) {
     const NamedValue& a = arguments[i];
     OUString text;
     if (a.Name == "Pass" && (a.Value >>= text)) {
       request.pass = ToUtf8String(text);
-      have_pass = true;
+      havePass = true;
     } else if (a.Name == "Input" && (a.Value >>= text)) {
       request.input = ToUtf8String(text);
     } else if (a.Name == "Output" && (a.Value >>= text)) {
@@ -64,14 +64,14 @@ JobRequest ReadJobArguments(const Sequence<NamedValue>& arguments, JobCallbacks&
     } else if (a.Name == "Filter" && (a.Value >>= text)) {
       request.filter = ToUtf8String(text);
     } else if (a.Name == "Font" && (a.Value >>= text)) {
-      request.state.font_name = FromOUString(text);
+      request.state.fontName = FromOUString(text);
     } else if (a.Name == "Converter") {
       a.Value >>= callbacks.converter;
     } else if (a.Name == "Progress") {
       a.Value >>= callbacks.progress;
     }
   }
-  if (!have_pass || request.input.empty() || request.output.empty() || !callbacks.converter.is())
+  if (!havePass || request.input.empty() || request.output.empty() || !callbacks.converter.is())
     throw OfficeError("a conversion job needs a pass, an input, an output and a converter");
   return request;
 }

@@ -8,6 +8,7 @@ add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/calc_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/formula_literals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/impress_pass.cpp)
@@ -31,8 +32,13 @@ add_custom_command(
   COMMENT "Generating LibreOffice's API headers")
 add_custom_target(vok_lo_headers DEPENDS ${VOK_LO_API_INCLUDE}/generated.stamp)
 
-add_library(vok_office_uno STATIC ${CMAKE_CURRENT_LIST_DIR}/uno_document.cpp
-                               ${CMAKE_CURRENT_LIST_DIR}/job_protocol.cpp)
+add_library(vok_office_uno STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/uno_chart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uno_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uno_shape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uno_sheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uno_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/job_protocol.cpp)
 add_dependencies(vok_office_uno vok_lo_headers)
 # XShapeDescriptor and XDrawPageSupplier are marked deprecated but are still how
 # a shape's type and a sheet's or text's draw page are reached.

@@ -16,7 +16,7 @@ void LetEventsRun() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-bool InitApp(const char* procedure, vok::OfficeSession*& app, bool name_in_status) {
+bool InitApp(const char* procedure, vok::OfficeSession*& app, bool nameInStatus) {
   try {
     LetEventsRun();
     vok::OfficeSession& session = vok::OfficeSession::Program();
@@ -24,7 +24,7 @@ bool InitApp(const char* procedure, vok::OfficeSession*& app, bool name_in_statu
     if (!session.Start(&why)) vok::Fail(vok::kInvalidCall, why);
     app = &session;
     LetEventsRun();
-    if (name_in_status) gvLastMsg = session.ProductName();
+    if (nameInStatus) gvLastMsg = session.ProductName();
     return true;
   } catch (...) {
     LogError(procedure);

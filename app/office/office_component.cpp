@@ -73,9 +73,9 @@ class PassJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
   // Called over the bridge, never on the office's main thread (which would
   // wait for itself).
   Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
-    Reference<css::awt::XRequestCallback> main_thread;
+    Reference<css::awt::XRequestCallback> mainThread;
     try {
-      main_thread = css::awt::AsyncCallback::create(context_);
+      mainThread = css::awt::AsyncCallback::create(context_);
     } catch (const css::uno::Exception&) {
       return Run(arguments);  // an office without an event loop to post to
     }
@@ -89,7 +89,7 @@ class PassJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
       result = Run(arguments);
       uno_releaseIdFromCurrentThread();
     }));
-    main_thread->addCallback(Reference<css::awt::XCallback>(work.get()), Any());
+    mainThread->addCallback(Reference<css::awt::XCallback>(work.get()), Any());
     work->Wait();
     uno_releaseIdFromCurrentThread();
     rtl_byte_sequence_release(caller);

@@ -5,7 +5,9 @@
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
 #include "batch/row_flags.h"
+#include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/staged_output.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
@@ -62,14 +64,15 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
       window.ShowPercent(25);
       window.ShowPercent(50);
     }
-    const int code =
-        ExecuteFileConv(input, output, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, word & MASK_ADD_TAG);
+    auto failure = WriteStaged(input, output, [&](const QString& path) {
+      return ExecuteFileConv(input, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
+                             word & MASK_ADD_TAG);
+    });
     if (run.wordProgress) {
       window.ShowPercent(75);
       window.ShowPercent(100);
     }
-    if (code) return EngineFailure(code, input);
-    return std::nullopt;
+    return failure;
   }
   if (type == run.ownType) {
     if (!run.wordProgress) window.ShowItem(input);
@@ -84,53 +87,27 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
 
 RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list,
                              const ConvertOptions& options) {
-  RunOutcome outcome;
   OfficeRoute& route = CurrentOfficeRoute();
   if (run.app && !route.Init(*run.app)) {
     MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
-    return outcome;
+    return {};
   }
-  BatchListModel& rows = list.rows();
-  try {
-    RunWindow window;
-    RunScroller scroller(list);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
-      list.SelectRow(row);
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      std::optional<Failure> failure;
-      try {
-        if (IsSameFileOnDisk(input, output)) {
-          RefuseSameFile(list, row);
-          scroller.Follow(row);
-          ++outcome.failedRows;
-          continue;
-        }
-        if (!PrepareOutputFolder(output)) {
-          failure = MakeFailure(kBadFileName, output);
-        } else {
-          failure = ConvertRow(run, word, input, output, options, *window.progress);
-        }
-      } catch (...) {
-        failure = CurrentFailure();
-      }
-      if (failure) {
-        FailRow(list, row, run.name, *failure);
-        ++outcome.failedRows;
-      } else {
-        SetRowDone(list, row);
-        MarkDone(list, row);
-      }
-      scroller.Follow(row);
-    }
-    outcome.completed = true;
-    EndMessage(run.title);
-  } catch (...) {
-    LogError(QString::fromLatin1(run.name));
-  }
+  const RunOutcome outcome =
+      WalkRows(list, {.name = run.name,
+                      .title = run.title,
+                      .route =
+                          [&](const WalkRow& row) {
+                            return ConvertRow(run, row.word, row.input, row.output, options,
+                                              row.progress);
+                          },
+                      .catchRowFailures = true,
+                      .followEveryRow = true,
+                      .showEndMessage = false})
+          .outcome;
   if (run.app) route.Exit(*run.app);
+  // The run is over before its message shows: a scheduled project may run
+  // while the message waits for the user.
+  if (outcome.completed) EndMessage(run.title, outcome.failedRows);
   return outcome;
 }
 

@@ -1,4 +1,5 @@
-// The runs of the Word, Excel and PowerPoint lists: one row loop.
+// The runs of the Word, Excel and PowerPoint lists, over the one row walk
+// (batch/row_walk.h).
 //
 // Each run walks its list once from the top and skips the done rows. A row
 // takes the text route (the engine's file conversion, with the row's add-tag

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -32,6 +33,7 @@
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -129,6 +131,17 @@ void RemoveStoreLeftovers(const std::string& output) {
   for (const QString& name : leftovers) folder.remove(name);
 }
 
+// Why the output's folder takes no new file; "" when it does. Tried with a
+// file of its own, which also finds a read-only file system and, for root, an
+// immutable folder.
+QString UnwritableFolder(const std::string& output) {
+  const QFileInfo target(QString::fromStdString(output));
+  const QString folder = target.absolutePath();
+  QTemporaryFile probe(folder + "/." + target.fileName() + ".XXXXXX.vok");
+  if (probe.open()) return {};
+  return QStringLiteral("cannot write into %1: %2").arg(folder, probe.errorString());
+}
+
 // The program's hold on its profile slot while it runs.
 std::unique_ptr<QLockFile> g_profile_lock;
 
@@ -139,7 +152,7 @@ struct OfficeSession::Impl {
   pid_t pid = 0;
   QString pipe;
   Reference<css::uno::XComponentContext> remote;
-  std::unique_ptr<office::UnoOffice> remote_office;
+  std::unique_ptr<office::UnoOffice> remoteOffice;
 
   // The process has ended (reaped) or never ran.
   bool ProcessEnded() {
@@ -158,7 +171,7 @@ struct OfficeSession::Impl {
   }
 
   void Forget() {
-    remote_office.reset();
+    remoteOffice.reset();
     remote.clear();
     pid = 0;
   }
@@ -213,7 +226,7 @@ struct OfficeSession::Impl {
     argv.push_back(nullptr);
     const std::string log = QDir(setup.profile).filePath("office.log").toStdString();
     // File names reach the office as UTF-8 URLs: it needs a UTF-8 locale to map them.
-    const bool utf8_locale = QByteArray(::nl_langinfo(CODESET)) == "UTF-8";
+    const bool utf8Locale = QByteArray(::nl_langinfo(CODESET)) == "UTF-8";
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -224,15 +237,15 @@ struct OfficeSession::Impl {
       ::setpgid(0, 0);
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent) ::_exit(127);
-      const int null_fd = ::open("/dev/null", O_RDONLY);
-      const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (null_fd >= 0) ::dup2(null_fd, 0);
-      if (log_fd >= 0) {
-        ::dup2(log_fd, 1);
-        ::dup2(log_fd, 2);
+      const int nullFd = ::open("/dev/null", O_RDONLY);
+      const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (nullFd >= 0) ::dup2(nullFd, 0);
+      if (logFd >= 0) {
+        ::dup2(logFd, 1);
+        ::dup2(logFd, 2);
       }
       ::close_range(3, ~0U, 0);
-      if (!utf8_locale) ::setenv("LC_ALL", "C.UTF-8", 1);
+      if (!utf8Locale) ::setenv("LC_ALL", "C.UTF-8", 1);
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
@@ -266,8 +279,8 @@ struct OfficeSession::Impl {
     timer.start();
     if (!Spawn(error)) return false;
     int restarts = 0;
-    QString last_failure;
-    while (timer.elapsed() < setup.start_timeout_ms) {
+    QString lastFailure;
+    while (timer.elapsed() < setup.startTimeoutMs) {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = 0;
@@ -294,13 +307,13 @@ struct OfficeSession::Impl {
         // Reached an office that is ending (the first start on a new profile
         // ends itself): the next round sees it end and starts it again.
         remote.clear();
-        last_failure = FromOU(e.Message);
+        lastFailure = FromOU(e.Message);
       }
       QThread::msleep(50);
     }
     *error =
-        QStringLiteral("the office did not answer within %1 s").arg(setup.start_timeout_ms / 1000);
-    if (!last_failure.isEmpty()) *error += ": " + last_failure;
+        QStringLiteral("the office did not answer within %1 s").arg(setup.startTimeoutMs / 1000);
+    if (!lastFailure.isEmpty()) *error += ": " + lastFailure;
     KillGroup();
     return false;
   }
@@ -367,7 +380,14 @@ bool OfficeSession::IsRunning() { return impl_->Answers(); }
 
 void OfficeSession::Stop() { impl_->Stop(); }
 
-void OfficeSession::SetJobTimeout(int ms) { impl_->setup.job_timeout_ms = ms; }
+void OfficeSession::SetJobTimeout(int ms) { impl_->setup.jobTimeoutMs = ms; }
+
+int OfficeSession::JobLimitMs(const std::string& input) const {
+  const qint64 bytes = QFileInfo(QString::fromStdString(input)).size();
+  const qint64 limit =
+      impl_->setup.jobTimeoutMs + bytes * impl_->setup.jobMsPerMegabyte / (1 << 20);
+  return static_cast<int>(std::min<qint64>(limit, std::numeric_limits<int>::max()));
+}
 
 qint64 OfficeSession::ProcessId() const { return impl_->pid; }
 
@@ -413,6 +433,9 @@ void OfficeSession::CloseDocuments() {
 office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
                                         office::Converter& converter,
                                         office::ProgressSink* progress) {
+  if (const QString why = UnwritableFolder(request.output); !why.isEmpty())
+    return FailedJob(request, why);
+  const int limitMs = JobLimitMs(request.input);
   QString why;
   if (!impl_->Start(&why)) return FailedJob(request, "the office cannot start: " + why);
   Reference<css::task::XJob> job;
@@ -435,22 +458,21 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
-  bool timed_out = false;
+  bool timedOut = false;
   const pid_t group = impl_->pid;
   std::thread watchdog([&] {
     std::unique_lock lock(mutex);
-    if (!finished.wait_for(lock, std::chrono::milliseconds(impl_->setup.job_timeout_ms),
-                           [&] { return done; })) {
-      timed_out = true;
+    if (!finished.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return done; })) {
+      timedOut = true;
       ::kill(-group, SIGKILL);
     }
   });
   office::JobResult result;
-  bool office_failed = false;
+  bool officeFailed = false;
   try {
     result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
   } catch (const css::uno::Exception& e) {
-    office_failed = true;
+    officeFailed = true;
     result = FailedJob(request, "the office failed: " + FromOU(e.Message));
   } catch (const std::exception& e) {
     result = FailedJob(request, QString::fromUtf8(e.what()));
@@ -461,12 +483,12 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   }
   finished.notify_all();
   watchdog.join();
-  if (timed_out) {
+  if (timedOut) {
     result =
         FailedJob(request, QStringLiteral("the office did not finish within %1 s and was stopped")
-                               .arg(impl_->setup.job_timeout_ms / 1000));
+                               .arg(limitMs / 1000));
   }
-  if (timed_out || office_failed) {
+  if (timedOut || officeFailed) {
     impl_->KillGroup();
     RemoveStoreLeftovers(request.output);
   }
@@ -476,9 +498,9 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
 office::Office& OfficeSession::Remote() {
   QString why;
   if (!impl_->Start(&why)) Fail(kInvalidCall, "the office cannot start: " + why);
-  if (!impl_->remote_office)
-    impl_->remote_office = std::make_unique<office::UnoOffice>(impl_->remote);
-  return *impl_->remote_office;
+  if (!impl_->remoteOffice)
+    impl_->remoteOffice = std::make_unique<office::UnoOffice>(impl_->remote);
+  return *impl_->remoteOffice;
 }
 
 OfficeSession& OfficeSession::Program() {
@@ -501,7 +523,7 @@ OfficeSession& OfficeSession::Program() {
     if (profile.isEmpty()) profile = QStringLiteral("%1/office-pid-%2").arg(root).arg(::getpid());
     OfficeSessionSetup setup;
     setup.profile = profile;
-    setup.component = QDir(ProgramFolder()).filePath("libvokoffice.so");
+    setup.component = ProgramFile(QStringLiteral("libvokoffice.so"));
     auto* s = new OfficeSession(setup);
     qAddPostRoutine([] {
       Program().Stop();

@@ -24,8 +24,11 @@ namespace vok {
 struct OfficeSessionSetup {
   QString profile;    // the office's user profile folder, private to this session
   QString component;  // the component library (libvokoffice.so)
-  int start_timeout_ms = 60000;
-  int job_timeout_ms = 600000;  // the watchdog's limit for one document
+  int startTimeoutMs = 60000;
+  // The watchdog's limit for one job: this much, and this much more per
+  // megabyte of the input.
+  int jobTimeoutMs = 120000;
+  int jobMsPerMegabyte = 60000;
 };
 
 class OfficeSession {
@@ -43,8 +46,10 @@ class OfficeSession {
   // Asks the office to end, and kills its process group when it has not ended
   // within 5 seconds.
   void Stop();
-  // The watchdog's limit for the jobs to come.
+  // The watchdog's limit for the jobs to come, before the size of their input.
   void SetJobTimeout(int ms);
+  // The watchdog's limit for a job on the input.
+  int JobLimitMs(const std::string& input) const;
   // The office's process id; 0 when none runs.
   qint64 ProcessId() const;
 
@@ -54,8 +59,10 @@ class OfficeSession {
   void CloseDocuments();
 
   // Runs a pass inside the office (starting it when needed). A failure is an
-  // error record under the pass's name: an office that cannot start, a crash
-  // or a hang (the office is then killed and started again at the next use).
+  // error record under the pass's name: an output folder that takes no file
+  // (found before the office is asked), an office that cannot start, a crash
+  // or a job over its limit (the office is then killed and started again at
+  // the next use).
   // A failed job leaves no file of its own in the output folder.
   office::JobResult RunJob(const office::JobRequest& request, office::Converter& converter,
                            office::ProgressSink* progress = nullptr);

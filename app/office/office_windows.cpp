@@ -19,7 +19,8 @@ const vok::BatchWindowDesign kDocDesign{
     vok::kWordConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
-    "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Doc Files (*.doc)|*.doc|Other Files "
+    // The Word documents second, where the dialog starts.
+    "所有文件 (*.*)|*.*|Word 文件 (*.doc)|*.doc|文本文件 (*.txt)|*.txt|其他文件 "
     "(*.rtf;*.pab;*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi)|*.rtf;*.pab;"
     "*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi"};
 
@@ -31,7 +32,7 @@ const vok::BatchWindowDesign kXlsDesign{
     vok::kExcelConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
-    "Text Files (*.txt)|*.txt|Excel Files (*.xls)|*.xls|All Files (*.*)|*.*"};
+    "文本文件 (*.txt)|*.txt|Excel 文件 (*.xls)|*.xls|所有文件 (*.*)|*.*"};
 
 const vok::BatchWindowDesign kPptDesign{
     "frmPptConv",
@@ -41,7 +42,7 @@ const vok::BatchWindowDesign kPptDesign{
     vok::kPowerPointConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
-    "Text Files (*.txt)|*.txt|PowerPoint Files (*.ppt)|*.ppt|All Files (*.*)|*.*"};
+    "文本文件 (*.txt)|*.txt|PowerPoint 文件 (*.ppt)|*.ppt|所有文件 (*.*)|*.*"};
 
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace vok::office {
 // font, put on converted text ("" leaves the fonts alone). The texts
 // themselves go through the job's Converter.
 struct ConversionState {
-  Text font_name;
+  Text fontName;
 };
 
 // Converts texts: one result per text, "" for an empty text and for a failed one.
@@ -84,7 +84,7 @@ class PassContext {
   }
   // Inside a catch block: records the failure being handled under the procedure.
   void LogFailure(const std::string& procedure);
-  void set_describer(FailureDescriber describe) { describe_ = describe; }
+  void setDescriber(FailureDescriber describe) { describe_ = describe; }
 
  private:
   const JobRequest& request_;
@@ -96,10 +96,21 @@ class PassContext {
 
 // Building blocks of the passes. ConvertBody converts a body's runs in one
 // call, writes back only runs whose conversion is neither empty nor equal, and
-// puts the state's font on the body when one is set. ConvertProperties does
-// the same for the document's text properties.
+// puts the state's font on the body when one is set. A body that groups its
+// runs into stretches of running text has each stretch converted as one text
+// (a phrase may span runs) and the result laid over its runs (LayOverRuns).
+// ConvertProperties does the same for the document's text properties.
 void ConvertBody(TextBody& body, PassContext& context);
 void ConvertProperties(Document& document, PassContext& context);
+
+// Lays the conversion of a stretch's runs joined (`whole`) back over the runs:
+// each character goes to the run its source character came from, found by
+// matching `whole` against the runs converted one by one (`alone`; "" where
+// that failed, then the run itself stands in). A replacement that changes the
+// length or spans runs goes whole into the run where it starts; a run may
+// come out empty.
+std::vector<Text> LayOverRuns(const std::vector<Text>& runs, const std::vector<Text>& alone,
+                              const Text& whole);
 
 // A pass: true when the document may be stored.
 using PassFunction = bool (*)(Document& document, PassContext& context);

@@ -40,8 +40,13 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
   SetConvertOption(ToFlag(options.bB52GB), ToFlag(options.bCode), ToFlag(options.bPhrase),
                    ToFlag(options.bL2R));
   WordRouteConverter converter(WordRouteModeOf(options));
+  // A word-processor file under a name no office format has (.wri, .sam and
+  // the like) is stored as a Word 97 document under that name.
+  const std::string filter =
+      pass == "ConvertDOC" && office::FilterForPath(output.toStdString()).empty() ? "MS Word 97"
+                                                                                  : "";
   const office::JobRequest request{
-      pass, input.toStdString(), output.toStdString(), "",
+      pass, input.toStdString(), output.toStdString(), filter,
       office::ConversionState{ConvertStateOf(options).fontName.toStdU16String()}};
   const office::JobResult result = office.RunJob(request, converter, progress);
   LogJobResult(result);

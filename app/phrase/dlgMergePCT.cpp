@@ -13,7 +13,7 @@
 #include "frame/dialogs.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "phrase/dlgNewPCT.h"
 #include "phrase/phrase_text.h"
 #include "resources/resources.h"
@@ -47,7 +47,7 @@ MergeOutcome MergeTableFiles(const QStringList& sources, const QString& target) 
     return {MergeOutcome::kCreate, rc, {}};
   }
   for (const QString& source : sources) {
-    const QString path = QDir(ProgramFolder()).filePath(source);
+    const QString path = QDir(DataFolder()).filePath(source);
     int count = 0;
     int rc = VokC::_VokPCTGetItemNum(table.handle, &count);
     int imported = 0;

@@ -28,7 +28,7 @@ struct MergeOutcome {
 // in order, through a table that lives in the engine's statement only while
 // this runs: it is taken out again whatever happens. Nothing is written unless
 // every source was read, and a file left half-written is removed. Relative
-// source paths are taken from the program folder.
+// source paths are taken from the user's data folder.
 MergeOutcome MergeTableFiles(const QStringList& sources, const QString& target);
 
 // The message that tells the user why a merge stopped.

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "frame/dialogs.h"
-#include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -37,9 +37,7 @@ class ExtensionOnLeave : public QObject {
 
 }  // namespace
 
-QString TableFileOfName(const QString& name) {
-  return QDir::isAbsolutePath(name) ? name : ProgramFile(name);
-}
+QString TableFileOfName(const QString& name) { return UserPath(name); }
 
 void AddTableExtensionOnLeave(QLineEdit& nameBox) {
   nameBox.installEventFilter(new ExtensionOnLeave(nameBox));

@@ -3,7 +3,7 @@
 //
 // Both take a table name in the name box `txtPCTName`. When the box loses the
 // focus holding a name without any ".", ".pct" is added. A name is taken in
-// the program folder (an absolute path stays as it is), and the name is
+// the user's data folder (an absolute path stays as it is), and the name is
 // refused when that very file exists, so a new table never replaces a file.
 #ifndef VOKAPP_PHRASE_DLGNEWPCT_H_
 #define VOKAPP_PHRASE_DLGNEWPCT_H_
@@ -16,7 +16,7 @@ class QLineEdit;
 
 namespace vok {
 
-// The file a table name stands for: in the program folder, unless absolute.
+// The file a table name stands for: in the user's data folder, unless absolute.
 QString TableFileOfName(const QString& name);
 
 // Applies the name rule to the box whenever it loses the focus.

@@ -566,11 +566,26 @@ void frmPhraseMgr::MakeLastTableProperNoun() {
   SelectBlock(lstPCT_, {0, 0});
 }
 
+namespace {
+
+frmPhraseMgr* LoadedManager(const frmMain& main) {
+  return qobject_cast<frmPhraseMgr*>(main.LoadedForm(QStringLiteral("frmPhraseMgr")));
+}
+
+}  // namespace
+
 void vok::AddPhraseManagerParts(ProgramParts& parts) {
   parts.forms.insert(QStringLiteral("frmPhraseMgr"),
                      [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
   parts.PhraseTableList = [](const frmMain& main) -> const PictureRowModel* {
-    auto* manager = qobject_cast<frmPhraseMgr*>(main.LoadedForm(QStringLiteral("frmPhraseMgr")));
+    frmPhraseMgr* manager = LoadedManager(main);
     return manager ? &manager->tables() : nullptr;
+  };
+  parts.CurrentPhraseTable = [](const frmMain& main) {
+    frmPhraseMgr* manager = LoadedManager(main);
+    return manager ? manager->tables().MarkedRow() : -1;
+  };
+  parts.MakePhraseTableCurrent = [](frmMain& main, int row) {
+    if (frmPhraseMgr* manager = LoadedManager(main)) manager->MakeTableCurrent(row);
   };
 }

@@ -20,7 +20,7 @@ namespace vok {
 
 namespace {
 
-constexpr char kImportFilter[] = "All Files (*.*)|*.*|PCT Files(*.txt;*.pct)|*.txt;*.pct";
+constexpr char kImportFilter[] = "所有文件 (*.*)|*.*|PCT 词汇文件 (*.txt;*.pct)|*.txt;*.pct";
 constexpr char kNewTableTitle[] = "新增词汇表";
 // Phrases named in one message at most; an import may fail for thousands.
 constexpr int kNamedPhrases = 20;
@@ -257,7 +257,7 @@ void AddItemCommands(PhraseCommandTable& commands) {
   commands.insert(QStringLiteral("IDM_FILE_ITEMINSERT"), [](frmPhraseMgr& mgr) {
     if (!mgr.CurrentTable()) return;
     FileRequest request;
-    request.filter = QString::fromLatin1(kImportFilter);
+    request.filter = QString::fromUtf8(kImportFilter);
     request.filterIndex = 2;
     const FileAnswer answer = dialogs().chooseFiles(&mgr, request);
     if (answer.ok()) ImportPhraseItems(mgr, answer.file());

@@ -9,6 +9,7 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "frame/startup.h"
+#include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -40,13 +41,10 @@ QPixmap StatusPicture(int pictureId) {
   }
 }
 
-int SaveTableList() {
-  return VokC::_VokSaveLST(
-      ghStmt, EnginePath(ProgramFile(QString::fromLatin1(kTableListFile))).constData());
-}
+int SaveTableList() { return VokC::_VokSaveLST(ghStmt, EnginePath(TableListFile()).constData()); }
 
 QString CanonicalTablePath(const QString& path) {
-  const QFileInfo info(QDir::isRelativePath(path) ? ProgramFile(path) : path);
+  const QFileInfo info(UserPath(path));
   const QString canonical = info.canonicalFilePath();
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
@@ -115,15 +113,17 @@ int PctListModel::RowOfPath(const QString& path) const {
   return -1;
 }
 
-PctListModel::Opened PctListModel::Add(const QString& path) {
+PctListModel::Opened PctListModel::Add(const QString& chosen) {
   Opened opened;
   const auto alreadyOpen = [&](int row) {
     opened.outcome = Opened::kAlreadyOpen;
     opened.row = row;
-    opened.name = QFileInfo(CanonicalTablePath(path)).fileName();
+    opened.name = QFileInfo(CanonicalTablePath(chosen)).fileName();
     return opened;
   };
-  if (const int row = RowOfPath(path); row >= 0) return alreadyOpen(row);
+  if (const int row = RowOfPath(chosen); row >= 0) return alreadyOpen(row);
+  // A shipped table is never written: the list holds a link that an edit replaces with a copy.
+  const QString path = UserTableOf(chosen);
 
   EnsureSpareEntries();
   VokHandle table = nullptr;
@@ -262,7 +262,7 @@ PctListModel::HandOverResult PctListModel::HandOver() {
   for (int row = first; row < glPCTNum; ++row) {
     QString path = paths[row - first];
     if (path.isEmpty()) path = rows_[row].path;
-    if (QDir::isRelativePath(path)) path = ProgramFile(path);
+    path = UserPath(path);
     VokHandle table = nullptr;
     const int rc = VokC::_VokLoadPCT(ghStmt, EnginePath(path).constData(), &table);
     glPCTHandle[row] = table;

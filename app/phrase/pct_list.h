@@ -55,12 +55,12 @@ int StatusPictureId(int rowWord, int status, bool tableList);
 // The shared picture of a bitmap number that StatusPictureId gives.
 QPixmap StatusPicture(int pictureId);
 
-// Saves every loaded table and then the list "PCTS.LST" in the program folder;
+// Saves every loaded table and then the list "PCTS.LST" in the user's config folder;
 // the engine's result code.
 int SaveTableList();
 
 // The absolute, symlink-free form of a table path; a relative path is taken
-// from the program folder. Two paths name the same table when these are equal.
+// from the user's data folder. Two paths name the same table when these are equal.
 QString CanonicalTablePath(const QString& path);
 
 class PctListModel final : public PictureRowModel {

@@ -16,12 +16,12 @@ namespace vok {
 
 namespace {
 
-constexpr char kOpenFilter[] = "All Files (*.*)|*.*|PCT Files(*.pct)|*.pct";
+constexpr char kOpenFilter[] = "所有文件 (*.*)|*.*|PCT 词汇文件 (*.pct)|*.pct";
 constexpr char kProperNounQuestion[] = "您正添加之词汇表是否为专有名词词汇表?";
 
 void OpenTable(frmPhraseMgr& mgr) {
   FileRequest request;
-  request.filter = QString::fromLatin1(kOpenFilter);
+  request.filter = QString::fromUtf8(kOpenFilter);
   request.filterIndex = 2;
   const FileAnswer answer = dialogs().chooseFiles(&mgr, request);
   if (!answer.ok()) return;

@@ -31,6 +31,7 @@ void RegisterProgramParts(ProgramParts& parts) {
   parts.ClearProjectLists = &ClearBatchLists;
   parts.PrjFileSave = &PrjFileSave;
   parts.PrjFileShow = &PrjFileShow;
+  parts.ProjectState = &ProjectState;
   parts.forms.insert(QStringLiteral("frmDocConv"),
                      [](frmMain& main) -> QWidget* { return new frmDocConv(main); });
   parts.forms.insert(QStringLiteral("frmXlsConv"),

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 
 #include "batch/batch_file_list.h"
@@ -128,9 +130,58 @@ void WriteWhole(const QString& path, const QByteArray& bytes) {
     Fail(kPathFileAccess, path + QStringLiteral(": ") + file.errorString());
 }
 
+// ---- comparing -----------------------------------------------------------------
+
+bool AsLoaded(const QList<int>& boxes) {
+  return std::all_of(boxes.begin(), boxes.end(), [](int position) { return position == 0; });
+}
+
+// The rows as they stand: what a save would keep of them, without reading the disk.
+QList<ProjectFileRow> StandingRows(const BatchListModel& list) {
+  QList<ProjectFileRow> rows;
+  for (int r = 0; r < list.Count(); ++r)
+    rows.append(
+        {list.Input(r), {}, {}, TypeWordOf(list.RowWord(r)), list.Output(r), list.RowWord(r)});
+  return rows;
+}
+
+void StandingWindows(frmMain& main, Project& project) {
+  for (int w = 0; w < kProjectWindowCount; ++w) {
+    auto* window = Loaded<BatchWindow>(main, kListWindows[w].name);
+    if (!*kListWindows[w].loaded || !window) continue;
+    ProjectWindow standing{true, {}, StandingRows(window->list().rows())};
+    for (const QComboBox* box : BoxesOf(*window)) standing.boxes << PositionOf(box);
+    if (!standing.rows.isEmpty() || !AsLoaded(standing.boxes)) project.windows[w] = standing;
+  }
+  auto* folders = Loaded<frmPathConv>(main, kPathWindow);
+  if (gbPathConvLoaded && folders) {
+    ProjectFolders standing{
+        true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
+        folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
+        PrjLstDirSave(folders->list().rows())};
+    if (!standing.rows.isEmpty() || standing.office != 0 ||
+        !AsLoaded({standing.code, standing.phrase}))
+      project.folders = standing;
+  }
+}
+
+QByteArray StandingDatabase(frmMain& main) {
+  auto* db = Loaded<frmDBConv>(main, kDBWindow);
+  if (!gbDBConvLoaded || !db) return {};
+  SideFile side = db->SideFileState();
+  const SideFile asLoaded{{}, 0, 0, 0, {}, {}, {}, {}};
+  if (side == asLoaded) return {};
+  QByteArray state;
+  QDataStream out(&state, QIODevice::WriteOnly);
+  out << side.code.value_or(-1) << side.phrase.value_or(-1) << side.dbType.value_or(-1)
+      << side.connection << side.mvDB << side.mvOutDB;
+  for (const SideFileTable& table : side.tables) out << table.word << table.input << table.output;
+  return state;
+}
+
 // ---- opening -------------------------------------------------------------------
 
-std::optional<Project> ReadProject(frmMain& main, const QString& path) {
+std::optional<Project> ReadProject(frmMain& main, const QString& path, QString& refusal) {
   const QFileInfo info(path);
   if (!info.isFile()) Fail(kFileNotFound, path);
   if (info.size() > kMaxProjectFile) Fail(kPathFileAccess, path);
@@ -138,7 +189,10 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) Fail(kPathFileAccess, path);
   QString reason;
   std::optional<Project> project = ParseProject(file.readAll(), &reason);
-  if (!project) Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  if (!project) {
+    refusal = ResString(kProjectFormatError) + path + QStringLiteral(" (") + reason + ')';
+    Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+  }
   return project;
 }
 
@@ -259,21 +313,45 @@ bool PrjFileSave(const QString& path) {
   }
 }
 
-void PrjFileShow(const QString& path) {
+bool PrjFileShow(const QString& path, QString* refusal) {
   using namespace vok;
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   try {
     frmMain* main = frmMain::Instance();
     if (!main) Fail(kInvalidCall, QStringLiteral("no main window"));
-    const std::optional<Project> project = ReadProject(*main, path);
-    if (!project) return;
+    QString reason;
+    const std::optional<Project> project = ReadProject(*main, path, reason);
+    if (!project) {
+      if (refusal) *refusal = reason;
+      return false;
+    }
     const QList<SideFile> sides = ReadSideFiles(*main, project->sideFiles);
     ShowWindowOptions(*main, *project);
     ShowFolders(*main, *project);
     ShowDatabase(*main, sides, !project->sideFiles.isEmpty());
     ShowTables(*main, *project);
     ShowLists(*main, *project);
+    return true;
   } catch (...) {
+    if (refusal) *refusal = CurrentFailure().text;
     LogError(QStringLiteral("PrjFileShow"));
+    return false;
   }
+}
+
+QByteArray ProjectState() {
+  using namespace vok;
+  frmMain* main = frmMain::Instance();
+  if (!main) return {};
+  Project project;
+  const frmOutputSetting& settings = frmOutputSetting::Instance();
+  project.outputToFolder = settings.FolderChosen();
+  project.outputFolder = settings.FolderText();
+  project.htmlExtensions = dlgHtmlSelect::Instance().ExtText();
+  StandingWindows(*main, project);
+  GatherTables(*main, project);
+  // A text no record can keep still differs from every other state.
+  QString reason;
+  const std::optional<QByteArray> text = WriteProject(project, &reason);
+  return (text ? *text : reason.toUtf8()) + '\0' + StandingDatabase(*main);
 }

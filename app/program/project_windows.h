@@ -22,10 +22,20 @@
 #ifndef VOKAPP_PROGRAM_PROJECT_WINDOWS_H_
 #define VOKAPP_PROGRAM_PROJECT_WINDOWS_H_
 
+#include <QByteArray>
 #include <QString>
 
 // False when the project (or its side file) was not written.
 bool PrjFileSave(const QString& path);
-void PrjFileShow(const QString& path);
+// True when the project was read and applied, its warnings (a missing phrase
+// table, a side file that cannot be read) notwithstanding; false, with the
+// reason, when the file was refused or could not be read, and nothing changed.
+bool PrjFileShow(const QString& path, QString* refusal = nullptr);
+
+// What PrjFileSave would keep, as one comparable value, read without changing
+// anything: the lists as they stand, and a window that is as it loaded (no
+// rows, every box at its first position) taken for one never opened, since
+// saving it would change nothing the user sees.
+QByteArray ProjectState();
 
 #endif  // VOKAPP_PROGRAM_PROJECT_WINDOWS_H_

@@ -103,7 +103,7 @@ constexpr ChildWindowEntry kChildWindows[] = {
      ".doc .txt .rtf ...等文件转换", "Word文档转换"},
     {2, "XlsConv", "frmXlsConv", "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换",
      "Excel文件转换"},
-    {3, "PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "Power．转换", ".ppt  .txt 文件转换",
+    {3, "PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "PowerPoint转换", ".ppt  .txt 文件转换",
      "PowerPoint文件转换"},
     {4, "HtmlConv", "frmHtmlConv", "IDM_WINDOW_HTMLCONVERT", "HTML转换",
      ".html .htm .asp ...等文件转换", "网站文件转换"},

@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "frame/engine_binding.h"
-#include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
 
 namespace vok::test {
@@ -140,7 +140,7 @@ QStringList ManagerFixture::EngineList() const { return DescribeStatement(ghStmt
 QStringList ManagerFixture::SavedList() const {
   VokHandle stmt = nullptr;
   if (VokC::_VokCreateStmt(ghEnv, &stmt, 1000) != VOK_OK) return {QStringLiteral("no statement")};
-  const int rc = VokC::_VokLoadLST(stmt, QFile::encodeName(ProgramFile("PCTS.LST")).constData());
+  const int rc = VokC::_VokLoadLST(stmt, QFile::encodeName(TableListFile()).constData());
   QStringList tables = rc == VOK_OK ? DescribeStatement(stmt)
                                     : QStringList{QStringLiteral("load: ") + QString::number(rc)};
   VokC::_VokCloseHandle(stmt);

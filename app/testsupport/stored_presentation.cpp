@@ -164,6 +164,15 @@ class TextReader {
     const Node* body = document->Child("office:body");
     const Node* presentation = body ? body->Child("office:presentation") : nullptr;
     if (!presentation) throw office::OfficeError("the stored file is no presentation");
+    // The header, footer and date texts the pages show, each once.
+    for (const auto& decl : presentation->children) {
+      for (const auto& [element, where] : {std::pair{"presentation:header-decl", "header "},
+                                           std::pair{"presentation:footer-decl", "footer "},
+                                           std::pair{"presentation:date-time-decl", "date "}}) {
+        if (decl->name == QLatin1String(element))
+          Add(QLatin1String(where), PlainText(*decl).trimmed(), nullptr);
+      }
+    }
     for (const auto& page : presentation->children) {
       if (page->name != QLatin1String("draw:page")) continue;
       out_.push_back({"slide " + page->Attribute("draw:name").toStdString(), {}, {}});

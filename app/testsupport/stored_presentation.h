@@ -27,8 +27,9 @@ struct StoredText {
 };
 
 // Every text of the presentation at path, in document order: masters first,
-// then each slide ("slide <name>" before its texts) and its notes; the first
-// line is "Title <title>". Throws office::OfficeError when the office cannot
+// then the header, footer and date texts of the pages ("header <text>",
+// "footer <text>", "date <text>"), then each slide ("slide <name>" before its
+// texts) and its notes; the first line is "Title <title>". Throws office::OfficeError when the office cannot
 // open or store it.
 std::vector<StoredText> StoredPresentation(office::Office& office, const std::string& path);
 

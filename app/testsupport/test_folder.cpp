@@ -6,17 +6,26 @@
 
 namespace vok {
 
-TestProgramFolder::TestProgramFolder()
-    : had_previous_(qEnvironmentVariableIsSet(kProgramFolderVariable)),
-      previous_(qgetenv(kProgramFolderVariable)) {
-  qputenv(kProgramFolderVariable, QFile::encodeName(dir_.path()));
+TestProgramFolder::TestProgramFolder() {
+  const std::pair<const char*, QString> settings[] = {
+      {kProgramFolderVariable, dir_.path()},
+      {"XDG_CONFIG_HOME", home_.filePath("config")},
+      {"XDG_STATE_HOME", home_.filePath("state")},
+      {"XDG_DATA_HOME", home_.filePath("data")},
+  };
+  for (const auto& [name, value] : settings) {
+    previous_.append(
+        {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    qputenv(name, QFile::encodeName(value));
+  }
 }
 
 TestProgramFolder::~TestProgramFolder() {
-  if (had_previous_) {
-    qputenv(kProgramFolderVariable, previous_);
-  } else {
-    qunsetenv(kProgramFolderVariable);
+  for (const auto& [name, value] : previous_) {
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
 }
 

@@ -33,6 +33,24 @@ TEST(MarkingHeaderTest, CharsetLineFollowsTheTargetScript) {
   EXPECT_EQ(MarkingHeader(2), big5 + marker);
 }
 
+TEST(MarkingHeaderTest, LinesEndLikeThePage) {
+  struct Case {
+    std::string text, line_end;
+  } cases[] = {
+      {"<html>\n<body>\r\n", "\n"}, {"<html>\r\n<body>\n", "\r\n"},
+      {"<html>\r<body>", "\r"},     {"<html>\r", "\r"},
+      {"<html>", "\r\n"},           {"", "\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineEndOf(c.text), c.line_end) << c.text;
+
+  TempDir dir;
+  const std::string out_path = dir / "lf.htm";
+  ASSERT_EQ(WriteMarkedFile(out_path, "<html>\n<meta charset=\"big5\">\n", 1), Status::kOk);
+  const std::string written = ReadBytes(out_path);
+  EXPECT_EQ(written, MarkingHeader(1, "\n") + "<html>\n<meta charset=\"GB2312\">\n");
+  EXPECT_EQ(written.find('\r'), std::string::npos);
+}
+
 TEST(CharsetRewriterTest, RewritesEveryOccurrenceIgnoringCase) {
   struct Case {
     int direction;
@@ -48,6 +66,9 @@ TEST(CharsetRewriterTest, RewritesEveryOccurrenceIgnoringCase) {
       {1, "", ""},
       {1, "=BIG5", "=GB2312"},
       {1, "==BIG5", "==GB2312"},
+      {1, "<meta charset=\"big5\">", "<meta charset=\"GB2312\">"},
+      {0, "<META CHARSET='Gb2312'>", "<META CHARSET='BIG5'>"},
+      {1, "=\"\"big5 =`big5 = big5", "=\"\"big5 =`big5 = big5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RewriteWhole(c.direction, c.in), c.out) << c.in;
@@ -57,9 +78,9 @@ TEST(CharsetRewriterTest, RewritesEveryOccurrenceIgnoringCase) {
 // The result must not depend on where the chunks end: split a text at every
 // position and feed it in two chunks.
 TEST(CharsetRewriterTest, FindsOccurrencesAcrossChunkEnds) {
-  const std::string text = "x=big5y=BIG5=bIg5z";
+  const std::string text = "x=big5y=\"BIG5\"=bIg5z='big5";
   const std::string whole = RewriteWhole(1, text);
-  ASSERT_EQ(whole, "x=GB2312y=GB2312=GB2312z");
+  ASSERT_EQ(whole, "x=GB2312y=\"GB2312\"=GB2312z='GB2312");
   for (std::size_t split = 0; split <= text.size(); ++split) {
     CharsetRewriter rewriter(1);
     std::string out;

@@ -13,8 +13,9 @@
 // "word frequency" a line (ibus-table's phrase list).
 //
 // The character tables and the master table are read-only data and are always
-// rewritten. The regional table and "PCTS.LST" are the user's once written
-// (the program saves them), so they are written only when missing.
+// rewritten. The regional table and "PCTS.LST" are the defaults each user's
+// own list starts from; a program folder of an earlier version may hold a
+// user's edits of them, so they are written only when missing.
 //
 // With --report, DIR also gets notes for people and tests: the Big5
 // characters that come back from GB2312 as a variant, the master phrases that

@@ -28,6 +28,8 @@
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
 #include "frame/frmMain.h"
+#include "frame/program_parts.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
@@ -48,7 +50,8 @@ class BatchDialogsTest : public QObject {
  private:
   vok::TestProgramFolder folder_;
 
-  QString Path(const QString& name) const { return folder_.file(name); }
+  // A folder as the user names it: relative names are taken in the data folder.
+  QString Path(const QString& name) const { return vok::UserPath(name); }
 
  private Q_SLOTS:
   void init() { vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()}; }
@@ -104,7 +107,7 @@ class BatchDialogsTest : public QObject {
     QVERIFY(vok::SharedOutputSettings().opSelectDir);
   }
 
-  void aRelativeFolderIsTakenInTheProgramFolder() {
+  void aRelativeFolderIsTakenInTheUserDataFolder() {
     vok::ScopedScriptedDialogs ui;
     ui->answerDialog([&](QDialog& d) {
       Type(d, "txtDir", "converted/out");

@@ -171,6 +171,20 @@ void BatchListTest::additions_data() {
       << "out"
       << "xls" << QStringList{"y.XLS", "n.txt"} << QStringList{"y.XLS", "n.txt"}
       << QStringList{"y.XLS > out/y.xls xls", "n.txt > out/n.txt txt"} << false;
+  QTest::newRow("today's formats are documents of their kind and keep their names")
+      << "out"
+      << "drop" << QStringList{"t/a.DOCX", "t/b.odt", "t/c.docm"} << QStringList{"t"}
+      << QStringList{"t/a.DOCX > out/t/a.DOCX doc", "t/b.odt > out/t/b.odt doc",
+                     "t/c.docm > out/t/c.docm doc"}
+      << false;
+  QTest::newRow("today's spreadsheets")
+      << "out"
+      << "xls" << QStringList{"y.xlsx", "z.ods"} << QStringList{"y.xlsx", "z.ods"}
+      << QStringList{"y.xlsx > out/y.xlsx xls", "z.ods > out/z.ods xls"} << false;
+  QTest::newRow("today's presentations")
+      << "out"
+      << "ppt-drop" << QStringList{"p/s.pptx", "p/t.odp"} << QStringList{"p"}
+      << QStringList{"p/s.pptx > out/p/s.pptx ppt", "p/t.odp > out/p/t.odp ppt"} << false;
   QTest::newRow("presentation route") << "out"
                                       << "ppt-drop" << QStringList{"p/s.PPT"} << QStringList{"p"}
                                       << QStringList{"p/s.PPT > out/p/s.ppt ppt"} << false;
@@ -556,6 +570,9 @@ void BatchListTest::uniqueOutputName() {
   const QString folder = tree.root() + "/";
   tree.file("notes.rtf");
   QCOMPARE(vok::GetUniqueOutputName(folder, "notes.rtf", {}), std::optional<QString>("notes1.doc"));
+  tree.file("notes.docx");
+  QCOMPARE(vok::GetUniqueOutputName(folder, "notes.docx", {}),
+           std::optional<QString>("notes1.docx"));
   QCOMPARE(vok::GetUniqueOutputName(folder, ".profile", {}), std::optional<QString>(".profile1"));
   QCOMPARE(vok::GetUniqueOutputName(folder, "a.b.txt", {folder + "a.b1.txt"}),
            std::optional<QString>("a.b2.txt"));

@@ -29,8 +29,12 @@
 #include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
+#include "frame/dialogs.h"
 #include "frame/frmMain.h"
+#include "frame/program_folder.h"
+#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -104,6 +108,9 @@ class BatchWindowTest : public QObject {
   void htmlOpenAddsAFolderTreeWithTags();
   void doubleClickEditsTheOutput();
   void folderWindowOpensTheScheduler();
+  void openDialogStartsWhereTheUserLastChose();
+  void openDialogShowsTheWindowsOwnDocuments_data();
+  void openDialogShowsTheWindowsOwnDocuments();
   void screenshots();
 };
 
@@ -404,6 +411,59 @@ void BatchWindowTest::folderWindowOpensTheScheduler() {
   folder.MenuProc("IDM_SCHEDULE");
   QCOMPARE(program.main->ActiveForm(), program.main->LoadedForm("frmSchedule"));
   QVERIFY(program.Item("IDM_WINDOW_SCHEDULE")->isChecked());
+}
+
+// Remembered per window, across a restart; a folder since removed is not offered.
+void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
+  vok::TestConfigHome home;
+  const QString docs = QDir(home.path()).filePath("文档");
+  QVERIFY(QDir().mkpath(docs));
+  WriteFile(docs + "/a.doc");
+  gbOutputSettingOK = true;
+  {
+    Program program;
+    BatchWindow& doc = program.Window("frmDocConv");
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({docs + "/a.doc"});
+    doc.MenuProc("IDM_FILE_OPEN");
+    ui->answerFiles({});
+    doc.MenuProc("IDM_FILE_OPEN");
+    program.Window("frmXlsConv").MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(ui->fileRequests.size(), 3);
+    QCOMPARE(ui->fileRequests[0].folder, vok::DataFolder());
+    QCOMPARE(ui->fileRequests[1].folder, docs);
+    QCOMPARE(ui->fileRequests[2].folder, vok::DataFolder());
+  }
+  Program restarted;
+  vok::ScopedScriptedDialogs ui;
+  restarted.Window("frmDocConv").MenuProc("IDM_FILE_OPEN");
+  QCOMPARE(ui->fileRequests.value(0).folder, docs);
+  QVERIFY(QDir(docs).removeRecursively());
+  restarted.Window("frmDocConv").MenuProc("IDM_FILE_OPEN");
+  QCOMPARE(ui->fileRequests.value(1).folder, vok::DataFolder());
+}
+
+void BatchWindowTest::openDialogShowsTheWindowsOwnDocuments_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("Word") << "frmDocConv"
+                        << "Word 文件 (*.doc)";
+  QTest::newRow("Excel") << "frmXlsConv"
+                         << "Excel 文件 (*.xls)";
+  QTest::newRow("PowerPoint") << "frmPptConv"
+                              << "PowerPoint 文件 (*.ppt)";
+  QTest::newRow("text files") << "frmSpecConv"
+                              << "文本文件 (*.txt)";
+}
+
+void BatchWindowTest::openDialogShowsTheWindowsOwnDocuments() {
+  QFETCH(QString, window);
+  QFETCH(QString, shown);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Window(window.toLatin1().constData()).MenuProc("IDM_FILE_OPEN");
+  const vok::FileRequest request = ui->fileRequests.value(0);
+  QCOMPARE(vok::QtNameFilters(request.filter).value(request.filterIndex - 1), shown);
 }
 
 void BatchWindowTest::screenshots() {

@@ -15,6 +15,8 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
+#include "frame/program_parts.h"
+#include "frame/user_folders.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -283,7 +285,7 @@ class HtmlTypeDialogsTest : public QObject {
     QCOMPARE(dialog.ExtText(), QStringLiteral("*.htm\r\n*.html\r\n"));
     QVERIFY(dialog.AddTag());
     QVERIFY(dialog.OpenDlg());
-    QCOMPARE(folderAtStart, folder_.path());
+    QCOMPARE(folderAtStart, vok::DataFolder());
     QCOMPARE(dialog.path, Path(""));
     QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp", "php"}));
     QVERIFY(!dialog.AddTag());

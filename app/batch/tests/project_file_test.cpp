@@ -244,11 +244,14 @@ class ProjectFileTest : public QObject {
                  {folder.file("in/failed.doc"), "/out/f.doc", MASK_DOCTYPE_DOC, {}}});
     list.SetStateText(2, ".");
     const QList<ProjectFileRow> rows = vok::PrjLstSave(list);
-    QCOMPARE(list.Count(), 1);
-    QCOMPARE(rows.size(), 1);
+    // Only the row whose input is gone leaves; the failed row stays for the next run.
+    QCOMPARE(list.Count(), 2);
+    QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0],
              (ProjectFileRow{folder.file("in/a.doc"), "3", "2024-03-04T05:06:07Z",
                              "MASK_DOCTYPE_DOC", "/out/a.doc", MASK_DOCTYPE_DOC | MASK_DONE}));
+    QCOMPARE(rows[1].input, folder.file("in/failed.doc"));
+    QCOMPARE(rows[1].word, MASK_DOCTYPE_DOC);
   }
 
   // A done row saved at `saved`, opened after the disk changed as given.
@@ -319,7 +322,8 @@ class ProjectFileTest : public QObject {
     vok::PrjLstDirShow(list, rows);
     QCOMPARE(list.Count(), 2);
     QCOMPARE(list.RowWord(0), MASK_ADD_TAG | MASK_DONE);
-    QCOMPARE(list.StatePicture(0), 0);
+    QCOMPARE(list.StatePicture(0), int(vok::kBmpDone));
+    QCOMPARE(list.StatePicture(1), 0);
     QCOMPARE(list.TypePicture(0), int(vok::kBmpTypeTxt));
     QCOMPARE(list.TypePicture(1), 0);
     QCOMPARE(vok::PrjLstDirSave(list).first(), rows.first());

@@ -12,6 +12,7 @@
 
 #include "batch/schedule_due.h"
 #include "frame/failure.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/test_folder.h"
@@ -82,20 +83,20 @@ class ScheduleListTest : public QObject {
         {0, "/jobs/b.qmk", "7", "06:15", "", ""},
     };
     vok::WriteSchedLst(vok::SchedLstPath(), rows);
-    QCOMPARE(vok::ReadBytes(folder.file("Sched.lst")),
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()),
              QString("1,/jobs/周报,final.qmj,135,18:00,12/31/9999," + Failed() +
                      "18:04 06/02/2025\r\n0,,,,,\r\n0,/jobs/b.qmk,7,06:15,,\r\n")
                  .toUtf8());
     QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()), rows);
 
     // An empty line reads as an inactive row with empty fields; LF alone ends a line too.
-    vok::WriteBytes(folder.file("Sched.lst"), "1,/a.qmj,1,08:00,,\n\r\n0,/b.qmj,2,09:00,,");
+    vok::WriteBytes(vok::ScheduleListFile(), "1,/a.qmj,1,08:00,,\n\r\n0,/b.qmj,2,09:00,,");
     QCOMPARE(vok::ReadSchedLst(vok::SchedLstPath()),
              QList<SchedEntry>(
                  {{1, "/a.qmj", "1", "08:00", "", ""}, {}, {0, "/b.qmj", "2", "09:00", "", ""}}));
 
     vok::WriteSchedLst(vok::SchedLstPath(), {});
-    QCOMPARE(vok::ReadBytes(folder.file("Sched.lst")), QByteArray());
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()), QByteArray());
   }
 
   void aMissingOrUnwritableFileIsAFailure() {

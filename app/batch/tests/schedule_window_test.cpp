@@ -32,6 +32,7 @@
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
@@ -78,29 +79,33 @@ struct RunScript {
 
 struct Program;
 
-// A batch window: its list lives in the program's working state; its run
-// journals the rows it was given and whether the run was unattended.
+// A batch window: it holds its list's rows; its run journals the rows it was
+// given and whether the run was unattended.
 class FakeBatch : public vok::ChildWindow, public vok::ScheduledRun {
  public:
   FakeBatch(frmMain& main, QString name, Program& program);
   void ShowMenu() override {}
   void MenuProc(const QString&) override {}
-  int ScheduledRows() const override;
+  int ScheduledRows() const override { return int(rows.size()); }
   std::optional<vok::RunOutcome> RunScheduled() override;
+
+  QStringList rows;
 
  private:
   Program& program_;
 };
+
+constexpr const char* kBatchWindows[] = {"frmDocConv", "frmXlsConv",  "frmPptConv", "frmHtmlConv",
+                                         "frmDBConv",  "frmPathConv", "frmSpecConv"};
 
 // The program around the scheduler: main window, batch windows, project files.
 struct Program {
   vok::TestProgramFolder folder;
   vok::ScopedManualClock clock{QDateTime(QDate(2025, 6, 2), QTime(17, 59, 30))};  // a Monday
   vok::ScopedScriptedDialogs ui;
-  Lists lists;                    // the working state
+  Lists lists;                    // the user's lists when the program starts
   QMap<QString, RunScript> runs;  // by window
   QStringList journal;
-  bool saves = true;   // PrjFileSave writes
   QString unreadable;  // a project file PrjFileShow cannot read (it logs and changes nothing)
   std::unique_ptr<frmMain> main;
 
@@ -122,26 +127,46 @@ struct Program {
     }
     parts.PrjFileSave = [this](const QString& path) {
       journal << "save " + QFileInfo(path).fileName();
-      return saves && vok::WriteBytes(path, ProjectBytes(lists));
+      return vok::WriteBytes(path, ProjectBytes(shown()));
     };
-    parts.PrjFileShow = [this](const QString& path) {
+    parts.PrjFileShow = [this](const QString& path, QString* refusal) {
       journal << "show " + QFileInfo(path).fileName();
-      if (path == unreadable) return LogErrorQuiet("PrjFileShow", vok::MakeFailure(62, path));
+      if (path == unreadable) {
+        LogErrorQuiet("PrjFileShow", vok::MakeFailure(62, path));
+        if (refusal) *refusal = "unreadable";
+        return false;
+      }
       // Every list holds exactly the project's rows afterwards.
-      lists = ParseProject(vok::ReadBytes(path));
-    };
-    parts.ClearProjectLists = [this] {
-      for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv"})
-        lists.remove(name);
+      const Lists project = ParseProject(vok::ReadBytes(path));
+      for (const char* name : kBatchWindows) {
+        if (project.contains(name))
+          window(name, true)->rows = project[name];
+        else if (FakeBatch* loaded = window(name, false))
+          loaded->rows.clear();
+      }
+      return true;
     };
     main = std::make_unique<frmMain>(std::move(parts));
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+      window(it.key(), true)->rows = it.value();
     main->show();
+  }
+
+  FakeBatch* window(const QString& name, bool load) {
+    return static_cast<FakeBatch*>(load ? main->Form(name) : main->LoadedForm(name));
+  }
+  // The lists of the windows loaded, each by its name.
+  Lists shown() {
+    Lists loaded;
+    for (const char* name : kBatchWindows)
+      if (FakeBatch* w = window(name, false)) loaded[name] = w->rows;
+    return loaded;
   }
 
   frmSchedule& scheduler() { return *static_cast<frmSchedule*>(main->Form("frmSchedule")); }
 
   void writeSchedule(const QList<SchedEntry>& rows) {
-    vok::WriteSchedLst(folder.file("Sched.lst"), rows);
+    vok::WriteSchedLst(vok::ScheduleListFile(), rows);
   }
   QString project(const QString& name, const Lists& projectLists) {
     vok::WriteBytes(folder.file(name), ProjectBytes(projectLists));
@@ -153,14 +178,13 @@ struct Program {
   void check() { scheduler().ChkSchedPrj(clock->now().toString("HH:mm"), "1"); }
   QStringList ran() const { return journal.filter(" run "); }
   QStringList logLines() const {
-    QStringList lines =
-        QString::fromUtf8(vok::ReadBytes(folder.file("SchedLog.txt"))).split("\r\n");
+    QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
     lines.removeAll(QString());
     return lines;
   }
   QStringList lastRuns() {
     QStringList texts;
-    for (const SchedEntry& row : vok::ReadSchedLst(folder.file("Sched.lst"))) texts << row.lastRun;
+    for (const SchedEntry& row : vok::ReadSchedLst(vok::ScheduleListFile())) texts << row.lastRun;
     return texts;
   }
 };
@@ -170,13 +194,10 @@ FakeBatch::FakeBatch(frmMain& main, QString name, Program& program)
   setObjectName(name);
 }
 
-int FakeBatch::ScheduledRows() const { return int(program_.lists.value(objectName()).size()); }
-
 std::optional<vok::RunOutcome> FakeBatch::RunScheduled() {
   const RunScript script = program_.runs.value(objectName());
   if (!script.hasRun) return std::nullopt;
-  program_.journal << objectName() + " run " + program_.lists.value(objectName()).join(',') +
-                          (gbSchedRun ? "" : " attended");
+  program_.journal << objectName() + " run " + rows.join(',') + (gbSchedRun ? "" : " attended");
   program_.clock->set(program_.clock->now().addSecs(60 * script.minutes));
   if (script.asks &&
       vok::MsgBox("文件已存在, 是否覆写?", vok::MsgButtons::kYesNo) == vok::kAnswerYes)
@@ -254,8 +275,8 @@ class ScheduleWindowTest : public QObject {
     QCOMPARE(p.logLines(), QStringList({"SchedConv:" + a + ", 18:45 06/02/2025",
                                         "SchedConv>" + b + ", 18:46 06/02/2025",
                                         "SchedConv>" + c + ", 18:47 06/02/2025"}));
-    // The user's state was written once, before the first run.
-    QCOMPARE(p.journal.filter("save "), QStringList({"save working.qmj"}));
+    // The user's project is never written.
+    QVERIFY(p.journal.filter("save ").isEmpty());
 
     p.at(19, 0);
     p.check();
@@ -300,14 +321,13 @@ class ScheduleWindowTest : public QObject {
     // Word, HTML, database: in that order, and never the text-file window.
     QCOMPARE(p.ran(),
              QStringList({"frmDocConv run j.doc", "frmHtmlConv run j.htm", "frmDBConv run t1"}));
-    QCOMPARE(p.lists, before);
+    QCOMPARE(p.shown(), before);
     QCOMPARE(gvPrjFile, userProject);
     QCOMPARE(p.main->windowTitle(), AppTitle() + " - " + userProject);
     QVERIFY(captionDuringRun.contains(AppTitle() + " - " + job));
     QCOMPARE(vok::ReadBytes(userProject), userFile);
     QVERIFY(!gbSchedRun);
-    QCOMPARE(p.journal.filter(QRegularExpression("^(save|show)")),
-             QStringList({"save working.qmj", "show job.qmj", "show working.qmj"}));
+    QCOMPARE(p.journal.filter(QRegularExpression("^(save|show)")), QStringList({"show job.qmj"}));
   }
 
   // Whatever went wrong, the row records string 1014 and the log says so;
@@ -332,7 +352,6 @@ class ScheduleWindowTest : public QObject {
         {"a run fails outright",
          [](Program& p) { p.runs["frmDocConv"].throws = true; },
          {"frmDocConv run j.doc"}},
-        {"the user's state cannot be kept", [](Program& p) { p.saves = false; }, {}},
         // Not even the lists the loader leaves alone run.
         {"the project does not load",
          [](Program& p) { p.unreadable = p.folder.file("job.qmj"); },
@@ -354,7 +373,7 @@ class ScheduleWindowTest : public QObject {
       QVERIFY2(p.journal.filter("overwrote").isEmpty(), c.what);
       QVERIFY2(p.lastRuns().value(0).startsWith(Failed() + "18:0"), c.what);
       QVERIFY2(p.logLines().value(0).startsWith("SchedConv:" + job + ", " + Failed()), c.what);
-      QVERIFY2(p.lists == before, c.what);
+      QVERIFY2(p.shown() == before, c.what);
       QVERIFY2(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty(), c.what);
       QVERIFY2(!gbSchedRun, c.what);
     }
@@ -401,14 +420,14 @@ class ScheduleWindowTest : public QObject {
     Program p;
     const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
     p.writeSchedule({{0, job, "1234567", "18:00", "", ""}});
-    const QByteArray list = vok::ReadBytes(p.folder.file("Sched.lst"));
+    const QByteArray list = vok::ReadBytes(vok::ScheduleListFile());
     p.start();
     p.check();
     p.at(18, 0);
     p.check();
     QVERIFY(p.journal.isEmpty());
-    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), list);
-    QVERIFY(!QFile::exists(p.folder.file("SchedLog.txt")));
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()), list);
+    QVERIFY(!QFile::exists(vok::ScheduleLogFile()));
   }
 
   // The main window's first tick loads the window, which reads the saved
@@ -539,7 +558,7 @@ class ScheduleWindowTest : public QObject {
     p.main->SwitchForm(&w);
     p.main->MenuCommand("IDM_EDIT_DELETE");
     QCOMPARE(w.rows().rowCount(), 0);
-    QCOMPARE(vok::ReadBytes(p.folder.file("Sched.lst")), QByteArray());
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()), QByteArray());
     QCOMPARE(w.txtExecTime()->text(), QString("hh:mm"));
     QCOMPARE(w.txtEndDate()->text(), QString("MM/DD/YYYY"));
     QVERIFY(!w.chkWeekDay(1)->isChecked() && !w.chkActive()->isChecked());
@@ -549,7 +568,7 @@ class ScheduleWindowTest : public QObject {
   // reads the file again, OK saves; the window stays shown.
   void unsavedChangesAndOkAndCancel() {
     Program p;
-    const QString path = p.folder.file("Sched.lst");
+    const QString path = vok::ScheduleListFile();
     p.writeSchedule({Daily("/jobs/a.qmj", "08:00")});
     p.start();
     frmSchedule& w = p.scheduler();
@@ -604,7 +623,7 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstShow)"));
     p.ui->answerFiles({"/jobs/a.qmj"});
     QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
-    QCOMPARE(vok::ReadSchedLst(p.folder.file("Sched.lst")).size(), 1);
+    QCOMPARE(vok::ReadSchedLst(vok::ScheduleListFile()).size(), 1);
   }
 
   // Under a real display: VOK_SCREENSHOT names the PNG to write.

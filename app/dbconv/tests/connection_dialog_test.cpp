@@ -28,6 +28,7 @@
 #include "dbconv/saved_connections.h"
 #include "frame/logs.h"
 #include "frame/secret_store.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/fixture_server.h"
@@ -107,7 +108,7 @@ class ConnectionDialogTest : public QObject {
 
   void savedLinesAreProtectedNewestFirstAndUnique() {
     vok::ConnParamFile file;
-    QCOMPARE(file.path(), folder_->file("ConnParam.sys"));
+    QCOMPARE(file.path(), vok::SavedConnectionsFile());
     QVERIFY(file.lines().isEmpty());
     file.save({" db1 ", "sales", "sa", " Secret-1 "});
     file.save({"db2", "hr", "u", "Secret-2"});
@@ -186,13 +187,13 @@ class ConnectionDialogTest : public QObject {
     Type(dialog, "txtUserID", "me");
     Type(dialog, "txtPassword", "Typed-Pw");
     Click(dialog, "cmdSave");
-    const QStringList lines = Lines(folder_->file("ConnParam.sys"));
+    const QStringList lines = Lines(vok::SavedConnectionsFile());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].startsWith("srv,db,me,vk1:"));
     QCOMPARE(Boxes(dialog), QStringList({"srv", "db", "me", "Typed-Pw"}));
     Click(dialog, "cmdRemove");
     QCOMPARE(Boxes(dialog), QStringList({"", "", "", ""}));
-    QCOMPARE(vok::ReadBytes(folder_->file("ConnParam.sys")), QByteArray());
+    QCOMPARE(vok::ReadBytes(vok::SavedConnectionsFile()), QByteArray());
   }
 
   void theListWindowHandsBackAChosenRow() {

@@ -35,6 +35,7 @@
 #include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -165,7 +166,7 @@ class DbWindowTest : public QObject {
     w.Button("OPEN")->trigger();
     QCOMPARE(ui->fileRequests.value(0).title, vok::ResString(vok::kChooseDatabaseTitle));
     QCOMPARE(w.mvDB, dirA + "/Shop.db");  // the case stays
-    QCOMPARE(w.mvOutDB, vok::ProgramFolder() + "/DBOUT.db");
+    QCOMPARE(w.mvOutDB, vok::DefaultOutputDatabase());
     QCOMPARE(Column(w.list().rows(), 2),
              (QStringList{dirA + "/Shop.db.Orders", dirA + "/Shop.db.電腦表"}));
     // A file's output tables have no prefix; the view is not listed.
@@ -422,6 +423,22 @@ class DbWindowTest : public QObject {
     vok::DbConnection src;
     src.open(server, 5);
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
+  }
+
+  // The output folder plays no part in a database run: opening a file shows
+  // no output settings, even while they were never confirmed.
+  void openingAFileAsksForNoOutputSettings() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("unset");
+    MakeFile(dir + "/in.db", {{"a", {"甲"}}});
+    gbOutputSettingOK = false;
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.Button("OPEN")->trigger();
+    QCOMPARE(Column(w.list().rows(), 2), QStringList{dir + "/in.db.a"});
+    QVERIFY(ui->dialogsShown.isEmpty());
+    QVERIFY(ui->unscripted.isEmpty());
+    gbOutputSettingOK = true;
   }
 
   // Every failure of an open or a run is shown with its reason; a source that

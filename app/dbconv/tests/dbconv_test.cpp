@@ -267,13 +267,15 @@ class DbConvTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     // The end message names each failed table with its reason.
     const QStringList ended = ui->messages[0].text.split("\r\n");
-    QCOMPARE(ended.mid(0, 3),
+    QCOMPARE(ended.mid(0, 5),
              QStringList({vok::ResString(vok::kMdbConvTitle), vok::ResString(vok::kRunStopped),
+                          vok::ResString(vok::kFailedRowCount) + "2",
+                          vok::ResString(vok::kFailuresLoggedIn) + ErrFile(),
                           vok::ResString(vok::kTablesFailed)}));
-    QCOMPARE(ended.size(), 5);
-    QVERIFY2(ended[3].startsWith("gone: ") && ended[3].contains("gone"), qPrintable(ended[3]));
-    QVERIFY2(ended[4].startsWith("keys: ") && ended[4].contains("both become"),
-             qPrintable(ended[4]));
+    QCOMPARE(ended.size(), 7);
+    QVERIFY2(ended[5].startsWith("gone: ") && ended[5].contains("gone"), qPrintable(ended[5]));
+    QVERIFY2(ended[6].startsWith("keys: ") && ended[6].contains("both become"),
+             qPrintable(ended[6]));
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
@@ -463,13 +465,15 @@ class DbConvTest : public QObject {
              QStringList({"done", "done", "failed", "failed", "failed", "done", "done"}));
     QCOMPARE(ui->messages.size(), 1);
     const QStringList ended = ui->messages[0].text.split("\r\n");
-    QCOMPARE(ended.mid(0, 3),
+    QCOMPARE(ended.mid(0, 5),
              QStringList({vok::ResString(vok::kMssqlConvTitle), vok::ResString(vok::kRunStopped),
+                          vok::ResString(vok::kFailedRowCount) + "3",
+                          vok::ResString(vok::kFailuresLoggedIn) + ErrFile(),
                           vok::ResString(vok::kTablesFailed)}));
-    QCOMPARE(ended.size(), 6);
-    QVERIFY(ended[3].startsWith("cv_gone: "));
-    QVERIFY(ended[4].contains("both become"));
-    QVERIFY(ended[5].contains("63 bytes"));
+    QCOMPARE(ended.size(), 8);
+    QVERIFY(ended[5].startsWith("cv_gone: "));
+    QVERIFY(ended[6].contains("both become"));
+    QVERIFY(ended[7].contains("63 bytes"));
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
     QVERIFY(list.progressShown.contains("cv_cases:10"));
     QCOMPARE(list.unloads, 1);

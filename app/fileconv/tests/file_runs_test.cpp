@@ -276,8 +276,10 @@ void FileRunsTest::textWindowRunMarksEachRow() {
   QCOMPARE(rows.StateText(2), QString("."));
   QVERIFY(ErrLog().contains("ExecuteSpecConv"));
   QCOMPARE(ui->messages.size(), 1);
-  QCOMPARE(ui->messages[0].text,
-           vok::ResString(vok::kFileConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+  QCOMPARE(ui->messages[0].text, vok::ResString(vok::kFileConvTitle) + "\r\n" +
+                                     vok::ResString(vok::kRunStopped) + "\r\n" +
+                                     vok::ResString(vok::kFailedRowCount) + "1\r\n" +
+                                     vok::ResString(vok::kFailuresLoggedIn) + ErrFile());
 
   // The type dialog makes the page a text row; after clearing the marks it converts.
   window.list().SelectRow(1);
@@ -489,7 +491,8 @@ void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
   QVERIFY(rows.StateText(3).isEmpty());
   QCOMPARE(ReadBytes(program.Path("out/ok.gif")), QByteArray("GIF"));
   QVERIFY(!QFile::exists(readOnly + "/ro.gif"));
-  QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 3);
+  // Each failure has its record, the refused link too.
+  QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 4);
   QCOMPARE(ui->messages.size(), 1);  // the end message: the run went on to the end
   QFile::setPermissions(program.Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -89,6 +89,9 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/letter.doc")));
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodp", path("tree/sub/deck.ppt")));
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sub/book.xls")));
+  // An old word processor's name and today's: the office reads either by its content.
+  QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/memo.wri")));
+  QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fodt", path("tree/sub/report.docx")));
   QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
   // A spreadsheet under a word-processor name: the Writer pass refuses it.
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sheet.doc")));
@@ -122,6 +125,13 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(ReadBytes(path("out/tree/sub/book.xls")).startsWith(kCompoundFile));
   const QString cells = DocumentText(path("out/tree/sub/book.xls"));
   QVERIFY2(cells.contains(QStringLiteral("漢字")), qPrintable(cells));
+  // A name no office format has gives a Word 97 file; today's format stays itself.
+  QVERIFY(ReadBytes(path("out/tree/sub/memo.wri")).startsWith(kCompoundFile));
+  QVERIFY(ReadBytes(path("out/tree/sub/report.docx")).startsWith("PK"));
+  for (const char* name : {"out/tree/sub/memo.wri", "out/tree/sub/report.docx"}) {
+    const QString converted = DocumentText(path(name));
+    QVERIFY2(converted.contains(QStringLiteral("簡體漢字正文")), qPrintable(converted));
+  }
   QCOMPARE(ReadBytes(path("tree/sub/letter.doc")),
            ReadBytes(QStringLiteral(VOK_OFFICE_SAMPLES "/sample.fodt")));
 

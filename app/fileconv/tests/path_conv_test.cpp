@@ -154,7 +154,9 @@ void PathConvTest::treeThroughTheWindow() {
   QVERIFY(log.contains("PathConv:" + program.Path("web") + "-" + program.Path("out/web")));
   QVERIFY2(log.contains("...Files In Path:7, Skipped:2"), qPrintable(log));
   QVERIFY(log.contains("PathConv Done."));
-  QVERIFY(ErrLog().isEmpty());
+  // The error log holds no failure, only the tree's summary.
+  QVERIFY(!ErrLog().contains(QString::fromUtf8("处理程序")));
+  QVERIFY2(ErrLog().contains(QString::fromUtf8("转换 5 个文件, 复制 2 个")), qPrintable(ErrLog()));
 
   // A second run converts the done row again and overwrites its outputs.
   program.Write("web/notes.txt", kGb + kGb);
@@ -348,7 +350,8 @@ void PathConvTest::failedCopyOrConversionEndsTheWalk() {
     QCOMPARE(rows.RowWord(0), MASK_DOCTYPE_TXT);
     QCOMPARE(rows.RowWord(1), MASK_DOCTYPE_TXT | MASK_DONE);
     QCOMPARE(ErrLog().count("(ConvertPath)"), 1);
-    QVERIFY(ErrLog().contains(program.Path("tree/") + blocked));
+    // The record names the side that failed: the output.
+    QVERIFY(ErrLog().contains(QString::fromUtf8("输出: ") + program.Path("out/") + blocked));
     QVERIFY(!RunLog().contains("...Files In Path:4"));
   }
 }

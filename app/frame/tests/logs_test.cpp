@@ -17,6 +17,7 @@
 
 #include "frame/app_state.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
@@ -95,8 +96,8 @@ class LogsTest : public QObject {
   }
 
   void errorLogIsNamedAfterTheProgram() {
-    QCOMPARE(ErrFile(), folder_->file(vok::ExecutableName() + ".ERR"));
-    QCOMPARE(LogFile(), folder_->file(vok::ExecutableName() + ".LOG"));
+    QCOMPARE(ErrFile(), vok::LogFileOf(".ERR"));
+    QCOMPARE(LogFile(), vok::LogFileOf(".LOG"));
   }
 
   void loggersBeepAndEndTheHourglass_data() {
@@ -225,7 +226,7 @@ class LogsTest : public QObject {
   }
 
   void writeTextAppendsLinesWithoutStamp() {
-    const QString path = folder_->file("SchedLog.txt");
+    const QString path = vok::ScheduleLogFile();
     WriteTEXT("运行 a.qmj", path);
     WriteTEXT("", path);
     WriteTEXT("b", path);
@@ -245,7 +246,7 @@ class LogsTest : public QObject {
     QFETCH(QString, extension);
     QFETCH(int, size);
     QFETCH(bool, survives);
-    const QString path = folder_->file(vok::ExecutableName() + extension);
+    const QString path = vok::LogFileOf(extension);
     QVERIFY(vok::WriteBytes(path, QByteArray(size, 'x')));
     InitMain();
     QCOMPARE(QFile::exists(path), survives);
@@ -263,12 +264,12 @@ class LogsTest : public QObject {
     TrimLog();  // a missing file is no failure
   }
 
-  void initMainMakesTheProgramFolderCurrent() {
+  void initMainMakesTheUserDataFolderCurrent() {
     QDir::setCurrent(QDir::rootPath());
     SetLogEnabled(true);
     InitMain();
     QVERIFY(!LogEnabled());
-    QCOMPARE(QDir::currentPath(), vok::ProgramFolder());
+    QCOMPARE(QDir::currentPath(), vok::DataFolder());
     QVERIFY(!QFile::exists(LogFile()));
   }
 

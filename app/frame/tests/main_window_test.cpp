@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -145,7 +146,7 @@ struct WindowRow {
 constexpr WindowRow kWindowTable[] = {
     {"DocConv", "frmDocConv", "IDM_WINDOW_DOCCONVERT", "Word转换", ".doc .txt .rtf ...等文件转换"},
     {"XlsConv", "frmXlsConv", "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换"},
-    {"PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "Power．转换", ".ppt  .txt 文件转换"},
+    {"PptConv", "frmPptConv", "IDM_WINDOW_PPTCONVERT", "PowerPoint转换", ".ppt  .txt 文件转换"},
     {"HtmlConv", "frmHtmlConv", "IDM_WINDOW_HTMLCONVERT", "HTML转换",
      ".html .htm .asp ...等文件转换"},
     {"PathConv", "frmPathConv", "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换"},
@@ -372,7 +373,10 @@ class MainWindowTest : public QObject {
     QStringList calls;
     Fixture f;
     f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
-    f.parts.PrjFileShow = [&](const QString& path) { calls << "show " + path; };
+    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+      calls << "show " + path;
+      return true;
+    };
     f.start();
     {
       frmMain::BatchRun run(*f.main);
@@ -440,7 +444,10 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList calls;
     Fixture f;
-    f.parts.PrjFileShow = [&](const QString& path) { calls << "show " + path; };
+    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+      calls << "show " + path;
+      return true;
+    };
     f.start();
     gvPrjFile = "/work/a.qmj";
     f.main->ShowProjectCaption();
@@ -457,7 +464,10 @@ class MainWindowTest : public QObject {
   void openProjectLoadsItThenShowsTheMenus() {
     vok::ScopedScriptedDialogs ui;
     Fixture f;
-    f.parts.PrjFileShow = [&](const QString& path) { f.journal << "PrjFileShow " + path; };
+    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+      f.journal << "PrjFileShow " + path;
+      return true;
+    };
     f.start();
     f.main->SwitchForm(f.child("frmHtmlConv"));
     gvPrjFile = "/work/a.qmj";
@@ -577,20 +587,42 @@ class MainWindowTest : public QObject {
       frmMain::BatchRun run(*f.main);
       f.main->Timer1_Timer();
     }
-    f.main->setEnabled(false);
-    f.main->Timer1_Timer();
-    f.main->setEnabled(true);
     {
-      QDialog question(f.main.get());
-      question.setModal(true);
-      question.show();
+      QDialog editing(f.main.get());
+      editing.setWindowTitle("文件信息夹设置");
+      editing.setModal(true);
+      editing.show();
       f.main->Timer1_Timer();
     }
     QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 0);
+    QCOMPARE(f.journal.filter("HoldFor"), QStringList({"HoldFor 文件信息夹设置"}));
 
     f.main->Timer1_Timer();
     QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 1);
     QCOMPARE(nested, 1);
+  }
+
+  // A message box left open (the end of a run, a warning) does not hold the
+  // check: it runs inside the box's own loop, and the box stays.
+  void tickRunsWhileAMessageBoxIsOpen() {
+    vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
+    Fixture f;
+    f.start();
+    f.main->Form("frmSchedule");
+    QMessageBox box(QMessageBox::Information, AppTitle(), "运行退出！", QMessageBox::Ok,
+                    f.main.get());
+    box.setModal(true);
+    box.show();
+    f.main->Timer1_Timer();
+    QCOMPARE(f.journal.filter("ChkSchedPrj"), QStringList({"ChkSchedPrj 07:30 2"}));
+    QVERIFY(box.isVisible() && box.isEnabled());
+
+    // A spreadsheet run keeps the window disabled until its message is answered.
+    clock->set(QDateTime(QDate(2025, 6, 3), QTime(7, 31)));
+    f.main->setEnabled(false);
+    f.main->Timer1_Timer();
+    QCOMPARE(f.journal.filter("ChkSchedPrj").size(), 2);
+    QVERIFY(!f.main->isEnabled());
   }
 
   void firstTickLoadsTheScheduler() {

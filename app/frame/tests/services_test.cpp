@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
@@ -131,6 +133,24 @@ class ServicesTest : public QObject {
     QCOMPARE(vok::MsgBox("第一行\r\n第二行", vok::MsgButtons(buttons), vok::MsgIcon::kQuestion),
              answer);
     QCOMPARE(shownText, QString("第一行\n第二行"));
+  }
+
+  // The title bar beside a short text: the box is wide enough for the whole
+  // title in a bold face, with room for the bar's icon and buttons.
+  void theQtMessageBoxIsWideEnoughForItsTitle() {
+    const QString title = "Vokar - PowerPoint文件转换 - 需先与数据库连结";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      width = box->width();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    vok::MsgBox("完成", vok::MsgButtons::kOK, vok::MsgIcon::kInformation, title);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int titleBar = QFontMetrics(bold).horizontalAdvance(title) + 3 * 24;
+    QVERIFY2(width >= titleBar, qPrintable(QString("%1 < %2").arg(width).arg(titleBar)));
   }
 
   void pairFiltersBecomeQtFilters_data() {

@@ -1,9 +1,11 @@
 // Shutdown: the two save questions and their outcomes, and what closing does
 // to the windows once it goes ahead.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
@@ -29,9 +31,10 @@ class ShutdownTest : public QObject {
     std::unique_ptr<frmMain> main;
     TestInstantWindow* instant = nullptr;
 
-    Running() {
+    explicit Running(std::function<QByteArray()> state = {}) {
       vok::ProgramParts parts = vok::test::AllTestParts(journal);
       parts.PrjFileSave = [this](const QString& path) { return saved << path, saveWorks; };
+      parts.ProjectState = std::move(state);
       main = std::make_unique<frmMain>(std::move(parts));
       main->show();
       instant = static_cast<TestInstantWindow*>(main->Child("frmOnlineConv"));
@@ -158,6 +161,33 @@ class ShutdownTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text,
              vok::ResString(vok::kProjectSaveQuestion) + "/work/default.qmj?");
+    QVERIFY(ui->allScriptsUsed());
+  }
+
+  // Where the program can read its project's state, the question comes only
+  // when the state changed since the project was started or last saved.
+  void theProjectQuestionOnlyAfterAChange_data() {
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("saveAfter");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("untouched") << false << false << false;
+    QTest::newRow("changed") << true << false << true;
+    QTest::newRow("changed, then saved") << true << true << false;
+  }
+  void theProjectQuestionOnlyAfterAChange() {
+    QFETCH(bool, change);
+    QFETCH(bool, saveAfter);
+    QFETCH(bool, asked);
+    vok::ScopedScriptedDialogs ui;
+    QByteArray state = "as started";
+    Running app([&state] { return state; });
+    vok::NoteProjectUnchanged(*app.main);
+    if (change) state = "a row added";
+    if (saveAfter) QVERIFY(vok::SaveProject(*app.main, gvPrjFile));
+    if (asked) ui->answerMessage(vok::kAnswerNo);
+
+    QVERIFY(app.main->close());
+    QCOMPARE(ui->messages.size(), asked ? 1 : 0);
     QVERIFY(ui->allScriptsUsed());
   }
 

@@ -22,6 +22,7 @@
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
 #include "frame/table_list.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "table_files.h"
@@ -71,7 +72,10 @@ class StartupTest : public QObject {
     void start() {
       vok::ProgramParts parts = vok::test::AllTestParts(journal);
       parts.InitUtility = [this] { calls << "InitUtility"; };
-      parts.PrjFileShow = [this](const QString& path) { calls << "PrjFileShow " + path; };
+      parts.PrjFileShow = [this](const QString& path, QString*) {
+        calls << "PrjFileShow " + path;
+        return true;
+      };
       main = std::make_unique<frmMain>(std::move(parts));
       result = vok::Startup(*main);
     }
@@ -143,7 +147,7 @@ class StartupTest : public QObject {
     QFETCH(QByteArray, content);
     vok::TestProgramFolder folder;
     LinkEngine(folder);
-    const QString list = folder.file("PCTS.LST");
+    const QString list = vok::TableListFile();
     if (!content.isEmpty()) QVERIFY(vok::WriteBytes(list, content));
     vok::ScopedScriptedDialogs ui;
     Run run;
@@ -187,8 +191,8 @@ class StartupTest : public QObject {
     }
     QVERIFY(QFile::remove(folder.file("missing.pct")));
     QVERIFY(vok::WriteBytes(folder.file("damaged.pct"), "not a table"));
-    const QString list = folder.file("PCTS.LST");
-    const QByteArray original = vok::ReadBytes(list);
+    const QString list = vok::TableListFile();
+    const QByteArray original = vok::ReadBytes(folder.file("PCTS.LST"));
     vok::ScopedScriptedDialogs ui;
     Run run;
     run.start();
@@ -279,7 +283,7 @@ class StartupTest : public QObject {
     vok::TestProgramFolder folder;
     LinkEngine(folder);
     WriteOneTableList(folder);
-    const QString project = folder.file("default.qmj");
+    const QString project = vok::DefaultProjectFile();
     if (defaultProject) QVERIFY(vok::WriteBytes(project, "Header"));
     vok::ScopedScriptedDialogs ui;
     Run run;
@@ -302,10 +306,11 @@ class StartupTest : public QObject {
     QCOMPARE(main.PressedButton(), QString("PhraseMgr"));
     QCOMPARE(gvPrjFile, project);
     QCOMPARE(main.windowTitle(), "Vokar - " + project);
-    QCOMPARE(main.dlgPrjFile.filter, QString("QMJ Files (*.qmj)|*.qmj|QMK Files (*.qmk)|*.qmk|"));
-    QCOMPARE(main.dlgPrjFile.folder, folder.path());
+    QCOMPARE(main.dlgPrjFile.filter,
+             QString("QMJ 专案文件 (*.qmj)|*.qmj|QMK 专案文件 (*.qmk)|*.qmk|"));
+    QCOMPARE(main.dlgPrjFile.folder, vok::StateFolder());
     QCOMPARE(main.dlgPrjFile.defaultSuffix, QString("qmj"));
-    QCOMPARE(QDir::currentPath(), folder.path());
+    QCOMPARE(QDir::currentPath(), vok::DataFolder());
     QVERIFY(!LogEnabled());
     QVERIFY(!QFile::exists(project + ".bak"));
   }
@@ -338,19 +343,20 @@ class StartupTest : public QObject {
     QVERIFY(!run.main->LoadedForm("frmPhraseMgr"));
   }
 
-  // Where no file can be made in the program folder, the lock is taken in the
-  // user's runtime folder, under a name of that program folder.
-  void aReadOnlyProgramFolderLocksInTheRuntimeFolder() {
+  // Where no file can be made in the user's state folder, the lock is taken in
+  // the user's runtime folder, under a name of that state folder.
+  void anUnwritableStateFolderLocksInTheRuntimeFolder() {
     QTemporaryDir runtime;
     QVERIFY(QFile::setPermissions(runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     vok::TestProgramFolder folder;
-    qputenv(vok::kProgramFolderVariable, "/proc");  // nothing can be created there
-    const QString lockPath = vok::RuntimeInstanceLock("/proc");
+    const QString ownStateFolder = vok::StateFolder();
+    qputenv("XDG_STATE_HOME", "/proc");  // nothing can be created there
+    const QString lockPath = vok::RuntimeInstanceLock(vok::StateFolder());
     QVERIFY(lockPath.startsWith(runtime.path() + "/"));
-    QVERIFY(lockPath != vok::RuntimeInstanceLock(folder.path()));
+    QVERIFY(lockPath != vok::RuntimeInstanceLock(ownStateFolder));
 
     {
       QLockFile running(lockPath);
@@ -371,8 +377,10 @@ class StartupTest : public QObject {
       qint64 holder = 0;
       QVERIFY(probe.getLockInfo(&holder, nullptr, nullptr));
       QCOMPARE(holder, QCoreApplication::applicationPid());
-      QVERIFY(!ui->messages.isEmpty());
-      QVERIFY(ui->messages[0].text != vok::ResString(vok::kAlreadyRunning));
+      // The folder is named, and the program goes on (to find no engine in its empty folder).
+      QVERIFY(ui->messages.size() >= 2);
+      QCOMPARE(ui->messages[0].text, vok::ResString(vok::kUserFolderUnwritable) + "/proc/vokline");
+      QVERIFY(ui->messages[1].text != vok::ResString(vok::kAlreadyRunning));
     }
     if (previousRuntime.isEmpty())
       qunsetenv("XDG_RUNTIME_DIR");
@@ -391,7 +399,7 @@ class StartupTest : public QObject {
     QProcess first;
     first.start(VOKAPP_BINARY, {});
     QVERIFY(first.waitForStarted());
-    const QString lockPath = folder.file(vok::kInstanceLockFile);
+    const QString lockPath = vok::InstanceLockFile();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockPath), 20000);
 
     {

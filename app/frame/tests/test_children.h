@@ -66,6 +66,7 @@ class TestScheduler : public TestChild, public ScheduleCheck {
     journal_ << QStringLiteral("ChkSchedPrj %1 %2").arg(time, weekday);
     if (during) during();
   }
+  void HoldFor(const QString& dialog) override { journal_ << QStringLiteral("HoldFor ") + dialog; }
   std::function<void()> during;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "office/fake_document.h"
+#include "office/formula_literals.h"
 #include "testsupport/table_converter.h"
 
 namespace vok::office {
@@ -29,11 +30,11 @@ FakeShape TextBox(const Text& name, const Text& text) {
   return shape;
 }
 
-FakeShape Control(const Text& prog_id, const Text& property, const Text& text) {
+FakeShape Control(const Text& progId, const Text& property, const Text& text) {
   FakeShape shape;
   shape.type = u"com.sun.star.drawing.ControlShape";
-  shape.name = prog_id;
-  shape.prog_id = prog_id;
+  shape.name = progId;
+  shape.progId = progId;
   shape.properties[property] = FakeText{{text}, {}};
   return shape;
 }
@@ -77,14 +78,14 @@ class CalcPassTest : public ::testing::Test {
 TEST_F(CalcPassTest, TextCellsConvertInOneCallAndKeepTheirOwnPieces) {
   FakeSheet sheet;
   sheet.name = u"Data";
-  sheet.text_cells = {{u"A1", u"简体", {}},
-                      {u"B1", u"a\t简", {}},  // converted alone
-                      {u"C1", u"", {}},       // an empty piece leaves the cell
-                      {u"D1", u"简体x", {u"简", u"体x"}},
-                      {u"E1", u"abc", {}}};
+  sheet.textCells = {{u"A1", u"简体", {}},
+                     {u"B1", u"a\t简", {}},  // converted alone
+                     {u"C1", u"", {}},       // an empty piece leaves the cell
+                     {u"D1", u"简体x", {u"简", u"体x"}},
+                     {u"E1", u"abc", {}}};
   FakeSheet failing;  // the joined text fails as a whole: each cell goes alone
   failing.name = u"Other";
-  failing.text_cells = {{u"A1", u"汉", {}}, {u"A2", u"页?", {}}};
+  failing.textCells = {{u"A1", u"汉", {}}, {u"A2", u"页?", {}}};
 
   const FakeDocumentData* out = Convert({sheet, failing});
 
@@ -100,7 +101,7 @@ TEST_F(CalcPassTest, TextCellsConvertInOneCallAndKeepTheirOwnPieces) {
       {1, 1, u"页?", {}},
   };
   for (const auto& e : expected) {
-    const Cell& cell = out->sheets[e.sheet].text_cells[e.cell];
+    const Cell& cell = out->sheets[e.sheet].textCells[e.cell];
     EXPECT_EQ(cell.text, e.text) << ToUtf8(cell.address);
     EXPECT_EQ(cell.runs, e.runs) << ToUtf8(cell.address);
   }
@@ -117,14 +118,14 @@ TEST_F(CalcPassTest, TextCellsConvertInOneCallAndKeepTheirOwnPieces) {
 TEST_F(CalcPassTest, FormulasKeepTheirFormulaAndConvertOnlyTheirQuotedTexts) {
   FakeSheet sheet;
   sheet.name = u"Sum";
-  sheet.formula_cells = {{u"B4", u"=B2+B3", {}},
-                         {u"B5", u"=\"简体\"&B2", {}},
-                         {u"B6", u"=\"say \"\"简\"\"\"&SUM(\"x\")", {}}};
+  sheet.formulaCells = {{u"B4", u"=B2+B3", {}},
+                        {u"B5", u"=\"简体\"&B2", {}},
+                        {u"B6", u"=\"say \"\"简\"\"\"&SUM(\"x\")", {}}};
   const FakeDocumentData* out = Convert({sheet});
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(out->sheets[0].formula_cells[0].text, u"=B2+B3");
-  EXPECT_EQ(out->sheets[0].formula_cells[1].text, u"=\"簡體\"&B2");
-  EXPECT_EQ(out->sheets[0].formula_cells[2].text, u"=\"say \"\"簡\"\"\"&SUM(\"x\")");
+  EXPECT_EQ(out->sheets[0].formulaCells[0].text, u"=B2+B3");
+  EXPECT_EQ(out->sheets[0].formulaCells[1].text, u"=\"簡體\"&B2");
+  EXPECT_EQ(out->sheets[0].formulaCells[2].text, u"=\"say \"\"簡\"\"\"&SUM(\"x\")");
   EXPECT_EQ(Writes("SetFormula B4"), 0u);
   // Formula texts count as the sheet's texts for the font.
   EXPECT_EQ(out->sheets[0].font, u"細明體");
@@ -152,7 +153,7 @@ TEST(FormulaLiteralsTest, QuotedTextsAreFoundAndReplacedInOrder) {
 TEST_F(CalcPassTest, SheetWithoutTextsKeepsItsFont) {
   FakeSheet sheet;
   sheet.name = u"Numbers";
-  sheet.formula_cells = {{u"A1", u"=1+2", {}}};
+  sheet.formulaCells = {{u"A1", u"=1+2", {}}};
   const FakeDocumentData* out = Convert({sheet});
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->sheets[0].font, u"");
@@ -218,16 +219,16 @@ TEST(ControlPropertyTest, KindByProgramIdentifierLastMatchWins) {
       {u"forms.commandbutton.1", u""},
       {u"", u""},
   };
-  for (const auto& [prog_id, property] : cases)
-    EXPECT_EQ(ControlProperty(prog_id), property) << ToUtf8(prog_id);
+  for (const auto& [progId, property] : cases)
+    EXPECT_EQ(ControlProperty(progId), property) << ToUtf8(progId);
 }
 
 TEST_F(CalcPassTest, ControlsConvertByKindAndUnmatchedOnesAreSkipped) {
   FakeSheet sheet;
   sheet.name = u"Form";
-  FakeShape no_id = Control(u"", u"Caption", u"简");
+  FakeShape noId = Control(u"", u"Caption", u"简");
   sheet.shapes = {Control(u"Forms.CommandButton.1", u"Caption", u"简体"),
-                  Control(u"Forms.ListBox.1", u"Caption", u"汉"), no_id,
+                  Control(u"Forms.ListBox.1", u"Caption", u"汉"), noId,
                   Control(u"Forms.OptionButton.1", u"Caption", u"页"),
                   Control(u"Forms.TextBox.1", u"Text", u"体")};
   const FakeDocumentData* out = Convert({sheet});
@@ -279,18 +280,18 @@ TEST_F(CalcPassTest, ProgressStepsByEightyOverTheSheetCount) {
 TEST_F(CalcPassTest, RefusedNamesAndProtectedCellsAreTracedAndTheWalkGoesOn) {
   FakeSheet first;
   first.name = u"简体";
-  first.is_protected = true;
-  first.text_cells = {{u"A1", u"汉", {}}, {u"B12", u"页", {}}};
+  first.isProtected = true;
+  first.textCells = {{u"A1", u"汉", {}}, {u"B12", u"页", {}}};
   FakeSheet taken;
   taken.name = u"簡體";
-  taken.text_cells = {{u"A1", u"汉", {}}};
+  taken.textCells = {{u"A1", u"汉", {}}};
   const FakeDocumentData* out = Convert({first, taken});
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(Traced(" ..Protected Cell:$A$1"));
   EXPECT_TRUE(Traced(" ..Protected Cell:$B$12"));
   EXPECT_TRUE(Traced(" ..ERROR 1004, SheetName:简体"));
   EXPECT_EQ(out->sheets[0].name, u"简体");
-  EXPECT_EQ(out->sheets[1].text_cells[0].text, u"漢");
+  EXPECT_EQ(out->sheets[1].textCells[0].text, u"漢");
   EXPECT_TRUE(result_.ok);
   EXPECT_TRUE(result_.errors.empty());
 }
@@ -300,7 +301,7 @@ TEST_F(CalcPassTest, WorkbookIsTracedStoredAndItsTitleConverted) {
   sheet.name = u"A";
   const FakeDocumentData* out = Convert({sheet});
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(out->stored_filter, "MS Excel 97");
+  EXPECT_EQ(out->storedFilter, "MS Excel 97");
   EXPECT_EQ(out->properties.at(u"Title"), u"簡體标题");
   ASSERT_EQ(result_.traces.size(), 3u);
   EXPECT_EQ(ToUtf8(result_.traces[0]), "WorkBook Opened:in.xls, SaveAs:" + Path("out.xls"));

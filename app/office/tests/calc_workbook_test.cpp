@@ -64,7 +64,7 @@ OUString U(const char* utf8) { return OUString::fromUtf8(utf8); }
 
 constexpr double kDate = 45000;  // 2023-03-15
 
-Reference<css::lang::XComponent> Load(const std::string& url_or_path, bool is_path = true) {
+Reference<css::lang::XComponent> Load(const std::string& urlOrPath, bool isPath = true) {
   const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
   Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
                                                  UNO_QUERY_THROW);
@@ -72,8 +72,8 @@ Reference<css::lang::XComponent> Load(const std::string& url_or_path, bool is_pa
   args[0].Name = "Hidden";
   args[0].Value <<= true;
   return loader->loadComponentFromURL(
-      is_path ? office::FileUrl(url_or_path) : OUString::createFromAscii(url_or_path.c_str()),
-      "_blank", 0, args);
+      isPath ? office::FileUrl(urlOrPath) : OUString::createFromAscii(urlOrPath.c_str()), "_blank",
+      0, args);
 }
 
 void Close(const Reference<css::lang::XComponent>& doc) {
@@ -128,12 +128,12 @@ void BuildWorkbook(const std::string& path) {
       ->setPropertyValue("CharWeightAsian", Any(css::awt::FontWeight::BOLD));
   // A text format that shows 前 before the text, which the cell does not hold.
   SetText(sheet, 3, 0, "简体");
-  Reference<css::util::XNumberFormats> formats_of_book(
+  Reference<css::util::XNumberFormats> formatsOfBook(
       Reference<css::util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats(),
       UNO_QUERY_THROW);
   Reference<css::beans::XPropertySet>(CellOf(sheet, 3, 0), UNO_QUERY_THROW)
       ->setPropertyValue("NumberFormat",
-                         Any(formats_of_book->addNew(U("\"前\"@"), css::lang::Locale())));
+                         Any(formatsOfBook->addNew(U("\"前\"@"), css::lang::Locale())));
   SetText(sheet, 1, 0, "简体值");
   CellOf(sheet, 1, 1)->setValue(2);
   CellOf(sheet, 1, 2)->setValue(3);

@@ -4,7 +4,9 @@
 // converted, reloaded and compared.
 #include <QCoreApplication>
 #include <QDir>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/chart/ChartDataRowSource.hpp>
 #include <com/sun/star/chart/XChartDataArray.hpp>
@@ -129,9 +131,24 @@ class PresentationBuilder {
     SetText(Add(master, "com.sun.star.drawing.TextShape", 1000, 17000), "母版简体");
     SetText(Add(master, "com.sun.star.drawing.TextShape", 5000, 17000), "*");
     Group(master, "母组简体", "母组二简体", 19000);
-    Reference<css::document::XDocumentPropertiesSupplier>(doc_, UNO_QUERY_THROW)
-        ->getDocumentProperties()
-        ->setTitle(U("简体"));
+    // The slide's footer and fixed date, the notes page's header.
+    Reference<css::beans::XPropertySet> page(slide, UNO_QUERY_THROW);
+    page->setPropertyValue("FooterText", Any(U("页脚简体")));
+    page->setPropertyValue("IsFooterVisible", Any(true));
+    page->setPropertyValue("DateTimeText", Any(U("日期简体")));
+    page->setPropertyValue("IsDateTimeFixed", Any(true));
+    page->setPropertyValue("IsDateTimeVisible", Any(true));
+    Reference<css::beans::XPropertySet> notesPage(notes, UNO_QUERY_THROW);
+    notesPage->setPropertyValue("HeaderText", Any(U("备注页眉简体")));
+    notesPage->setPropertyValue("IsHeaderVisible", Any(true));
+    const auto properties =
+        Reference<css::document::XDocumentPropertiesSupplier>(doc_, UNO_QUERY_THROW)
+            ->getDocumentProperties();
+    properties->setTitle(U("简体"));
+    Reference<css::beans::XPropertyContainer> user = properties->getUserDefinedProperties();
+    user->addProperty("Category", css::beans::PropertyAttribute::REMOVABLE, Any(U("类别简体")));
+    user->addProperty("Company", css::beans::PropertyAttribute::REMOVABLE, Any(U("公司简体")));
+    user->addProperty("Manager", css::beans::PropertyAttribute::REMOVABLE, Any(U("经理简体")));
   }
 
  public:
@@ -310,6 +327,22 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
           "master *", "master member 母组簡體"}) {
       EXPECT_TRUE(Contains(after, line)) << line << "\n" << all;
     }
+    // The slide's footer; its fixed date and the notes header where the format keeps them.
+    EXPECT_TRUE(Contains(after, "footer 頁腳簡體")) << all;
+    if (ext != ".pptx") {
+      EXPECT_TRUE(Contains(after, "date 日期簡體")) << all;
+      EXPECT_TRUE(Contains(after, "header 備註頁眉簡體")) << all;
+    }
+    auto stored = g_office->Remote().Open(Out("out" + ext));
+    EXPECT_EQ(stored->Property(u"ModifiedBy"),
+              g_office->Remote().Open(input)->Property(u"ModifiedBy"));
+    if (ext != ".ppt") {
+      // The binary format keeps no user-defined properties.
+      EXPECT_EQ(stored->Property(u"Category"), u"类别簡體");
+      EXPECT_EQ(stored->Property(u"Company"), u"公司簡體");
+      EXPECT_EQ(stored->Property(u"Manager"), u"经理簡體");
+    }
+    stored->Close();
     // Slide names are kept by the office's own format only.
     if (ext == ".odp") {
       EXPECT_TRUE(Contains(after, "slide 簡體頁")) << all;

@@ -42,7 +42,7 @@ FakePage Page(const Text& name, std::vector<FakeShape> shapes, std::vector<FakeS
   FakePage page;
   page.name = name;
   page.shapes = std::move(shapes);
-  page.has_notes = !notes.empty();
+  page.hasNotes = !notes.empty();
   page.notes = std::move(notes);
   return page;
 }
@@ -114,7 +114,7 @@ TEST_F(ImpressPassTest, TextsByWhereTheySit) {
     doc.slides.push_back({});
     FakePage& master = doc.masters[0];
     FakePage& slide = doc.slides[0];
-    master.has_notes = slide.has_notes = true;
+    master.hasNotes = slide.hasNotes = true;
     FakeShape shape = TextShape(c.text);
     switch (c.where) {
       case kSlide:
@@ -207,7 +207,7 @@ TEST_F(ImpressPassTest, ChartsHaveEveryTextConvertedAndTheFont) {
 TEST_F(ImpressPassTest, UnreadableChartIsRecordedAndPassedOver) {
   FakeShape broken;
   broken.type = u"com.sun.star.drawing.OLE2Shape";
-  broken.unreadable_chart = true;
+  broken.unreadableChart = true;
   FakeDocumentData doc = Presentation();
   doc.slides.push_back(Page(u"", {broken, TextShape(u"简体")}, {TextShape(u"页")}));
   const JobResult r = Run(doc);
@@ -259,7 +259,7 @@ TEST_F(ImpressPassTest, SlidesRenamedTracedAndConvertedOneCallEach) {
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.errors.empty());
   const FakeDocumentData& out = Out();
-  EXPECT_EQ(out.stored_filter, "MS PowerPoint 97");
+  EXPECT_EQ(out.storedFilter, "MS PowerPoint 97");
   EXPECT_EQ(out.slides[0].name, u"簡體頁");
   EXPECT_EQ(out.slides[1].name, u"");
   EXPECT_EQ(out.handout->shapes[0].text->runs, std::vector<Text>{u"頁"});
@@ -280,7 +280,7 @@ TEST_F(ImpressPassTest, SlidesRenamedTracedAndConvertedOneCallEach) {
 TEST_F(ImpressPassTest, DocumentsThatCannotBeConvertedOrStoredFailWithOneRecord) {
   FakeDocumentData text;  // a word-processor document
   FakeDocumentData unstorable = Presentation();
-  unstorable.fail_store = true;
+  unstorable.failStore = true;
   for (const FakeDocumentData* doc :
        {&text, &unstorable, static_cast<FakeDocumentData*>(nullptr)}) {
     const JobResult r =
@@ -292,7 +292,7 @@ TEST_F(ImpressPassTest, DocumentsThatCannotBeConvertedOrStoredFailWithOneRecord)
     EXPECT_EQ(r.errors[0].procedure, "ConvertPPT");
     EXPECT_FALSE(fs::exists(Path("out.ppt")));
   }
-  EXPECT_EQ(office_.open_documents, 0);
+  EXPECT_EQ(office_.openDocuments, 0);
 }
 
 }  // namespace

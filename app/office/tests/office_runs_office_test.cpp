@@ -1,9 +1,16 @@
 // The Word list run through the real office and the real engine: documents
 // the office stored as .doc and .rtf, dropped on the Word window, run, and
 // reloaded; a workbook under a word-processor extension fails its row alone.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "batch/batch_file_list.h"
@@ -164,7 +171,8 @@ TEST_F(OfficeRunsTest, PowerPointListRunOfRealPresentations) {
   // A word-processor document under a presentation extension is no presentation.
   ASSERT_TRUE(QFile::rename(Stored("sample.fodt", "letter.doc"), Path("in/letter.ppt")));
   // A file of no type of the list is copied.
-  const QString copied = Stored("sample.fodp", "deck.pptx");
+  const QString copied = Path("in/deck.key");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(Sample("sample.fodp")), copied));
   BatchWindow& window = program_.Window("frmPptConv");
   window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
   DropPaths(window.list(), inputs + QStringList{Path("in/letter.ppt"), copied});
@@ -198,6 +206,103 @@ TEST_F(OfficeRunsTest, PowerPointListRunOfRealPresentations) {
     window.list().SelectRow(0);
     EXPECT_TRUE(program_.main->grab().save(dir + "/powerpoint_window_real_presentations.png"));
   }
+}
+
+// Today's formats are documents of their list's kind: converted, and stored in
+// their own format under their own name.
+TEST_F(OfficeRunsTest, TodaysFormatsConvertInTheirOwnFormat) {
+  ScopedScriptedDialogs ui;
+  const struct {
+    const char* window;
+    const char* sample;
+    std::vector<const char*> names;
+  } lists[] = {{"frmDocConv", "writer_sample.fodt", {"report.docx", "report.odt"}},
+               {"frmXlsConv", "sample.fods", {"budget.xlsx"}},
+               {"frmPptConv", "sample.fodp", {"talk.pptx"}}};
+  for (const auto& list : lists) {
+    QStringList inputs;
+    for (const char* name : list.names) inputs << Stored(list.sample, name);
+    BatchWindow& window = program_.Window(list.window);
+    window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    DropPaths(window.list(), inputs);
+    const BatchListModel& rows = window.list().rows();
+    ASSERT_EQ(rows.Count(), inputs.size()) << list.window;
+    window.MenuProc("IDM_FILE_RUN");
+    for (int row = 0; row < rows.Count(); ++row) {
+      SCOPED_TRACE(rows.Output(row).toStdString());
+      EXPECT_EQ(rows.StatePicture(row), kBmpDone);
+      EXPECT_EQ(QFileInfo(rows.Output(row)).suffix(), QFileInfo(inputs[row]).suffix());
+      EXPECT_TRUE(
+          ReadBytes(rows.Output(row)).startsWith("PK"));  // a zip package, not a binary file
+      const std::string all = Text(DumpFile(rows.Output(row).toStdString()));
+      EXPECT_NE(all.find("簡體"), std::string::npos) << all;
+      EXPECT_EQ(all.find("简"), std::string::npos) << all;
+    }
+  }
+  EXPECT_EQ(ui->messages.size(), 3);
+}
+
+// A folder that takes no new file, whoever runs the test: no write permission,
+// and for root, who needs none, the immutable attribute as well.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path).toStdString()) {
+    ::chmod(path_.c_str(), 0555);
+    if (::geteuid() == 0) SetImmutable(true);
+  }
+  ~ReadOnlyFolder() {
+    if (::geteuid() == 0) SetImmutable(false);
+    ::chmod(path_.c_str(), 0755);
+  }
+  // Whether a file can still be created in it.
+  bool Writable() const {
+    const std::string probe = path_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+
+ private:
+  void SetImmutable(bool on) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+  std::string path_;
+};
+
+TEST_F(OfficeRunsTest, ReadOnlyOutputFolderFailsItsRowAndTheRunGoesOn) {
+  ScopedScriptedDialogs ui;
+  const QStringList inputs{Stored("writer_sample.fodt", "first.doc"),
+                           Stored("writer_sample.fodt", "second.doc")};
+  BatchWindow& window = program_.Window("frmDocConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  DropPaths(window.list(), inputs);
+  BatchListModel& rows = window.list().rows();
+  ASSERT_EQ(rows.Count(), 2);
+  ASSERT_TRUE(QDir().mkpath(Path("locked")));
+  rows.SetOutput(0, Path("locked/first.doc"));
+  ReadOnlyFolder locked(Path("locked"));
+  ASSERT_FALSE(locked.Writable()) << "this file system keeps no folder from being written";
+  QElapsedTimer timer;
+  timer.start();
+  window.MenuProc("IDM_FILE_RUN");
+
+  // Refused before the office is asked to store, far within the job's limit.
+  EXPECT_LT(timer.elapsed(), g_office->JobLimitMs(inputs[0].toStdString()));
+  EXPECT_EQ(rows.StatePicture(0), kBmpFailed);
+  EXPECT_EQ(rows.StatePicture(1), kBmpDone);
+  EXPECT_TRUE(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
+  EXPECT_TRUE(log.contains("cannot write into " + Path("locked"))) << log.toStdString();
+  EXPECT_NE(Text(DumpFile(rows.Output(1).toStdString())).find("簡體"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "batch/batch_file_list.h"
@@ -188,7 +189,8 @@ const QList<RunCase>& RunCases() {
        {{"a.ppt", MASK_DOCTYPE_PPT, "="}, {"b.ppt", MASK_DOCTYPE_PPT, "out/b.ppt"}},
        {{MASK_DOCTYPE_PPT | D, kFailed}, {MASK_DOCTYPE_PPT | D, kDone}},
        {"Init PowerPoint", "ConvertPPT b.ppt 1000", "Exit PowerPoint"},
-       {vok::kPptConvTitle}},
+       {vok::kPptConvTitle},
+       {"(ExecutePPTConv)", "与输入是同一文件"}},
       {"text and document type: the text route with the engine",
        "frmDocConv",
        {{"a.txt", MASK_DOCTYPE_TXT | MASK_DOCTYPE_DOC, "out/a.txt"},
@@ -346,16 +348,22 @@ void OfficeRunsTest::runs() {
   QStringList shown;
   for (const auto& message : ui->messages) shown << message.text;
   QStringList expected;
+  const auto failed = std::count_if(c.after.begin(), c.after.end(),
+                                    [](const RowAfter& row) { return row.picture == kFailed; });
+  const QString failures = failed == 0 ? QString()
+                                       : "\r\n" + vok::ResString(vok::kFailedRowCount) +
+                                             QString::number(failed) + "\r\n" +
+                                             vok::ResString(vok::kFailuresLoggedIn) + ErrFile();
   for (StringId id : c.shown) {
     const bool end = id != vok::kExcelNotStarted && id != vok::kPowerPointNotStarted;
-    expected << (end ? vok::ResString(id) + "\r\n" + vok::ResString(vok::kRunStopped)
+    expected << (end ? vok::ResString(id) + "\r\n" + vok::ResString(vok::kRunStopped) + failures
                      : vok::ResString(id));
   }
   QCOMPARE(shown, expected);
   const QString log = ErrLog();
   for (const QString& text : c.logged) QVERIFY2(log.contains(text), qPrintable(log));
   if (c.logged.isEmpty()) QVERIFY2(log.isEmpty(), qPrintable(log));
-  QCOMPARE(program.route.office.open_documents, 0);
+  QCOMPARE(program.route.office.openDocuments, 0);
 }
 
 void OfficeRunsTest::outputNames() {
@@ -375,7 +383,8 @@ void OfficeRunsTest::outputNames() {
       {"frmXlsConv", "book.XLS", "book.xls", MASK_DOCTYPE_XLS},
       {"frmXlsConv", "read.txt", "read.txt", MASK_DOCTYPE_TXT},
       {"frmPptConv", "talk.ppt", "talk.ppt", MASK_DOCTYPE_PPT},
-      {"frmPptConv", "pic.gif", "pic.gif", MASK_DOCTYPE_OTHER},
+      // The Word list still holds pic.gif: two lists never share an output.
+      {"frmPptConv", "pic.gif", "pic1.gif", MASK_DOCTYPE_OTHER},
   };
   for (const auto& c : cases) {
     BatchWindow& window = program.Window(c.window);

@@ -12,10 +12,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <thread>
 
 #include "office/tests/office_fixture.h"
 #include "office/uno_document.h"
+#include "testsupport/test_folder.h"
 
 namespace vok {
 namespace {
@@ -91,26 +97,26 @@ TEST_F(OfficeSessionTest, ProgressComesBackOnTheCallingThread) {
   struct Sink : office::ProgressSink {
     void Progress(int value, const Text&) override {
       values.push_back(value);
-      same_thread = same_thread && std::this_thread::get_id() == caller;
+      sameThread = sameThread && std::this_thread::get_id() == caller;
     }
     std::vector<int> values;
     std::thread::id caller = std::this_thread::get_id();
-    bool same_thread = true;
+    bool sameThread = true;
   } sink;
   struct ThreadConverter : SampleConverter {
     std::vector<Text> Convert(const std::vector<Text>& texts) override {
-      same_thread = same_thread && std::this_thread::get_id() == caller;
+      sameThread = sameThread && std::this_thread::get_id() == caller;
       return SampleConverter::Convert(texts);
     }
     std::thread::id caller = std::this_thread::get_id();
-    bool same_thread = true;
+    bool sameThread = true;
   } converter;
   const office::JobResult r = g_office->RunJob(
       Request("ConvertTexts", Sample("sample.fodt"), Out("t.docx")), converter, &sink);
   ASSERT_TRUE(r.ok);
   EXPECT_GT(converter.calls, 0);
-  EXPECT_TRUE(converter.same_thread);
-  EXPECT_TRUE(sink.same_thread);
+  EXPECT_TRUE(converter.sameThread);
+  EXPECT_TRUE(sink.sameThread);
 }
 
 TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
@@ -124,6 +130,53 @@ TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
   }
   EXPECT_FALSE(QFile::exists(dir_.filePath("out.doc")));
   EXPECT_TRUE(g_office->IsRunning());
+}
+
+// Stores the sample under the path with a password, through the office's own calls.
+void StoreWithPassword(const std::string& sample, const std::string& path) {
+  namespace css = com::sun::star;
+  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
+  css::uno::Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
+                                                           css::uno::UNO_QUERY_THROW);
+  css::uno::Sequence<css::beans::PropertyValue> open(1);
+  open[0].Name = "Hidden";
+  open[0].Value <<= true;
+  css::uno::Reference<css::lang::XComponent> doc =
+      loader->loadComponentFromURL(office::FileUrl(sample), "_blank", 0, open);
+  css::uno::Sequence<css::beans::PropertyValue> store(2);
+  store[0].Name = "FilterName";
+  store[0].Value <<= rtl::OUString::createFromAscii(office::FilterForPath(path).c_str());
+  store[1].Name = "Password";
+  store[1].Value <<= rtl::OUString("secret");
+  css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)
+      ->storeToURL(office::FileUrl(path), store);
+  css::uno::Reference<css::util::XCloseable>(doc, css::uno::UNO_QUERY_THROW)->close(true);
+}
+
+TEST_F(OfficeSessionTest, DocumentsThatCannotBeOpenedSayWhy) {
+  StoreWithPassword(Sample("sample.fodt"), Out("locked.odt"));
+  // A Word document with its middle overwritten.
+  auto doc = g_office->Remote().Open(Sample("sample.fodt"));
+  office::StoreInto(*doc, Out("whole.docx"), "");
+  doc->Close();
+  QByteArray bytes = ReadBytes(QString::fromStdString(Out("whole.docx")));
+  bytes.replace(bytes.size() / 3, bytes.size() / 3, QByteArray(bytes.size() / 3, '\x5a'));
+  ASSERT_TRUE(WriteBytes(QString::fromStdString(Out("damaged.docx")), bytes));
+
+  const struct {
+    const char* input;
+    const char* reason;
+  } cases[] = {{"locked.odt", "password-protected"}, {"damaged.docx", "damaged"}};
+  for (const auto& c : cases) {
+    const office::JobResult r =
+        g_office->RunJob(Request("ConvertDOC", Out(c.input), Out("out.doc")), converter_);
+    EXPECT_FALSE(r.ok) << c.input;
+    ASSERT_EQ(r.errors.size(), 1u) << c.input;
+    const std::string detail = office::ToUtf8(r.errors[0].detail);
+    EXPECT_NE(detail.find("cannot open " + Out(c.input) + ": " + c.reason), std::string::npos)
+        << detail;
+  }
+  EXPECT_FALSE(QFile::exists(dir_.filePath("out.doc")));
 }
 
 TEST_F(OfficeSessionTest, NoLockFileBesideTheInputWhileItIsOpen) {
@@ -166,7 +219,7 @@ TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
 TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
   QTemporaryDir profile;
   OfficeSessionSetup setup = SetupIn(profile.filePath("p"));
-  setup.job_timeout_ms = 1500;
+  setup.jobTimeoutMs = 1500;
   OfficeSession session(setup);
   converter_.delay = std::chrono::milliseconds(3000);
   const office::JobResult r =

@@ -50,14 +50,14 @@ TEST_F(PassTest, TextDocumentConvertsEveryStoryAndProperty) {
   EXPECT_TRUE(result.errors.empty());
   const FakeDocumentData* out = office_.Stored(Path("out.doc"));
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(out->stored_filter, "MS Word 97");
+  EXPECT_EQ(out->storedFilter, "MS Word 97");
   EXPECT_EQ(out->stories[0].text.runs, (std::vector<Text>{u"簡體", u"頁", u"abc"}));
   EXPECT_EQ(out->stories[0].text.font, u"細明體");
   // A failed conversion leaves its text; an unchanged property is not written.
   EXPECT_EQ(out->stories[1].text.runs, std::vector<Text>{u"汉字?"});
   EXPECT_EQ(out->properties.at(u"Title"), u"簡體");
   EXPECT_EQ(std::count(office_.writes.begin(), office_.writes.end(), "SetProperty Author abc"), 0);
-  EXPECT_EQ(office_.open_documents, 0);
+  EXPECT_EQ(office_.openDocuments, 0);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.doc"});
 }
 
@@ -66,7 +66,7 @@ TEST_F(PassTest, WorkbookAndPresentationTextsConvert) {
   book.kind = DocumentKind::kWorkbook;
   FakeSheet sheet;
   sheet.name = u"简体";
-  sheet.text_cells = {{u"A1", u"汉字"}, {u"B1", u"x"}};
+  sheet.textCells = {{u"A1", u"汉字"}, {u"B1", u"x"}};
   sheet.comments = {{{u"页"}, {}}};
   FakeShape member;
   member.text = FakeText{{u"简"}, {}};
@@ -88,7 +88,7 @@ TEST_F(PassTest, WorkbookAndPresentationTextsConvert) {
   slide.name = u"汉";
   slide.shapes = {table};
   slide.notes = {note};
-  slide.has_notes = true;
+  slide.hasNotes = true;
   show.slides = {slide};
   office_.Add("show.ppt", show);
 
@@ -98,13 +98,13 @@ TEST_F(PassTest, WorkbookAndPresentationTextsConvert) {
   const FakeDocumentData* b = office_.Stored(Path("book.xls"));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->sheets[0].name, u"簡體");
-  EXPECT_EQ(b->sheets[0].text_cells[0].text, u"漢字");
+  EXPECT_EQ(b->sheets[0].textCells[0].text, u"漢字");
   EXPECT_EQ(b->sheets[0].comments[0].runs[0], u"頁");
   EXPECT_EQ(b->sheets[0].shapes[0].members[0].text->runs[0], u"簡");
   EXPECT_EQ(std::count(office_.writes.begin(), office_.writes.end(), "SetCellText B1 x"), 0);
   const FakeDocumentData* s = office_.Stored(Path("show.pptx"));
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->stored_filter, "Impress MS PowerPoint 2007 XML");
+  EXPECT_EQ(s->storedFilter, "Impress MS PowerPoint 2007 XML");
   EXPECT_EQ(s->slides[0].name, u"漢");
   EXPECT_EQ(s->slides[0].shapes[0].cells[0].runs[0], u"體");
   EXPECT_EQ(s->slides[0].notes[0].text->runs[0], u"頁");
@@ -114,7 +114,7 @@ TEST_F(PassTest, FailuresWriteNothingAndLeaveAnExistingOutput) {
   std::ofstream(Path("kept.doc")) << "earlier";
   FakeDocumentData doc;
   doc.stories = {{StoryType::kMain, {{u"简"}, {}}}};
-  doc.fail_store = true;
+  doc.failStore = true;
   office_.Add("in.doc", doc);
 
   const JobResult missing = Run("ConvertTexts", "nowhere.doc", Path("a.doc"));
@@ -129,10 +129,64 @@ TEST_F(PassTest, FailuresWriteNothingAndLeaveAnExistingOutput) {
   EXPECT_EQ(missing.errors[0].number, kRefusedCallNumber);
   EXPECT_EQ(ToUtf8(missing.errors[0].detail), "cannot open nowhere.doc");
   EXPECT_EQ(unknown.errors[0].procedure, "NoSuchPass");
-  EXPECT_EQ(office_.open_documents, 0);
+  EXPECT_EQ(office_.openDocuments, 0);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.doc"});
   std::ifstream kept(Path("kept.doc"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
+}
+
+TEST(LayOverRunsTest, ConvertedStretchGoesBackToTheRunsItCameFrom) {
+  const struct {
+    std::vector<Text> runs, alone;
+    Text whole;
+    std::vector<Text> laid;
+  } cases[] = {
+      // A phrase across two runs: each character stays in its run.
+      {{u"头", u"发"}, {u"頭", u"發"}, u"頭髮", {u"頭", u"髮"}},
+      // A longer replacement stays in the run where it starts.
+      {{u"电", u"脑软", u"件"},
+       {u"電", u"腦軟", u"件"},
+       u"電腦軟體程式",
+       {u"電", u"腦軟", u"體程式"}},
+      // A shorter one may leave a run empty.
+      {{u"电脑", u"软件"}, {u"電腦", u"軟件"}, u"電", {u"電", u""}},
+      // A run whose own conversion failed stands in for itself.
+      {{u"ab", u"c"}, {u"", u"c"}, u"abC", {u"ab", u"C"}},
+      // A surrogate pair is never split.
+      {{u"a", u"\U00020000b"}, {u"a", u"\U00020000b"}, u"a\U00020000b", {u"a", u"\U00020000b"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LayOverRuns(c.runs, c.alone, c.whole), c.laid) << ToUtf8(c.whole);
+}
+
+// A converter with one phrase that a character-by-character conversion gets wrong.
+class PhraseConverter : public Converter {
+ public:
+  std::vector<Text> Convert(const std::vector<Text>& texts) override {
+    std::vector<Text> out;
+    for (Text t : texts) {
+      for (size_t at; (at = t.find(u"头发")) != Text::npos;) t.replace(at, 2, u"頭髮");
+      for (char16_t& c : t) c = c == u'头' ? u'頭' : c == u'发' ? u'發' : c;
+      out.push_back(t);
+    }
+    return out;
+  }
+};
+
+TEST_F(PassTest, RunsOfOneStretchConvertAsOneText) {
+  FakeDocumentData doc;
+  FakeText body{{u"头", u"发", u"发"}, {}, {2, 1}};
+  doc.stories = {{StoryType::kMain, body}};
+  office_.Add("in.doc", doc);
+  PhraseConverter converter;
+
+  const JobResult result =
+      RunJob(office_, {"ConvertTexts", "in.doc", Path("out.doc"), "", {}}, converter, nullptr);
+
+  ASSERT_TRUE(result.ok);
+  // The third run is a stretch of its own (after a field, say): no phrase with the second.
+  EXPECT_EQ(office_.Stored(Path("out.doc"))->stories[0].text.runs,
+            (std::vector<Text>{u"頭", u"髮", u"發"}));
 }
 
 TEST(FilterForPathTest, ExtensionsNameTheirFilters) {

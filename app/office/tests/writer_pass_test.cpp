@@ -12,7 +12,9 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -138,6 +140,121 @@ TEST_F(WriterPassTest, SampleHasTheRunsTheTestsRelyOn) {
                 runs.begin(), runs.end(),
                 [](const std::string& r) { return r.starts_with("链接简体") && r.ends_with("@"); }),
             runs.end());
+}
+
+// Simplified to Traditional with a phrase that characters alone get wrong and
+// a user table item longer than what it replaces.
+class PhraseConverter : public office::Converter {
+ public:
+  std::vector<Text> Convert(const std::vector<Text>& texts) override {
+    std::vector<Text> out;
+    for (Text t : texts) {
+      for (const auto& [from, to] : kPhrases) {
+        const Text f(from);
+        for (size_t at; (at = t.find(f)) != Text::npos;) t.replace(at, f.size(), to);
+      }
+      for (char16_t& c : t) {
+        for (const auto& [from, to] : kChars) {
+          if (c == from) c = to;
+        }
+      }
+      out.push_back(t);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::pair<const char16_t*, const char16_t*> kPhrases[] = {
+      {u"头发", u"頭髮"}, {u"电脑软件", u"電腦軟體程式"}};
+  static constexpr std::pair<char16_t, char16_t> kChars[] = {
+      {u'头', u'頭'}, {u'发', u'發'}, {u'电', u'電'}, {u'脑', u'腦'}, {u'软', u'軟'},
+      {u'类', u'類'}, {u'别', u'別'}, {u'经', u'經'}, {u'组', u'組'}, {u'输', u'輸'},
+      {u'页', u'頁'}, {u'图', u'圖'}, {u'后', u'後'}};
+};
+
+// The fields of a document as "input <content>" and "page number", each once.
+std::vector<std::string> Fields(const std::string& path) {
+  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
+  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
+                                                 UNO_QUERY_THROW);
+  css::uno::Sequence<css::beans::PropertyValue> args(1);
+  args[0].Name = "Hidden";
+  args[0].Value <<= true;
+  Reference<css::text::XTextFieldsSupplier> doc(
+      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args), UNO_QUERY_THROW);
+  std::vector<std::string> fields;
+  auto e = doc->getTextFields()->createEnumeration();
+  while (e->hasMoreElements()) {
+    Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY_THROW);
+    if (field->supportsService("com.sun.star.text.textfield.Input")) {
+      rtl::OUString content;
+      Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)->getPropertyValue("Content") >>=
+          content;
+      fields.push_back("input " + office::ToUtf8(office::FromOUString(content)));
+    } else if (field->supportsService("com.sun.star.text.textfield.PageNumber")) {
+      fields.push_back("page number");
+    }
+  }
+  // A field the office splits into parts is listed once.
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+  return fields;
+}
+
+class WriterPhraseTest : public WriterPassTest {
+ protected:
+  std::string PhraseInput(const std::string& name) {
+    auto doc = g_office->Remote().Open(Sample("writer_phrases.fodt"));
+    office::StoreInto(*doc, Out(name), "");
+    doc->Close();
+    return Out(name);
+  }
+  office::JobResult ConvertPhrases(const std::string& input, const std::string& output) {
+    return g_office->RunJob(Request("ConvertDOC", input, output), phrases_);
+  }
+  PhraseConverter phrases_;
+};
+
+TEST_F(WriterPhraseTest, PhrasesAcrossRunsConvertWholeAndEachRunKeepsItsFormat) {
+  for (const std::string ext : {".odt", ".doc", ".docx"}) {
+    const office::JobResult r = ConvertPhrases(PhraseInput("p" + ext), Out("q" + ext));
+    ASSERT_TRUE(r.ok) << ext << ": "
+                      << (r.errors.empty() ? "" : office::ToUtf8(r.errors[0].detail));
+    const std::vector<std::string> runs = FormattedRuns(Out("q" + ext));
+    // Bold 头 and plain 发 make one phrase; the longer item spans three runs and
+    // its added characters stay in the run where the replaced text starts.
+    const std::vector<std::string> expected{"頭*#c00000",   "髮",      "|",  "電",
+                                            "腦軟*#c00000", "體程式~", "完", "|"};
+    ASSERT_GE(runs.size(), expected.size()) << ext;
+    EXPECT_EQ(std::vector<std::string>(runs.begin(), runs.begin() + expected.size()), expected)
+        << ext;
+  }
+}
+
+TEST_F(WriterPhraseTest, GroupedShapesInputFieldsAndPropertiesConvertComputedFieldsStay) {
+  for (const std::string ext : {".odt", ".doc", ".docx"}) {
+    SCOPED_TRACE(ext);
+    ASSERT_TRUE(ConvertPhrases(PhraseInput("g" + ext), Out("h" + ext)).ok);
+    const std::string all = AllLines(DumpFile(Out("h" + ext)));
+    for (const char* text : {"組一頭髮", "組二頭髮", "圖後"})
+      EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    // The Word 97 format keeps an input field as plain text.
+    const std::vector<std::string> fields{"input 頭髮輸入", "page number"};
+    EXPECT_EQ(Fields(Out("h" + ext)),
+              ext == ".doc" ? std::vector<std::string>{"page number"} : fields);
+    EXPECT_EQ(all.find("头"), std::string::npos) << all;
+
+    auto doc = g_office->Remote().Open(Out("h" + ext));
+    EXPECT_EQ(doc->Property(u"Title"), u"頭髮");
+    EXPECT_EQ(doc->Property(u"ModifiedBy"), u"改者头发");
+    if (ext == ".odt") {
+      // The binary and OOXML formats keep these under names of their own.
+      EXPECT_EQ(doc->Property(u"Category"), u"類別頭髮");
+      EXPECT_EQ(doc->Property(u"Company"), u"公司頭髮");
+      EXPECT_EQ(doc->Property(u"Manager"), u"經理頭髮");
+    }
+  }
 }
 
 TEST_F(WriterPassTest, OtherDocumentsAndUnreadableFilesFailWithoutOutput) {

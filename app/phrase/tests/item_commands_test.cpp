@@ -16,6 +16,7 @@
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
 #include "phrase/tests/dialog_script.h"
 #include "resources/resources.h"
@@ -97,7 +98,7 @@ class ItemCommandsTest : public QObject {
     f.ui->answerFiles({f.folder.file("in.txt")});
     f.mgr->MenuProc("IDM_FILE_ITEMINSERT");
     QCOMPARE(f.ui->fileRequests[0].filter,
-             QStringLiteral("All Files (*.*)|*.*|PCT Files(*.txt;*.pct)|*.txt;*.pct"));
+             QStringLiteral("所有文件 (*.*)|*.*|PCT 词汇文件 (*.txt;*.pct)|*.txt;*.pct"));
     QCOMPARE(f.ui->fileRequests[0].filterIndex, 2);
     QCOMPARE(f.Items(), items);
     QCOMPARE(giCurPCT, 0);
@@ -302,7 +303,7 @@ class ItemCommandsTest : public QObject {
     QCOMPARE(f.SavedList(), QStringList({"a.pct 1 a1>a2 n1>n2 b1>b2", "empty.pct 1 m1>"}));
   }
 
-  void newTableOpensAnEmptyTableFromTheProgramFolder() {
+  void newTableOpensAnEmptyTableFromTheUserTableFolder() {
     ManagerFixture f;
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}, {"c.pct", {}}};
     QVERIFY2(f.Open(), qPrintable(f.why));
@@ -313,7 +314,7 @@ class ItemCommandsTest : public QObject {
     });
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001", "c.pct 1001", "new.pct 1001 *"}));
-    QCOMPARE(f.mgr->tables().Path(3), vok::ProgramFile("new.pct"));
+    QCOMPARE(f.mgr->tables().Path(3), vok::UserPath("new.pct"));
     QCOMPARE(f.Items(), QStringList());
     QCOMPARE(f.SavedList().last(), "new.pct 1");
 
@@ -337,7 +338,9 @@ class ItemCommandsTest : public QObject {
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}};
     QVERIFY2(f.Open(), qPrintable(f.why));
     const QByteArray before("not a table, but the user's own file");
-    QVERIFY(vok::WriteBytes(f.folder.file("mine.pct"), before));
+    // A relative table name is a file of the user's data folder.
+    const QString mine = vok::UserPath("mine.pct");
+    QVERIFY(vok::WriteBytes(mine, before));
     f.ui->answerDialog([](QDialog& d) {
       Child<QLineEdit>(d, "txtPCTName")->setText("mine.pct");
       Click(d, "cmdOK");
@@ -347,7 +350,7 @@ class ItemCommandsTest : public QObject {
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.ui->messages.size(), 1);
     QCOMPARE(f.ui->messages[0].text, "mine.pct " + vok::ResString(vok::kTableNameExists));
-    QCOMPARE(vok::ReadBytes(f.folder.file("mine.pct")), before);
+    QCOMPARE(vok::ReadBytes(mine), before);
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *"}));
   }
 
@@ -412,7 +415,7 @@ class ItemCommandsTest : public QObject {
     QCOMPARE(f.ui->messages[0].text, vok::ResString(vok::kChooseTableFirst));
     VokHandle merged = nullptr;
     QCOMPARE(
-        VokC::_VokLoadPCT(ghStmt, QFile::encodeName(f.folder.file("AB.pct")).constData(), &merged),
+        VokC::_VokLoadPCT(ghStmt, QFile::encodeName(vok::UserPath("AB.pct")).constData(), &merged),
         0);
     QCOMPARE(vok::test::DescribeTable(merged), "AB.pct 1 a1>a2 !s1>s2 s1>s2 b1>b2");
     VokC::_VokUnloadPCT(ghStmt, merged);
@@ -434,7 +437,7 @@ class ItemCommandsTest : public QObject {
       Child<QListWidget>(d, "lstCurrentPCT")->setCurrentRow(0);
       Click(d, "cmdGet");
       Click(d, "cmdOK");  // no name
-      Child<QLineEdit>(d, "txtPCTName")->setText("A.pct");
+      Child<QLineEdit>(d, "txtPCTName")->setText(f.folder.file("A.pct"));
       Click(d, "cmdOK");
       Child<QListWidget>(d, "lstMerge")->setCurrentRow(0);
       Click(d, "cmdRemove");

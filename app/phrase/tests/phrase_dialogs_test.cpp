@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "frame/engine_binding.h"
+#include "frame/user_folders.h"
 #include "phrase/dlgNewPCT.h"
 #include "phrase/dlgPhraseEdit.h"
 #include "phrase/tests/dialog_script.h"
@@ -160,7 +161,7 @@ class PhraseDialogsTest : public QObject {
     QCOMPARE(Child<QLineEdit>(dialog, "txtPCTName")->text(), after);
   }
 
-  void newTableNameIsTakenInTheProgramFolder() {
+  void newTableNameIsTakenInTheUserTableFolder() {
     vok::TestProgramFolder folder;
     vok::ScopedScriptedDialogs ui;
     ui->answerDialog([](QDialog& d) {
@@ -172,7 +173,7 @@ class PhraseDialogsTest : public QObject {
     });
     dlgNewPCT dialog;
     QVERIFY(dialog.ShowDlg());
-    QCOMPARE(dialog.PCTName, folder.file("mine.pct"));
+    QCOMPARE(dialog.PCTName, vok::UserPath("mine.pct"));
     QVERIFY(dialog.bLockPCT);
     QVERIFY(ui->messages.isEmpty());
   }
@@ -180,7 +181,7 @@ class PhraseDialogsTest : public QObject {
   void newTableRefusesAnEmptyOrExistingName() {
     vok::TestProgramFolder folder;
     const QByteArray existing("an existing table, whatever its bytes");
-    QVERIFY(vok::WriteBytes(folder.file("old.pct"), existing));
+    QVERIFY(vok::WriteBytes(vok::UserPath("old.pct"), existing));
     vok::ScopedScriptedDialogs ui;
     ui->answerDialog([](QDialog& d) {
       Click(d, "cmdOK");
@@ -196,7 +197,7 @@ class PhraseDialogsTest : public QObject {
     QCOMPARE(ui->messages[1].text, "old.pct " + vok::ResString(vok::kTableNameExists));
     QCOMPARE(ui->messages[1].title, QStringLiteral("新增词汇表"));
     QCOMPARE(ui->messages[1].icon, vok::MsgIcon::kInformation);
-    QCOMPARE(vok::ReadBytes(folder.file("old.pct")), existing);
+    QCOMPARE(vok::ReadBytes(vok::UserPath("old.pct")), existing);
   }
 
   void enterInTheNameBoxTakesTheNameAsTyped() {
@@ -213,7 +214,7 @@ class PhraseDialogsTest : public QObject {
     });
     dlgNewPCT dialog;
     QVERIFY(dialog.ShowDlg());
-    QCOMPARE(dialog.PCTName, folder.file("abc"));
+    QCOMPARE(dialog.PCTName, vok::UserPath("abc"));
     QVERIFY(!dialog.bLockPCT);
   }
 };

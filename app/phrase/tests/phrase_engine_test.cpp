@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "frame/engine_binding.h"
+#include "frame/user_folders.h"
 #include "phrase/dlgMergePCT.h"
 #include "phrase/phrase_text.h"
 #include "resources/resources.h"
@@ -135,19 +136,19 @@ class PhraseEngineTest : public QObject {
     const QList<FileItem> a = {{1, Big5("電腦"), Big5("計算機")}, {0, Big5("甲"), Big5("乙")}};
     const QList<FileItem> b = {{1, Big5("甲"), Big5("乙")}, {1, Big5("丙"), Big5("丁")}};
     QVERIFY(folder_.WriteTableFile(folder_.file("A.pct"), a));
-    QVERIFY(folder_.WriteTableFile(folder_.file("B.pct"), b));
+    QVERIFY(folder_.WriteTableFile(vok::UserPath("B.pct"), b));
     const QByteArray aBytes = vok::ReadBytes(folder_.file("A.pct"));
-    const QByteArray bBytes = vok::ReadBytes(folder_.file("B.pct"));
+    const QByteArray bBytes = vok::ReadBytes(vok::UserPath("B.pct"));
     const int tables = StatementTableCount();
 
-    // The second source by a name relative to the program folder.
+    // The second source by a name relative to the user's data folder.
     const vok::MergeOutcome outcome =
         vok::MergeTableFiles({folder_.file("A.pct"), "B.pct"}, folder_.file("AB.pct"));
     QVERIFY(outcome.ok());
     QCOMPARE(StatementTableCount(), tables);
     QCOMPARE(Show(ItemsOfFile(folder_.file("AB.pct"))), Show(a + b));
     QCOMPARE(vok::ReadBytes(folder_.file("A.pct")), aBytes);
-    QCOMPARE(vok::ReadBytes(folder_.file("B.pct")), bBytes);
+    QCOMPARE(vok::ReadBytes(vok::UserPath("B.pct")), bBytes);
   }
 
   void aMergeThatCannotReadASourceWritesNothing() {

@@ -24,6 +24,7 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/startup.h"
+#include "frame/user_folders.h"
 #include "phrase/frmPhraseMgr.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
@@ -166,7 +167,7 @@ class PhraseMgrTest : public QObject {
     f.mgr->MenuProc("IDM_FILE_OPEN");
 
     const vok::FileRequest request = f.ui->fileRequests.value(0);
-    QCOMPARE(request.filter, "All Files (*.*)|*.*|PCT Files(*.pct)|*.pct");
+    QCOMPARE(request.filter, "所有文件 (*.*)|*.*|PCT 词汇文件 (*.pct)|*.pct");
     QCOMPARE(request.filterIndex, 2);
     if (added) {
       QCOMPARE(Texts(f.ui->messages), QStringList{"您正添加之词汇表是否为专有名词词汇表?"});
@@ -513,7 +514,7 @@ class PhraseMgrTest : public QObject {
 
     // A command the window does not know still saves.
     f.mgr->MenuProc("IDM_NO_SUCH_COMMAND");
-    QVERIFY(QFile::exists(f.folder.file("PCTS.LST")));
+    QVERIFY(QFile::exists(vok::TableListFile()));
     QVERIFY(f.ui->messages.isEmpty());
 
     QVERIFY(QDir(f.folder.file("gone")).removeRecursively());
@@ -548,8 +549,8 @@ class PhraseMgrTest : public QObject {
     f.tables = {{"a.pct", {{1, "a1", "a2"}, {0, "b1", "b2"}}}, {"b.pct", {}}};
     QVERIFY2(f.Open(), qPrintable(f.why));
     const QStringList engine = f.EngineList();
-    QFile::remove(f.folder.file("PCTS.LST"));
-    QVERIFY(QDir(f.folder.path()).mkdir("PCTS.LST"));  // no file can be made there
+    QFile::remove(vok::TableListFile());
+    QVERIFY(QDir(vok::ConfigFolder()).mkdir("PCTS.LST"));  // no file can be made there
 
     f.Select(f.mgr->lstPhrase(), 0, 1);
     f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
@@ -564,7 +565,7 @@ class PhraseMgrTest : public QObject {
     QVERIFY(f.ui->messages[0].text.startsWith(vok::ResString(vok::kTableSaveFailed)));
 
     // Once the list can be written again, a switch stays.
-    QVERIFY(QDir(f.folder.path()).rmdir("PCTS.LST"));
+    QVERIFY(QDir(vok::ConfigFolder()).rmdir("PCTS.LST"));
     f.Select(f.mgr->lstPhrase(), 0, 0);
     f.mgr->MenuProc("IDM_EDIT_DEACTIVE");
     QCOMPARE(f.Items(), QStringList({"!a1>a2", "!b1>b2"}));
@@ -575,8 +576,8 @@ class PhraseMgrTest : public QObject {
     f.tables = {{"a.pct", {{1, "a1", "a2"}}}, {"b.pct", {}}};
     QVERIFY2(f.Open(), qPrintable(f.why));
     // A table named by a path relative to a current folder that is not the
-    // program folder: the save writes it there, the hand-over looks for it
-    // in the program folder, where there is no such file.
+    // user's data folder: the save writes it there, the hand-over looks for it
+    // in the data folder, where there is no such file.
     QTemporaryDir elsewhere;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
@@ -591,7 +592,7 @@ class PhraseMgrTest : public QObject {
     QDir::setCurrent(previous);
     QCOMPARE(rc, 0);
     QCOMPARE(Texts(f.ui->messages), QStringList{"有些 PCT 文件 不是合法的文件或不存在\n" +
-                                                f.folder.file("rel.pct") + "\nReturn : -6"});
+                                                vok::UserPath("rel.pct") + "\nReturn : -6"});
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001 *"}));
     QCOMPARE(f.Arrays(), QStringList({"a.pct 1", "b.pct 1"}));
     QCOMPARE(giCurPCT, 1);
@@ -635,7 +636,7 @@ class PhraseMgrTest : public QObject {
 
     VokHandle stmt = nullptr;
     QCOMPARE(VokC::_VokCreateStmt(ghEnv, &stmt, 10), 0);
-    QCOMPARE(VokC::_VokLoadLST(stmt, QFile::encodeName(folder.file("PCTS.LST")).constData()), 0);
+    QCOMPARE(VokC::_VokLoadLST(stmt, QFile::encodeName(vok::TableListFile()).constData()), 0);
     VokHandle first = nullptr;
     QCOMPARE(VokC::_VokGetPCT(stmt, 0, &first), 0);
     QCOMPARE(vok::test::DescribeTable(first), "b.pct 1 ab>B");
@@ -652,7 +653,7 @@ class PhraseMgrTest : public QObject {
     auto* mgr = qobject_cast<frmPhraseMgr*>(main.Child("frmPhraseMgr"));
     QVERIFY(!mgr->mbLoaded());
     QCOMPARE(mgr->ExitPhraseMgr(), 0);
-    QVERIFY(!QFile::exists(folder.file("PCTS.LST")));
+    QVERIFY(!QFile::exists(vok::TableListFile()));
     QVERIFY(!mgr->mbLoaded());
   }
 };

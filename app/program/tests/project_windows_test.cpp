@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
@@ -29,6 +30,8 @@
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
+#include "frame/program_parts.h"
+#include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
 #include "program/program_parts.h"
 #include "resources/resources.h"
@@ -189,6 +192,10 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(Texts(db.mcollTbl), (QStringList{"sales.t2", "sales.客户"}));
     QCOMPARE(db.list().rows().Ordinal(1), QStringLiteral("2"));
     QCOMPARE(db.list().rows().RowWord(0), MASK_DOCTYPE_TXT | MASK_DONE);
+    // The reopened list shows which tables are done: the run skips only those.
+    QCOMPARE(db.list().rows().StatePicture(0), int(vok::kBmpDone));
+    QVERIFY(!vok::IsDone(db.list().rows().RowWord(1)));
+    QCOMPARE(db.list().rows().StatePicture(1), 0);
     QVERIFY(!frmOutputSetting::Instance().FolderChosen());
     QCOMPARE(frmOutputSetting::Instance().FolderText(), Path("numbered"));
     QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
@@ -217,6 +224,33 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
     QVERIFY(!gbOutputSettingOK);
+  }
+
+  // Opening a damaged project after a good one keeps the good one current:
+  // the next save goes to its path, and the damaged file stays as it was.
+  void aProjectThatDoesNotOpenLeavesTheCurrentOneCurrent() {
+    Program program;
+    program.Rows("frmDocConv").Append({{Touch(Path("a.doc")), Path("o/a.doc"), 0, {}}});
+    const QString good = Path("good.qmj");
+    gvPrjFile = good;
+    QVERIFY(PrjFileSave(good));
+    const QString bad = Path("bad.qmj");
+    QVERIFY(vok::WriteBytes(bad, "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
+    vok::ScopedScriptedDialogs ui;
+    for (const QString& path : {good, bad}) {
+      ui->answerMessage(vok::kAnswerNo);  // save the current project first?
+      ui->answerFiles({path});
+      program.main->MenuCommand("IDM_FILE_OPENPRJ");
+    }
+    QCOMPARE(ui->messages.size(), 3);
+    QCOMPARE(ui->messages[2].text, vok::ResString(vok::kProjectFormatError) + bad);
+    QCOMPARE(gvPrjFile, good);
+    QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
+
+    program.Rows("frmDocConv").Append({{Touch(Path("b.doc")), Path("o/b.doc"), 0, {}}});
+    program.main->MenuCommand("IDM_FILE_SAVEPRJ");
+    QVERIFY(vok::ReadBytes(good).contains("b.doc"));
+    QCOMPARE(vok::ReadBytes(bad), QByteArray("\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
   }
 
   void aScheduledLoadLogsInsteadOfAsking() {
@@ -277,6 +311,54 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(db.list().rows().Count(), 0);
     QCOMPARE(Texts(db.mcollTbl), (QStringList{"main.a", "main.b"}));
     QVERIFY(ui->messages.isEmpty());
+  }
+
+  // The state that tells whether there is anything to save: opening a window
+  // is not a change; a row, a box, the output settings or the folder window's
+  // Office box are, and undoing one brings the state back. Reading it changes
+  // nothing, not even a row whose input is gone.
+  void theProjectStateFollowsWhatASaveKeeps() {
+    Program program;
+    const QByteArray started = ProjectState();
+    for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmPathConv",
+                             "frmSpecConv", "frmDBConv"})
+      program.Get(name);
+    QCOMPARE(ProjectState(), started);
+
+    vok::BatchListModel& rows = program.Rows("frmXlsConv");
+    auto& spec = program.Get<frmSpecConv>("frmSpecConv");
+    auto& folders = program.Get<frmPathConv>("frmPathConv");
+    frmOutputSetting& settings = frmOutputSetting::Instance();
+    const bool chosen = settings.FolderChosen();
+    const QString folder = settings.FolderText();
+    struct Change {
+      const char* what;
+      std::function<void()> make;
+      std::function<void()> undo;
+    };
+    const QList<Change> changes{
+        {"row",
+         [&] {
+           rows.Append({{Path("gone.xls"), Path("o.xls"), 0, {}}});
+         },
+         [&] { rows.Clear(); }},
+        {"box", [&] { spec.cbOutput->setCurrentIndex(2); },
+         [&] { spec.cbOutput->setCurrentIndex(0); }},
+        {"Office box", [&] { folders.chkConvMSOFiles->setChecked(true); },
+         [&] { folders.chkConvMSOFiles->setChecked(false); }},
+        {"output settings", [&] { settings.RestoreSettings(!chosen, Path("elsewhere")); },
+         [&] { settings.RestoreSettings(chosen, folder); }},
+    };
+    for (const Change& change : changes) {
+      const QByteArray before = ProjectState();
+      change.make();
+      QVERIFY2(ProjectState() != before, change.what);
+      change.undo();
+      QVERIFY2(ProjectState() == before, change.what);
+    }
+    rows.Append({{Path("gone.xls"), Path("o.xls"), 0, {}}});
+    ProjectState();
+    QCOMPARE(rows.Count(), 1);
   }
 
   void aFailedSaveLeavesTheOldFileWhole() {

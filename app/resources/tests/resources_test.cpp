@@ -42,7 +42,7 @@ class ResourcesTest : public QObject {
     QTest::newRow("1014 trailing space") << 1014 << "转换失败: ";
     QTest::newRow("2004 trailing space") << 2004 << "是否要将当前转换内容存入专案档 - ";
     QTest::newRow("3001") << 3001 << "big5-gb.cct";
-    QTest::newRow("4016 filter") << 4016 << "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    QTest::newRow("4016 filter") << 4016 << "文本文件 (*.txt)|*.txt|所有文件 (*.*)|*.*";
     QTest::newRow("4018") << 4018 << "tmp";
     QTest::newRow("5019") << 5019 << "上次作业时间";
     QTest::newRow("6005") << 6005 << "繁体 转 简体";

@@ -1,0 +1,66 @@
+// The one walk of the batch runs over their file lists: a run is a table of
+// its differences (its name, title and the route of a row) and the walk does
+// the rest.
+//
+// The walk goes down the list once from the top and skips the done rows. A
+// row it reaches becomes current and ends in one of three ways (run_rows.h):
+// refused when its output is its input file, failed when its route failed,
+// done when its route succeeded. After the rows the run's end message is
+// shown (with the number of failed rows), unless gbSchedRun is set. A failure
+// the route throws ends the walk, logged under the run's name and without
+// the end message, unless the run catches a row's failures: then only that
+// row fails.
+#ifndef VOKAPP_BATCH_ROW_WALK_H_
+#define VOKAPP_BATCH_ROW_WALK_H_
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "batch/run_progress.h"
+#include "batch/run_rows.h"
+#include "frame/failure.h"
+#include "resources/string_ids.h"
+
+namespace vok {
+
+class BatchFileList;
+
+// One row as its route sees it.
+struct WalkRow {
+  int row;
+  std::int32_t word;
+  QString input;
+  QString output;
+  RunProgress& progress;
+};
+
+// What tells one run from another.
+struct RowWalk {
+  const char* name;  // the run's name in the error log
+  StringId title;    // the end message's first line
+  // Converts or copies the row's input into its output; the failure, or nullopt.
+  std::function<std::optional<Failure>(const WalkRow&)> route;
+  bool catchRowFailures = false;  // a throw fails its row only
+  bool followEveryRow = false;    // the list follows failed and refused rows too
+  // A run that still holds something after its rows (the office) shows the
+  // end message itself once it has let go, so that a scheduled project may
+  // run while the message waits for the user.
+  bool showEndMessage = true;
+};
+
+// How each row ended.
+enum class RowEnd { kSkipped, kDone, kRefused, kFailed };
+
+struct WalkResult {
+  RunOutcome outcome;
+  QList<RowEnd> rows;
+};
+
+WalkResult WalkRows(BatchFileList& list, const RowWalk& run);
+
+}  // namespace vok
+
+#endif  // VOKAPP_BATCH_ROW_WALK_H_

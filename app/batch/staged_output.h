@@ -1,0 +1,67 @@
+// A run's output written beside its place and moved there only when whole.
+//
+// A run writes a row's output into a hidden temporary file of the output's
+// own folder (one file system, so the rename replaces the output at once) and
+// renames it over the output after the writer succeeded. Until then a
+// previous output stays as it was; a staged output that is not committed
+// removes its temporary file, however the row ends.
+//
+// Failures name their side: "输入: path" when the input could not be read,
+// "输出: path" when the output could not be written, with the reason in the
+// failure's number (permission denied, disk full, ...).
+#ifndef VOKAPP_BATCH_STAGED_OUTPUT_H_
+#define VOKAPP_BATCH_STAGED_OUTPUT_H_
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "frame/failure.h"
+
+namespace vok {
+
+// A failure of the input or the output side of a row.
+Failure InputFailure(int number, const QString& path);
+Failure OutputFailure(int number, const QString& path);
+Failure InputErrnoFailure(int err, const QString& path);
+Failure OutputErrnoFailure(int err, const QString& path);
+
+class StagedOutput {
+ public:
+  // Creates the temporary file beside `output`; failure() tells when it could not.
+  explicit StagedOutput(const QString& output);
+  ~StagedOutput();
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+
+  const std::optional<Failure>& failure() const { return failure_; }
+  // Where the writer writes: the temporary file.
+  const QString& path() const { return path_; }
+  // Moves the written file over the output; the failure, or nullopt.
+  std::optional<Failure> Commit();
+
+ private:
+  QString output_;
+  QString path_;
+  std::optional<Failure> failure_;
+  bool committed_ = false;
+};
+
+// Why a writer that failed on `input` -> `output` failed: the input side when
+// the input cannot be read, else the output side (disk full when its folder
+// has no room left for the input's size).
+Failure WriteSideFailure(const QString& input, const QString& output);
+
+// Writes the output through a staged file: `write` gets the temporary path and
+// returns 0, an engine result code (negative) or a run-time failure number.
+// An engine's "cannot open" is told apart by WriteSideFailure; any other code
+// is a failure of the input. The failure, or nullopt when the output is in place.
+std::optional<Failure> WriteStaged(const QString& input, const QString& output,
+                                   const std::function<int(const QString& path)>& write);
+
+// Copies the input over the output through a staged file.
+std::optional<Failure> CopyStaged(const QString& input, const QString& output);
+
+}  // namespace vok
+
+#endif  // VOKAPP_BATCH_STAGED_OUTPUT_H_

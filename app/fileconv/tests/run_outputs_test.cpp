@@ -1,0 +1,348 @@
+// What the batch runs leave behind and what they say: an output write that
+// fails part way keeps the previous output and leaves no temporary file, in
+// every run; an output never replaces a file of the user's; failed rows stay
+// in a project and clear on success; an input in the wrong encoding fails
+// its row; the end message counts the failures; a folder tree's links are
+// followed once.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+
+#include "batch/batch_file_list.h"
+#include "batch/batch_window.h"
+#include "batch/extensions.h"
+#include "batch/file_adders.h"
+#include "batch/list_pictures.h"
+#include "batch/output_settings.h"
+#include "batch/project_windows.h"
+#include "batch/row_flags.h"
+#include "fileconv/file_runs.h"
+#include "fileconv/file_windows.h"
+#include "fileconv/path_conv.h"
+#include "frame/logs.h"
+#include "frame/program_folder.h"
+#include "office/office_runs.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/batch_program.h"
+#include "testsupport/engine_tables.h"
+#include "testsupport/list_drop.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+using vok::BatchWindow;
+using vok::ReadBytes;
+
+namespace {
+
+const QByteArray kGb = QByteArray::fromHex("d6d0b9fa");    // 中国
+const QByteArray kBig5 = QByteArray::fromHex("a4a4b0ea");  // 中國
+const QByteArray kPrevious = "previous output";
+
+QString ErrLog() { return QString::fromUtf8(ReadBytes(ErrFile())); }
+
+// A disk that fills up: while it lasts, no file of this process may grow past
+// `bytes` (writes beyond fail as on a full disk), whoever writes it.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_;
+};
+
+// The files of a folder, hidden ones included.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+struct Program : vok::test::BatchProgram {
+  void Put(const QString& name, const QByteArray& bytes) { QVERIFY(Write(name, bytes)); }
+  // The end message of the last run.
+  static QString EndText(int failed) {
+    QString text = vok::ResString(vok::kRunStopped);
+    if (failed)
+      text += "\r\n" + vok::ResString(vok::kFailedRowCount) + QString::number(failed) + "\r\n" +
+              vok::ResString(vok::kFailuresLoggedIn) + ErrFile();
+    return text;
+  }
+};
+
+// One run of a window over its list.
+using Run = std::function<void(Program&)>;
+
+void RunSpec(Program& p) {
+  auto& window = static_cast<frmSpecConv&>(p.Window("frmSpecConv"));
+  window.cbInput->setCurrentIndex(2);   // 简体GB
+  window.cbOutput->setCurrentIndex(2);  // 繁体Big5
+  window.MenuProc("IDM_FILE_RUN");
+}
+void RunWindow(Program& p, const char* name) { p.Window(name).MenuProc("IDM_FILE_RUN"); }
+
+}  // namespace
+
+class RunOutputsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void fullDiskKeepsThePreviousOutput_data();
+  void fullDiskKeepsThePreviousOutput();
+  void outputNeverReplacesAnOriginal();
+  void failedRowSurvivesAProjectAndClearsOnSuccess();
+  void wrongEncodingFailsTheRow_data();
+  void wrongEncodingFailsTheRow();
+  void folderLinksAreFollowedOnce();
+};
+
+void RunOutputsTest::initTestCase() {
+  const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
+  QVERIFY2(missing.isEmpty(), qPrintable(missing));
+  QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
+}
+
+void RunOutputsTest::fullDiskKeepsThePreviousOutput_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<std::int32_t>("word");
+  QTest::addColumn<QString>("output");  // relative to "out", the file checked
+  QTest::addColumn<QString>("record");  // the run's name in the error log
+  QTest::newRow("text-file run") << "frmSpecConv"
+                                 << "big.txt" << MASK_DOCTYPE_TXT << "big.txt"
+                                 << "ExecuteSpecConv";
+  QTest::newRow("HTML run, text row") << "frmHtmlConv"
+                                      << "big.htm" << (MASK_DOCTYPE_TXT | MASK_ADD_TAG) << "big.htm"
+                                      << "ExecuteHtmlConv";
+  QTest::newRow("HTML run, copied row") << "frmHtmlConv"
+                                        << "big.gif" << 0 << "big.gif"
+                                        << "ExecuteHtmlConv";
+  QTest::newRow("Word run, text row") << "frmDocConv"
+                                      << "big.txt" << MASK_DOCTYPE_TXT << "big.txt"
+                                      << "ExecuteDocConv";
+  QTest::newRow("Word run, copied row") << "frmDocConv"
+                                        << "big.bin" << 0 << "big.bin"
+                                        << "ExecuteDocConv";
+  QTest::newRow("folder run, text file") << "frmPathConv"
+                                         << "tree" << MASK_DOCTYPE_TXT << "tree/a.txt"
+                                         << "ConvertPath";
+  QTest::newRow("folder run, copied file") << "frmPathConv"
+                                           << "tree" << MASK_DOCTYPE_TXT << "tree/b.bin"
+                                           << "ConvertPath";
+}
+
+void RunOutputsTest::fullDiskKeepsThePreviousOutput() {
+  QFETCH(QString, window);
+  QFETCH(QString, input);
+  QFETCH(std::int32_t, word);
+  QFETCH(QString, output);
+  QFETCH(QString, record);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QByteArray big = kGb.repeated(16384);  // 64 KB
+  if (input == "tree") {
+    // Only the file checked is there: the walk stops at its first failure.
+    program.Put("tree/" + output.mid(5), big);
+  } else {
+    program.Put(input, big);
+  }
+  program.Put("out/" + output, kPrevious);
+  BatchWindow& w = program.Window(window.toLatin1().constData());
+  const QString outPath = program.Path(input == "tree" ? "out/tree" : "out/" + input);
+  w.list().rows().Append({{program.Path(input), outPath, word, {}}});
+  const auto run = [&] {
+    if (window == "frmSpecConv")
+      RunSpec(program);
+    else
+      RunWindow(program, window.toLatin1().constData());
+  };
+  {
+    FullDisk disk(8 * 1024);
+    run();
+  }
+  const QString checked = program.Path("out/" + output);
+  QCOMPARE(ReadBytes(checked), kPrevious);
+  QCOMPARE(FilesIn(QFileInfo(checked).path()), QStringList{QFileInfo(checked).fileName()});
+  QCOMPARE(w.list().rows().StateText(0), QString("."));
+  QVERIFY(!vok::IsDone(w.list().rows().RowWord(0)));
+  const QString log = ErrLog();
+  QVERIFY2(log.contains("(" + record + ")"), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("输出: ") + checked), qPrintable(log));
+  QCOMPARE(ui->messages.size(), 1);
+  QVERIFY2(ui->messages[0].text.endsWith(Program::EndText(1)), qPrintable(ui->messages[0].text));
+
+  // With room again the same row goes through and loses its failed mark.
+  run();
+  QVERIFY(ReadBytes(checked) != kPrevious);
+  QVERIFY(QFileInfo(checked).size() >= big.size());
+  QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+  QCOMPARE(w.list().rows().StateText(0), QString());
+  QCOMPARE(w.list().rows().StatePicture(0), vok::kBmpDone);
+  QCOMPARE(ui->messages.size(), 2);
+  QVERIFY(ui->messages[1].text.endsWith(Program::EndText(0)));
+  QVERIFY(!ui->messages[1].text.contains(vok::ResString(vok::kFailedRowCount)));
+}
+
+// report.rtf becomes a Word document beside the user's own report.doc; two
+// lists given one file keep their outputs apart.
+void RunOutputsTest::outputNeverReplacesAnOriginal() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("docs/report.rtf", "{\\rtf1 report}");
+  program.Put("docs/report.doc", "the user's own report");
+  program.Put("docs/page.htm", kGb);
+  vok::SharedOutputSettings() = {true, program.Path("docs")};
+  BatchWindow& word = program.Window("frmDocConv");
+  FileListFilesAdd(word.list(), {program.Path("docs/report.rtf")}, gcolTxtExt, gcolWordExt, {});
+  QCOMPARE(word.list().rows().Output(0), program.Path("docs/report1.doc"));
+
+  vok::SharedOutputSettings() = {true, program.Path("out")};
+  BatchWindow& html = program.Window("frmHtmlConv");
+  FileListFilesAdd(html.list(), {program.Path("docs/page.htm")}, gcolHtmlExt, gcolWordExt, {});
+  BatchWindow& text = program.Window("frmSpecConv");
+  FileListFilesAdd(text.list(), {program.Path("docs/page.htm")}, gcolHtmlExt, gcolWordExt, {});
+  QCOMPARE(html.list().rows().Output(0), program.Path("out/page.htm"));
+  QCOMPARE(text.list().rows().Output(0), program.Path("out/page1.htm"));
+  QCOMPARE(ReadBytes(program.Path("docs/report.doc")), QByteArray("the user's own report"));
+}
+
+void RunOutputsTest::failedRowSurvivesAProjectAndClearsOnSuccess() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("a.htm", kGb);
+  program.Put("b.htm", kGb);
+  program.Put("out/blocked", "a file where the output's folder should be");
+  BatchWindow& window = program.Window("frmHtmlConv");
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({{program.Path("a.htm"), program.Path("out/blocked/a.htm"), MASK_DOCTYPE_TXT, {}},
+               {program.Path("b.htm"), program.Path("out/b.htm"), MASK_DOCTYPE_TXT, {}},
+               {program.Path("gone.htm"), program.Path("out/gone.htm"), MASK_DOCTYPE_TXT, {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(rows.StateText(0), QString("."));
+  QCOMPARE(rows.StatePicture(0), vok::kBmpFailed);
+  QVERIFY(ui->messages.last().text.endsWith(Program::EndText(2)));
+
+  // Clearing the marks clears the failed one too; the missing input keeps its ".".
+  window.MenuProc("IDM_EDIT_CLEARTYPE");
+  QCOMPARE(rows.StateText(0), QString());
+  QCOMPARE(rows.StatePicture(0), 0);
+  QCOMPARE(rows.StateText(2), QString("."));
+
+  // The save drops only the row whose input is gone; the failed row comes back.
+  window.MenuProc("IDM_FILE_RUN");
+  QVERIFY(PrjFileSave(program.Path("p.qmj")));
+  rows.Clear();
+  PrjFileShow(program.Path("p.qmj"));
+  QCOMPARE(rows.Count(), 2);
+  QCOMPARE(rows.Input(0), program.Path("a.htm"));
+  QVERIFY(!vok::IsDone(rows.RowWord(0)));
+  // The done row shows its stored mark.
+  QVERIFY(vok::IsDone(rows.RowWord(1)));
+  QCOMPARE(rows.StatePicture(1), vok::kBmpDone);
+
+  // The way cleared, the retried row succeeds and is no longer marked failed.
+  QVERIFY(QFile::remove(program.Path("out/blocked")));
+  const QString outB = program.Path("out/b.htm");
+  const QByteArray converted = ReadBytes(outB);
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/blocked/a.htm")), converted);
+  QVERIFY(vok::IsDone(rows.RowWord(0)));
+  QCOMPARE(rows.StateText(0), QString());
+  QCOMPARE(rows.StatePicture(0), vok::kBmpDone);
+  QVERIFY(ui->messages.last().text.endsWith(Program::EndText(0)));
+}
+
+void RunOutputsTest::wrongEncodingFailsTheRow_data() {
+  QTest::addColumn<int>("input");  // the input box: 0 繁体Big5, 2 简体GB
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("looks");                            // "" for a file that converts
+  const QByteArray utf16 = QByteArray::fromHex("fffe2d4efd56");  // 中国 with its mark
+  QTest::newRow("UTF-16 under GB2312") << 2 << utf16 << "UTF-16";
+  QTest::newRow("UTF-16 big-endian under Big5")
+      << 0 << QByteArray::fromHex("feff4e2d56fd") << "UTF-16";
+  QTest::newRow("UTF-8 with its mark under GB2312") << 2 << QByteArray("\xEF\xBB\xBFok") << "UTF-8";
+  QTest::newRow("UTF-8 under GB2312") << 2 << QByteArray("中国的文字") << "UTF-8";
+  QTest::newRow("UTF-8 under Big5") << 0 << QByteArray("中國的文字") << "UTF-8";
+  QTest::newRow("GB2312 under GB2312") << 2 << kGb + "\r\n"
+                                       << "";
+  QTest::newRow("Big5 under Big5") << 0 << kBig5 << "";
+  QTest::newRow("ASCII under GB2312") << 2 << QByteArray("plain") << "";
+}
+
+void RunOutputsTest::wrongEncodingFailsTheRow() {
+  QFETCH(int, input);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, looks);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("a.txt", bytes);
+  auto& window = static_cast<frmSpecConv&>(program.Window("frmSpecConv"));
+  window.cbInput->setCurrentIndex(input);
+  window.cbOutput->setCurrentIndex(input == 0 ? 0 : 2);  // to the other script, double-byte
+  vok::DropPaths(window.list(), {program.Path("a.txt")});
+  window.MenuProc("IDM_FILE_RUN");
+  vok::BatchListModel& rows = window.list().rows();
+  if (looks.isEmpty()) {
+    QVERIFY(vok::IsDone(rows.RowWord(0)));
+    QVERIFY(QFile::exists(program.Path("out/a.txt")));
+    return;
+  }
+  QVERIFY(!vok::IsDone(rows.RowWord(0)));
+  QCOMPARE(rows.StateText(0), QString("."));
+  QVERIFY(!QFile::exists(program.Path("out/a.txt")));
+  const QString log = ErrLog();
+  QVERIFY2(log.contains("(ExecuteSpecConv)"), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path("a.txt")), qPrintable(log));
+  QVERIFY2(log.contains(looks + QString::fromUtf8("文本")), qPrintable(log));
+}
+
+// A folder reached through a link is converted once; a link back up the tree
+// ends there, and the summary in the log counts both.
+void RunOutputsTest::folderLinksAreFollowedOnce() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("tree/own/a.txt", kGb);
+  program.Put("sibling/b.txt", kGb);
+  program.Put("tree/inside/c.txt", kGb);
+  QVERIFY(QFile::link(program.Path("sibling"), program.Path("tree/own/to-sibling")));
+  QVERIFY(QFile::link(program.Path("tree"), program.Path("tree/own/loop")));
+  QVERIFY(QFile::link(program.Path("tree/inside"), program.Path("tree/again")));
+  BatchWindow& window = program.Window("frmPathConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  window.list().rows().Append(
+      {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  QVERIFY(vok::IsDone(window.list().rows().RowWord(0)));
+  QCOMPARE(ReadBytes(program.Path("out/tree/own/a.txt")), kBig5);
+  QCOMPARE(ReadBytes(program.Path("out/tree/own/to-sibling/b.txt")), kBig5);
+  // "again" and "inside" are one folder: whichever comes first is walked.
+  QCOMPARE(int(QFile::exists(program.Path("out/tree/again/c.txt"))) +
+               int(QFile::exists(program.Path("out/tree/inside/c.txt"))),
+           1);
+  QVERIFY(!QFile::exists(program.Path("out/tree/own/loop")));
+  const QString log = ErrLog();
+  QVERIFY2(log.contains(QString::fromUtf8("转换 3 个文件")), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("2 个重复或循环的信息夹链接")), qPrintable(log));
+  QVERIFY(!log.contains(QString::fromUtf8("处理程序")));
+}
+
+QTEST_MAIN(RunOutputsTest)
+#include "run_outputs_test.moc"

@@ -1,0 +1,303 @@
+// The user's own folders: the whole program started from a read-only copy of
+// the program folder with a fresh home keeps everything it saves under that
+// home and writes nothing into the program folder; two homes see nothing of
+// each other; files an earlier version left in a writable program folder are
+// taken over once.
+#include "frame/user_folders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "batch/schedule_list.h"
+#include "dbconv/saved_connections.h"
+#include "frame/app_state.h"
+#include "frame/engine_binding.h"
+#include "frame/frmMain.h"
+#include "frame/program_folder.h"
+#include "frame/program_parts.h"
+#include "frame/project_commands.h"
+#include "frame/startup.h"
+#include "frame/table_list.h"
+#include "phrase/pct_list.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
+#include "testsupport/engine_tables.h"
+#include "testsupport/scripted_dialogs.h"
+#include "testsupport/test_folder.h"
+
+namespace {
+
+QString Built(const QString& name) { return QDir(VOK_BUILT_PROGRAM_DIR).filePath(name); }
+QString Default(const QString& name) { return QDir(VOK_DEFAULTS_DIR).filePath(name); }
+
+// Every file and folder under `root` with a hash of its bytes and its
+// modification time: any write, new file or removal changes it.
+QMap<QString, QString> Snapshot(const QString& root) {
+  QMap<QString, QString> entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    QString value = QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (info.isFile()) {
+      QFile file(info.filePath());
+      if (file.open(QIODevice::ReadOnly))
+        value += ' ' + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+    }
+    entries.insert(QDir(root).relativeFilePath(info.filePath()), value);
+  }
+  return entries;
+}
+
+// Makes a folder and everything under it read-only.
+void MakeReadOnly(const QString& root) {
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    QFile::setPermissions(info.filePath(), info.isDir() ? QFile::ReadOwner | QFile::ExeOwner |
+                                                              QFile::ReadOther | QFile::ExeOther
+                                                        : QFile::ReadOwner | QFile::ReadOther);
+  }
+  QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+// A home of its own for the scope: HOME points at a new empty folder and the
+// XDG variables are unset, so that the user's folders are the usual ones under HOME.
+class FreshHome {
+ public:
+  FreshHome() {
+    for (const char* name : kNames) previous_.append(qgetenv(name));
+    qputenv("HOME", QFile::encodeName(dir_.path()));
+    for (const char* name : kNames)
+      if (qstrcmp(name, "HOME") != 0) qunsetenv(name);
+  }
+  ~FreshHome() {
+    for (int i = 0; i < int(std::size(kNames)); ++i) {
+      if (previous_[i].isEmpty())
+        qunsetenv(kNames[i]);
+      else
+        qputenv(kNames[i], previous_[i]);
+    }
+  }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                                           "XDG_DATA_HOME"};
+  QTemporaryDir dir_;
+  QList<QByteArray> previous_;
+};
+
+// The real program, started as main() starts it.
+struct Program {
+  std::unique_ptr<frmMain> main;
+  vok::StartupResult result;
+
+  void start() {
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    main = std::make_unique<frmMain>(std::move(parts));
+    result = vok::Startup(*main);
+  }
+};
+
+QStringList ItemsOf(VokHandle table) {
+  QStringList items;
+  int count = 0;
+  VokC::_VokPCTGetItemNum(table, &count);
+  for (int i = 0; i < count; ++i) {
+    char one[256] = {}, two[256] = {};
+    int oneLength = sizeof one, twoLength = sizeof two, enabled = 0;
+    VokC::_VokPCTGetItem(table, i, one, &oneLength, two, &twoLength, &enabled);
+    items << QString::fromLatin1(one) + '>' + QString::fromLatin1(two);
+  }
+  return items;
+}
+
+}  // namespace
+
+class UserFoldersTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir programCopy_;
+  QString program_;
+
+  void ResetProgram() {
+    vok::EngineLibrary::instance().close();
+    ghEnv = ghStmt = nullptr;
+    glPCTHandle.clear();
+    glPCTStatus.clear();
+    glPCTNum = 0;
+    gvPrjFile.clear();
+  }
+
+ private Q_SLOTS:
+  // A read-only program folder holding only what ships, copied from the build.
+  void initTestCase() {
+    const QString missing = vok::test::MissingEngineFile(VOK_BUILT_PROGRAM_DIR);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    program_ = programCopy_.filePath("vokline");
+    QVERIFY(QDir().mkpath(program_ + "/help"));
+    const QStringList files = QStringList{"libVokC.so", "master.cpt"} + vok::test::CharTableFiles();
+    for (const QString& name : files) QVERIFY(QFile::copy(Built(name), program_ + '/' + name));
+    for (const char* name : {"PCTS.LST", "regional.pct"})
+      QVERIFY(QFile::copy(Default(name), program_ + '/' + QString::fromLatin1(name)));
+    for (const QFileInfo& page : QDir(Built("help")).entryInfoList(QDir::Files))
+      QVERIFY(QFile::copy(page.filePath(), program_ + "/help/" + page.fileName()));
+    MakeReadOnly(program_);
+    qputenv(vok::kProgramFolderVariable, QFile::encodeName(program_));
+  }
+
+  void init() { ResetProgram(); }
+  void cleanup() { ResetProgram(); }
+
+  void everythingSavedLandsUnderTheHome() {
+    const QMap<QString, QString> before = Snapshot(program_);
+    FreshHome home;
+    vok::ScopedScriptedDialogs ui;
+    Program run;
+    run.start();
+    QVERIFY(run.result.running);
+    QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messages.value(0).text));
+
+    // The shipped list became the user's, and its table is the shipped one.
+    QCOMPARE(vok::TableListFile(), home.file(".config/vokline/PCTS.LST"));
+    QVERIFY(QFile::exists(vok::TableListFile()));
+    QCOMPARE(glPCTNum, 1);
+    const QString regional = home.file(".local/share/vokline/regional.pct");
+    QCOMPARE(QFileInfo(regional).canonicalFilePath(), program_ + "/regional.pct");
+
+    // An edit of the shipped table, saved as the phrase manager saves.
+    const QStringList shippedItems = ItemsOf(glPCTHandle[0]);
+    QCOMPARE(VokC::_VokPCTAppendItem(glPCTHandle[0], "vokline-a", "vokline-b", 0), 0);
+    QCOMPARE(vok::SaveTableList(), 0);
+    QVERIFY(!QFileInfo(regional).isSymLink());
+
+    vok::ConnParamFile().save({"server-a", "db-a", "login-a", "secret-a"});
+    vok::WriteSchedLst(vok::SchedLstPath(), {vok::NewSchedEntry(vok::DefaultProjectFile())});
+    QVERIFY(run.main->parts().PrjFileSave(vok::DefaultProjectFile()));
+
+    ui->answerMessage(vok::kAnswerNo);  // the project is saved already
+    QVERIFY(vok::Shutdown(*run.main));
+    run.main.reset();
+
+    for (const char* name :
+         {".config/vokline/PCTS.LST", ".config/vokline/ConnParam.sys", ".config/vokline/Sched.lst",
+          ".config/vokline/secret.key", ".local/state/vokline/default.qmj",
+          ".local/share/vokline/regional.pct"})
+      QVERIFY2(QFileInfo(home.file(name)).isFile(), name);
+    QCOMPARE(Snapshot(program_), before);
+
+    // The next start reads the edited copy; the shipped table is as it shipped.
+    ResetProgram();
+    Program again;
+    again.start();
+    QVERIFY(again.result.running);
+    QCOMPARE(ItemsOf(glPCTHandle[0]), shippedItems + QStringList{"vokline-a>vokline-b"});
+    VokHandle shipped = nullptr;
+    QCOMPARE(VokC::_VokLoadPCT(ghStmt, QFile::encodeName(program_ + "/regional.pct"), &shipped), 0);
+    QCOMPARE(ItemsOf(shipped), shippedItems);
+    again.main.reset();
+    QCOMPARE(Snapshot(program_), before);
+  }
+
+  void twoHomesSeeNothingOfEachOther() {
+    auto startAndSave = [&](const QString& server) {
+      ResetProgram();
+      vok::ScopedScriptedDialogs ui;
+      Program run;
+      run.start();
+      QVERIFY(run.result.running);
+      const QStringList connections = vok::ConnParamFile().lines();
+      QVERIFY2(connections.isEmpty(), qPrintable(connections.join('\n')));
+      QVERIFY(!QFile::exists(vok::SchedLstPath()));
+      QVERIFY(!QFile::exists(vok::DefaultProjectFile()));
+      QCOMPARE(ItemsOf(glPCTHandle[0]).filter("vokline").size(), 0);
+      vok::ConnParamFile().save({server, "db", "login", "secret"});
+      vok::WriteSchedLst(vok::SchedLstPath(), {vok::NewSchedEntry("/" + server + ".qmj")});
+      QVERIFY(run.main->parts().PrjFileSave(vok::DefaultProjectFile()));
+      QCOMPARE(VokC::_VokPCTAppendItem(glPCTHandle[0], "vokline", qPrintable(server), 0), 0);
+      QCOMPARE(vok::SaveTableList(), 0);
+      ui->answerMessage(vok::kAnswerNo);
+      QVERIFY(vok::Shutdown(*run.main));
+    };
+    FreshHome first;
+    startAndSave("server-first");
+    {
+      FreshHome second;
+      startAndSave("server-second");
+    }
+    QCOMPARE(vok::ConnParamFile().lines().size(), 1);
+    QVERIFY(vok::ConnParamFile().lines()[0].startsWith("server-first,"));
+  }
+
+  // A per-user folder that cannot be written is named at start-up; the program runs.
+  void anUnwritableUserFolderIsNamed() {
+    FreshHome home;
+    qputenv("XDG_DATA_HOME", "/proc");
+    vok::ScopedScriptedDialogs ui;
+    Program run;
+    run.start();
+    QVERIFY(run.result.running);
+    QVERIFY(!ui->messages.isEmpty());
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kUserFolderUnwritable) + "/proc/vokline");
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kExclamation);
+    run.main.reset();
+    qunsetenv("XDG_DATA_HOME");
+  }
+
+  // Files an earlier version kept in a writable program folder move to the
+  // first user who starts; the list is copied, since it is also the one that ships.
+  void filesOfAWritableProgramFolderArePickedUpOnce() {
+    vok::TestProgramFolder folder;
+    for (const QString& name :
+         QStringList{"libVokC.so", "master.cpt"} + vok::test::CharTableFiles())
+      QVERIFY(QFile::link(Built(name), folder.file(name)));
+    QVERIFY(QFile::copy(Default("PCTS.LST"), folder.file("PCTS.LST")));
+    QVERIFY(QFile::copy(Default("regional.pct"), folder.file("regional.pct")));
+    const QMap<QString, QByteArray> old = {
+        {"ConnParam.sys", "old-server,db,sa,\r\n"},
+        {"Sched.lst", "1,/old.qmj,1,08:00,,\r\n"},
+        {"SchedLog.txt", "an old run\r\n"},
+        {"default.qmj", "an old project"},
+        {vok::ExecutableName() + ".ERR", "an old failure\r\n"},
+        {"DBOUT.db", "an old database"},
+        {"tmp/out.txt", "an old output"},
+    };
+    QVERIFY(QDir(folder.path()).mkdir("tmp"));
+    for (auto it = old.begin(); it != old.end(); ++it)
+      QVERIFY(vok::WriteBytes(folder.file(it.key()), it.value()));
+
+    vok::ScopedScriptedDialogs ui;
+    Program run;
+    run.start();
+    QVERIFY(run.result.running);
+    const QMap<QString, QString> movedTo = {
+        {"ConnParam.sys", vok::SavedConnectionsFile()},
+        {"Sched.lst", vok::ScheduleListFile()},
+        {"SchedLog.txt", vok::ScheduleLogFile()},
+        {"default.qmj", vok::DefaultProjectFile()},
+        {vok::ExecutableName() + ".ERR", vok::LogFileOf(".ERR")},
+        {"DBOUT.db", vok::DefaultOutputDatabase()},
+        {"tmp/out.txt", vok::DefaultOutputFolderPath() + "/out.txt"},
+    };
+    for (auto it = movedTo.begin(); it != movedTo.end(); ++it) {
+      QVERIFY2(vok::ReadBytes(it.value()).startsWith(old[it.key()]), qPrintable(it.key()));
+      QVERIFY2(!QFile::exists(folder.file(it.key())), qPrintable(it.key()));
+    }
+    QCOMPARE(vok::ReadBytes(vok::TableListFile()), vok::ReadBytes(folder.file("PCTS.LST")));
+    QCOMPARE(glPCTNum, 1);
+    run.main.reset();
+  }
+};
+
+QTEST_MAIN(UserFoldersTest)
+#include "user_folders_test.moc"
