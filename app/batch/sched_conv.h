@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "batch/run_rows.h"
+
 class frmMain;
 
 namespace vok {
