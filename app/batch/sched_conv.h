@@ -19,6 +19,8 @@
 #include <QString>
 #include <memory>
 
+#include "batch/run_rows.h"
+
 class frmMain;
 
 namespace vok {
