@@ -38,6 +38,7 @@
 #include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "program/program_parts.h"
 #include "program/project_windows.h"
 #include "resources/resources.h"
@@ -126,7 +127,7 @@ struct Program {
   QString lastRun() const { return vok::ReadSchedLst(vok::SchedLstPath()).value(0).lastRun; }
   QStringList logLines() const {
     QStringList lines =
-        QString::fromUtf8(vok::ReadBytes(folder.file("SchedLog.txt"))).split("\r\n");
+        QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
     lines.removeAll(QString());
     return lines;
   }

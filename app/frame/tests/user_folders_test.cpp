@@ -26,6 +26,7 @@
 #include "frame/startup.h"
 #include "frame/table_list.h"
 #include "phrase/pct_list.h"
+#include "program/program_parts.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
