@@ -419,8 +419,11 @@ void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
   QVERIFY(QDir().mkpath(docs));
   WriteFile(docs + "/a.doc");
   gbOutputSettingOK = true;
+  // Each program below has folders of its own; both keep this user's settings.
+  const auto keepSettings = [&home] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path())); };
   {
     Program program;
+    keepSettings();
     BatchWindow& doc = program.Window("frmDocConv");
     vok::ScopedScriptedDialogs ui;
     ui->answerFiles({docs + "/a.doc"});
@@ -434,6 +437,7 @@ void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
     QCOMPARE(ui->fileRequests[2].folder, vok::DataFolder());
   }
   Program restarted;
+  keepSettings();
   vok::ScopedScriptedDialogs ui;
   restarted.Window("frmDocConv").MenuProc("IDM_FILE_OPEN");
   QCOMPARE(ui->fileRequests.value(0).folder, docs);

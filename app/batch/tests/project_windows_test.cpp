@@ -236,13 +236,14 @@ class ProjectWindowsTest : public QObject {
     const QString bad = Path("bad.qmj");
     QVERIFY(vok::WriteBytes(bad, "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
     vok::ScopedScriptedDialogs ui;
+    // Only the first open finds changes to save; the good project opened is untouched.
+    ui->answerMessage(vok::kAnswerNo);
     for (const QString& path : {good, bad}) {
-      ui->answerMessage(vok::kAnswerNo);  // save the current project first?
       ui->answerFiles({path});
       program.main->MenuCommand("IDM_FILE_OPENPRJ");
     }
-    QCOMPARE(ui->messages.size(), 3);
-    QCOMPARE(ui->messages[2].text, vok::ResString(vok::kProjectFormatError) + bad);
+    QCOMPARE(ui->messages.size(), 2);
+    QCOMPARE(ui->messages[1].text, vok::ResString(vok::kProjectFormatError) + bad);
     QCOMPARE(gvPrjFile, good);
     QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
 

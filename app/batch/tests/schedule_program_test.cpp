@@ -39,6 +39,7 @@
 #include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
@@ -124,8 +125,7 @@ struct Program {
   }
   QString lastRun() const { return vok::ReadSchedLst(vok::SchedLstPath()).value(0).lastRun; }
   QStringList logLines() const {
-    QStringList lines =
-        QString::fromUtf8(vok::ReadBytes(folder.file("SchedLog.txt"))).split("\r\n");
+    QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
     lines.removeAll(QString());
     return lines;
   }

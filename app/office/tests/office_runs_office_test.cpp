@@ -101,7 +101,10 @@ TEST_F(OfficeRunsTest, WordListRunOfRealDocuments) {
   EXPECT_TRUE(log.contains("(ExecuteDocConv)")) << log.toStdString();
   EXPECT_TRUE(log.contains("not a word-processor document")) << log.toStdString();
   ASSERT_EQ(ui->messages.size(), 1);
-  EXPECT_EQ(ui->messages[0].text, ResString(kDocConvTitle) + "\r\n" + ResString(kRunStopped));
+  // The one failed row is counted, and the log named.
+  EXPECT_EQ(ui->messages[0].text, ResString(kDocConvTitle) + "\r\n" + ResString(kRunStopped) +
+                                      "\r\n" + ResString(kFailedRowCount) + "1\r\n" +
+                                      ResString(kFailuresLoggedIn) + ErrFile());
 
   // Every story of the stored Word documents is Traditional now.
   for (int row = 0; row < 3; ++row) {
