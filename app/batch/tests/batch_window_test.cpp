@@ -421,9 +421,7 @@ void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
   WriteFile(docs + "/a.doc");
   gbOutputSettingOK = true;
   // Each program below has folders of its own; both keep this user's settings.
-  const auto keepSettings = [&home] {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-  };
+  const auto keepSettings = [&home] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path())); };
   {
     Program program;
     keepSettings();

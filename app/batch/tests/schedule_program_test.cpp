@@ -126,8 +126,7 @@ struct Program {
   }
   QString lastRun() const { return vok::ReadSchedLst(vok::SchedLstPath()).value(0).lastRun; }
   QStringList logLines() const {
-    QStringList lines =
-        QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
+    QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
     lines.removeAll(QString());
     return lines;
   }
