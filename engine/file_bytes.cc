@@ -62,8 +62,16 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Opens the output empty. An existing empty file (a caller's temporary file,
+// say) is not truncated again: on ext4 truncating a file, even an empty one,
+// makes its close start the file's write-back, a disk write per output.
 FileHandle CreateOutputFile(const std::string& path) {
-  return FileHandle(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!file.valid()) return file;
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0 || (st.st_size != 0 && ::ftruncate(file.get(), 0) != 0))
+    return FileHandle();
+  return file;
 }
 
 Status WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -1,14 +1,16 @@
 #include "batch/staged_output.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QScopeGuard>
+#include <atomic>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 #include "vokc.h"
 
@@ -18,13 +20,6 @@ namespace {
 
 QString Sided(const char* side, const QString& path) {
   return QString::fromUtf8(side) + QStringLiteral(": ") + path;
-}
-
-// The mode a new file gets from this process: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 // Free bytes of the folder holding `path`; -1 when unknown.
@@ -53,25 +48,33 @@ Failure OutputErrnoFailure(int err, const QString& path) {
 
 StagedOutput::StagedOutput(const QString& output) : output_(output) {
   const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
-  const QString folder = slash < 0 ? QString() : output.left(slash + 1);
-  QByteArray name =
-      QFile::encodeName(folder + QLatin1Char('.') + output.mid(slash + 1) + ".XXXXXX");
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    failure_ = OutputErrnoFailure(errno, output);
-    return;
+  const QByteArray stem =
+      QFile::encodeName(output.left(slash + 1) + QLatin1Char('.') + output.mid(slash + 1)) + '.' +
+      QByteArray::number(::getpid()) + '-';
+  // A new name of this process's own; O_EXCL never opens what someone else
+  // made (a link included), and the file gets the mode any new file gets.
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0;; ++attempt) {
+    QByteArray name = stem + QByteArray::number(counter.fetch_add(1));
+    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      path_ = QFile::decodeName(name);
+      return;
+    }
+    if (errno != EEXIST || attempt == 100) break;
   }
-  ::fchmod(fd, NewFileMode());
-  ::close(fd);
-  path_ = QFile::decodeName(name);
+  failure_ = OutputErrnoFailure(errno, output);
 }
 
 StagedOutput::~StagedOutput() {
+  if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !path_.isEmpty()) ::unlink(QFile::encodeName(path_).constData());
 }
 
 std::optional<Failure> StagedOutput::Commit() {
   if (failure_) return failure_;
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0) return OutputErrnoFailure(errno, output_);
   if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(output_).constData()) != 0)
     return OutputErrnoFailure(errno, output_);
   committed_ = true;
@@ -103,14 +106,19 @@ std::optional<Failure> WriteStaged(const QString& input, const QString& output,
 std::optional<Failure> CopyStaged(const QString& input, const QString& output) {
   const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return InputErrnoFailure(errno, input);
-  ::close(in);
+  const auto closeInput = qScopeGuard([in] { ::close(in); });
   StagedOutput staged(output);
   if (staged.failure()) return staged.failure();
-  std::error_code error;
-  std::filesystem::copy_file(QFile::encodeName(input).toStdString(),
-                             QFile::encodeName(staged.path()).toStdString(),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return OutputErrnoFailure(error.value(), output);
+  // Straight into the open temporary file: reopening it to write would
+  // truncate it, which on ext4 makes its close flush it to disk.
+  for (;;) {
+    const ssize_t sent = ::sendfile(staged.fd(), in, nullptr, 1 << 30);
+    if (sent == 0) break;
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return OutputErrnoFailure(errno, output);
+    }
+  }
   return staged.Commit();
 }
 

@@ -37,12 +37,15 @@ class StagedOutput {
   const std::optional<Failure>& failure() const { return failure_; }
   // Where the writer writes: the temporary file.
   const QString& path() const { return path_; }
+  // The temporary file, open for writing until Commit.
+  int fd() const { return fd_; }
   // Moves the written file over the output; the failure, or nullopt.
   std::optional<Failure> Commit();
 
  private:
   QString output_;
   QString path_;
+  int fd_ = -1;
   std::optional<Failure> failure_;
   bool committed_ = false;
 };

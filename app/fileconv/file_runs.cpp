@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,18 @@ bool IsStandardDoubleByte(const QByteArray& bytes, CodePage page) {
   return true;
 }
 
+// True when the start of a file holds a byte above 7F that is not part of a
+// well-formed UTF-8 sequence (a sequence the cut may have split excepted).
+bool IsPlainlyNotUtf8(const QByteArray& start) {
+  qsizetype end = start.size();
+  while (end > 0 && (static_cast<unsigned char>(start[end - 1]) & 0xC0) == 0x80) --end;
+  if (end > 0 && static_cast<unsigned char>(start[end - 1]) >= 0xC0) --end;
+  const QByteArray whole = start.left(end);
+  return std::any_of(whole.begin(), whole.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 0x7F; }) &&
+         !IsUtf8Text(whole);
+}
+
 // A double-byte input that is plainly Unicode text: converted as Big5 or GB2312
 // every character would come out garbled. The failure names what the file
 // looks like; nullopt for a file that may be what the user chose.
@@ -81,17 +94,22 @@ std::optional<Failure> WrongEncoding(const QString& input, int nIOD) {
   if (TakesUcs2(nIOD)) return std::nullopt;
   QFile in(input);
   if (!in.open(QIODevice::ReadOnly)) return std::nullopt;  // the conversion reports it
-  const QByteArray bytes = in.readAll();
+  // Double-byte text shows itself within its first few kilobytes: a byte
+  // above 7F that starts no UTF-8 sequence there ends the check.
+  QByteArray bytes = in.read(4096);
   const CodePage page = InputCodePage(nIOD);
+  QString looks;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    looks = QStringLiteral("UTF-16");
+  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+    looks = QStringLiteral("UTF-8");
+  } else if (!IsPlainlyNotUtf8(bytes)) {
+    bytes += in.readAll();
+    if (IsUtf8Text(bytes) && !IsStandardDoubleByte(bytes, page)) looks = QStringLiteral("UTF-8");
+  }
+  if (looks.isEmpty()) return std::nullopt;
   const QString chosen =
       page == CodePage::kBig5 ? QStringLiteral("Big5") : QStringLiteral("GB2312");
-  QString looks;
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-    looks = QStringLiteral("UTF-16");
-  else if (bytes.startsWith("\xEF\xBB\xBF") ||
-           (IsUtf8Text(bytes) && !IsStandardDoubleByte(bytes, page)))
-    looks = QStringLiteral("UTF-8");
-  if (looks.isEmpty()) return std::nullopt;
   return InputFailure(
       kBadFileFormat,
       input + QStringLiteral(" (文件内容是%1文本，不是所选的%2编码)").arg(looks, chosen));

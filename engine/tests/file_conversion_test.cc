@@ -133,6 +133,22 @@ TEST_F(ConvertFileTest, ConversionFailureIsReportedAndWritesNothing) {
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in.txt", "out.txt"}));
 }
 
+// An existing output longer than the new one is replaced whole, through
+// either writer (the plain one and the one that marks pages).
+TEST_F(ConvertFileTest, LongerExistingOutputIsReplacedWhole) {
+  WriteBytes(dir_ / "in.txt", "ab");
+  for (const bool mark : {false, true}) {
+    SCOPED_TRACE(mark);
+    WriteBytes(dir_ / "out.txt", std::string(10000, 'z'));
+    FileConversionRequest r = Request(0);
+    r.mark = mark;
+    ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
+    const std::string out = ReadBytes(dir_ / "out.txt");
+    EXPECT_LT(out.size(), 200u);
+    EXPECT_EQ(out.find('z'), std::string::npos);
+  }
+}
+
 TEST_F(ConvertFileTest, PhraseSwitchChoosesBetweenThePairAndNoUserPass) {
   WriteBytes(dir_ / "in.txt", "x");
   FileConversionRequest r = Request(1);

@@ -25,6 +25,12 @@ class TextEncodingTest : public QObject {
     QTest::newRow("Latin-1") << QByteArray("caf\xE9") << false;
     QTest::newRow("overlong NUL") << QByteArray("\xC0\x80") << false;
     QTest::newRow("cut off at the end") << QString("中").toUtf8().chopped(1) << false;
+    QTest::newRow("four bytes") << QString("a\U0001F600").toUtf8() << true;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("above 10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("bad last trail byte") << QByteArray("\xE4\xB8\x41") << false;
+    QTest::newRow("UTF-8 then a GB pair") << QString("中").toUtf8() + "\xD6\xD0" << false;
   }
   void utf8Files() {
     QFETCH(QByteArray, bytes);
