@@ -294,6 +294,13 @@ void BatchWindow::EnableMenu() {
 }
 
 void BatchWindow::MenuProc(const QString& name) {
+  // A run lets events run between its rows: a command that would start
+  // another run or change the list under it is refused.
+  static const QStringList kListCommands{
+      "IDM_FILE_RUN",       "IDM_FILE_OPEN",       "IDM_EDIT_DELETE",
+      "IDM_EDIT_DELETEALL", "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",
+      "IDM_EDIT_CLEARTYPE", "IDM_VIEW_LISTALL",    "IDM_VIEW_LISTNEW"};
+  if (main().BatchRunning() && kListCommands.contains(name)) return;
   WaitCursor wait;
   BatchFileList& lst = *list_;
   if (name == QLatin1String("IDM_FILE_OPEN")) {
@@ -389,6 +396,7 @@ void BatchWindow::AddDropped(const QStringList& paths) {
 }
 
 void BatchWindow::OnDrop(const QStringList& paths) {
+  if (main().BatchRunning()) return;
   {
     WaitCursor wait;
     main().activateWindow();

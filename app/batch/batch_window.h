@@ -96,6 +96,8 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   BatchFileList& list() const { return *list_; }
 
   void ShowMenu() override;
+  // While a batch run lives, the commands that would start another run or
+  // change a list are refused (runs let events run between their rows).
   void MenuProc(const QString& name) override;
   void EnableMenu() override;
 

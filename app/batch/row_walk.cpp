@@ -16,7 +16,8 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
   try {
     RunWindow window;
     RunScroller scroller(list);
-    for (int row = 0; row < rows.Count(); ++row) {
+    RowEvents events;
+    for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
       if (IsDone(word)) continue;
       list.SelectRow(row);
@@ -28,6 +29,7 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
+      current.progress.ShowItem(current.input);
       std::optional<Failure> failure;
       const auto route = [&] {
         if (!PrepareOutputFolder(current.output))
@@ -56,6 +58,7 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
       scroller.Follow(row);
       result.rows[row] = RowEnd::kDone;
     }
+    events.AtEnd();
   } catch (...) {
     LogError(QString::fromLatin1(run.name));
     return result;

@@ -3,7 +3,8 @@
 // the rest.
 //
 // The walk goes down the list once from the top and skips the done rows. A
-// row it reaches becomes current and ends in one of three ways (run_rows.h):
+// row it reaches becomes current, its input shown in the progress window, and
+// ends in one of three ways (run_rows.h):
 // refused when its output is its input file, failed when its route failed,
 // done when its route succeeded. After the rows the run's end message is
 // shown (with the number of failed rows), unless gbSchedRun is set. A failure

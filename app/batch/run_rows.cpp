@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,16 @@ void RunScroller::Follow(int row) {
   list_.SelectRow(row);
   const int top = std::min(TopRowAfter(row + 1, firstHidden_), list_.rows().Count());
   list_.scrollTo(list_.rows().index(top - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+void RowEvents::AfterRow() {
+  if (since_.elapsed() < 100) return;
+  AtEnd();
+}
+
+void RowEvents::AtEnd() {
+  QCoreApplication::processEvents();
+  since_.restart();
 }
 
 void EndMessage(StringId runString, int failedRows, const QString& details) {

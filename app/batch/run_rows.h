@@ -10,6 +10,7 @@
 #ifndef VOKAPP_BATCH_RUN_ROWS_H_
 #define VOKAPP_BATCH_RUN_ROWS_H_
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -69,6 +70,20 @@ class RunScroller {
  private:
   BatchFileList& list_;
   int firstHidden_ = 1;
+};
+
+// Lets the program's events run between a run's rows, at most every 100 ms
+// and once more at the end: the windows repaint and row marks show as rows
+// end, while the commands that would change the list are refused
+// (BatchWindow::MenuProc).
+class RowEvents {
+ public:
+  RowEvents() { since_.start(); }
+  void AfterRow();
+  void AtEnd();
+
+ private:
+  QElapsedTimer since_;
 };
 
 // The run's string and "运行退出！" in an information box; nothing while

@@ -187,7 +187,6 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
   const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
-    row.progress.ShowItem(row.input);
     if (auto wrong = WrongEncoding(row.input, nIOD)) return wrong;
     // A row of neither type has nothing to write.
     if (!(row.word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT))) return std::nullopt;

@@ -57,15 +57,6 @@ const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
                                          {800, 800, 4000, 8000, 0},
                                          "所有文件 (*.*)|*.*|文本文件 (*.txt)|*.txt"};
 
-// The commands refused while a run lets events run.
-bool RefusedWhileRunning(frmMain& main, const QString& name) {
-  static const QStringList kListCommands{
-      "IDM_FILE_RUN",       "IDM_FILE_OPEN",       "IDM_EDIT_DELETE",
-      "IDM_EDIT_DELETEALL", "IDM_EDIT_DIRSETTING", "IDM_EDIT_TYPE",
-      "IDM_EDIT_CLEARTYPE", "IDM_VIEW_LISTALL",    "IDM_VIEW_LISTNEW"};
-  return main.BatchRunning() && kListCommands.contains(name);
-}
-
 // The conversion of each input and output position: nIOD, then nIOP for
 // phrase position 0 and for any other.
 struct SpecCell {
@@ -89,11 +80,6 @@ frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) {
   gbHtmlConvLoaded = true;
 }
 
-void frmHtmlConv::MenuProc(const QString& name) {
-  if (RefusedWhileRunning(main(), name)) return;
-  BatchWindow::MenuProc(name);
-}
-
 void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
@@ -102,7 +88,6 @@ void frmHtmlConv::OpenFiles() {
 }
 
 void frmHtmlConv::AddDropped(const QStringList& paths) {
-  if (main().BatchRunning()) return;
   FileListDropAdd(list(), paths, gcolHtmlExt, gcolHtmlDocExt, AddOptions(true));
 }
 
@@ -122,11 +107,6 @@ void frmHtmlConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP"}, false);
 frmPathConv::frmPathConv(frmMain& main) : BatchWindow(main, kPathDesign) {
   Load();
   gbPathConvLoaded = true;
-}
-
-void frmPathConv::MenuProc(const QString& name) {
-  if (RefusedWhileRunning(main(), name)) return;
-  BatchWindow::MenuProc(name);
 }
 
 std::optional<vok::RunOutcome> frmPathConv::Run() {
@@ -159,7 +139,6 @@ void frmPathConv::OpenFiles() {
 }
 
 void frmPathConv::AddDropped(const QStringList& paths) {
-  if (main().BatchRunning()) return;
   DirListDDropAdd(list(), paths, bB52GB, bCode, bPhrase, bL2R, true);
 }
 

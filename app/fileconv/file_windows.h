@@ -21,10 +21,6 @@ class frmHtmlConv final : public vok::BatchWindow {
  public:
   explicit frmHtmlConv(frmMain& main);
 
-  // While a run lets events run (the Word route), the commands that would
-  // start another run or change the list are refused.
-  void MenuProc(const QString& name) override;
-
  protected:
   void OpenFiles() override;
   void AddDropped(const QStringList& paths) override;
@@ -40,9 +36,6 @@ class frmPathConv final : public vok::BatchWindow {
  public:
   explicit frmPathConv(frmMain& main);
 
-  // While a walk lets events run, the commands that would start another run
-  // or change the list are refused.
-  void MenuProc(const QString& name) override;
   void ShowMenu() override;
   void EnableMenu() override;
   // Reads the Office box, then runs as every window does.

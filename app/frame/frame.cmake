@@ -7,6 +7,7 @@ target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/convert_option.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_routines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/last_folders.cpp
@@ -30,6 +31,7 @@ target_link_libraries(vok_frame PUBLIC PkgConfig::SODIUM)
 vok_app_test(secret_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/secret_store_test.cpp)
 vok_app_test(services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/services_test.cpp)
 vok_app_test(text_encoding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_encoding_test.cpp)
+vok_app_test(event_wait_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/event_wait_test.cpp)
 
 # The binding against a small stand-in engine that records its calls
 # (tests/fake_engine.cc, built as libVokC.so in a folder of its own).

@@ -29,7 +29,7 @@ struct ListRun {
   const char* pass;              // the office pass of that route
   std::optional<OfficeApp> app;  // the application started around the rows
   StringId notStarted;           // the message when it does not start
-  bool wordProgress;             // the bar as the Word run moves it; else the file label
+  bool wordProgress;             // the bar as the Word run moves it; else copies show full
 };
 
 const ListRun kDocRun{.name = "ExecuteDocConv",
@@ -75,7 +75,6 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
     return failure;
   }
   if (type == run.ownType) {
-    if (!run.wordProgress) window.ShowItem(input);
     WindowProgress progress(window);
     if (!CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress))
       return MakeFailure(kInternal, input);

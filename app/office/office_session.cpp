@@ -37,6 +37,7 @@
 #include <mutex>
 #include <thread>
 
+#include "frame/event_wait.h"
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
@@ -114,6 +115,32 @@ class StatusIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndicator
  private:
   office::ProgressSink& sink_;
   OUString text_;
+};
+
+// A converter and a progress sink called from the thread that waits on the
+// office, each call made on the application's thread (event_wait.h).
+class HandedBackConverter final : public office::Converter {
+ public:
+  explicit HandedBackConverter(office::Converter& converter) : converter_(converter) {}
+  std::vector<office::Text> Convert(const std::vector<office::Text>& texts) override {
+    std::vector<office::Text> converted;
+    CallOnApplicationThread([&] { converted = converter_.Convert(texts); });
+    return converted;
+  }
+
+ private:
+  office::Converter& converter_;
+};
+
+class HandedBackProgress final : public office::ProgressSink {
+ public:
+  explicit HandedBackProgress(office::ProgressSink* sink) : sink_(sink) {}
+  void Progress(int value, const office::Text& label) override {
+    if (sink_) CallOnApplicationThread([&] { sink_->Progress(value, label); });
+  }
+
+ private:
+  office::ProgressSink* sink_;
 };
 
 office::JobResult FailedJob(const office::JobRequest& request, const QString& why) {
@@ -449,9 +476,13 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   }
   if (!job.is()) return FailedJob(request, "the office did not load the conversion component");
 
+  // The office waits on its own thread while the windows repaint; the texts
+  // and the progress it sends back are handled on the calling thread.
+  HandedBackConverter handedConverter(converter);
+  HandedBackProgress handedProgress(progress);
   office::JobCallbacks callbacks;
-  callbacks.converter = new StringMapping(converter);
-  if (progress) callbacks.progress = new StatusIndicator(*progress);
+  callbacks.converter = new StringMapping(handedConverter);
+  if (progress) callbacks.progress = new StatusIndicator(handedProgress);
 
   // The watchdog: a job that outlasts its limit kills the office, which
   // makes the blocked call return with a failure.
@@ -469,14 +500,16 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   });
   office::JobResult result;
   bool officeFailed = false;
-  try {
-    result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
-  } catch (const css::uno::Exception& e) {
-    officeFailed = true;
-    result = FailedJob(request, "the office failed: " + FromOU(e.Message));
-  } catch (const std::exception& e) {
-    result = FailedJob(request, QString::fromUtf8(e.what()));
-  }
+  RunBesideEvents([&] {
+    try {
+      result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
+    } catch (const css::uno::Exception& e) {
+      officeFailed = true;
+      result = FailedJob(request, "the office failed: " + FromOU(e.Message));
+    } catch (const std::exception& e) {
+      result = FailedJob(request, QString::fromUtf8(e.what()));
+    }
+  });
   {
     std::lock_guard lock(mutex);
     done = true;

@@ -10,7 +10,10 @@
 // is started again at the next use.
 //
 // Every call is made from one thread, the one that started the office: the
-// office is killed with that thread (so it never outlives the program).
+// office is killed with that thread (so it never outlives the program). On
+// the application's thread a job waits on a thread of its own while the
+// windows repaint (frame/event_wait.h); its texts and progress still come
+// back on the calling thread.
 #ifndef VOKAPP_OFFICE_OFFICE_SESSION_H_
 #define VOKAPP_OFFICE_OFFICE_SESSION_H_
 

@@ -11,10 +11,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QTimer>
+#include <vector>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
+#include "batch/dlgProgress.h"
 #include "batch/row_flags.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
@@ -305,6 +309,81 @@ TEST_F(OfficeRunsTest, ReadOnlyOutputFolderFailsItsRowAndTheRunGoesOn) {
   EXPECT_TRUE(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden).isEmpty());
   const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
   EXPECT_TRUE(log.contains("cannot write into " + Path("locked"))) << log.toStdString();
+  EXPECT_NE(Text(DumpFile(rows.Output(1).toStdString())).find("簡體"), std::string::npos);
+}
+
+// The program's route on the test's office, marking the time a document is
+// with the office.
+class TimedRoute : public FixtureRoute {
+ public:
+  bool Convert(const std::string& pass, const QString& input, const QString& output,
+               const ConvertOptions& options, office::ProgressSink* progress) override {
+    inJob = true;
+    const bool converted = FixtureRoute::Convert(pass, input, output, options, progress);
+    inJob = false;
+    return converted;
+  }
+  bool inJob = false;
+};
+
+// Counts the paint events of a widget while a route's job runs.
+class JobPaints : public QObject {
+ public:
+  explicit JobPaints(const TimedRoute& route) : route_(route) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && route_.inJob) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  const TimedRoute& route_;
+};
+
+// While the office converts a document the windows stay alive: the progress
+// window names the document and repaints, and the row before it already
+// shows its mark.
+TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
+  TimedRoute route;
+  InstallOfficeRoute(&route);
+  ScopedScriptedDialogs ui;
+  const QString document = Stored("writer_sample.fodt", "report.doc");
+  ASSERT_TRUE(WriteBytes(Path("in/note.txt"), "\xbc\xf2\xcc\xe5\r\n"));  // 简体 in GB2312
+  BatchWindow& window = program_.Window("frmDocConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  DropPaths(window.list(), {Path("in/note.txt"), document});
+  const BatchListModel& rows = window.list().rows();
+  ASSERT_EQ(rows.Count(), 2);
+  program_.main->show();
+
+  struct Sample {
+    QString label;
+    int firstRowPicture;
+  };
+  std::vector<Sample> samples;
+  JobPaints paints(route);
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto* progress = program_.main->findChild<dlgProgress*>();
+    if (!progress || !route.inJob) return;
+    if (progress->property("watched").isNull()) {
+      progress->setProperty("watched", true);
+      progress->installEventFilter(&paints);
+    }
+    samples.push_back({progress->labFile->text(), rows.StatePicture(0)});
+  });
+  sampler.start(10);
+  window.MenuProc("IDM_FILE_RUN");
+  sampler.stop();
+
+  ASSERT_FALSE(samples.empty()) << "no timer fired while the office converted";
+  for (const Sample& sample : samples) {
+    EXPECT_EQ(sample.label, document);
+    EXPECT_EQ(sample.firstRowPicture, kBmpDone);
+  }
+  EXPECT_GT(paints.count, 0);
+  EXPECT_EQ(rows.StatePicture(0), kBmpDone);
+  EXPECT_EQ(rows.StatePicture(1), kBmpDone);
   EXPECT_NE(Text(DumpFile(rows.Output(1).toStdString())).find("簡體"), std::string::npos);
 }
 
