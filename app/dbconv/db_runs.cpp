@@ -1,9 +1,6 @@
 #include "dbconv/db_runs.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -14,19 +11,6 @@
 #include "frame/wait_cursor.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
-
-namespace vok {
-
-bool IsSameFile(const QString& a, const QString& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-      ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-}  // namespace vok
 
 namespace {
 

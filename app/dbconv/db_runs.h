@@ -33,9 +33,6 @@ class TableRunList {
   virtual void unloadProgress() = 0;
 };
 
-// True when the two paths name one file (the same file reached twice counts too).
-bool IsSameFile(const QString& a, const QString& b);
-
 }  // namespace vok
 
 // The flags are 16-bit, True = -1. The end message names the tables that

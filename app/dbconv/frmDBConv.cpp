@@ -9,6 +9,7 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/row_flags.h"
+#include "batch/run_rows.h"
 #include "batch/utility.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/frmSelectADODB.h"
@@ -294,7 +295,7 @@ void frmDBConv::chooseOutput() {
     const vok::FileAnswer answer =
         vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kSave));
     if (answer.ok()) {
-      if (!mvDB.isEmpty() && vok::IsSameFile(answer.file(), mvDB))
+      if (!mvDB.isEmpty() && vok::IsSameFileOnDisk(answer.file(), mvDB))
         Message(vok::ResString(vok::kOutputIsInput));
       else
         mvOutDB = answer.file();
@@ -342,7 +343,7 @@ vok::RunOutcome frmDBConv::runTables() {
   vok::BatchTableRunList rows(list());
   if (fileSource()) {
     // The output file is made anew: it must never be the input file.
-    if (!mvDB.isEmpty() && vok::IsSameFile(mvOutDB, mvDB)) {
+    if (!mvDB.isEmpty() && vok::IsSameFileOnDisk(mvOutDB, mvDB)) {
       Message(vok::ResString(vok::kOutputIsInput));
       return {};
     }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "batch/batch_file_list.h"
+#include "batch/run_rows.h"
 #include "dbconv/connect.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
@@ -332,7 +333,7 @@ class DbConvTest : public QObject {
     QCOMPARE(ui->messages[0].text, QString("输出数据库文件已存在"));
     QCOMPARE(list.marks(), QStringList({""}));
     QCOMPARE(cnt->userTables(), QStringList({"t"}));
-    QVERIFY(vok::IsSameFile(input, dir.path() + "/./in.db"));
+    QVERIFY(vok::IsSameFileOnDisk(input, dir.path() + "/./in.db"));
   }
 
   void fileRunKeepsValuesTheEngineCannotConvert() {
