@@ -131,6 +131,31 @@ bool RefusedForEmptyFolder(const OutputSettings& settings) {
   return true;
 }
 
+QSet<QString> PathsOfRows(const BatchListModel& rows) {
+  QSet<QString> paths;
+  for (const BatchListModel* list : BatchListModel::Lists()) {
+    if (list != &rows && list->kind() != BatchListModel::Kind::kFiles) continue;
+    for (int row = 0; row < list->Count(); ++row) {
+      paths.insert(list->Input(row));
+      paths.insert(list->Output(row));
+    }
+  }
+  if (!BatchListModel::Lists().contains(&rows)) {
+    for (int row = 0; row < rows.Count(); ++row) {
+      paths.insert(rows.Input(row));
+      paths.insert(rows.Output(row));
+    }
+  }
+  return paths;
+}
+
+std::optional<QString> NumberedOutput(const QString& output, const QSet<QString>& taken) {
+  const QString folder = GetFolderPart(output);
+  const auto [base, extension] = SplitName(output.mid(folder.size()));
+  const auto name = NumberedName(folder, base, extension, taken);
+  return name ? std::optional(folder + *name) : std::nullopt;
+}
+
 int AddJobs(BatchListModel& rows, const Addition& addition) {
   const OutputSettings settings = SharedOutputSettings();
   if (RefusedForEmptyFolder(settings)) return 0;
@@ -138,23 +163,9 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
   const QList<Input> inputs = CollectInputs(addition);
   if (inputs.isEmpty()) return 0;
 
-  // Every name an output must not take: the list's inputs and outputs, this
-  // addition's inputs, and the outputs assigned as we go.
-  // The other file lists count too: two lists never write one output.
-  QSet<QString> taken;
-  for (const BatchListModel* list : BatchListModel::Lists()) {
-    if (list != &rows && list->kind() != BatchListModel::Kind::kFiles) continue;
-    for (int row = 0; row < list->Count(); ++row) {
-      taken.insert(list->Input(row));
-      taken.insert(list->Output(row));
-    }
-  }
-  if (!BatchListModel::Lists().contains(&rows)) {
-    for (int row = 0; row < rows.Count(); ++row) {
-      taken.insert(rows.Input(row));
-      taken.insert(rows.Output(row));
-    }
-  }
+  // Every name an output must not take: the inputs and outputs of the file
+  // lists, this addition's inputs, and the outputs assigned as we go.
+  QSet<QString> taken = PathsOfRows(rows);
   for (const Input& input : inputs) taken.insert(input.path);
 
   const std::int32_t optionBits = OptionBits(addition.options.bB52GB, addition.options.bCode,
@@ -172,12 +183,8 @@ int AddJobs(BatchListModel& rows, const Addition& addition) {
       if (!relative.startsWith(QLatin1Char('/'))) relative.prepend(QLatin1Char('/'));
       output = RouteExtension(outputFolder + relative, addition);
       if (*output != input.path &&
-          (taken.contains(*output) || ReplacesOriginal(*output, input.path))) {
-        const QString outFolder = GetFolderPart(*output);
-        const auto [base, extension] = SplitName(output->mid(outFolder.size()));
-        const auto name = NumberedName(outFolder, base, extension, taken);
-        output = name ? std::optional(outFolder + *name) : std::nullopt;
-      }
+          (taken.contains(*output) || ReplacesOriginal(*output, input.path)))
+        output = NumberedOutput(*output, taken);
     } else {
       const auto name = GetUniqueOutputName(folder, input.path.mid(folder.size()), taken);
       if (name) output = folder + *name;

@@ -90,6 +90,15 @@ int AddJobs(BatchListModel& rows, const Addition& addition);
 std::optional<QString> GetUniqueOutputName(const QString& folder, const QString& name,
                                            const QSet<QString>& taken);
 
+// The inputs and outputs of every file list, and of `rows` (which may be a
+// list of no window).
+QSet<QString> PathsOfRows(const BatchListModel& rows);
+
+// The output under the next numbered name in its own folder, its extension
+// kept ("out/report.doc" gives "out/report1.doc" or the next free number):
+// free on the disk and not in `taken`. nullopt when none is (logged).
+std::optional<QString> NumberedOutput(const QString& output, const QSet<QString>& taken);
+
 // The path up to and including its last "/"; "" when it holds none.
 QString GetFolderPart(const QString& path);
 

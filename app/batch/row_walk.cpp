@@ -1,6 +1,13 @@
 #include "batch/row_walk.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <set>
+#include <utility>
+
 #include "batch/batch_file_list.h"
+#include "batch/file_adders.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
@@ -8,6 +15,55 @@
 #include "frame/logs.h"
 
 namespace vok {
+
+namespace {
+
+// The files that are inputs of the file lists' rows, by device and inode,
+// gathered at the first question.
+class ListInputs {
+ public:
+  explicit ListInputs(const BatchListModel& rows) : rows_(rows) {}
+  // True when `path` is an existing file that a row takes as its input.
+  bool Holds(const QString& path) {
+    const auto id = IdOf(path);
+    if (!id) return false;
+    if (!ids_) {
+      ids_.emplace();
+      const auto add = [this](const BatchListModel& list) {
+        for (int row = 0; row < list.Count(); ++row)
+          if (const auto input = IdOf(list.Input(row))) ids_->insert(*input);
+      };
+      for (const BatchListModel* list : BatchListModel::Lists())
+        if (list->kind() == BatchListModel::Kind::kFiles) add(*list);
+      if (!BatchListModel::Lists().contains(&rows_)) add(rows_);
+    }
+    return ids_->contains(*id);
+  }
+
+ private:
+  using FileId = std::pair<dev_t, ino_t>;
+  static std::optional<FileId> IdOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+  }
+
+  const BatchListModel& rows_;
+  std::optional<std::set<FileId>> ids_;
+};
+
+// The row's output, numbered when it names the input of a row (a project
+// saved by an earlier version may pair them so); nullopt when no numbered
+// name is free.
+std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& inputs) {
+  const QString output = rows.Output(row);
+  if (!inputs.Holds(output)) return output;
+  const auto numbered = NumberedOutput(output, PathsOfRows(rows));
+  if (numbered) rows.SetOutput(row, *numbered);
+  return numbered;
+}
+
+}  // namespace
 
 WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
   WalkResult result;
@@ -17,22 +73,28 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
     RunWindow window;
     RunScroller scroller(list);
     RowEvents events;
+    ListInputs inputs(rows);
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
-      if (IsDone(word)) continue;
+      if (run.skipDoneRows && IsDone(word)) continue;
       list.SelectRow(row);
-      const WalkRow current{row, word, rows.Input(row), rows.Output(row), *window.progress};
-      if (IsSameFileOnDisk(current.input, current.output)) {
+      if (run.outputsAreFiles && IsSameFileOnDisk(rows.Input(row), rows.Output(row))) {
         RefuseSameFile(list, row, run.name);
         result.rows[row] = RowEnd::kRefused;
         ++result.outcome.failedRows;
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
+      const std::optional<QString> output =
+          run.outputsAreFiles ? OutputToWrite(rows, row, inputs) : rows.Output(row);
+      const WalkRow current{row, word, rows.Input(row), output.value_or(rows.Output(row)),
+                            *window.progress};
       current.progress.ShowItem(current.input);
       std::optional<Failure> failure;
       const auto route = [&] {
-        if (!PrepareOutputFolder(current.output))
+        if (!output)
+          failure = OutputFailure(kFileExists, current.output);
+        else if (run.outputsAreFiles && !PrepareOutputFolder(current.output))
           failure = OutputFailure(kBadFileName, current.output);
         else
           failure = run.route(current);
@@ -47,7 +109,12 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
         route();
       }
       if (failure) {
-        FailRow(list, row, run.name, *failure);
+        if (run.routeLogsFailures)
+          SetRowFailed(list, row);
+        else
+          FailRow(list, row, run.name, *failure);
+        // A done row run again and failed is no longer done.
+        rows.SetRowWord(row, rows.RowWord(row) & ~MASK_DONE);
         result.rows[row] = RowEnd::kFailed;
         ++result.outcome.failedRows;
         if (run.followEveryRow) scroller.Follow(row);

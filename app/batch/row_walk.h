@@ -2,12 +2,15 @@
 // its differences (its name, title and the route of a row) and the walk does
 // the rest.
 //
-// The walk goes down the list once from the top and skips the done rows. A
+// The walk goes down the list once from the top and skips the done rows
+// (unless the run takes them too). A
 // row it reaches becomes current, its input shown in the progress window, and
 // ends in one of three ways (run_rows.h):
 // refused when its output is its input file, failed when its route failed,
-// done when its route succeeded. After the rows the run's end message is
-// shown (with the number of failed rows), unless gbSchedRun is set. A failure
+// done when its route succeeded. An output that is the input of a file
+// list's row (a project of an earlier version may pair them so) takes the
+// next numbered name first, shown in the row, as adding the row would give. After the rows the
+// run's end message is shown (with the number of failed rows), unless gbSchedRun is set. A failure
 // the route throws ends the walk, logged under the run's name and without
 // the end message, unless the run catches a row's failures: then only that
 // row fails.
@@ -46,6 +49,12 @@ struct RowWalk {
   std::function<std::optional<Failure>(const WalkRow&)> route;
   bool catchRowFailures = false;  // a throw fails its row only
   bool followEveryRow = false;    // the list follows failed and refused rows too
+  bool skipDoneRows = true;       // else done rows run again (a failure clears their bit)
+  // The rows' outputs are files: one that is its row's input file is
+  // refused, one that is another row's input is numbered. Else the route
+  // checks its pair.
+  bool outputsAreFiles = true;
+  bool routeLogsFailures = false;  // the route logged its failures itself
   // A run that still holds something after its rows (the office) shows the
   // end message itself once it has let go, so that a scheduled project may
   // run while the message waits for the user.

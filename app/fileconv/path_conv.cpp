@@ -13,6 +13,7 @@
 #include "batch/file_adders.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
 #include "batch/utility.h"
@@ -21,7 +22,6 @@
 #include "frame/clock.h"
 #include "frame/conversions.h"
 #include "frame/failure.h"
-#include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "office/office_apps.h"
@@ -89,12 +89,15 @@ struct WalkOptions {
 // progress window goes with the walk, however it ends.
 class FolderWalk {
  public:
+  // The walk names its files in `progress` when given, else in a progress
+  // window of its own, shown at its first Office document.
   FolderWalk(const QString& input, const QString& output, const QStringList& html,
-             const WalkOptions& options)
+             const WalkOptions& options, RunProgress* progress = nullptr)
       : input_(QDir::cleanPath(input)),
         output_(QDir::cleanPath(output)),
         html_(html),
-        options_(options) {}
+        options_(options),
+        shown_(progress) {}
 
   // True when every file got its output.
   bool Run() {
@@ -116,6 +119,7 @@ class FolderWalk {
         }
         readyFolder = folder;
       }
+      if (shown_) shown_->ShowItem(file);
       LetEventsRun();
       Route(file, output);
       LetEventsRun();
@@ -236,11 +240,14 @@ class FolderWalk {
   }
 
   bool Office(const char* pass, const QString& file, const QString& output) {
-    if (!progress_) progress_ = ShowRunProgress();
-    progress_->ShowItem(file);
-    progress_->ShowPercent(0);
-    progress_->Refresh();
-    WindowProgress sink(*progress_);
+    if (!shown_) {
+      progress_ = ShowRunProgress();
+      shown_ = progress_.get();
+    }
+    shown_->ShowItem(file);
+    shown_->ShowPercent(0);
+    shown_->Refresh();
+    WindowProgress sink(*shown_);
     return ConvertOfficeDocument(pass, file, output, options_.conversion, &sink);
   }
 
@@ -264,6 +271,7 @@ class FolderWalk {
   int converted_ = 0;
   int copied_ = 0;
   int officeFailures_ = 0;
+  RunProgress* shown_;
   std::unique_ptr<RunProgress> progress_;
 };
 
@@ -328,41 +336,33 @@ bool ConvertPath(const QString& inputFolder, const QString& outputFolder, bool b
 vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bPhrase, bool bB52GB,
                                 bool bL2R, const QStringList& htmlExtensions, bool bOffice) {
   using vok::Trace;
-  vok::RunOutcome outcome;
-  vok::BatchListModel& rows = lstPath.rows();
-  if (rows.Count() == 0) {
-    outcome.completed = true;
-    return outcome;
-  }
-  try {
-    // Held while the walks let events run: the window refuses another run and list edits.
-    std::optional<frmMain::BatchRun> running;
-    if (frmMain* main = frmMain::Instance()) running.emplace(*main);
-    Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
-    for (int row = 0; row < rows.Count(); ++row) {
-      const QString input = rows.Input(row);
-      const QString output = rows.Output(row);
-      Trace(QStringLiteral("PathConv:") + input + QLatin1Char('-') + output, true);
-      const std::optional<vok::Failure> problem = vok::PairProblem(input, output);
-      if (problem) LogErrorQuiet(QStringLiteral("ExecutePathConv"), *problem);
-      const bool converted = !problem && ConvertPath(input, output, bCode, bPhrase, bB52GB, bL2R,
-                                                     htmlExtensions, true, bOffice);
-      if (converted) {
-        SetRowDone(lstPath, row);
-        rows.SetRowWord(row, rows.RowWord(row) | MASK_DONE);
-      } else {
-        // A failed tree is not done, whatever an earlier run made of it.
-        SetRowFailed(lstPath, row);
-        rows.SetRowWord(row, rows.RowWord(row) & ~MASK_DONE);
-        ++outcome.failedRows;
-      }
-    }
-    Trace(QStringLiteral("PathConv Done."), true);
-  } catch (...) {
-    LogError(QStringLiteral("ExecutePathConv"));
-    return outcome;
-  }
-  outcome.completed = true;
-  vok::EndMessage(vok::kPathConvTitle, outcome.failedRows);
-  return outcome;
+  if (lstPath.rows().Count() == 0) return {.completed = true};
+  const vok::WalkOptions options{{bB52GB, bCode, bPhrase, bL2R}, true, bOffice};
+  vok::RowWalk run{
+      .name = "ExecutePathConv",
+      .title = vok::kPathConvTitle,
+      .route = [&](const vok::WalkRow& row) -> std::optional<vok::Failure> {
+        Trace(QStringLiteral("PathConv:") + row.input + QLatin1Char('-') + row.output, true);
+        if (auto problem = vok::PairProblem(row.input, row.output)) {
+          LogErrorQuiet(QStringLiteral("ExecutePathConv"), *problem);
+          return problem;
+        }
+        try {
+          vok::FolderWalk walk(row.input, row.output, htmlExtensions, options, &row.progress);
+          if (walk.Run()) return std::nullopt;
+          return vok::MakeFailure(vok::kInternal, row.input);  // its documents are logged
+        } catch (...) {
+          const vok::Failure failure = vok::CurrentFailure();
+          LogError(QString::fromLatin1(vok::kWalkName), failure);
+          return failure;
+        }
+      },
+      .skipDoneRows = false,
+      .outputsAreFiles = false,
+      .routeLogsFailures = true,
+  };
+  Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
+  const vok::WalkResult result = vok::WalkRows(lstPath, run);
+  if (result.outcome.completed) Trace(QStringLiteral("PathConv Done."), true);
+  return result.outcome;
 }

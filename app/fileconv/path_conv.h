@@ -53,12 +53,15 @@ bool ConvertPath(const QString& inputFolder, const QString& outputFolder, bool b
                  bool bB52GB, bool bL2R, const QStringList& htmlExtensions, bool bAddTag,
                  bool bOffice);
 
-// Runs every row, done rows included: a row whose input folder is missing or
-// whose output folder is its input folder gets the failed mark and nothing is
-// written; every other row is converted by ConvertPath and gets the done mark
-// and bit, or the failed mark without the done bit. Ends with string 4035 and
-// 4025 unless gbSchedRun is set. A failure of its own is logged under
-// "ExecutePathConv" and ends the run without the message.
+// Runs every row through the batch runs' row walk (batch/row_walk.h), done
+// rows included, the walk's progress window naming each folder and file: a
+// row whose input folder is missing or whose output folder is its input
+// folder gets the failed mark and a record under "ExecutePathConv", and
+// nothing is written; every other row is converted as ConvertPath does and
+// gets the done mark and bit, or the failed mark without the done bit. Ends
+// with string 4035 and 4025 (and the number of failed rows) unless gbSchedRun
+// is set. A failure of its own is logged under "ExecutePathConv" and ends
+// the run without the message.
 vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bPhrase, bool bB52GB,
                                 bool bL2R, const QStringList& htmlExtensions, bool bOffice);
 

@@ -222,6 +222,23 @@ void RunOutputsTest::outputNeverReplacesAnOriginal() {
   QCOMPARE(html.list().rows().Output(0), program.Path("out/page.htm"));
   QCOMPARE(text.list().rows().Output(0), program.Path("out/page1.htm"));
   QCOMPARE(ReadBytes(program.Path("docs/report.doc")), QByteArray("the user's own report"));
+
+  // A project of an earlier version may pair an output with another row's
+  // input, here through a link: the run numbers that output.
+  program.Put("old/a.htm", kGb);
+  program.Put("old/b.htm", kGb);
+  QVERIFY(QFile::link(program.Path("old/b.htm"), program.Path("old/to-b.htm")));
+  vok::BatchListModel& rows = html.list().rows();
+  rows.Clear();
+  rows.Append({{program.Path("old/a.htm"), program.Path("old/to-b.htm"), MASK_DOCTYPE_TXT, {}},
+               {program.Path("old/b.htm"), program.Path("out/b.htm"), MASK_DOCTYPE_TXT, {}}});
+  html.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(rows.Output(0), program.Path("old/to-b1.htm"));
+  QCOMPARE(rows.StatePicture(0), vok::kBmpDone);
+  QCOMPARE(rows.StatePicture(1), vok::kBmpDone);
+  QCOMPARE(ReadBytes(program.Path("old/b.htm")), kGb);
+  QVERIFY(ReadBytes(program.Path("old/to-b1.htm")).contains(kBig5));
+  QVERIFY(ReadBytes(program.Path("out/b.htm")).contains(kBig5));
 }
 
 void RunOutputsTest::failedRowSurvivesAProjectAndClearsOnSuccess() {
