@@ -52,7 +52,13 @@ void dlgProgress::ShowItem(const QString& name) { labFile->setText(name); }
 
 void dlgProgress::ShowPart(const QString& name) { lblWSheet->setText(name); }
 
-void dlgProgress::ShowPercent(int percent) { ProgressBar1->setValue(percent); }
+void dlgProgress::ShowPercent(int percent) {
+  // QProgressBar paints a new value at once; a run reports several values
+  // per file, so the bar is painted with the window's next update instead.
+  ProgressBar1->setUpdatesEnabled(false);
+  ProgressBar1->setValue(percent);
+  ProgressBar1->setUpdatesEnabled(true);
+}
 
 void dlgProgress::DisplayCopy(const QString& strFile) {
   labFile->setText(strFile);
@@ -61,7 +67,11 @@ void dlgProgress::DisplayCopy(const QString& strFile) {
 }
 
 void dlgProgress::Refresh() {
-  if (isVisible()) repaint();
+  if (!isVisible()) return;
+  // A run of many small files would spend its time painting.
+  if (painted_.isValid() && painted_.elapsed() < kRefreshMs) return update();
+  repaint();
+  painted_.start();
 }
 
 void dlgProgress::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -13,6 +13,7 @@
 #define VOKAPP_BATCH_DLGPROGRESS_H_
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -37,8 +38,10 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   void ShowPercent(int percent) override;
   // A row copied unchanged: its name and a full bar, painted at once.
   void DisplayCopy(const QString& strFile) override;
-  // Paints the window now, with whatever the run has reported.
+  // Paints the window now, with whatever the run has reported; within
+  // kRefreshMs of the last such paint, at the window's next update instead.
   void Refresh() override;
+  static constexpr int kRefreshMs = 50;
 
   QLabel* labFile;
   QLabel* lblWSheet;
@@ -51,6 +54,7 @@ class dlgProgress : public QDialog, public vok::RunProgress {
  private:
   std::optional<vok::PointerGuard> pointer_;
   std::unique_ptr<frmMain::BatchRun> run_;
+  QElapsedTimer painted_;
 };
 
 #endif  // VOKAPP_BATCH_DLGPROGRESS_H_

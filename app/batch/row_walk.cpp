@@ -72,7 +72,7 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
   try {
     RunWindow window;
     RunScroller scroller(list);
-    RowEvents events;
+    RowEvents events(scroller);
     ListInputs inputs(rows);
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);

@@ -51,7 +51,8 @@ std::unique_ptr<RunProgress> ShowRunProgress() {
 
 RunWindow::RunWindow() : progress(ShowRunProgress()) { progress->Refresh(); }
 
-RunScroller::RunScroller(BatchFileList& list) : list_(list) {
+RunScroller::RunScroller(BatchFileList& list) : list_(list), autoScroll_(list.hasAutoScroll()) {
+  list_.setAutoScroll(false);
   list_.verticalScrollBar()->setValue(0);
   const int rows = list_.rows().Count();
   const int height = list_.viewport()->height();
@@ -65,10 +66,17 @@ RunScroller::RunScroller(BatchFileList& list) : list_(list) {
   }
 }
 
+RunScroller::~RunScroller() { list_.setAutoScroll(autoScroll_); }
+
 void RunScroller::Follow(int row) {
   list_.SelectRow(row);
-  const int top = std::min(TopRowAfter(row + 1, firstHidden_), list_.rows().Count());
-  list_.scrollTo(list_.rows().index(top - 1, 0), QAbstractItemView::PositionAtTop);
+  top_ = std::min(TopRowAfter(row + 1, firstHidden_), list_.rows().Count());
+}
+
+void RunScroller::Show() {
+  if (top_ < 1) return;
+  list_.scrollTo(list_.rows().index(top_ - 1, 0), QAbstractItemView::PositionAtTop);
+  top_ = 0;
 }
 
 void RowEvents::AfterRow() {
@@ -77,6 +85,7 @@ void RowEvents::AfterRow() {
 }
 
 void RowEvents::AtEnd() {
+  scroller_.Show();
   QCoreApplication::processEvents();
   since_.restart();
 }

@@ -60,29 +60,40 @@ struct RunWindow {
 };
 
 // Keeps the row in sight as the run goes: the first row not wholly in sight
-// is found once, with the list at its top.
+// is found once, with the list at its top. The list scrolls only when the
+// windows are about to repaint (Show), not at every row; selecting a row
+// does not scroll it while the scroller lives.
 class RunScroller {
  public:
   explicit RunScroller(BatchFileList& list);
-  // After row `row` (from 0) was marked: the row is selected and in sight.
+  ~RunScroller();
+  RunScroller(const RunScroller&) = delete;
+  RunScroller& operator=(const RunScroller&) = delete;
+  // After row `row` (from 0) was marked: the row is selected, and in sight
+  // from the next Show.
   void Follow(int row);
+  // Scrolls the list to the row followed last.
+  void Show();
 
  private:
   BatchFileList& list_;
   int firstHidden_ = 1;
+  int top_ = 0;  // the top row (from 1) to show; 0 when shown
+  bool autoScroll_;
 };
 
 // Lets the program's events run between a run's rows, at most every 100 ms
-// and once more at the end: the windows repaint and row marks show as rows
-// end, while the commands that would change the list are refused
-// (BatchWindow::MenuProc).
+// and once more at the end: the list scrolls to the run's row, the windows
+// repaint and row marks show as rows end, while the commands that would
+// change the list are refused (BatchWindow::MenuProc).
 class RowEvents {
  public:
-  RowEvents() { since_.start(); }
+  explicit RowEvents(RunScroller& scroller) : scroller_(scroller) { since_.start(); }
   void AfterRow();
   void AtEnd();
 
  private:
+  RunScroller& scroller_;
   QElapsedTimer since_;
 };
 
