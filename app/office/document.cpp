@@ -113,6 +113,9 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
     throw OfficeError("cannot write into " + folder + ": " + std::strerror(errno));
   }
   ::close(probe);
+  // The store makes the file anew: on ext4 an existing file truncated by a
+  // writer is flushed to disk at its close, a disk write per document.
+  ::unlink(temporary.c_str());
   try {
     document.StoreTo(temporary.string(), filter.empty() ? FilterForPath(path) : filter);
   } catch (...) {
