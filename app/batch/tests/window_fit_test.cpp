@@ -64,9 +64,9 @@ QStringList CutTexts(BatchWindow& window) {
           cut << box->objectName() + ": " + text;
       }
   };
-  auto* spec = qobject_cast<frmSpecConv*>(&window);
-  QComboBox* first = spec ? spec->cbInput : window.cbCodeConv;
-  QComboBox* second = spec ? spec->cbOutput : nullptr;
+  auto* textFiles = qobject_cast<frmSpecConv*>(&window);
+  QComboBox* first = textFiles ? textFiles->cbInput : window.cbCodeConv;
+  QComboBox* second = textFiles ? textFiles->cbOutput : nullptr;
   for (int a = 0; a < first->count(); ++a) {
     first->setCurrentIndex(a);
     for (int b = 0; b < (second ? second->count() : 1); ++b) {

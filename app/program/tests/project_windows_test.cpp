@@ -327,7 +327,7 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ProjectState(), started);
 
     vok::BatchListModel& rows = program.Rows("frmXlsConv");
-    auto& spec = program.Get<frmSpecConv>("frmSpecConv");
+    auto& textFiles = program.Get<frmSpecConv>("frmSpecConv");
     auto& folders = program.Get<frmPathConv>("frmPathConv");
     frmOutputSetting& settings = frmOutputSetting::Instance();
     const bool chosen = settings.FolderChosen();
@@ -343,8 +343,8 @@ class ProjectWindowsTest : public QObject {
            rows.Append({{Path("gone.xls"), Path("o.xls"), 0, {}}});
          },
          [&] { rows.Clear(); }},
-        {"box", [&] { spec.cbOutput->setCurrentIndex(2); },
-         [&] { spec.cbOutput->setCurrentIndex(0); }},
+        {"box", [&] { textFiles.cbOutput->setCurrentIndex(2); },
+         [&] { textFiles.cbOutput->setCurrentIndex(0); }},
         {"Office box", [&] { folders.chkConvMSOFiles->setChecked(true); },
          [&] { folders.chkConvMSOFiles->setChecked(false); }},
         {"output settings", [&] { settings.RestoreSettings(!chosen, Path("elsewhere")); },
