@@ -4,6 +4,7 @@
 
 #include "frame/engine_binding.h"
 #include "frame/program_folder.h"
+#include "frame/project_commands.h"
 #include "table_files.h"
 
 namespace vok::test {
@@ -31,6 +32,15 @@ bool StartEngine(const QString& folder) {
     if (VokC::_VokLoadCCT(ghEnv, slot, path.constData(), 0, 0) != VOK_OK) return false;
   }
   return true;
+}
+
+void ForgetEngine() {
+  EngineLibrary::instance().close();
+  ghEnv = ghStmt = nullptr;
+  glPCTHandle.clear();
+  glPCTStatus.clear();
+  glPCTNum = 0;
+  gvPrjFile.clear();
 }
 
 }  // namespace vok::test

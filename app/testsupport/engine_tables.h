@@ -20,6 +20,10 @@ QString MissingEngineFile(const QString& folder);
 // character slots from the folder's tables. False when any step fails.
 bool StartEngine(const QString& folder);
 
+// Closes the engine library and forgets what the program knew of it: the
+// handles, the table arrays and the project path, as before start-up.
+void ForgetEngine();
+
 }  // namespace vok::test
 
 #endif  // VOKAPP_TESTSUPPORT_ENGINE_TABLES_H_

@@ -82,14 +82,7 @@ class StartupTest : public QObject {
   };
 
  private Q_SLOTS:
-  void init() {
-    vok::EngineLibrary::instance().close();
-    ghEnv = ghStmt = nullptr;
-    glPCTHandle.clear();
-    glPCTStatus.clear();
-    glPCTNum = 0;
-    gvPrjFile.clear();
-  }
+  void init() { vok::test::ForgetEngine(); }
 
   void characterTables_data() {
     QTest::addColumn<QStringList>("missing");

@@ -131,14 +131,7 @@ class UserFoldersTest : public QObject {
   QTemporaryDir programCopy_;
   QString program_;
 
-  void ResetProgram() {
-    vok::EngineLibrary::instance().close();
-    ghEnv = ghStmt = nullptr;
-    glPCTHandle.clear();
-    glPCTStatus.clear();
-    glPCTNum = 0;
-    gvPrjFile.clear();
-  }
+  void ResetProgram() { vok::test::ForgetEngine(); }
 
  private Q_SLOTS:
   // A read-only program folder holding only what ships, copied from the build.

@@ -84,8 +84,9 @@ std::vector<std::string> FormattedRuns(const std::string& path) {
 class WriterPassTest : public OfficeTest {
  protected:
   // The sample as the office stores it in the given format.
-  std::string Input(const std::string& name) {
-    auto doc = g_office->Remote().Open(Sample("writer_sample.fodt"));
+  std::string Input(const std::string& name) { return Stored("writer_sample.fodt", name); }
+  std::string Stored(const char* sample, const std::string& name) {
+    auto doc = g_office->Remote().Open(Sample(sample));
     office::StoreInto(*doc, Out(name), "");
     doc->Close();
     return Out(name);
@@ -204,12 +205,7 @@ std::vector<std::string> Fields(const std::string& path) {
 
 class WriterPhraseTest : public WriterPassTest {
  protected:
-  std::string PhraseInput(const std::string& name) {
-    auto doc = g_office->Remote().Open(Sample("writer_phrases.fodt"));
-    office::StoreInto(*doc, Out(name), "");
-    doc->Close();
-    return Out(name);
-  }
+  std::string PhraseInput(const std::string& name) { return Stored("writer_phrases.fodt", name); }
   office::JobResult ConvertPhrases(const std::string& input, const std::string& output) {
     return g_office->RunJob(Request("ConvertDOC", input, output), phrases_);
   }
