@@ -90,6 +90,7 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
       const WalkRow current{row, word, rows.Input(row), output.value_or(rows.Output(row)),
                             *window.progress};
       current.progress.ShowItem(current.input);
+      current.progress.ShowPercent(0);
       std::optional<Failure> failure;
       const auto route = [&] {
         if (!output)

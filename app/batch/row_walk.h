@@ -3,17 +3,16 @@
 // the rest.
 //
 // The walk goes down the list once from the top and skips the done rows
-// (unless the run takes them too). A
-// row it reaches becomes current, its input shown in the progress window, and
-// ends in one of three ways (run_rows.h):
-// refused when its output is its input file, failed when its route failed,
-// done when its route succeeded. An output that is the input of a file
-// list's row (a project of an earlier version may pair them so) takes the
-// next numbered name first, shown in the row, as adding the row would give. After the rows the
-// run's end message is shown (with the number of failed rows), unless gbSchedRun is set. A failure
-// the route throws ends the walk, logged under the run's name and without
-// the end message, unless the run catches a row's failures: then only that
-// row fails.
+// (unless the run takes them too). A row it reaches becomes current, its
+// input shown in the progress window with an empty bar, and ends in one of
+// three ways (run_rows.h): refused when its output is its input file, failed
+// when its route failed, done when its route succeeded. An output that is the
+// input of a file list's row (a project of an earlier version may pair them
+// so) takes the next numbered name first, shown in the row, as adding the row
+// would give. After the rows the run's end message is shown (with the number
+// of failed rows), unless gbSchedRun is set. A failure the route throws ends
+// the walk, logged under the run's name and without the end message, unless
+// the run catches a row's failures: then only that row fails.
 #ifndef VOKAPP_BATCH_ROW_WALK_H_
 #define VOKAPP_BATCH_ROW_WALK_H_
 

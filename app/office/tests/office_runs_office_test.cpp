@@ -371,6 +371,11 @@ TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
       progress->installEventFilter(&paints);
     }
     samples.push_back({progress->labFile->text(), rows.StatePicture(0)});
+    if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+        samples.size() == 10 && !dir.isEmpty()) {
+      EXPECT_TRUE(progress->grab().save(dir + "/progress_during_office_job.png"));
+      EXPECT_TRUE(program_.main->grab().save(dir + "/word_window_during_office_job.png"));
+    }
   });
   sampler.start(10);
   window.MenuProc("IDM_FILE_RUN");
