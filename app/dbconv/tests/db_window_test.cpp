@@ -108,7 +108,6 @@ class DbWindowTest : public QObject {
     const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
-    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
     vok::ProgramParts parts;

@@ -121,7 +121,6 @@ class DbConvTest : public QObject {
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
     for (const QString& table : vok::test::CharTableFiles())
       tables_ << QFile::encodeName(vok::ProgramFile(table));
-    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
 
