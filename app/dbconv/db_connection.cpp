@@ -280,9 +280,10 @@ QList<DbColumn> DbConnection::columns(const QString& table, const QString& schem
                       "a.atttypid IN ('bpchar[]'::regtype, 'varchar[]'::regtype, "
                       "'text[]'::regtype), "
                       "CASE WHEN a.attgenerated = '' THEN pg_get_expr(d.adbin, d.adrelid) END, "
-                      "EXISTS (SELECT FROM pg_depend p JOIN pg_class s ON s.oid = p.refobjid "
+                      "EXISTS (SELECT FROM pg_depend p "
                       "WHERE p.classid = 'pg_attrdef'::regclass AND p.objid = d.oid AND "
-                      "p.refclassid = 'pg_class'::regclass AND s.relkind = 'S') "
+                      "p.refobjid >= 16384 AND NOT (p.refclassid = 'pg_class'::regclass "
+                      "AND p.refobjid = d.adrelid)) "
                       "FROM pg_attribute a LEFT JOIN pg_index i "
                       "ON i.indrelid = a.attrelid AND i.indisprimary "
                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
@@ -302,8 +303,10 @@ QList<DbColumn> DbConnection::columns(const QString& table, const QString& schem
                     q.value(4).toBool(),
                     q.value(5).toBool(),
                     {}};
-    // A default that refers to a sequence (serial columns) names an object of
-    // the source database; the copy leaves it out.
+    // A default that refers to an object of the source database (the
+    // sequence of a serial column, a function or type of its own: anything
+    // but the built-in objects, numbered below 16384, and its own table)
+    // would not be found in the output; the copy leaves it out.
     if (!q.value(7).toBool()) column.defaultValue = q.value(6).toString();
     result.append(column);
   }

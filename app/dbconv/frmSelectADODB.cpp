@@ -239,10 +239,15 @@ bool frmSelectADODB::SetConnection(vok::DbConnectionPtr& pCnt, QWidget* parent) 
     frmSelectADODB dialog(parent);
     for (;;) {
       if (vok::dialogs().execDialog(dialog) != QDialog::Accepted) return false;
-      if (pCnt) pCnt->close();
       const vok::SavedConnection b = dialog.boxes();
       vok::WaitCursor hourglass;
-      if (ConnectSQL(b[0], b[1], b[2], b[3], pCnt)) return true;
+      // The window's connection stays until a new one is open: a failed
+      // attempt given up leaves the window on the source it lists.
+      vok::DbConnectionPtr attempt;
+      if (ConnectSQL(b[0], b[1], b[2], b[3], attempt)) {
+        pCnt = std::move(attempt);
+        return true;
+      }
       // ConnectSQL has shown why; the dialog comes back as it was left.
     }
   } catch (...) {

@@ -28,9 +28,9 @@ class frmSelectADODB : public QDialog {
   explicit frmSelectADODB(QWidget* parent = nullptr);
 
   // Shows the dialog. True after OK when pCnt holds a new open connection to
-  // the chosen database; false after Cancel (pCnt untouched, or holding the
-  // unopened connection of a failed attempt). A connection that fails is
-  // reported by ConnectSQL and the dialog comes back with what was typed.
+  // the chosen database; false after Cancel, pCnt untouched (also after a
+  // failed attempt). A connection that fails is reported by ConnectSQL and
+  // the dialog comes back with what was typed.
   static bool SetConnection(vok::DbConnectionPtr& pCnt, QWidget* parent = nullptr);
 
   // The four boxes, trimmed: server, database, login name, password.

@@ -53,7 +53,9 @@ class CopyOut {
     active_ = true;
   }
   ~CopyOut() {
-    if (!active_) return;
+    // A connection gone needs no cancel (which would try to reach the server
+    // anew, for as long as the system lets a connect wait).
+    if (!active_ || PQstatus(connection_) != CONNECTION_OK) return;
     if (PGcancel* cancel = PQgetCancel(connection_)) {
       char message[256];
       PQcancel(cancel, message, int(sizeof message));
@@ -75,8 +77,8 @@ class CopyOut {
       length = data[n - 1] == '\n' ? n - 1 : n;
       return true;
     }
-    if (n == -2) FailOn(connection_, QStringLiteral("read"));
     active_ = false;
+    if (n == -2) FailOn(connection_, QStringLiteral("read"));
     PGresult* result = PQgetResult(connection_);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();

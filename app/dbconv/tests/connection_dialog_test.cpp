@@ -334,6 +334,22 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(!frmSelectADODB::SetConnection(cnt));
     QCOMPARE(cnt.get(), before);
     QVERIFY(cnt->isOpen());
+
+    // A failed attempt given up leaves the connection as it was too.
+    ui->answerMessage(vok::kAnswerYes);
+    ui->answerDialog([](QDialog& dialog) {
+      Type(dialog, "txtPassword", "Wrong-Pw-9");
+      Click(dialog, "cmdOK");
+      return dialog.result();
+    });
+    ui->answerDialog([](QDialog& dialog) {
+      Click(dialog, "cmdCancel");
+      return dialog.result();
+    });
+    QVERIFY(!frmSelectADODB::SetConnection(cnt));
+    QCOMPARE(cnt.get(), before);
+    QVERIFY(cnt->isOpen());
+    QCOMPARE(cnt->settings().database, prefix_ + "sales");
   }
 
   // A saved connection shown complete is accepted as shown, whatever the focus

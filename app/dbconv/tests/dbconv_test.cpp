@@ -434,8 +434,10 @@ class DbConvTest : public QObject {
     src.exec("INSERT INTO keys VALUES ('乾'), ('幹')");
     src.exec("CREATE VIEW a_view AS SELECT 1 AS one");
     src.exec(
+        "CREATE OR REPLACE FUNCTION own_default() RETURNS text LANGUAGE sql AS $$SELECT 'x'$$");
+    src.exec(
         "CREATE TABLE defaults (id serial PRIMARY KEY, tags varchar(8)[] DEFAULT '{}', "
-        "note text NOT NULL DEFAULT '', grid text[])");
+        "note text NOT NULL DEFAULT '', grid text[], made text DEFAULT own_default())");
     src.exec(
         "INSERT INTO defaults (tags, note, grid) VALUES ('{東,NULL}', '門', "
         "'{{漢,NULL},{\"書 本\",\"x\\\"y\\\\\"}}'), (NULL, '', '[0:0]={\"\"}')");
@@ -504,13 +506,14 @@ class DbConvTest : public QObject {
     QCOMPARE(weird[1].keyPosition, 1);
     QCOMPARE(Rows(result, "SELECT * FROM \"cv_x.y\""), QStringList({"马"}));
     // Arrays element by element (NULL elements, quotes, bounds kept); defaults,
-    // NOT NULL and key kept, the serial's sequence left in the source.
+    // NOT NULL and key kept, the serial's sequence and a function of the
+    // source's own left in the source.
     QCOMPARE(Rows(result, "SELECT id, tags::text, note, grid::text FROM cv_defaults ORDER BY id"),
              QStringList({"1|{东,NULL}|门|{{汉,NULL},{\"书 本\",\"x\\\"y\\\\\"}}",
                           "2|NULL||[0:0]={\"\"}"}));
     result.exec("INSERT INTO cv_defaults (id) VALUES (9)");
-    QCOMPARE(Rows(result, "SELECT tags::text, note, grid FROM cv_defaults WHERE id = 9"),
-             QStringList({"{}||NULL"}));
+    QCOMPARE(Rows(result, "SELECT tags::text, note, grid, made FROM cv_defaults WHERE id = 9"),
+             QStringList({"{}||NULL|NULL"}));
     const auto kept = result.columns("cv_defaults");
     QVERIFY(kept[2].notNull);
     QCOMPARE(kept[0].keyPosition, 1);
