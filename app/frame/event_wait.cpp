@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <atomic>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -23,16 +23,20 @@ void RunBesideEvents(const std::function<void()>& work) {
   if (frmMain* main = frmMain::Instance()) run.emplace(*main);
   QEventLoop loop;
   std::exception_ptr thrown;
+  std::atomic<bool> ended = false;
   std::thread worker([&] {
     try {
       work();
     } catch (...) {
       thrown = std::current_exception();
     }
+    ended = true;
     // Delivered inside exec(), however soon the work ends.
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // The loop may be ended from outside too (the application quitting): the
+  // work's hand-backs still need it.
+  while (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
   if (thrown) std::rethrow_exception(thrown);
 }

@@ -498,23 +498,33 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
       ::kill(-group, SIGKILL);
     }
   });
+  // Ends the watchdog's wait as soon as the office has answered, before the
+  // windows catch up: a limit reached after the answer kills nothing.
+  const auto jobEnded = [&] {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    finished.notify_all();
+  };
   office::JobResult result;
   bool officeFailed = false;
-  RunBesideEvents([&] {
-    try {
-      result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
-    } catch (const css::uno::Exception& e) {
-      officeFailed = true;
-      result = FailedJob(request, "the office failed: " + FromOU(e.Message));
-    } catch (const std::exception& e) {
-      result = FailedJob(request, QString::fromUtf8(e.what()));
-    }
-  });
-  {
-    std::lock_guard lock(mutex);
-    done = true;
+  try {
+    RunBesideEvents([&] {
+      try {
+        result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
+      } catch (const css::uno::Exception& e) {
+        officeFailed = true;
+        result = FailedJob(request, "the office failed: " + FromOU(e.Message));
+      } catch (const std::exception& e) {
+        result = FailedJob(request, QString::fromUtf8(e.what()));
+      }
+      jobEnded();
+    });
+  } catch (const std::exception& e) {  // no thread to wait on
+    result = FailedJob(request, QString::fromUtf8(e.what()));
   }
-  finished.notify_all();
+  jobEnded();
   watchdog.join();
   if (timedOut) {
     result =

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
