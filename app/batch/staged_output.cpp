@@ -48,9 +48,9 @@ Failure OutputErrnoFailure(int err, const QString& path) {
 
 StagedOutput::StagedOutput(const QString& output) : output_(output) {
   const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
-  const QByteArray stem =
-      QFile::encodeName(output.left(slash + 1) + QLatin1Char('.') + output.mid(slash + 1)) + '.' +
-      QByteArray::number(::getpid()) + '-';
+  const QByteArray folder = QFile::encodeName(output.left(slash + 1));
+  const QByteArray process = '.' + QByteArray::number(::getpid()) + '-';
+  QByteArray stem = folder + '.' + QFile::encodeName(output.mid(slash + 1)) + process;
   // A new name of this process's own; O_EXCL never opens what someone else
   // made (a link included), and the file gets the mode any new file gets.
   static std::atomic<unsigned> counter{0};
@@ -60,6 +60,12 @@ StagedOutput::StagedOutput(const QString& output) : output_(output) {
     if (fd_ >= 0) {
       path_ = QFile::decodeName(name);
       return;
+    }
+    // An output name near the longest a folder takes leaves no room for
+    // more: the temporary file goes by a short name of its own.
+    if (errno == ENAMETOOLONG && !stem.startsWith(folder + ".vok.")) {
+      stem = folder + ".vok" + process;
+      continue;
     }
     if (errno != EEXIST || attempt == 100) break;
   }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -38,7 +37,7 @@ constexpr char kSpecRun[] = "ExecuteSpecConv";
 
 // A file of the output folder no one else uses, removed when it goes.
 std::unique_ptr<QTemporaryFile> ScratchFile(const QString& folder) {
-  auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.vokXXXXXX.tmp"));
+  auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral(".vokXXXXXX.tmp"));
   if (!file->open()) return nullptr;
   file->close();
   return file;
@@ -81,10 +80,7 @@ bool IsPlainlyNotUtf8(const QByteArray& start) {
   qsizetype end = start.size();
   while (end > 0 && (static_cast<unsigned char>(start[end - 1]) & 0xC0) == 0x80) --end;
   if (end > 0 && static_cast<unsigned char>(start[end - 1]) >= 0xC0) --end;
-  const QByteArray whole = start.left(end);
-  return std::any_of(whole.begin(), whole.end(),
-                     [](char c) { return static_cast<unsigned char>(c) > 0x7F; }) &&
-         !IsUtf8Text(whole);
+  return !start.left(end).isValidUtf8();
 }
 
 // A double-byte input that is plainly Unicode text: converted as Big5 or GB2312
@@ -115,8 +111,9 @@ std::optional<Failure> WrongEncoding(const QString& input, int nIOD) {
       input + QStringLiteral(" (文件内容是%1文本，不是所选的%2编码)").arg(looks, chosen));
 }
 
-// The text-file run's conversion of one row; 0, or the engine's result code,
-// or a run-time failure number.
+// The text-file run's conversion of one row; 0, or the engine's result code
+// (VOK_E_OPEN too when a scratch file of the output folder cannot be
+// written), or a run-time failure number.
 int ConvertSpecRow(const QString& input, const QString& output, const QString& folder,
                    std::int32_t word, int nIOD, int nIOP, RunProgress& progress) {
   const bool doc = word & MASK_DOCTYPE_DOC;
@@ -130,13 +127,13 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
     const QByteArray bytes = in.readAll();
     if (IsUtf8Text(bytes)) {
       utf16 = ScratchFile(folder);
-      if (!utf16) return kPathFileAccess;
+      if (!utf16) return VOK_E_OPEN;
       const QString text = DecodeUtf8Text(bytes);
       QFile out(utf16->fileName());
       if (!out.open(QIODevice::WriteOnly) || out.write("\xFF\xFE", 2) != 2 ||
           out.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) !=
               text.size() * 2)
-        return kPathFileAccess;
+        return VOK_E_OPEN;
       source = utf16->fileName();
     }
   }
@@ -154,7 +151,7 @@ int ConvertSpecRow(const QString& input, const QString& output, const QString& f
   // The charset lines are written into double-byte text only: first a tagged
   // copy in the input's own script, then that copy to UCS-2.
   const std::unique_ptr<QTemporaryFile> tagged = ScratchFile(folder);
-  if (!tagged) return kPathFileAccess;
+  if (!tagged) return VOK_E_OPEN;
   const int keep = nIOD == 8 || nIOD == 10 ? 1 : 2;
   const int code = FileConversion(source, tagged->fileName(), keep, 0, true);
   if (code != 0) return code;
@@ -187,10 +184,10 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
   const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
-    if (auto wrong = WrongEncoding(row.input, nIOD)) return wrong;
     // A row of neither type has nothing to write.
     if (!(row.word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT))) return std::nullopt;
-    const QString folder = *PrepareOutputFolder(row.output);
+    if (auto wrong = WrongEncoding(row.input, nIOD)) return wrong;
+    const QString folder = GetFolderPart(row.output);
     return WriteStaged(row.input, row.output, [&](const QString& path) {
       return ConvertSpecRow(row.input, path, folder, row.word, nIOD, nIOP, row.progress);
     });

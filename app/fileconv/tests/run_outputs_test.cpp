@@ -112,6 +112,7 @@ class RunOutputsTest : public QObject {
   void wrongEncodingFailsTheRow_data();
   void wrongEncodingFailsTheRow();
   void folderLinksAreFollowedOnce();
+  void outputOfTheLongestNameIsWritten();
 };
 
 void RunOutputsTest::initTestCase() {
@@ -290,45 +291,78 @@ void RunOutputsTest::failedRowSurvivesAProjectAndClearsOnSuccess() {
 void RunOutputsTest::wrongEncodingFailsTheRow_data() {
   QTest::addColumn<int>("input");  // the input box: 0 繁体Big5, 2 简体GB
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("looks");                            // "" for a file that converts
+  QTest::addColumn<QString>("looks");  // "" for a file that converts
+  QTest::addColumn<QString>("name");   // a name of no type has nothing to write
   const QByteArray utf16 = QByteArray::fromHex("fffe2d4efd56");  // 中国 with its mark
-  QTest::newRow("UTF-16 under GB2312") << 2 << utf16 << "UTF-16";
+  const QByteArray ascii(4095, 'a');  // the next character straddles the first 4 KB
+  QTest::newRow("UTF-16 under GB2312") << 2 << utf16 << "UTF-16"
+                                       << "a.txt";
   QTest::newRow("UTF-16 big-endian under Big5")
-      << 0 << QByteArray::fromHex("feff4e2d56fd") << "UTF-16";
-  QTest::newRow("UTF-8 with its mark under GB2312") << 2 << QByteArray("\xEF\xBB\xBFok") << "UTF-8";
-  QTest::newRow("UTF-8 under GB2312") << 2 << QByteArray("中国的文字") << "UTF-8";
-  QTest::newRow("UTF-8 under Big5") << 0 << QByteArray("中國的文字") << "UTF-8";
+      << 0 << QByteArray::fromHex("feff4e2d56fd") << "UTF-16"
+      << "a.txt";
+  QTest::newRow("UTF-8 with its mark under GB2312") << 2 << QByteArray("\xEF\xBB\xBFok") << "UTF-8"
+                                                    << "a.txt";
+  QTest::newRow("UTF-8 under GB2312") << 2 << QByteArray("中国的文字") << "UTF-8"
+                                      << "a.txt";
+  QTest::newRow("UTF-8 under Big5") << 0 << QByteArray("中國的文字") << "UTF-8"
+                                    << "a.txt";
+  QTest::newRow("UTF-8 cut by the first 4 KB") << 2 << ascii + QByteArray("中国的文字") << "UTF-8"
+                                               << "a.txt";
   QTest::newRow("GB2312 under GB2312") << 2 << kGb + "\r\n"
-                                       << "";
-  QTest::newRow("Big5 under Big5") << 0 << kBig5 << "";
-  QTest::newRow("ASCII under GB2312") << 2 << QByteArray("plain") << "";
+                                       << ""
+                                       << "a.txt";
+  QTest::newRow("GB2312 after 4 KB of ASCII") << 2 << ascii + "a" + kGb << ""
+                                              << "a.txt";
+  QTest::newRow("Big5 under Big5") << 0 << kBig5 << ""
+                                   << "a.txt";
+  QTest::newRow("ASCII under GB2312") << 2 << QByteArray("plain") << ""
+                                      << "a.txt";
+  QTest::newRow("UTF-8 of no type") << 2 << QByteArray("中国的文字") << ""
+                                    << "a.md";
 }
 
 void RunOutputsTest::wrongEncodingFailsTheRow() {
   QFETCH(int, input);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, looks);
+  QFETCH(QString, name);
   Program program;
   vok::ScopedScriptedDialogs ui;
-  program.Put("a.txt", bytes);
+  program.Put(name, bytes);
   auto& window = static_cast<frmSpecConv&>(program.Window("frmSpecConv"));
   window.cbInput->setCurrentIndex(input);
   window.cbOutput->setCurrentIndex(input == 0 ? 0 : 2);  // to the other script, double-byte
-  vok::DropPaths(window.list(), {program.Path("a.txt")});
+  vok::DropPaths(window.list(), {program.Path(name)});
   window.MenuProc("IDM_FILE_RUN");
   vok::BatchListModel& rows = window.list().rows();
   if (looks.isEmpty()) {
     QVERIFY(vok::IsDone(rows.RowWord(0)));
-    QVERIFY(QFile::exists(program.Path("out/a.txt")));
+    QCOMPARE(QFile::exists(program.Path("out/" + name)), name.endsWith(".txt"));
     return;
   }
   QVERIFY(!vok::IsDone(rows.RowWord(0)));
   QCOMPARE(rows.StateText(0), QString("."));
-  QVERIFY(!QFile::exists(program.Path("out/a.txt")));
+  QVERIFY(!QFile::exists(program.Path("out/" + name)));
   const QString log = ErrLog();
   QVERIFY2(log.contains("(ExecuteSpecConv)"), qPrintable(log));
-  QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path("a.txt")), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path(name)), qPrintable(log));
   QVERIFY2(log.contains(looks + QString::fromUtf8("文本")), qPrintable(log));
+}
+
+// An output name as long as a folder takes leaves the temporary file's name
+// no room for more: it takes a short name of its own.
+void RunOutputsTest::outputOfTheLongestNameIsWritten() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QString name = QString(251, 'a') + ".htm";  // 255 bytes
+  program.Put(name, kGb);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({{program.Path(name), program.Path("out/" + name), MASK_DOCTYPE_TXT, {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(rows.StatePicture(0), vok::kBmpDone);
+  QVERIFY(ReadBytes(program.Path("out/" + name)).contains(kBig5));
+  QCOMPARE(FilesIn(program.Path("out")), QStringList({name}));
 }
 
 // A folder reached through a link is converted once; a link back up the tree
