@@ -37,18 +37,18 @@ SchedEntry ParseSchedLine(const QString& line) {
   SchedEntry entry;
   if (line.isEmpty()) return entry;
   entry.active = line.front().isDigit() ? line.front().digitValue() : 0;
-  // The piece before the first comma belongs to the picture column.
-  QStringList pieces = line.mid(1).split(QLatin1Char(','));
-  pieces.removeFirst();
-  if (pieces.size() > 1 + kTrailingFields) {
-    const qsizetype pathPieces = pieces.size() - kTrailingFields;
-    const QString path = pieces.mid(0, pathPieces).join(QLatin1Char(','));
-    pieces = QStringList{path} + pieces.mid(pathPieces);
+  // The part before the first comma belongs to the picture column.
+  QStringList parts = line.mid(1).split(QLatin1Char(','));
+  parts.removeFirst();
+  if (parts.size() > 1 + kTrailingFields) {
+    const qsizetype pathParts = parts.size() - kTrailingFields;
+    const QString path = parts.mid(0, pathParts).join(QLatin1Char(','));
+    parts = QStringList{path} + parts.mid(pathParts);
   }
   QString* const fields[] = {&entry.project, &entry.weekdays, &entry.runTime, &entry.endDate,
                              &entry.lastRun};
-  for (qsizetype i = 0; i < pieces.size() && i < qsizetype(std::size(fields)); ++i)
-    *fields[i] = pieces.at(i);
+  for (qsizetype i = 0; i < parts.size() && i < qsizetype(std::size(fields)); ++i)
+    *fields[i] = parts.at(i);
   return entry;
 }
 

@@ -21,8 +21,8 @@ constexpr int kLastCapacity = 1 << 20;
 // The body's lines: runs of CR and LF end a line, so no line is empty.
 QList<QByteArray> BodyLines(const QByteArray& body) {
   QList<QByteArray> lines;
-  for (const QByteArray& piece : body.split('\n')) {
-    for (const QByteArray& line : piece.split('\r'))
+  for (const QByteArray& chunk : body.split('\n')) {
+    for (const QByteArray& line : chunk.split('\r'))
       if (!line.isEmpty()) lines.append(line);
   }
   return lines;

@@ -57,15 +57,15 @@ void TraceRefusedCell(Sheet& sheet, const Text& address, PassContext& context) {
 
 // The texts between TABs: "a\tb\t" gives "a", "b", "".
 std::vector<Text> CutAtTabs(const Text& text) {
-  std::vector<Text> pieces(1);
+  std::vector<Text> cuts(1);
   for (char16_t c : text) {
     if (c == kTab) {
-      pieces.emplace_back();
+      cuts.emplace_back();
     } else {
-      pieces.back() += c;
+      cuts.back() += c;
     }
   }
-  return pieces;
+  return cuts;
 }
 
 bool HoldsTab(const std::vector<Text>& runs) {
@@ -77,7 +77,7 @@ bool HoldsTab(const std::vector<Text>& runs) {
 
 // Converts the runs of every cell: the cells in one conversion, their runs
 // joined by TABs, cut apart again by position. A cell holding a TAB of its
-// own, and every cell when the result does not cut into as many pieces as it
+// own, and every cell when the result does not cut into as many texts as it
 // was joined from, is converted without the others, so that no cell receives
 // another's text. An empty result stays empty.
 std::vector<std::vector<Text>> ConvertCellRuns(const std::vector<std::vector<Text>>& runs,
@@ -97,11 +97,11 @@ std::vector<std::vector<Text>> ConvertCellRuns(const std::vector<std::vector<Tex
     joinedRuns += runs[i].size();
   }
   if (!joinedCells.empty()) {
-    const std::vector<Text> pieces = CutAtTabs(context.Convert(joined));
-    if (pieces.size() == joinedRuns + 1 && pieces.back().empty()) {
+    const std::vector<Text> cuts = CutAtTabs(context.Convert(joined));
+    if (cuts.size() == joinedRuns + 1 && cuts.back().empty()) {
       size_t next = 0;
       for (size_t i : joinedCells) {
-        converted[i].assign(pieces.begin() + next, pieces.begin() + next + runs[i].size());
+        converted[i].assign(cuts.begin() + next, cuts.begin() + next + runs[i].size());
         next += runs[i].size();
       }
     } else {

@@ -225,10 +225,11 @@ class UnoSheet : public Sheet {
       while (portions->hasMoreElements()) {
         Reference<css::text::XTextRange> portion(portions->nextElement(), UNO_QUERY);
         if (!portion.is()) continue;
-        const Text piece = FromOUString(portion->getString());
-        whole += piece;
+        const Text portionText = FromOUString(portion->getString());
+        whole += portionText;
         Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
-        if (props.is() && Get<OUString>(props, "TextPortionType") == "Text") runs->push_back(piece);
+        if (props.is() && Get<OUString>(props, "TextPortionType") == "Text")
+          runs->push_back(portionText);
       }
     }
     return whole;

@@ -71,7 +71,7 @@ QString ManagerFixture::PathOf(const QString& name) const {
   return QDir::isAbsolutePath(name) ? name : folder.file(name);
 }
 
-bool ManagerFixture::WriteTable(const TableSpec& table) const {
+bool ManagerFixture::WriteTable(const TableContents& table) const {
   return folder.WriteTableFile(PathOf(table.name), table.items);
 }
 
@@ -89,7 +89,7 @@ bool ManagerFixture::Open() {
 
   glPCTHandle.clear();
   glPCTStatus.clear();
-  for (const TableSpec& table : tables) {
+  for (const TableContents& table : tables) {
     VokHandle handle = nullptr;
     if (!WriteTable(table) ||
         VokC::_VokLoadPCT(ghStmt, QFile::encodeName(PathOf(table.name)).constData(), &handle) !=

@@ -21,7 +21,7 @@
 
 namespace vok::test {
 
-struct TableSpec {
+struct TableContents {
   QString name;  // a file name in the program folder, or an absolute path
   QList<FileItem> items;
 };
@@ -32,7 +32,7 @@ class ManagerFixture {
   ~ManagerFixture();
 
   // The tables start-up finds in the statement, in order.
-  QList<TableSpec> tables;
+  QList<TableContents> tables;
   // The statement's limit of user tables.
   int limit = 1000;
 
@@ -41,7 +41,7 @@ class ManagerFixture {
   bool Open();
 
   QString PathOf(const QString& name) const;
-  bool WriteTable(const TableSpec& table) const;
+  bool WriteTable(const TableContents& table) const;
 
   // The lists and the engine, each table as "name status item item ..." and
   // each item as "column0>column1", with "!" in front when it is not used.

@@ -75,12 +75,12 @@ class CalcPassTest : public ::testing::Test {
   JobResult result_;
 };
 
-TEST_F(CalcPassTest, TextCellsConvertInOneCallAndKeepTheirOwnPieces) {
+TEST_F(CalcPassTest, TextCellsConvertInOneCallAndKeepTheirOwnTexts) {
   FakeSheet sheet;
   sheet.name = u"Data";
   sheet.textCells = {{u"A1", u"简体", {}},
                      {u"B1", u"a\t简", {}},  // converted alone
-                     {u"C1", u"", {}},       // an empty piece leaves the cell
+                     {u"C1", u"", {}},       // an empty cut leaves the cell
                      {u"D1", u"简体x", {u"简", u"体x"}},
                      {u"E1", u"abc", {}}};
   FakeSheet failing;  // the joined text fails as a whole: each cell goes alone

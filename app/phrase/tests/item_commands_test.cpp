@@ -29,7 +29,7 @@ using vok::test::Child;
 using vok::test::Click;
 using vok::test::FileItem;
 using vok::test::ManagerFixture;
-using vok::test::TableSpec;
+using vok::test::TableContents;
 
 namespace {
 

@@ -34,13 +34,13 @@
 using vok::test::Big5;
 using vok::test::FileItem;
 using vok::test::ManagerFixture;
-using vok::test::TableSpec;
+using vok::test::TableContents;
 
 namespace {
 
 // Five small tables a.pct to e.pct, each with one item naming its table.
-QList<TableSpec> FiveTables() {
-  QList<TableSpec> tables;
+QList<TableContents> FiveTables() {
+  QList<TableContents> tables;
   for (const char* name : {"a", "b", "c", "d", "e"})
     tables.append({QString(name) + ".pct", {{1, QByteArray(name) + "1", QByteArray(name) + "2"}}});
   return tables;

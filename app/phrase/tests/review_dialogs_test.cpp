@@ -32,7 +32,7 @@ using vok::ReviewGridModel;
 using vok::test::Big5;
 using vok::test::FileItem;
 using vok::test::ManagerFixture;
-using vok::test::TableSpec;
+using vok::test::TableContents;
 
 namespace {
 
@@ -142,7 +142,7 @@ QStringList FileItems(const QString& path) {
 // it was, its times included.
 QList<QByteArray> Files(const ManagerFixture& f) {
   QList<QByteArray> files;
-  for (const TableSpec& table : f.tables) files << vok::ReadBytes(f.PathOf(table.name));
+  for (const TableContents& table : f.tables) files << vok::ReadBytes(f.PathOf(table.name));
   return files;
 }
 
@@ -160,7 +160,7 @@ class ReviewDialogsTest : public QObject {
   // converts), and items whose characters do not come back unchanged from
   // their Simplified form (后 and 髮 come back as 後 and 發) or that GB2312
   // lacks (珺).
-  static QList<TableSpec> SearchTables() {
+  static QList<TableContents> SearchTables() {
     return {{"a.pct",
              {Item(1, "電話", "電話"), Item(0, "電燈", "電燈"), Item(-1, "后電", "后電"),
               Item(1, "珺髮電", "珺髮電"), Item(1, "天氣", "天氣")}},
@@ -171,7 +171,7 @@ class ReviewDialogsTest : public QObject {
   // 丁 (a2, b4, whose flags are -1); by their Traditional-usage phrase: 丙
   // (a2, b2). Left out: an item not used, an item with an empty column and
   // every item of the switched-off table c.
-  static QList<TableSpec> DetectionTables() {
+  static QList<TableContents> DetectionTables() {
     return {{"a.pct",
              {Item(1, "甲", "乙"), Item(1, "丙", "丁"), Item(1, "戊", "乙"), Item(0, "己", "乙"),
               Item(1, "", "乙")}},
@@ -181,7 +181,7 @@ class ReviewDialogsTest : public QObject {
   }
 
   // Opens the manager over the tables; the tables named switch off.
-  static bool Open(ManagerFixture& f, const QList<TableSpec>& tables, QList<int> off = {}) {
+  static bool Open(ManagerFixture& f, const QList<TableContents>& tables, QList<int> off = {}) {
     f.tables = tables;
     if (!f.Open()) return false;
     for (int row : off) {
