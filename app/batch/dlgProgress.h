@@ -36,7 +36,7 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   void ShowItem(const QString& name) override;
   void ShowPart(const QString& name) override;
   void ShowPercent(int percent) override;
-  // A row copied unchanged: its name and a full bar, painted at once.
+  // A row copied unchanged: its name and a full bar, then Refresh.
   void DisplayCopy(const QString& strFile) override;
   // Paints the window now, with whatever the run has reported; within
   // kRefreshMs of the last such paint, at the window's next update instead.

@@ -65,14 +65,13 @@ std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& 
 
 }  // namespace
 
-WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
-  WalkResult result;
+RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
+  RunOutcome outcome;
   BatchListModel& rows = list.rows();
-  result.rows.fill(RowEnd::kSkipped, rows.Count());
   try {
     RunWindow window;
     RunScroller scroller(list);
-    RowEvents events(scroller);
+    RowEvents events(&scroller);
     ListInputs inputs(rows);
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
@@ -80,8 +79,7 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
       list.SelectRow(row);
       if (run.outputsAreFiles && IsSameFileOnDisk(rows.Input(row), rows.Output(row))) {
         RefuseSameFile(list, row, run.name);
-        result.rows[row] = RowEnd::kRefused;
-        ++result.outcome.failedRows;
+        ++outcome.failedRows;
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
@@ -116,24 +114,22 @@ WalkResult WalkRows(BatchFileList& list, const RowWalk& run) {
           FailRow(list, row, run.name, *failure);
         // A done row run again and failed is no longer done.
         rows.SetRowWord(row, rows.RowWord(row) & ~MASK_DONE);
-        result.rows[row] = RowEnd::kFailed;
-        ++result.outcome.failedRows;
+        ++outcome.failedRows;
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
       SetRowDone(list, row);
       MarkDone(list, row);
       scroller.Follow(row);
-      result.rows[row] = RowEnd::kDone;
     }
     events.AtEnd();
   } catch (...) {
     LogError(QString::fromLatin1(run.name));
-    return result;
+    return outcome;
   }
-  result.outcome.completed = true;
-  if (run.showEndMessage) EndMessage(run.title, result.outcome.failedRows);
-  return result;
+  outcome.completed = true;
+  if (run.showEndMessage) EndMessage(run.title, outcome.failedRows);
+  return outcome;
 }
 
 }  // namespace vok

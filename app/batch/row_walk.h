@@ -16,7 +16,6 @@
 #ifndef VOKAPP_BATCH_ROW_WALK_H_
 #define VOKAPP_BATCH_ROW_WALK_H_
 
-#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -60,15 +59,7 @@ struct RowWalk {
   bool showEndMessage = true;
 };
 
-// How each row ended.
-enum class RowEnd { kSkipped, kDone, kRefused, kFailed };
-
-struct WalkResult {
-  RunOutcome outcome;
-  QList<RowEnd> rows;
-};
-
-WalkResult WalkRows(BatchFileList& list, const RowWalk& run);
+RunOutcome WalkRows(BatchFileList& list, const RowWalk& run);
 
 }  // namespace vok
 

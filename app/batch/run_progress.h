@@ -18,9 +18,9 @@ class RunProgress {
   virtual void ShowPart(const QString& name) = 0;
   // How far the row is, from 0 to 100.
   virtual void ShowPercent(int percent) = 0;
-  // A row copied unchanged: its name and a full bar, shown at once.
+  // A row copied unchanged: its name and a full bar, shown as Refresh shows.
   virtual void DisplayCopy(const QString& strFile) = 0;
-  // Shows now what was reported.
+  // Shows what was reported, now or, when it showed a moment ago, soon after.
   virtual void Refresh() = 0;
 };
 

@@ -85,7 +85,7 @@ void RowEvents::AfterRow() {
 }
 
 void RowEvents::AtEnd() {
-  scroller_.Show();
+  if (scroller_) scroller_->Show();
   QCoreApplication::processEvents();
   since_.restart();
 }
@@ -123,10 +123,6 @@ std::optional<QString> PrepareOutputFolder(const QString& output) {
   const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
   if (!QFileInfo(folder).isDir()) MakeDir(folder);
   return folder;
-}
-
-std::optional<Failure> CopyOver(const QString& input, const QString& output) {
-  return CopyStaged(input, output);
 }
 
 }  // namespace vok

@@ -86,14 +86,16 @@ class RunScroller {
 // and once more at the end: the list scrolls to the run's row, the windows
 // repaint and row marks show as rows end, while the commands that would
 // change the list are refused (BatchWindow::MenuProc).
+// A walk of files within a row (the folder run) lets events run the same way,
+// with no list to scroll.
 class RowEvents {
  public:
-  explicit RowEvents(RunScroller& scroller) : scroller_(scroller) { since_.start(); }
+  explicit RowEvents(RunScroller* scroller = nullptr) : scroller_(scroller) { since_.start(); }
   void AfterRow();
   void AtEnd();
 
  private:
-  RunScroller& scroller_;
+  RunScroller* scroller_;
   QElapsedTimer since_;
 };
 
@@ -111,10 +113,6 @@ void FailRow(BatchFileList& list, int row, const char* run, const Failure& failu
 // Creates the output's folder when it is missing; the folder's path, or
 // nullopt when the output names none.
 std::optional<QString> PrepareOutputFolder(const QString& output);
-
-// Copies the input over the output, through a staged file (staged_output.h);
-// the failure, or nullopt.
-std::optional<Failure> CopyOver(const QString& input, const QString& output);
 
 }  // namespace vok
 

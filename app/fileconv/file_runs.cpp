@@ -1,8 +1,6 @@
 #include "fileconv/file_runs.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 #include <memory>
 #include <optional>
@@ -10,23 +8,17 @@
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
-#include "batch/file_adders.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
-#include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
-#include "frame/app_state.h"
 #include "frame/conversions.h"
-#include "frame/dialogs.h"
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
-#include "frame/logs.h"
 #include "frame/text_encoding.h"
 #include "office/word_route.h"
-#include "resources/resources.h"
 #include "resources/string_ids.h"
 
 namespace vok {
@@ -176,10 +168,10 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
         return std::nullopt;
       default:
         row.progress.DisplayCopy(row.input);
-        return CopyOver(row.input, row.output);
+        return CopyStaged(row.input, row.output);
     }
   };
-  return WalkRows(lstHtml, {.name = kHtmlRun, .title = kHtmlConvTitle, .route = route}).outcome;
+  return WalkRows(lstHtml, {.name = kHtmlRun, .title = kHtmlConvTitle, .route = route});
 }
 
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
@@ -192,7 +184,7 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
       return ConvertSpecRow(row.input, path, folder, row.word, nIOD, nIOP, row.progress);
     });
   };
-  return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route}).outcome;
+  return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route});
 }
 
 void InstallFileRuns() {

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <memory>
@@ -16,8 +15,6 @@
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
-#include "batch/utility.h"
-#include "fileconv/file_runs.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"
 #include "frame/conversions.h"
@@ -39,8 +36,6 @@ void Trace(const QString& text, bool log = false) {
   gvLastMsg = text;
   if (log) WriteLog(text);
 }
-
-void LetEventsRun() { QCoreApplication::processEvents(); }
 
 QString WithoutTrailingSlash(const QString& path) {
   QString trimmed = path;
@@ -120,9 +115,8 @@ class FolderWalk {
         readyFolder = folder;
       }
       if (shown_) shown_->ShowItem(file);
-      LetEventsRun();
       Route(file, output);
-      LetEventsRun();
+      events_.AfterRow();
     }
     Trace(QStringLiteral("...Files In Path:%1, Skipped:%2").arg(files_.size()).arg(skipped_), true);
     LogSummary();
@@ -234,7 +228,6 @@ class FolderWalk {
   bool ConvertWordProcessorFile(const QString& file, const QString& output) {
     Trace(file + QStringLiteral("==WORD>") + output);
     const bool ok = Office("ConvertDOC", file, output);
-    LetEventsRun();
     if (!ok) Trace(QStringLiteral("..Document ConvertError"), true);
     return ok;
   }
@@ -273,6 +266,7 @@ class FolderWalk {
   int officeFailures_ = 0;
   RunProgress* shown_;
   std::unique_ptr<RunProgress> progress_;
+  RowEvents events_;  // between files, at most every 100 ms
 };
 
 // The row's output folder by the output settings.
@@ -362,7 +356,7 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
       .routeLogsFailures = true,
   };
   Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
-  const vok::WalkResult result = vok::WalkRows(lstPath, run);
-  if (result.outcome.completed) Trace(QStringLiteral("PathConv Done."), true);
-  return result.outcome;
+  const vok::RunOutcome outcome = vok::WalkRows(lstPath, run);
+  if (outcome.completed) Trace(QStringLiteral("PathConv Done."), true);
+  return outcome;
 }

@@ -22,7 +22,7 @@
 // ends the walk; an Office document that gets no output is logged and the
 // walk goes on, but the tree is not done.
 //
-// The walk lets events run after each file; while it does, the main window's
+// The walk lets events run between files, at most every 100 ms; while it does, the main window's
 // batch run is held, so the window refuses another run and list edits.
 #ifndef VOKAPP_FILECONV_PATH_CONV_H_
 #define VOKAPP_FILECONV_PATH_CONV_H_

@@ -81,7 +81,7 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
     return std::nullopt;
   }
   if (!run.wordProgress) window.DisplayCopy(input);
-  return CopyOver(input, output);
+  return CopyStaged(input, output);
 }
 
 RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list,
@@ -91,18 +91,16 @@ RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list,
     MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
     return {};
   }
-  const RunOutcome outcome =
-      WalkRows(list, {.name = run.name,
-                      .title = run.title,
-                      .route =
-                          [&](const WalkRow& row) {
-                            return ConvertRow(run, row.word, row.input, row.output, options,
-                                              row.progress);
-                          },
-                      .catchRowFailures = true,
-                      .followEveryRow = true,
-                      .showEndMessage = false})
-          .outcome;
+  const RunOutcome outcome = WalkRows(
+      list, {.name = run.name,
+             .title = run.title,
+             .route =
+                 [&](const WalkRow& row) {
+                   return ConvertRow(run, row.word, row.input, row.output, options, row.progress);
+                 },
+             .catchRowFailures = true,
+             .followEveryRow = true,
+             .showEndMessage = false});
   if (run.app) route.Exit(*run.app);
   // The run is over before its message shows: a scheduled project may run
   // while the message waits for the user.

@@ -1,6 +1,5 @@
 #include "phrase/dlgMergePCT.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -47,7 +46,7 @@ MergeOutcome MergeTableFiles(const QStringList& sources, const QString& target) 
     return {MergeOutcome::kCreate, rc, {}};
   }
   for (const QString& source : sources) {
-    const QString path = QDir(DataFolder()).filePath(source);
+    const QString path = UserPath(source);
     int count = 0;
     int rc = VokC::_VokPCTGetItemNum(table.handle, &count);
     int imported = 0;

@@ -6,7 +6,6 @@
 #include <QFont>
 
 #include "frame/engine_binding.h"
-#include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "frame/startup.h"
 #include "frame/user_folders.h"
