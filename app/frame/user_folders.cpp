@@ -116,6 +116,8 @@ void PickUpProgramFolderFiles() {
       {from(QStringLiteral("Sched.lst")), ScheduleListFile()},
       {from(QStringLiteral("SchedLog.txt")), ScheduleLogFile()},
       {from(QStringLiteral("default.qmj")), DefaultProjectFile()},
+      // The default project's database side file, which names a connection.
+      {from(QStringLiteral("default.DBL")), StateFile(QStringLiteral("default.DBL"))},
       {from(executable + QStringLiteral(".ERR")), LogFileOf(QStringLiteral(".ERR"))},
       {from(executable + QStringLiteral(".LOG")), LogFileOf(QStringLiteral(".LOG"))},
       {from(QStringLiteral("DBOUT.db")), DefaultOutputDatabase()},

@@ -197,10 +197,16 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path, QString& 
 }
 
 // The side files the project names, read before anything changes; those
-// that cannot be read are reported and left out.
-QList<SideFile> ReadSideFiles(frmMain& main, const QStringList& paths) {
+// that cannot be read are reported and left out. A side file no longer where
+// the project says, but of its name beside the project (a project moved with
+// its side file), is read there.
+QList<SideFile> ReadSideFiles(frmMain& main, const QString& projectPath, const QStringList& paths) {
   QList<SideFile> sides;
-  for (const QString& path : paths) {
+  for (QString path : paths) {
+    const QString beside = SideFilePath(projectPath);
+    if (!QFileInfo::exists(path) && QFileInfo(path).fileName() == QFileInfo(beside).fileName() &&
+        QFileInfo::exists(beside))
+      path = beside;
     QString reason;
     if (std::optional<SideFile> side = ReadSideFile(path, &reason)) {
       sides << *side;
@@ -325,7 +331,7 @@ bool PrjFileShow(const QString& path, QString* refusal) {
       if (refusal) *refusal = reason;
       return false;
     }
-    const QList<SideFile> sides = ReadSideFiles(*main, project->sideFiles);
+    const QList<SideFile> sides = ReadSideFiles(*main, path, project->sideFiles);
     ShowWindowOptions(*main, *project);
     ShowFolders(*main, *project);
     ShowDatabase(*main, sides, !project->sideFiles.isEmpty());

@@ -311,6 +311,14 @@ class ProjectWindowsTest : public QObject {
     PrjFileShow(Path("none.qmj"));
     QCOMPARE(db.list().rows().Count(), 0);
     QCOMPARE(Texts(db.mcollTbl), (QStringList{"main.a", "main.b"}));
+
+    // A project moved with its side file finds it beside itself.
+    QVERIFY(QDir().mkpath(Path("moved")));
+    QVERIFY(vok::WriteBytes(Path("moved/one.qmj"), ProjectOfSideFiles({Path("gone/one.DBL")})));
+    QVERIFY(QFile::copy(Path("one.DBL"), Path("moved/one.DBL")));
+    PrjFileShow(Path("moved/one.qmj"));
+    QCOMPARE(db.list().rows().Count(), 1);
+    QCOMPARE(Texts(db.mcollTbl), (QStringList{"main.t1"}));
     QVERIFY(ui->messages.isEmpty());
   }
 
