@@ -97,14 +97,19 @@ std::string FilterForPath(const std::string& path) {
   return {};
 }
 
+std::string StoreTemporaryName(const std::string& fileName, const std::string& unique) {
+  return "." + fileName + "." + unique + ".vok";
+}
+
 void StoreInto(Document& document, const std::string& path, const std::string& filter) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   // Same folder, so that the rename stays on one file system; a leading dot
   // keeps it out of folder listings while it is written.
   std::random_device random;
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
-                                                     std::to_string(random() % 1000000) + ".vok");
+  const fs::path temporary =
+      target.parent_path() /
+      StoreTemporaryName(target.filename().string(), std::to_string(random() % 1000000));
   // The office is asked to store only into a folder that takes a file: some
   // of its export filters never return from a folder that refuses one.
   const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -233,6 +233,11 @@ std::string FilterForPath(const std::string& path);
 // partial file. Throws OfficeError.
 void StoreInto(Document& document, const std::string& path, const std::string& filter);
 
+// The name of a store's temporary file for an output file name, with
+// `unique` in its middle (a pattern's "*" or "XXXXXX" too): hidden, and
+// known again by whoever removes what a dead office left.
+std::string StoreTemporaryName(const std::string& fileName, const std::string& unique);
+
 }  // namespace vok::office
 
 #endif  // VOKAPP_OFFICE_DOCUMENT_H_

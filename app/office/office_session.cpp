@@ -41,6 +41,7 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
+#include "office/document.h"
 #include "office/job_protocol.h"
 #include "office/uno_document.h"
 
@@ -153,8 +154,9 @@ office::JobResult FailedJob(const office::JobRequest& request, const QString& wh
 void RemoveStoreLeftovers(const std::string& output) {
   const QFileInfo target(QString::fromStdString(output));
   QDir folder = target.absoluteDir();
-  const QStringList leftovers =
-      folder.entryList({"." + target.fileName() + ".*.vok"}, QDir::Files | QDir::Hidden);
+  const QStringList leftovers = folder.entryList(
+      {QString::fromStdString(office::StoreTemporaryName(target.fileName().toStdString(), "*"))},
+      QDir::Files | QDir::Hidden);
   for (const QString& name : leftovers) folder.remove(name);
 }
 
@@ -164,7 +166,9 @@ void RemoveStoreLeftovers(const std::string& output) {
 QString UnwritableFolder(const std::string& output) {
   const QFileInfo target(QString::fromStdString(output));
   const QString folder = target.absolutePath();
-  QTemporaryFile probe(folder + "/." + target.fileName() + ".XXXXXX.vok");
+  QTemporaryFile probe(folder + "/" +
+                       QString::fromStdString(
+                           office::StoreTemporaryName(target.fileName().toStdString(), "XXXXXX")));
   if (probe.open()) return {};
   return QStringLiteral("cannot write into %1: %2").arg(folder, probe.errorString());
 }

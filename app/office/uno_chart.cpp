@@ -34,16 +34,11 @@ using rtl::OUString;
 
 namespace {
 
-bool HasProperty(const Reference<css::beans::XPropertySet>& object, const char* name) {
-  return object.is() && object->getPropertySetInfo()->hasPropertyByName(Ascii(name));
-}
-
 // Puts the East Asian font on the objects that have it.
 void SetFontOn(const std::vector<Reference<css::beans::XPropertySet>>& objects, const Text& name) {
   const Any font(ToOUString(name));
   for (const auto& o : objects) {
-    if (o.is() && o->getPropertySetInfo()->hasPropertyByName(Ascii("CharFontNameAsian")))
-      o->setPropertyValue(Ascii("CharFontNameAsian"), font);
+    if (HasProperty(o, "CharFontNameAsian")) o->setPropertyValue(Ascii("CharFontNameAsian"), font);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
-#include <com/sun/star/chart2/XChartDocument.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XControlShape.hpp>
@@ -46,13 +45,10 @@ class UnoShape : public Shape {
   }
   std::unique_ptr<TextBody> Body() override {
     if (type_ == "com.sun.star.drawing.ControlShape") {
-      Reference<css::drawing::XControlShape> control(shape_, UNO_QUERY_THROW);
-      Reference<css::beans::XPropertySet> model(control->getControl(), UNO_QUERY);
-      if (!model.is()) return nullptr;
-      const auto info = model->getPropertySetInfo();
-      const char* property = info->hasPropertyByName(Ascii("Label"))  ? "Label"
-                             : info->hasPropertyByName(Ascii("Text")) ? "Text"
-                                                                      : nullptr;
+      const Reference<css::beans::XPropertySet> model = ControlModel();
+      const char* property = HasProperty(model, "Label")  ? "Label"
+                             : HasProperty(model, "Text") ? "Text"
+                                                          : nullptr;
       if (!property) return nullptr;
       return MakePropertyBody(std::vector{model}, property, "FontName");
     }
@@ -90,7 +86,7 @@ class UnoShape : public Shape {
     if (!type_.endsWith("OLE2Shape") && !type_.endsWith("ChartShape")) return nullptr;
     Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
     // A chart placeholder not filled yet.
-    if (props->getPropertySetInfo()->hasPropertyByName(Ascii("IsEmptyPresentationObject")) &&
+    if (HasProperty(props, "IsEmptyPresentationObject") &&
         Get<bool>(props, "IsEmptyPresentationObject"))
       return nullptr;
     const bool isChart = type_.endsWith("ChartShape") ||
@@ -102,7 +98,7 @@ class UnoShape : public Shape {
   }
   Text ProgId() override {
     const Reference<css::beans::XPropertySet> model = ControlModel();
-    if (!model.is() || !model->getPropertySetInfo()->hasPropertyByName(Ascii("ClassId"))) return {};
+    if (!HasProperty(model, "ClassId")) return {};
     namespace kind = css::form::FormComponentType;
     static const struct {
       sal_Int16 classId;
@@ -125,8 +121,7 @@ class UnoShape : public Shape {
   std::unique_ptr<TextBody> ControlText(const Text& property) override {
     const Reference<css::beans::XPropertySet> model = ControlModel();
     const char* name = property == u"Caption" ? "Label" : property == u"Text" ? "Text" : nullptr;
-    if (!model.is() || !name || !model->getPropertySetInfo()->hasPropertyByName(Ascii(name)))
-      return nullptr;
+    if (!name || !HasProperty(model, name)) return nullptr;
     return MakePropertyBody(std::vector{model}, name, "FontName");
   }
 

@@ -4,6 +4,7 @@
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <string>
 
@@ -21,6 +22,12 @@ T Get(const com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>&
   T value{};
   set->getPropertyValue(Ascii(name)) >>= value;
   return value;
+}
+
+inline bool HasProperty(
+    const com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>& object,
+    const char* name) {
+  return object.is() && object->getPropertySetInfo()->hasPropertyByName(Ascii(name));
 }
 
 inline bool Supports(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& object,
