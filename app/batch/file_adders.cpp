@@ -131,19 +131,20 @@ bool RefusedForEmptyFolder(const OutputSettings& settings) {
   return true;
 }
 
+QList<const BatchListModel*> FileLists(const BatchListModel& rows) {
+  QList<const BatchListModel*> lists;
+  for (const BatchListModel* list : BatchListModel::Lists())
+    if (list == &rows || list->kind() == BatchListModel::Kind::kFiles) lists << list;
+  if (!lists.contains(&rows)) lists << &rows;
+  return lists;
+}
+
 QSet<QString> PathsOfRows(const BatchListModel& rows) {
   QSet<QString> paths;
-  for (const BatchListModel* list : BatchListModel::Lists()) {
-    if (list != &rows && list->kind() != BatchListModel::Kind::kFiles) continue;
+  for (const BatchListModel* list : FileLists(rows)) {
     for (int row = 0; row < list->Count(); ++row) {
       paths.insert(list->Input(row));
       paths.insert(list->Output(row));
-    }
-  }
-  if (!BatchListModel::Lists().contains(&rows)) {
-    for (int row = 0; row < rows.Count(); ++row) {
-      paths.insert(rows.Input(row));
-      paths.insert(rows.Output(row));
     }
   }
   return paths;
@@ -206,6 +207,12 @@ std::optional<QString> GetUniqueOutputName(const QString& folder, const QString&
   return NumberedName(folder, base, extension, taken);
 }
 
+std::optional<FileId> FileIdOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
 QString GetFolderPart(const QString& path) {
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   return slash < 0 ? QString() : path.left(slash + 1);
@@ -225,17 +232,12 @@ void FindAllFiles(const QString& path, QStringList& files, QSet<QString>& seen, 
   }
   // Folders by device and inode: a link may lead back up the tree or to a
   // folder walked already.
-  using FolderId = std::pair<dev_t, ino_t>;
-  const auto idOf = [](const QString& folder) -> std::optional<FolderId> {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
-    return FolderId{st.st_dev, st.st_ino};
-  };
-  std::set<FolderId> avoided;
+  const auto idOf = FileIdOf;
+  std::set<FileId> avoided;
   for (const QString& folder : avoid) {
     if (const auto id = idOf(folder)) avoided.insert(*id);
   }
-  std::set<FolderId> walked;
+  std::set<FileId> walked;
   QStringList folders{path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')};
   if (const auto id = idOf(folders.front())) walked.insert(*id);
   for (qsizetype i = 0; i < folders.size(); ++i) {

@@ -21,11 +21,15 @@
 #ifndef VOKAPP_BATCH_FILE_ADDERS_H_
 #define VOKAPP_BATCH_FILE_ADDERS_H_
 
+#include <sys/types.h>
+
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace vok {
 
@@ -90,8 +94,10 @@ int AddJobs(BatchListModel& rows, const Addition& addition);
 std::optional<QString> GetUniqueOutputName(const QString& folder, const QString& name,
                                            const QSet<QString>& taken);
 
-// The inputs and outputs of every file list, and of `rows` (which may be a
-// list of no window).
+// Every file list, and `rows` (which may be a list of no window, or the
+// folder list).
+QList<const BatchListModel*> FileLists(const BatchListModel& rows);
+// The inputs and outputs of the rows of FileLists(rows).
 QSet<QString> PathsOfRows(const BatchListModel& rows);
 
 // The output under the next numbered name in its own folder, its extension
@@ -101,6 +107,11 @@ std::optional<QString> NumberedOutput(const QString& output, const QSet<QString>
 
 // The path up to and including its last "/"; "" when it holds none.
 QString GetFolderPart(const QString& path);
+
+// A file or folder by its device and inode, the same however it is reached
+// (a link, another spelling); nullopt when the path names nothing.
+using FileId = std::pair<dev_t, ino_t>;
+std::optional<FileId> FileIdOf(const QString& path);
 
 // What a walk passed over, by kind.
 struct WalkSkips {

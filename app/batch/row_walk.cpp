@@ -1,8 +1,5 @@
 #include "batch/row_walk.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <set>
 #include <utility>
 
@@ -18,36 +15,25 @@ namespace vok {
 
 namespace {
 
-// The files that are inputs of the file lists' rows, by device and inode,
-// gathered at the first question.
+// The files that are inputs of the file lists' rows, gathered at the first
+// question.
 class ListInputs {
  public:
   explicit ListInputs(const BatchListModel& rows) : rows_(rows) {}
   // True when `path` is an existing file that a row takes as its input.
   bool Holds(const QString& path) {
-    const auto id = IdOf(path);
+    const auto id = FileIdOf(path);
     if (!id) return false;
     if (!ids_) {
       ids_.emplace();
-      const auto add = [this](const BatchListModel& list) {
-        for (int row = 0; row < list.Count(); ++row)
-          if (const auto input = IdOf(list.Input(row))) ids_->insert(*input);
-      };
-      for (const BatchListModel* list : BatchListModel::Lists())
-        if (list->kind() == BatchListModel::Kind::kFiles) add(*list);
-      if (!BatchListModel::Lists().contains(&rows_)) add(rows_);
+      for (const BatchListModel* list : FileLists(rows_))
+        for (int row = 0; row < list->Count(); ++row)
+          if (const auto input = FileIdOf(list->Input(row))) ids_->insert(*input);
     }
     return ids_->contains(*id);
   }
 
  private:
-  using FileId = std::pair<dev_t, ino_t>;
-  static std::optional<FileId> IdOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
-  }
-
   const BatchListModel& rows_;
   std::optional<std::set<FileId>> ids_;
 };

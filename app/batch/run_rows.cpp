@@ -28,11 +28,8 @@ bool IsSameFileOnDisk(const QString& a, const QString& b) {
   const QString cleanB = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
   if (cleanA == cleanB) return true;
   const auto sameInode = [](const QString& x, const QString& y) {
-    struct stat sx {};
-    struct stat sy {};
-    return ::stat(QFile::encodeName(x).constData(), &sx) == 0 &&
-           ::stat(QFile::encodeName(y).constData(), &sy) == 0 && sx.st_dev == sy.st_dev &&
-           sx.st_ino == sy.st_ino;
+    const auto idX = FileIdOf(x);
+    return idX && idX == FileIdOf(y);
   };
   // A folder of the path may not exist yet: the run creates it.
   return sameInode(a, b) || sameInode(cleanA, cleanB);
