@@ -20,6 +20,11 @@ void ShowDbFailure(StringId what, const Failure& failure) {
   MsgBox(ResString(what) + failure.text, MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
 }
 
+void LogAndShowDbFailure(const QString& procedure, StringId what, const Failure& failure) {
+  LogError(procedure, failure);
+  ShowDbFailure(what, failure);
+}
+
 }  // namespace vok
 
 namespace {

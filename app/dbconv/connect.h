@@ -41,6 +41,9 @@ using DbConnectionPtr = std::unique_ptr<DbConnection>;
 // the failure's text, in a message box; nothing while gbSchedRun is set (the
 // failure has been logged already).
 void ShowDbFailure(StringId what, const Failure& failure);
+// Logs the failure under the procedure's name, then shows it as above.
+void LogAndShowDbFailure(const QString& procedure, StringId what,
+                         const Failure& failure = CurrentFailure());
 
 }  // namespace vok
 

@@ -87,9 +87,7 @@ void EndMessage(vok::StringId runString, const FailedTables& failed) {
 
 // The run's failure: logged under the run's name, and shown.
 void RunFailed(const char* procedure) {
-  const vok::Failure failure = vok::CurrentFailure();
-  LogError(QString::fromLatin1(procedure), failure);
-  vok::ShowDbFailure(vok::kDbRunFailed, failure);
+  vok::LogAndShowDbFailure(QString::fromLatin1(procedure), vok::kDbRunFailed);
 }
 
 // The source connection of a server run; one that no longer answers (the

@@ -123,9 +123,7 @@ void frmDBConv::MenuProc(const QString& name) {
       BatchWindow::MenuProc(name);
     }
   } catch (...) {
-    const vok::Failure failure = vok::CurrentFailure();
-    LogError(QStringLiteral("frmDBConv_MenuProc"), failure);
-    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
+    vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_MenuProc"), vok::kDbOpenFailed);
   }
 }
 
@@ -221,9 +219,7 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     lst.setUpdatesEnabled(true);
   } catch (...) {
     lst.setUpdatesEnabled(true);
-    const vok::Failure failure = vok::CurrentFailure();
-    LogError(QStringLiteral("frmDBConv_DBTableList"), failure);
-    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
+    vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_DBTableList"), vok::kDbOpenFailed);
   }
 }
 
@@ -354,9 +350,8 @@ vok::RunOutcome frmDBConv::runTables() {
         return {};
       QFile old(mvOutDB);
       if (!old.remove()) {
-        const vok::Failure failure = vok::FileFailure(old);
-        LogError(QStringLiteral("frmDBConv_RunTables"), failure);
-        vok::ShowDbFailure(vok::kDbRunFailed, failure);
+        vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_RunTables"), vok::kDbRunFailed,
+                                 vok::FileFailure(old));
         return {};
       }
     }

@@ -49,9 +49,7 @@ bool frmSelectOutDB::ShowSelect(vok::DbConnection& pCnt, QString& pvOutDB, QWidg
     pvOutDB = chosen->text();
     return true;
   } catch (...) {
-    const vok::Failure failure = vok::CurrentFailure();
-    LogError("frmSelectOutDB_ShowSelect", failure);
-    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
+    vok::LogAndShowDbFailure("frmSelectOutDB_ShowSelect", vok::kDbOpenFailed);
     return false;
   }
 }

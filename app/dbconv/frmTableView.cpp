@@ -131,8 +131,6 @@ void frmTableView::ShowTable(const vok::DbConnection& pCnt, const QString& pvTab
     frmTableView view(parent);
     if (view.open(pCnt.settings(), pvTable)) vok::dialogs().execDialog(view);
   } catch (...) {
-    const vok::Failure failure = vok::CurrentFailure();
-    LogError("frmTableView_ShowTable", failure);
-    vok::ShowDbFailure(vok::kDbOpenFailed, failure);
+    vok::LogAndShowDbFailure("frmTableView_ShowTable", vok::kDbOpenFailed);
   }
 }
