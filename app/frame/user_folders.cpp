@@ -70,13 +70,16 @@ void MoveOnce(const QString& from, const QString& to) {
 }
 
 // Links `name` of the data folder to the program folder's file of that name,
-// where the data folder has nothing of that name and the program folder has the file.
+// where the data folder has nothing of that name, or only a link that leads
+// nowhere (the program moved), and the program folder has the file.
 void LinkShippedTable(const QString& name) {
   if (name.isEmpty() || QDir::isAbsolutePath(name) || name.contains(QLatin1Char('/'))) return;
   const QString link = DataFile(name);
-  if (QFileInfo::exists(link) || QFileInfo(link).isSymLink()) return;
+  if (QFileInfo::exists(link)) return;
   const QString shipped = ProgramFile(name);
-  if (QFileInfo(shipped).isFile()) QFile::link(shipped, link);
+  if (!QFileInfo(shipped).isFile()) return;
+  if (QFileInfo(link).isSymLink()) QFile::remove(link);
+  QFile::link(shipped, link);
 }
 
 }  // namespace

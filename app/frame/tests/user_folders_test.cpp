@@ -233,6 +233,23 @@ class UserFoldersTest : public QObject {
     QVERIFY(vok::ConnParamFile().lines()[0].startsWith("server-first,"));
   }
 
+  // A link to a shipped table that leads nowhere (the program was moved) is
+  // made again at start-up, and the table loads.
+  void aDeadLinkToAShippedTableIsRemade() {
+    FreshHome home;
+    const QString regional = home.file(".local/share/vokline/regional.pct");
+    QVERIFY(QDir().mkpath(QFileInfo(regional).path()));
+    QVERIFY(QFile::link("/nonexistent/vokline/regional.pct", regional));
+    vok::ScopedScriptedDialogs ui;
+    Program run;
+    run.start();
+    QVERIFY(run.result.running);
+    QCOMPARE(QFileInfo(regional).canonicalFilePath(), program_ + "/regional.pct");
+    QCOMPARE(glPCTNum, 1);
+    QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messages.value(0).text));
+    run.main.reset();
+  }
+
   // A per-user folder that cannot be written is named at start-up; the program runs.
   void anUnwritableUserFolderIsNamed() {
     FreshHome home;
