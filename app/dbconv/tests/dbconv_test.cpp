@@ -150,8 +150,9 @@ class DbConvTest : public QObject {
   void connectionStringsKeepEveryField_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("password");
+    // Passwords long enough that a protected text cannot hold one by chance.
     QTest::newRow("plain") << "db.example:5432"
-                           << "pw";
+                           << "pw-plain-9";
     QTest::newRow("separators") << "/tmp/sock dir"
                                 << "p;w\"d= 'x' ";
     QTest::newRow("chinese") << "服务器"
