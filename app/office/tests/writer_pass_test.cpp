@@ -29,17 +29,21 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-// The runs of the body's paragraphs with their formatting: "text" followed by
-// "*" for bold, "~" for italic (East Asian attributes), "#rrggbb" for a colour and "@" for a link.
-std::vector<std::string> FormattedRuns(const std::string& path) {
+// The document at the path, opened hidden in the test's office.
+Reference<css::lang::XComponent> LoadHidden(const std::string& path) {
   const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
   Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
                                                  UNO_QUERY_THROW);
   css::uno::Sequence<css::beans::PropertyValue> args(1);
   args[0].Name = "Hidden";
   args[0].Value <<= true;
-  Reference<css::text::XTextDocument> doc(
-      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args), UNO_QUERY_THROW);
+  return loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args);
+}
+
+// The runs of the body's paragraphs with their formatting: "text" followed by
+// "*" for bold, "~" for italic (East Asian attributes), "#rrggbb" for a colour and "@" for a link.
+std::vector<std::string> FormattedRuns(const std::string& path) {
+  Reference<css::text::XTextDocument> doc(LoadHidden(path), UNO_QUERY_THROW);
   std::vector<std::string> runs;
   Reference<css::container::XEnumerationAccess> body(doc->getText(), UNO_QUERY_THROW);
   auto paragraphs = body->createEnumeration();
@@ -175,14 +179,7 @@ class PhraseConverter : public office::Converter {
 
 // The fields of a document as "input <content>" and "page number", each once.
 std::vector<std::string> Fields(const std::string& path) {
-  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
-  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
-                                                 UNO_QUERY_THROW);
-  css::uno::Sequence<css::beans::PropertyValue> args(1);
-  args[0].Name = "Hidden";
-  args[0].Value <<= true;
-  Reference<css::text::XTextFieldsSupplier> doc(
-      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args), UNO_QUERY_THROW);
+  Reference<css::text::XTextFieldsSupplier> doc(LoadHidden(path), UNO_QUERY_THROW);
   std::vector<std::string> fields;
   auto e = doc->getTextFields()->createEnumeration();
   while (e->hasMoreElements()) {
