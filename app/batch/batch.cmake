@@ -7,6 +7,7 @@ target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp

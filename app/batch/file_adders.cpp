@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -50,16 +52,23 @@ std::pair<QString, QString> SplitName(const QString& name) {
   return {name.left(dot), name.mid(dot)};
 }
 
+// The first numbered name whose path (folder and name) is free.
 std::optional<QString> NumberedName(const QString& folder, const QString& base,
-                                    const QString& extension, const QSet<QString>& taken) {
+                                    const QString& extension,
+                                    const std::function<bool(const QString&)>& free) {
   for (int n = 1; n <= kMaxNumber; ++n) {
     const QString candidate = base + QString::number(n) + extension;
-    const QString path = folder + candidate;
-    if (!taken.contains(path) && !QFileInfo::exists(path)) return candidate;
+    if (free(folder + candidate)) return candidate;
   }
   LogError(QStringLiteral("GetUniqueOutputName"),
            MakeFailure(kFileExists, folder + base + QStringLiteral("*") + extension));
   return std::nullopt;
+}
+
+// A name is free for an addition when it is no row's and no entry's on the disk.
+std::function<bool(const QString&)> FreeOf(const QSet<QString>& taken) {
+  return
+      [&taken](const QString& path) { return !taken.contains(path) && !QFileInfo::exists(path); };
 }
 
 // The output-folder mode's extension of an output.
@@ -153,7 +162,28 @@ QSet<QString> PathsOfRows(const BatchListModel& rows) {
 std::optional<QString> NumberedOutput(const QString& output, const QSet<QString>& taken) {
   const QString folder = GetFolderPart(output);
   const auto [base, extension] = SplitName(output.mid(folder.size()));
-  const auto name = NumberedName(folder, base, extension, taken);
+  const auto name = NumberedName(folder, base, extension, FreeOf(taken));
+  return name ? std::optional(folder + *name) : std::nullopt;
+}
+
+std::optional<QString> NumberedOutputAtRun(const QString& output, const QString& input,
+                                           const QSet<QString>& taken,
+                                           const std::function<bool(const QString&)>& reusable) {
+  const QString folder = GetFolderPart(output);
+  auto [base, extension] = SplitName(output.mid(folder.size()));
+  // "gb1.txt" beside "gb.txt" is numbered again from "gb".
+  if (folder == GetFolderPart(input)) {
+    const QString inputBase = SplitName(input.mid(folder.size())).first;
+    const QStringView digits = QStringView(base).mid(inputBase.size());
+    if (base.startsWith(inputBase) && !digits.isEmpty() &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+      base = inputBase;
+  }
+  const auto name = NumberedName(folder, base, extension, [&](const QString& path) {
+    if (taken.contains(path)) return false;
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 || reusable(path);
+  });
   return name ? std::optional(folder + *name) : std::nullopt;
 }
 
@@ -204,7 +234,7 @@ std::optional<QString> GetUniqueOutputName(const QString& folder, const QString&
   if (!extension.isEmpty() && gcolWordExt.contains(extension.mid(1), Qt::CaseInsensitive) &&
       !KeepsItsExtension(extension.mid(1)))
     extension = QStringLiteral(".doc");
-  return NumberedName(folder, base, extension, taken);
+  return NumberedName(folder, base, extension, FreeOf(taken));
 }
 
 std::optional<FileId> FileIdOf(const QString& path) {

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -104,6 +105,17 @@ QSet<QString> PathsOfRows(const BatchListModel& rows);
 // kept ("out/report.doc" gives "out/report1.doc" or the next free number):
 // free on the disk and not in `taken`. nullopt when none is (logged).
 std::optional<QString> NumberedOutput(const QString& output, const QSet<QString>& taken);
+
+// The numbered name a run writes under when the output's name holds a file
+// it may not replace: numbered from the output's name, or from the input's
+// when it is a numbered name beside its input ("gb1.txt" beside "gb.txt"
+// gives "gb2.txt"), the extension kept. A name is free when it is not in
+// `taken` and nothing is there on the disk, or what is there is `reusable`
+// (the file an earlier run wrote there from the same input). nullopt when
+// none is (logged).
+std::optional<QString> NumberedOutputAtRun(const QString& output, const QString& input,
+                                           const QSet<QString>& taken,
+                                           const std::function<bool(const QString&)>& reusable);
 
 // The path up to and including its last "/"; "" when it holds none.
 QString GetFolderPart(const QString& path);

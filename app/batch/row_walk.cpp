@@ -1,10 +1,12 @@
 #include "batch/row_walk.h"
 
+#include <QSet>
 #include <set>
 #include <utility>
 
 #include "batch/batch_file_list.h"
 #include "batch/file_adders.h"
+#include "batch/output_ledger.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
@@ -39,12 +41,16 @@ class ListInputs {
 };
 
 // The row's output, numbered when it names the input of a row (a project
-// saved by an earlier version may pair them so); nullopt when no numbered
-// name is free.
-std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& inputs) {
+// saved by an earlier version may pair them so) or holds a file this row did
+// not write; nullopt when no numbered name is free.
+std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& inputs,
+                                     const OutputLedger& ledger) {
   const QString output = rows.Output(row);
-  if (!inputs.Holds(output)) return output;
-  const auto numbered = NumberedOutput(output, PathsOfRows(rows));
+  const QString input = rows.Input(row);
+  if (!ledger.HoldsOther(output, input) && !inputs.Holds(output)) return output;
+  const auto numbered = NumberedOutputAtRun(
+      output, input, PathsOfRows(rows),
+      [&](const QString& path) { return ledger.IsOwn(path, input) && !inputs.Holds(path); });
   if (numbered) rows.SetOutput(row, *numbered);
   return numbered;
 }
@@ -59,6 +65,8 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
     RunScroller scroller(list);
     RowEvents events(&scroller);
     ListInputs inputs(rows);
+    OutputLedger ledger;
+    QSet<QString> cleanedFolders;
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
       if (run.skipDoneRows && IsDone(word)) continue;
@@ -70,19 +78,30 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
         continue;
       }
       const std::optional<QString> output =
-          run.outputsAreFiles ? OutputToWrite(rows, row, inputs) : rows.Output(row);
-      const WalkRow current{row, word, rows.Input(row), output.value_or(rows.Output(row)),
-                            *window.progress};
+          run.outputsAreFiles ? OutputToWrite(rows, row, inputs, ledger) : rows.Output(row);
+      const WalkRow current{
+          row, word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress, ledger};
       current.progress.ShowItem(current.input);
       current.progress.ShowPercent(0);
       std::optional<Failure> failure;
       const auto route = [&] {
-        if (!output)
+        if (!output) {
           failure = OutputFailure(kFileExists, current.output);
-        else if (run.outputsAreFiles && !PrepareOutputFolder(current.output))
-          failure = OutputFailure(kBadFileName, current.output);
-        else
-          failure = run.route(current);
+          return;
+        }
+        if (run.outputsAreFiles) {
+          const auto folder = PrepareOutputFolder(current.output);
+          if (!folder) {
+            failure = OutputFailure(kBadFileName, current.output);
+            return;
+          }
+          if (!cleanedFolders.contains(*folder)) {
+            RemoveDeadStagedFiles(*folder);
+            cleanedFolders.insert(*folder);
+          }
+        }
+        failure = run.route(current);
+        if (!failure && run.outputsAreFiles) ledger.Record(current.output, current.input);
       };
       if (run.catchRowFailures) {
         try {

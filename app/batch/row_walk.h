@@ -8,11 +8,12 @@
 // three ways (run_rows.h): refused when its output is its input file, failed
 // when its route failed, done when its route succeeded. An output that is the
 // input of a file list's row (a project of an earlier version may pair them
-// so) takes the next numbered name first, shown in the row, as adding the row
-// would give. After the rows the run's end message is shown (with the number
-// of failed rows), unless gbSchedRun is set. A failure the route throws ends
-// the walk, logged under the run's name and without the end message, unless
-// the run catches a row's failures: then only that row fails.
+// so), or that holds a file this row did not write (output_ledger.h), takes
+// the next numbered name first, shown in the row. Before the first row into a
+// folder, the temporary files that dead runs left there are removed. After the rows the run's end
+// message is shown (with the number of failed rows), unless gbSchedRun is set. A failure the route
+// throws ends the walk, logged under the run's name and without the end message, unless the run
+// catches a row's failures: then only that row fails.
 #ifndef VOKAPP_BATCH_ROW_WALK_H_
 #define VOKAPP_BATCH_ROW_WALK_H_
 
@@ -29,6 +30,7 @@
 namespace vok {
 
 class BatchFileList;
+class OutputLedger;
 
 // One row as its route sees it.
 struct WalkRow {
@@ -37,6 +39,7 @@ struct WalkRow {
   QString input;
   QString output;
   RunProgress& progress;
+  OutputLedger& ledger;  // the outputs the runs wrote, for a route that writes more than one
 };
 
 // What tells one run from another.

@@ -1,12 +1,16 @@
 #include "batch/staged_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
@@ -17,6 +21,9 @@
 namespace vok {
 
 namespace {
+
+// Marks the temporary files of the runs, with the number of their process.
+constexpr char kStagedTag[] = "vok";
 
 QString Sided(const char* side, const QString& path) {
   return QString::fromUtf8(side) + QStringLiteral(": ") + path;
@@ -29,6 +36,42 @@ qint64 FreeBytesBeside(const QString& path) {
   struct statvfs fs {};
   if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return -1;
   return static_cast<qint64>(fs.f_bavail) * static_cast<qint64>(fs.f_frsize);
+}
+
+// The error of a read of the open file from its start to its end; 0 when it reads through.
+int ReadError(int fd) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    at += got;
+  }
+}
+
+// The number of a live process, or of one this process cannot signal (another
+// user's): a reused number keeps a dead run's file, which is the safe side.
+bool ProcessLives(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The process of a staged file's name: ".<output>.vok<pid>-<n>", ".vok<pid>-<n>",
+// and a scratch file's ".vok<pid>-<letters>.tmp"; of an earlier version's
+// ".vok.<pid>-<n>", and ".<output>.<pid>-<n>" when <output> is a file of
+// `folder`. 0 for any other name.
+pid_t StagedFileProcess(const QString& folder, const QString& name) {
+  static const QRegularExpression kOwn(
+      QStringLiteral(R"(^\.(?:.+\.)?vok([0-9]{1,9})-[0-9A-Za-z]+(?:\.tmp)?$)"));
+  static const QRegularExpression kEarlier(
+      QStringLiteral(R"(^\.(?:vok|(.+))\.([0-9]{1,9})-[0-9]+$)"));
+  if (const auto own = kOwn.match(name); own.hasMatch()) return own.captured(1).toInt();
+  const auto earlier = kEarlier.match(name);
+  if (!earlier.hasMatch()) return 0;
+  if (!earlier.captured(1).isNull() &&
+      !QFileInfo(folder + QLatin1Char('/') + earlier.captured(1)).isFile())
+    return 0;
+  return earlier.captured(2).toInt();
 }
 
 }  // namespace
@@ -49,8 +92,8 @@ Failure OutputErrnoFailure(int err, const QString& path) {
 StagedOutput::StagedOutput(const QString& output) : output_(output) {
   const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
   const QByteArray folder = QFile::encodeName(output.left(slash + 1));
-  const QByteArray process = '.' + QByteArray::number(::getpid()) + '-';
-  QByteArray stem = folder + '.' + QFile::encodeName(output.mid(slash + 1)) + process;
+  const QByteArray process = kStagedTag + QByteArray::number(::getpid()) + '-';
+  QByteArray stem = folder + '.' + QFile::encodeName(output.mid(slash + 1)) + '.' + process;
   // A new name of this process's own; O_EXCL never opens what someone else
   // made (a link included), and the file gets the mode any new file gets.
   static std::atomic<unsigned> counter{0};
@@ -63,8 +106,8 @@ StagedOutput::StagedOutput(const QString& output) : output_(output) {
     }
     // An output name near the longest a folder takes leaves no room for
     // more: the temporary file goes by a short name of its own.
-    if (errno == ENAMETOOLONG && !stem.startsWith(folder + ".vok.")) {
-      stem = folder + ".vok" + process;
+    if (errno == ENAMETOOLONG && stem != folder + '.' + process) {
+      stem = folder + '.' + process;
       continue;
     }
     if (errno != EEXIST || attempt == 100) break;
@@ -79,6 +122,11 @@ StagedOutput::~StagedOutput() {
 
 std::optional<Failure> StagedOutput::Commit() {
   if (failure_) return failure_;
+  // A replaced output keeps its mode (a file the user keeps private stays so).
+  struct stat replaced {};
+  if (::lstat(QFile::encodeName(output_).constData(), &replaced) == 0 &&
+      S_ISREG(replaced.st_mode) && ::fchmod(fd_, replaced.st_mode & 0777) != 0)
+    return OutputErrnoFailure(errno, output_);
   const int fd = std::exchange(fd_, -1);
   if (fd >= 0 && ::close(fd) != 0) return OutputErrnoFailure(errno, output_);
   if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(output_).constData()) != 0)
@@ -90,9 +138,11 @@ std::optional<Failure> StagedOutput::Commit() {
 Failure WriteSideFailure(const QString& input, const QString& output) {
   const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return InputErrnoFailure(errno, input);
+  const auto closeInput = qScopeGuard([in] { ::close(in); });
+  // A read that fails (a bad sector, a folder) is the input's failure.
+  if (const int err = ReadError(in)) return InputErrnoFailure(err, input);
   struct stat st {};
   const bool sized = ::fstat(in, &st) == 0;
-  ::close(in);
   const qint64 free = FreeBytesBeside(output);
   if (free >= 0 && (free == 0 || (sized && free < st.st_size)))
     return OutputErrnoFailure(ENOSPC, output);
@@ -122,10 +172,29 @@ std::optional<Failure> CopyStaged(const QString& input, const QString& output) {
     if (sent == 0) break;
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return OutputErrnoFailure(errno, output);
+      const int err = errno;
+      if (const int readErr = ReadError(in)) return InputErrnoFailure(readErr, input);
+      return OutputErrnoFailure(err, output);
     }
   }
   return staged.Commit();
+}
+
+void RemoveDeadStagedFiles(const QString& folder) {
+  DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+  if (!listing) return;
+  const auto closeListing = qScopeGuard([listing] { ::closedir(listing); });
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+      continue;
+    const pid_t pid = StagedFileProcess(folder, QFile::decodeName(entry->d_name));
+    if (pid <= 0 || ProcessLives(pid)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == user)
+      ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
 }
 
 }  // namespace vok

@@ -2,9 +2,11 @@
 //
 // A run writes a row's output into a hidden temporary file of the output's
 // own folder (one file system, so the rename replaces the output at once) and
-// renames it over the output after the writer succeeded. Until then a
-// previous output stays as it was; a staged output that is not committed
-// removes its temporary file, however the row ends.
+// renames it over the output after the writer succeeded, with the mode of
+// the file it replaces. Until then a previous output stays as it was; a
+// staged output that is not committed removes its temporary file, however the
+// row ends. The temporary file's name carries the process's number, so that a
+// later run finds the files of a run that died (RemoveDeadStagedFiles).
 //
 // Failures name their side: "输入: path" when the input could not be read,
 // "输出: path" when the output could not be written, with the reason in the
@@ -51,7 +53,7 @@ class StagedOutput {
 };
 
 // Why a writer that failed on `input` -> `output` failed: the input side when
-// the input cannot be read, else the output side (disk full when its folder
+// the input cannot be opened or read through, else the output side (disk full when its folder
 // has no room left for the input's size).
 Failure WriteSideFailure(const QString& input, const QString& output);
 
@@ -61,6 +63,11 @@ Failure WriteSideFailure(const QString& input, const QString& output);
 // is a failure of the input. The failure, or nullopt when the output is in place.
 std::optional<Failure> WriteStaged(const QString& input, const QString& output,
                                    const std::function<int(const QString& path)>& write);
+
+// Removes the temporary files that runs of this program left in the folder
+// when they died: files of the user's own, named as the runs name them, whose
+// process no longer lives.
+void RemoveDeadStagedFiles(const QString& folder);
 
 // Copies the input over the output through a staged file.
 std::optional<Failure> CopyStaged(const QString& input, const QString& output);

@@ -1,5 +1,6 @@
 #include "fileconv/file_runs.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryFile>
 #include <memory>
@@ -29,7 +30,9 @@ constexpr char kSpecRun[] = "ExecuteSpecConv";
 
 // A file of the output folder no one else uses, removed when it goes.
 std::unique_ptr<QTemporaryFile> ScratchFile(const QString& folder) {
-  auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral(".vokXXXXXX.tmp"));
+  // Named as a staged output is, so that a later run removes it if this one dies.
+  auto file = std::make_unique<QTemporaryFile>(
+      folder + QStringLiteral(".vok%1-XXXXXX.tmp").arg(QCoreApplication::applicationPid()));
   if (!file->open()) return nullptr;
   file->close();
   return file;

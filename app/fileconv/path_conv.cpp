@@ -10,6 +10,7 @@
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
+#include "batch/output_ledger.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
@@ -86,13 +87,17 @@ class FolderWalk {
  public:
   // The walk names its files in `progress` when given, else in a progress
   // window of its own, shown at its first Office document.
+  // The outputs it writes go into `ledger` when given, else into the user's.
   FolderWalk(const QString& input, const QString& output, const QStringList& html,
-             const WalkOptions& options, RunProgress* progress = nullptr)
+             const WalkOptions& options, RunProgress* progress = nullptr,
+             OutputLedger* ledger = nullptr)
       : input_(QDir::cleanPath(input)),
         output_(QDir::cleanPath(output)),
         html_(html),
         options_(options),
-        shown_(progress) {}
+        shown_(progress),
+        ownLedger_(ledger ? nullptr : std::make_unique<OutputLedger>()),
+        ledger_(ledger ? *ledger : *ownLedger_) {}
 
   // True when every file got its output.
   bool Run() {
@@ -103,7 +108,7 @@ class FolderWalk {
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
     for (const QString& file : files_) {
-      const QString output = outputPrefix + file.mid(inputPrefix.size());
+      QString output = outputPrefix + file.mid(inputPrefix.size());
       const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
       const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
       // Files of one folder come together: the folder is checked once.
@@ -112,8 +117,10 @@ class FolderWalk {
           Trace(QStringLiteral("  make directory>") + folder);
           if (!MakeDir(folder)) Fail(kPathNotFound, folder);
         }
+        RemoveDeadStagedFiles(folder);
         readyFolder = folder;
       }
+      if (ledger_.HoldsOther(output, file)) output = Renumbered(file, output);
       if (shown_) shown_->ShowItem(file);
       Route(file, output);
       events_.AfterRow();
@@ -157,6 +164,26 @@ class FolderWalk {
     }
   }
 
+  // The numbered output of a file whose mirrored name holds a file this
+  // walk's row did not write, named in the error log beside the summary.
+  QString Renumbered(const QString& file, const QString& output) {
+    if (taken_.isEmpty()) {
+      const QString inputPrefix = FolderPrefix(input_);
+      const QString outputPrefix = FolderPrefix(output_);
+      for (const QString& each : files_) taken_.insert(outputPrefix + each.mid(inputPrefix.size()));
+    }
+    const auto numbered = NumberedOutputAtRun(
+        output, file, taken_, [&](const QString& path) { return ledger_.IsOwn(path, file); });
+    if (!numbered) Fail(OutputFailure(kFileExists, output));
+    taken_.insert(*numbered);
+    Trace(QStringLiteral("Numbered Output:") + *numbered, true);
+    WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
+                  QStringLiteral("路径转换 %1: %2 已有别的文件, 输出写到 %3")
+                      .arg(input_, output, *numbered),
+              ErrFile());
+    return *numbered;
+  }
+
   void Route(const QString& file, const QString& output) {
     if (IsExtInList(file, html_, false)) return ConvertText(file, output, options_.bAddTag);
     if (IsExtInList(file, gcolTxtExt, false)) return ConvertText(file, output, false);
@@ -169,7 +196,7 @@ class FolderWalk {
       } else if (IsExtInList(file, gcolWordExt, false)) {
         converted = ConvertWordProcessorFile(file, output);
       }
-      if (converted) return EndOfficeDocument(*converted, output);
+      if (converted) return EndOfficeDocument(*converted, file, output);
     }
     Copy(file, output);
   }
@@ -180,6 +207,7 @@ class FolderWalk {
           return ExecuteFileConv(file, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag);
         }))
       Fail(*failure);
+    ledger_.Record(output, file);
     ++converted_;
   }
 
@@ -201,6 +229,7 @@ class FolderWalk {
 
   void Copy(const QString& file, const QString& output) {
     if (const auto failure = CopyStaged(file, output)) Fail(*failure);
+    ledger_.Record(output, file);
     ++skipped_;
     ++copied_;
     Trace(QStringLiteral("Skip File:") + file);
@@ -245,13 +274,15 @@ class FolderWalk {
   }
 
   // The office may finish writing a little after it answers.
-  void EndOfficeDocument(bool converted, const QString& output) {
+  void EndOfficeDocument(bool converted, const QString& file, const QString& output) {
     for (int check = 0; check < kOutputChecks && !QFileInfo::exists(output); ++check)
       WaitSeconds(0.1f);
-    if (!converted || !QFileInfo::exists(output))
+    if (!converted || !QFileInfo::exists(output)) {
       ++officeFailures_;
-    else
-      ++converted_;
+      return;
+    }
+    ledger_.Record(output, file);
+    ++converted_;
   }
 
   const QString input_;
@@ -266,7 +297,10 @@ class FolderWalk {
   int officeFailures_ = 0;
   RunProgress* shown_;
   std::unique_ptr<RunProgress> progress_;
-  RowEvents events_;  // between files, at most every 100 ms
+  std::unique_ptr<OutputLedger> ownLedger_;
+  OutputLedger& ledger_;
+  QSet<QString> taken_;  // the tree's outputs and the numbered ones, once a name is numbered
+  RowEvents events_;     // between files, at most every 100 ms
 };
 
 // The row's output folder by the output settings.
@@ -342,7 +376,8 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
           return problem;
         }
         try {
-          vok::FolderWalk walk(row.input, row.output, htmlExtensions, options, &row.progress);
+          vok::FolderWalk walk(row.input, row.output, htmlExtensions, options, &row.progress,
+                               &row.ledger);
           if (walk.Run()) return std::nullopt;
           return vok::MakeFailure(vok::kInternal, row.input);  // its documents are logged
         } catch (...) {

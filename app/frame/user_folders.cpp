@@ -95,6 +95,7 @@ QString ScheduleLogFile() { return StateFile(QStringLiteral("SchedLog.txt")); }
 QString DefaultProjectFile() { return StateFile(QStringLiteral("default.qmj")); }
 QString LogFileOf(const QString& extension) { return StateFile(ExecutableName() + extension); }
 QString InstanceLockFile() { return StateFile(QStringLiteral("vokapp.lock")); }
+QString OutputLedgerFile() { return StateFile(QStringLiteral("outputs.lst")); }
 QString DefaultOutputFolderPath() { return DataFile(ResString(kDefaultFolderName)); }
 QString DefaultOutputDatabase() { return DataFile(QStringLiteral("DBOUT.db")); }
 

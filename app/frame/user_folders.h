@@ -8,7 +8,8 @@
 //   $XDG_CONFIG_HOME/vokline  settings and lists: "PCTS.LST", "ConnParam.sys",
 //                             "Sched.lst", the protection key
 //   $XDG_STATE_HOME/vokline   the logs ("vokapp.ERR", "vokapp.LOG",
-//                             "SchedLog.txt") and the default project
+//                             "SchedLog.txt"), the default project and
+//                             the list of the runs' outputs
 //   $XDG_DATA_HOME/vokline    the user's phrase tables, the default output
 //                             folder ("tmp") and database ("DBOUT.db"); relative
 //                             paths (the table list's among them) resolve here
@@ -37,6 +38,7 @@ QString ScheduleLogFile();                    // "SchedLog.txt"
 QString DefaultProjectFile();                 // "default.qmj"
 QString LogFileOf(const QString& extension);  // "vokapp" + extension (".ERR", ".LOG")
 QString InstanceLockFile();                   // held while the program runs for this user
+QString OutputLedgerFile();                   // the outputs the runs wrote, "outputs.lst"
 QString DefaultOutputFolderPath();            // "tmp"
 QString DefaultOutputDatabase();              // "DBOUT.db"
 

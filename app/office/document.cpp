@@ -1,6 +1,7 @@
 #include "office/document.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,10 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
     fs::remove(temporary, ignored);
     throw;
   }
+  // A replaced document keeps its mode (a file the user keeps private stays so).
+  struct stat replaced {};
+  if (::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    ::chmod(temporary.c_str(), replaced.st_mode & 0777);
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     std::error_code ignored;

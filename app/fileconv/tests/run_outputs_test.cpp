@@ -6,11 +6,15 @@
 // followed once.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -23,6 +27,7 @@
 #include "batch/list_pictures.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/sched_conv.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
@@ -113,6 +118,14 @@ class RunOutputsTest : public QObject {
   void wrongEncodingFailsTheRow();
   void folderLinksAreFollowedOnce();
   void outputOfTheLongestNameIsWritten();
+  void fileAtTheOutputNameIsKept_data();
+  void fileAtTheOutputNameIsKept();
+  void fileAtAMirroredNameIsKept();
+  void scheduledProjectRefreshesItsOwnOutputs();
+  void replacedOutputKeepsItsMode();
+  void deadRunsTemporaryFilesAreRemoved();
+  void readFailureNamesTheInput_data();
+  void readFailureNamesTheInput();
 };
 
 void RunOutputsTest::initTestCase() {
@@ -159,28 +172,31 @@ void RunOutputsTest::fullDiskKeepsThePreviousOutput() {
   Program program;
   vok::ScopedScriptedDialogs ui;
   const QByteArray big = kGb.repeated(16384);  // 64 KB
-  if (input == "tree") {
-    // Only the file checked is there: the walk stops at its first failure.
-    program.Put("tree/" + output.mid(5), big);
-  } else {
-    program.Put(input, big);
-  }
-  program.Put("out/" + output, kPrevious);
+  // Only the file checked is there: the walk stops at its first failure.
+  const QString source = input == "tree" ? "tree/" + output.mid(5) : input;
+  program.Put(source, kPrevious);
   BatchWindow& w = program.Window(window.toLatin1().constData());
   const QString outPath = program.Path(input == "tree" ? "out/tree" : "out/" + input);
   w.list().rows().Append({{program.Path(input), outPath, word, {}}});
   const auto run = [&] {
+    w.MenuProc("IDM_EDIT_CLEARTYPE");
     if (window == "frmSpecConv")
       RunSpec(program);
     else
       RunWindow(program, window.toLatin1().constData());
   };
+  // The previous output of the row, then a run over a bigger input on a full disk.
+  run();
+  const QString checked = program.Path("out/" + output);
+  const QByteArray previous = ReadBytes(checked);
+  QVERIFY(previous.contains(kPrevious));
+  program.Put(source, big);
+  ui->messages.clear();
   {
     FullDisk disk(8 * 1024);
     run();
   }
-  const QString checked = program.Path("out/" + output);
-  QCOMPARE(ReadBytes(checked), kPrevious);
+  QCOMPARE(ReadBytes(checked), previous);
   QCOMPARE(FilesIn(QFileInfo(checked).path()), QStringList{QFileInfo(checked).fileName()});
   QCOMPARE(w.list().rows().StateText(0), QString("."));
   QVERIFY(!vok::IsDone(w.list().rows().RowWord(0)));
@@ -192,7 +208,7 @@ void RunOutputsTest::fullDiskKeepsThePreviousOutput() {
 
   // With room again the same row goes through and loses its failed mark.
   run();
-  QVERIFY(ReadBytes(checked) != kPrevious);
+  QVERIFY(ReadBytes(checked) != previous);
   QVERIFY(QFileInfo(checked).size() >= big.size());
   QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
   QCOMPARE(w.list().rows().StateText(0), QString());
@@ -393,6 +409,238 @@ void RunOutputsTest::folderLinksAreFollowedOnce() {
   QVERIFY2(log.contains(QString::fromUtf8("转换 3 个文件")), qPrintable(log));
   QVERIFY2(log.contains(QString::fromUtf8("2 个重复或循环的信息夹链接")), qPrintable(log));
   QVERIFY(!log.contains(QString::fromUtf8("处理程序")));
+}
+
+void RunOutputsTest::fileAtTheOutputNameIsKept_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<bool>("beside");  // the numbering mode beside the input, else "out"
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("assigned");  // the output when the row was added
+  QTest::addColumn<QString>("numbered");  // the output the run writes
+  QTest::newRow("text-file run, same name in another folder") << "frmSpecConv" << false << "gb.txt"
+                                                              << "out/gb.txt"
+                                                              << "out/gb1.txt";
+  QTest::newRow("text-file run, numbered beside its input") << "frmSpecConv" << true << "gb.txt"
+                                                            << "gb1.txt"
+                                                            << "gb2.txt";
+  QTest::newRow("Word run, text row beside its input") << "frmDocConv" << true << "gb.txt"
+                                                       << "gb1.txt"
+                                                       << "gb2.txt";
+  QTest::newRow("HTML run, copied row in another folder") << "frmHtmlConv" << false << "pic.gif"
+                                                          << "out/pic.gif"
+                                                          << "out/pic1.gif";
+}
+
+// A file that appears at a row's output name after the row was added is not
+// the row's: the run writes under the next numbered name and shows it in the
+// row; the next run refreshes that output in place.
+void RunOutputsTest::fileAtTheOutputNameIsKept() {
+  QFETCH(QString, window);
+  QFETCH(bool, beside);
+  QFETCH(QString, input);
+  QFETCH(QString, assigned);
+  QFETCH(QString, numbered);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put(input, kGb);
+  if (beside) vok::SharedOutputSettings() = {false, QString()};
+  BatchWindow& w = program.Window(window.toLatin1().constData());
+  const bool html = window == "frmHtmlConv";
+  FileListFilesAdd(w.list(), {program.Path(input)}, html ? gcolHtmlExt : gcolTxtExt, gcolWordExt,
+                   {});
+  vok::BatchListModel& rows = w.list().rows();
+  QCOMPARE(rows.Output(0), program.Path(assigned));
+  const QByteArray users = "a file of the user's, made after the row was added";
+  program.Put(assigned, users);
+  const auto run = [&] {
+    if (window == "frmSpecConv")
+      RunSpec(program);
+    else
+      RunWindow(program, window.toLatin1().constData());
+  };
+  run();
+  QCOMPARE(ReadBytes(program.Path(assigned)), users);
+  QCOMPARE(rows.Output(0), program.Path(numbered));
+  QCOMPARE(rows.StatePicture(0), vok::kBmpDone);
+  QVERIFY(QFileInfo(program.Path(numbered)).size() >= kGb.size());
+
+  // Run again over a changed input: the row's own output is refreshed in place.
+  program.Put(input, kGb.repeated(100));
+  w.MenuProc("IDM_EDIT_CLEARTYPE");
+  run();
+  QCOMPARE(rows.Output(0), program.Path(numbered));
+  QVERIFY(QFileInfo(program.Path(numbered)).size() >= 100 * kGb.size());
+  QCOMPARE(ReadBytes(program.Path(assigned)), users);
+  const QString folder = QFileInfo(program.Path(numbered)).path();
+  QCOMPARE(FilesIn(folder).size(),
+           beside ? 3 : 2);  // the input beside, the user's file, the output
+}
+
+// In a folder tree each mirrored output that holds a file of someone else's
+// takes a numbered name that no other file of the tree mirrors onto.
+void RunOutputsTest::fileAtAMirroredNameIsKept() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("tree/a.txt", kGb);
+  program.Put("tree/a1.txt", kGb);
+  program.Put("out/tree/a.txt", "the user's a.txt");
+  BatchWindow& window = program.Window("frmPathConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  window.list().rows().Append(
+      {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
+  for (int run = 0; run < 2; ++run) {
+    window.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(window.list().rows().RowWord(0)));
+    QCOMPARE(ReadBytes(program.Path("out/tree/a.txt")), QByteArray("the user's a.txt"));
+    QCOMPARE(ReadBytes(program.Path("out/tree/a1.txt")), kBig5);
+    QCOMPARE(ReadBytes(program.Path("out/tree/a2.txt")), kBig5);
+    QCOMPARE(FilesIn(program.Path("out/tree")), QStringList({"a.txt", "a1.txt", "a2.txt"}));
+  }
+  const QString log = ErrLog();
+  QVERIFY2(log.contains(program.Path("out/tree/a2.txt")), qPrintable(log));
+}
+
+// A scheduled run does not write its project: run day after day, it keeps
+// writing into the outputs it numbered the first time, in place.
+void RunOutputsTest::scheduledProjectRefreshesItsOwnOutputs() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("a.htm", kGb);
+  program.Put("tree/b.txt", kGb);
+  program.Put("out/a.htm", "the user's a.htm");
+  program.Put("out/tree/b.txt", "the user's b.txt");
+  BatchWindow& html = program.Window("frmHtmlConv");
+  html.list().rows().Append(
+      {{program.Path("a.htm"), program.Path("out/a.htm"), MASK_DOCTYPE_TXT, {}}});
+  BatchWindow& folders = program.Window("frmPathConv");
+  folders.list().rows().Append(
+      {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
+  const QString project = program.Path("daily.qmj");
+  QVERIFY(PrjFileSave(project));
+  const QByteArray saved = ReadBytes(project);
+  for (int day = 1; day <= 2; ++day) {
+    program.Put("a.htm", kGb.repeated(day));
+    program.Put("tree/b.txt", kGb.repeated(day));
+    QString refusal;
+    QVERIFY2(vok::SchedConv(*program.main, project, &refusal), qPrintable(ErrLog() + refusal));
+    QCOMPARE(ReadBytes(program.Path("out/a.htm")), QByteArray("the user's a.htm"));
+    QCOMPARE(ReadBytes(program.Path("out/tree/b.txt")), QByteArray("the user's b.txt"));
+    QVERIFY(ReadBytes(program.Path("out/a1.htm")).contains(kBig5.repeated(day)));
+    QCOMPARE(ReadBytes(program.Path("out/tree/b1.txt")), kBig5.repeated(day));
+    QCOMPARE(FilesIn(program.Path("out")), QStringList({"a.htm", "a1.htm"}));
+    QCOMPARE(FilesIn(program.Path("out/tree")), QStringList({"b.txt", "b1.txt"}));
+    QCOMPARE(ReadBytes(project), saved);
+  }
+}
+
+// An output the user made private stays private when a run replaces it.
+void RunOutputsTest::replacedOutputKeepsItsMode() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("a.htm", kGb);
+  program.Put("pic.gif", "GIF89a");
+  program.Put("tree/b.txt", kGb);
+  BatchWindow& html = program.Window("frmHtmlConv");
+  html.list().rows().Append(
+      {{program.Path("a.htm"), program.Path("out/a.htm"), MASK_DOCTYPE_TXT, {}},
+       {program.Path("pic.gif"), program.Path("out/pic.gif"), 0, {}}});
+  BatchWindow& folders = program.Window("frmPathConv");
+  folders.list().rows().Append(
+      {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
+  const QStringList outputs = {"out/a.htm", "out/pic.gif", "out/tree/b.txt"};
+  const auto runBoth = [&] {
+    html.MenuProc("IDM_EDIT_CLEARTYPE");
+    html.MenuProc("IDM_FILE_RUN");
+    folders.MenuProc("IDM_FILE_RUN");
+  };
+  runBoth();
+  for (const QString& output : outputs)
+    QCOMPARE(::chmod(QFile::encodeName(program.Path(output)).constData(), 0600), 0);
+  program.Put("a.htm", kGb.repeated(2));
+  program.Put("pic.gif", "GIF89a, changed");
+  program.Put("tree/b.txt", kGb.repeated(2));
+  runBoth();
+  for (const QString& output : outputs) {
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(program.Path(output)).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    QVERIFY(QFileInfo(program.Path(output)).size() > 4);
+  }
+  QCOMPARE(FilesIn(program.Path("out")), QStringList({"a.htm", "pic.gif"}));
+}
+
+// The temporary files that a killed run left are removed by the next run
+// into their folder; those of a live process, and files of other names, stay.
+void RunOutputsTest::deadRunsTemporaryFilesAreRemoved() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  QVERIFY(child > 0);
+  QCOMPARE(::waitpid(child, nullptr, 0), child);
+  const QString dead = QString::number(child);
+  const QString live = QString::number(::getppid());
+  program.Put("a.htm", kGb);
+  program.Put("tree/sub/b.txt", kGb);
+  // Of an earlier version: ".<output>.<pid>-<n>" beside its output, ".vok.<pid>-<n>".
+  const QStringList removed = {".a.htm.vok" + dead + "-0",    ".gone.htm.vok" + dead + "-7",
+                               ".vok" + dead + "-2",          ".vok" + dead + "-Ab12Cd.tmp",
+                               ".earlier.htm." + dead + "-3", ".vok." + dead + "-1"};
+  const QStringList kept = {"earlier.htm", ".a.htm.vok" + live + "-0", ".notes." + dead + "-4",
+                            ".hidden", "a.htm.vok" + dead + "-0"};
+  for (const QString& name : removed + kept) {
+    program.Put("out/" + name, "left behind");
+    program.Put("out/tree/sub/" + name, "left behind");
+  }
+  BatchWindow& html = program.Window("frmHtmlConv");
+  html.list().rows().Append(
+      {{program.Path("a.htm"), program.Path("out/a.htm"), MASK_DOCTYPE_TXT, {}}});
+  BatchWindow& folders = program.Window("frmPathConv");
+  folders.list().rows().Append(
+      {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
+  html.MenuProc("IDM_FILE_RUN");
+  folders.MenuProc("IDM_FILE_RUN");
+  for (const QString& folder : {QString("out/"), QString("out/tree/sub/")}) {
+    for (const QString& name : removed)
+      QVERIFY2(!QFile::exists(program.Path(folder + name)), qPrintable(folder + name));
+    for (const QString& name : kept)
+      QVERIFY2(QFile::exists(program.Path(folder + name)), qPrintable(folder + name));
+  }
+  QVERIFY(QFile::exists(program.Path("out/tree/sub/b.txt")));
+}
+
+void RunOutputsTest::readFailureNamesTheInput_data() {
+  QTest::addColumn<QString>("input");  // "" for a folder of the work folder
+  QTest::addColumn<std::int32_t>("word");
+  QTest::addColumn<QString>("reason");
+  // Reading this process's memory from address 0 fails as a bad disk does.
+  QTest::newRow("EIO, converted") << "/proc/self/mem" << MASK_DOCTYPE_TXT << "I/O";
+  QTest::newRow("EIO, copied") << "/proc/self/mem" << 0 << "I/O";
+  QTest::newRow("a folder, converted") << "" << MASK_DOCTYPE_TXT << "directory";
+  QTest::newRow("a folder, copied") << "" << 0 << "directory";
+}
+
+// An input whose read fails is named as the side that failed, not the output.
+void RunOutputsTest::readFailureNamesTheInput() {
+  QFETCH(QString, input);
+  QFETCH(std::int32_t, word);
+  QFETCH(QString, reason);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  if (input.isEmpty()) {
+    QVERIFY(QDir().mkpath(program.Path("folder.htm")));
+    input = program.Path("folder.htm");
+  }
+  BatchWindow& html = program.Window("frmHtmlConv");
+  vok::BatchListModel& rows = html.list().rows();
+  rows.Append({{input, program.Path("out/read.htm"), word, {}}});
+  html.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(rows.StatePicture(0), vok::kBmpFailed);
+  const QString log = ErrLog();
+  QVERIFY2(log.contains(QString::fromUtf8("输入: ") + input), qPrintable(log));
+  QVERIFY2(!log.contains(QString::fromUtf8("输出: ")), qPrintable(log));
+  QVERIFY2(log.contains(reason, Qt::CaseInsensitive), qPrintable(log));
+  QCOMPARE(FilesIn(program.Path("out")), QStringList());
 }
 
 QTEST_MAIN(RunOutputsTest)

@@ -1,0 +1,76 @@
+// Which outputs on disk the runs wrote themselves.
+//
+// A run replaces an output only when the file there is the one a run last
+// wrote at that path from the same input: anything else found at an output's
+// name (the user's original, another program's file, a file made after the
+// row was added, an output of a version that kept no ledger) is someone
+// else's, and the run writes under a numbered name instead.
+//
+// The ledger lives in the user's state folder (OutputLedgerFile), so that
+// every run updates it, a scheduled one too, which does not save its project:
+// a project run day after day keeps refreshing its own outputs in place. It
+// maps each output's absolute path to its input's and to the identity of the
+// file written there (device, inode, size, modification time in
+// nanoseconds): a file edited or replaced since no longer matches. Each
+// record is appended as the run writes its output, so a run that dies keeps
+// what it wrote; Save writes the whole ledger anew and renames it into place,
+// without the outputs whose file is gone or changed.
+#ifndef VOKAPP_BATCH_OUTPUT_LEDGER_H_
+#define VOKAPP_BATCH_OUTPUT_LEDGER_H_
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+
+namespace vok {
+
+class OutputLedger {
+ public:
+  // The user's ledger (OutputLedgerFile), or the one of `file`; a missing or
+  // unreadable file reads as empty.
+  OutputLedger();
+  explicit OutputLedger(const QString& file);
+  // Saves what this ledger recorded.
+  ~OutputLedger();
+  OutputLedger(const OutputLedger&) = delete;
+  OutputLedger& operator=(const OutputLedger&) = delete;
+
+  // True when the file at `output` is the one a run last wrote there from `input`.
+  bool IsOwn(const QString& output, const QString& input) const;
+  // True when something is at `output` (a file, a folder, a link) that a run
+  // did not write there from `input`.
+  bool HoldsOther(const QString& output, const QString& input) const;
+  // Notes the file now at `output` as written from `input`.
+  void Record(const QString& output, const QString& input);
+  // Writes the ledger anew with this ledger's records over what the file
+  // holds by now; false when it cannot be written (logged).
+  bool Save();
+
+  // What is known of the file a run wrote.
+  struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  struct Entry {
+    Identity identity;
+    QByteArray input;
+  };
+
+ private:
+  void Append(const QByteArray& record);
+
+  QString file_;
+  QHash<QByteArray, Entry> entries_;  // by the output's absolute path
+  QSet<QByteArray> recorded_;         // the outputs this ledger recorded
+  int journal_ = -1;                  // the file, open for appending records
+  bool failed_ = false;               // a write failed (logged once)
+};
+
+}  // namespace vok
+
+#endif  // VOKAPP_BATCH_OUTPUT_LEDGER_H_
