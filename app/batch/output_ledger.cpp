@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <optional>
 
@@ -75,6 +74,29 @@ Entries Load(const QString& file) {
   return entries;
 }
 
+// Writes the bytes beside the file and renames them over it: a reader sees
+// the old file or the new one whole. No sync: on ext4 it would write out the
+// run's outputs with it, seconds on a busy disk; a ledger lost in a crash
+// only makes the next run number its outputs. 0, or the error.
+int WriteByRename(const QString& file, const QByteArray& bytes) {
+  const QByteArray path = QFile::encodeName(file);
+  const QByteArray temporary = path + '.' + QByteArray::number(::getpid());
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.constData() + written, bytes.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    written += wrote;
+  }
+  int err = written == bytes.size() ? 0 : (errno ? errno : EIO);
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(temporary.constData(), path.constData()) != 0) err = errno;
+  if (err) ::unlink(temporary.constData());
+  return err;
+}
+
 }  // namespace
 
 OutputLedger::OutputLedger() : OutputLedger(OutputLedgerFile()) {}
@@ -130,9 +152,8 @@ bool OutputLedger::Save() {
   QByteArray bytes;
   for (auto entry = merged.cbegin(); entry != merged.cend(); ++entry)
     if (IdentityAt(entry.key()) == entry->identity) bytes += RecordOf(entry.key(), *entry);
-  QSaveFile out(file_);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), FileFailure(out));
+  if (const int err = WriteByRename(file_, bytes)) {
+    if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(err, file_));
     failed_ = true;
     return false;
   }
