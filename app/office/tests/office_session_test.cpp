@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,6 +215,29 @@ TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
       Request("ConvertTexts", Sample("sample.fodt"), Out("again.doc")), converter_);
   EXPECT_TRUE(r.ok);
   EXPECT_NE(g_office->ProcessId(), before);
+}
+
+// A store the disk has no room for fails at once, numbered as a full disk; the
+// office would otherwise retry its writes until the job's limit. /dev/full
+// refuses every write as a full disk does, whoever runs the test.
+TEST_F(OfficeSessionTest, StoreOnAFullDiskFailsAtOnce) {
+  for (const char* ext : {".doc", ".docx", ".xls", ".ppt"}) {
+    SCOPED_TRACE(ext);
+    const char* sample = std::string(ext).starts_with(".doc") ? "writer_sample.fodt"
+                         : std::string(ext) == ".xls"         ? "sample.fods"
+                                                              : "sample.fodp";
+    auto doc = g_office->Remote().Open(Sample(sample));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      doc->StoreTo("/dev/full", office::FilterForPath(std::string("full") + ext));
+      ADD_FAILURE() << "stored on a full disk";
+    } catch (const office::OfficeError& e) {
+      EXPECT_EQ(e.number(), office::kDiskFullNumber) << e.what();
+      EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    doc->Close();
+  }
 }
 
 TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
