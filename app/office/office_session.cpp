@@ -228,11 +228,13 @@ struct OfficeSession::Impl {
 
   void KillGroup() {
     if (pid <= 0) return;
+    // An office killed before it answered has not had its pipes noted.
+    const QStringList held = ListeningSockets(pid);
     ::kill(-pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     Forget();
-    RemoveLeftovers();
+    RemoveLeftovers(held);
   }
 
   QString ProfileFile(const char* name) const {
@@ -251,16 +253,19 @@ struct OfficeSession::Impl {
   // What an office that ended without stopping left: its pipes, the lock of
   // its profile and its temporary files. Only while no office of this
   // session runs; the profile is this session's alone.
-  void RemoveLeftovers() {
+  void RemoveLeftovers(const QStringList& held = {}) {
     if (setup.profile.isEmpty()) return;
+    QList<QByteArray> sockets;
+    for (const QString& path : held) sockets << QFile::encodeName(path);
     QFile noted(ProfileFile(kSocketsFile));
     if (noted.open(QIODevice::ReadOnly)) {
-      for (const QByteArray& path : noted.readAll().split('\n')) {
-        struct stat st {};
-        if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
-          ::unlink(path.constData());
-      }
+      sockets += noted.readAll().split('\n');
       noted.remove();
+    }
+    for (const QByteArray& path : sockets) {
+      struct stat st {};
+      if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(path.constData());
     }
     QFile::remove(ProfileFile(kProfileLock));
     QDir(ProfileFile(kTemporaryFolder)).removeRecursively();
@@ -462,12 +467,14 @@ struct OfficeSession::Impl {
     timer.start();
     while (!ProcessEnded() && timer.elapsed() < kStopWaitMs) QThread::msleep(20);
     // Whatever is left of the group (or the office itself when it did not end).
+    const QStringList held = ListeningSockets(pid);
     ::kill(-pid, SIGKILL);
     if (!ProcessEnded()) {
       int status = 0;
       ::waitpid(pid, &status, 0);
     }
     Forget();
+    RemoveLeftovers(held);
   }
 };
 
