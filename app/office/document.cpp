@@ -14,6 +14,10 @@
 
 namespace vok::office {
 
+int FileFailureNumber(int err) {
+  return err == ENOSPC || err == EDQUOT ? kDiskFullNumber : kRefusedCallNumber;
+}
+
 std::string ToUtf8(const Text& text) {
   std::string out;
   out.reserve(text.size() * 3);
@@ -115,8 +119,10 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
   // of its export filters never return from a folder that refuses one.
   const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (probe < 0) {
+    const int err = errno;
     const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-    throw OfficeError("cannot write into " + folder + ": " + std::strerror(errno));
+    throw OfficeError("cannot write into " + folder + ": " + std::strerror(err),
+                      FileFailureNumber(err));
   }
   ::close(probe);
   // The store makes the file anew: on ext4 an existing file truncated by a
@@ -134,10 +140,11 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
   if (::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
     ::chmod(temporary.c_str(), replaced.st_mode & 0777);
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+    const int err = errno;
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw OfficeError("cannot rename the stored file to " + path + ": " + reason);
+    throw OfficeError("cannot rename the stored file to " + path + ": " + std::strerror(err),
+                      FileFailureNumber(err));
   }
 }
 

@@ -27,11 +27,26 @@ namespace vok::office {
 
 using Text = std::u16string;
 
-// A failing office call; what() is UTF-8 and names the failing step.
+// The program's failure numbers an office failure is recorded under: a
+// refused office call, and a store the output's disk had no room for.
+inline constexpr int kRefusedCallNumber = 51;
+inline constexpr int kDiskFullNumber = 61;
+
+// A failing office call; what() is UTF-8 and names the failing step, number()
+// is the failure number its record takes.
 class OfficeError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit OfficeError(const std::string& what, int number = kRefusedCallNumber)
+      : std::runtime_error(what), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
 };
+
+// The failure number of a file system's refusal (an errno): kDiskFullNumber
+// for a disk or quota with no room left, kRefusedCallNumber for any other.
+int FileFailureNumber(int err);
 
 std::string ToUtf8(const Text& text);
 Text FromUtf8(const std::string& utf8);
@@ -205,7 +220,8 @@ class Document {
 
   // Writes the document to the path in the format the filter names (see
   // FilterForPath). The path is written directly: StoreInto keeps a failed
-  // store from leaving half a file.
+  // store from leaving half a file. A write the disk has no room for throws
+  // at once, numbered kDiskFullNumber.
   virtual void StoreTo(const std::string& path, const std::string& filter) = 0;
   // Closes the document; later calls on it fail.
   virtual void Close() = 0;
@@ -230,7 +246,8 @@ std::string FilterForPath(const std::string& path);
 
 // Stores the document into a temporary file beside the path and renames it
 // into place, so that a failed store leaves an existing file untouched and no
-// partial file. Throws OfficeError.
+// partial file. Throws OfficeError (numbered kDiskFullNumber when the disk is
+// full).
 void StoreInto(Document& document, const std::string& path, const std::string& filter);
 
 // The name of a store's temporary file for an output file name, with

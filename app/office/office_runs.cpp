@@ -75,6 +75,7 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
     return failure;
   }
   if (type == run.ownType) {
+    if (auto empty = EmptyDocument(input)) return empty;
     WindowProgress progress(window);
     if (!CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress))
       return MakeFailure(kInternal, input);

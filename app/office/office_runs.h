@@ -10,7 +10,8 @@
 // under the run's name ("ExecuteDocConv", "ExecuteXlsConv", "ExecutePPTConv");
 // a failed row never stops the run. A document the office cannot open as the
 // list's kind (a .wk1 that is a spreadsheet, in the Word list) is failed, the
-// pass's record naming the reason.
+// pass's record naming the reason; an empty one (no bytes) is failed as "空文件"
+// before the office sees it, and nothing is written.
 //
 // The Excel and PowerPoint runs start their application first; when it does
 // not start they show "无法启用Excel程序" or "无法启用PowerPoint程序" (also in a

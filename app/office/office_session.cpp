@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -33,6 +35,7 @@
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -60,6 +63,12 @@ namespace {
 // A first start on a new profile ends with this status and asks to be started again.
 constexpr int kRestartStatus = 81;
 constexpr int kStopWaitMs = 5000;
+
+// In the profile folder: the office's lock of its profile, the pipes the
+// running office listens on (noted by the session), its temporary folder.
+constexpr char kProfileLock[] = ".lock";
+constexpr char kSocketsFile[] = "office.sockets";
+constexpr char kTemporaryFolder[] = "tmp";
 
 OUString ToOU(const QString& text) { return office::ToOUString(text.toStdU16String()); }
 QString FromOU(const OUString& text) {
@@ -176,6 +185,30 @@ QString UnwritableFolder(const std::string& output) {
 // The program's hold on its profile slot while it runs.
 std::unique_ptr<QLockFile> g_profile_lock;
 
+// The paths of the unix sockets a process listens on: its descriptors'
+// sockets looked up in the system's table of them (abstract names left out).
+QStringList ListeningSockets(pid_t pid) {
+  namespace fs = std::filesystem;
+  QSet<QByteArray> inodes;
+  std::error_code error;
+  for (const fs::directory_entry& fd :
+       fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (!error && target.starts_with("socket:[") && target.ends_with("]"))
+      inodes.insert(QByteArray::fromStdString(target.substr(8, target.size() - 9)));
+  }
+  QStringList paths;
+  QFile table(QStringLiteral("/proc/%1/net/unix").arg(pid));
+  if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly)) return paths;
+  table.readLine();  // Num RefCount Protocol Flags Type St Inode Path
+  while (!table.atEnd()) {
+    const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    if (fields.size() >= 8 && fields[7].startsWith('/') && inodes.contains(fields[6]))
+      paths << QFile::decodeName(fields[7]);
+  }
+  return paths;
+}
+
 }  // namespace
 
 struct OfficeSession::Impl {
@@ -195,10 +228,47 @@ struct OfficeSession::Impl {
 
   void KillGroup() {
     if (pid <= 0) return;
+    // An office killed before it answered has not had its pipes noted.
+    const QStringList held = ListeningSockets(pid);
     ::kill(-pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     Forget();
+    RemoveLeftovers(held);
+  }
+
+  QString ProfileFile(const char* name) const {
+    return QDir(setup.profile).filePath(QString::fromLatin1(name));
+  }
+
+  // Notes the office's pipes (its own and the one the program reaches it
+  // by, in the system's temporary folder): an office that is killed leaves
+  // them behind.
+  void NoteSockets() {
+    QFile file(ProfileFile(kSocketsFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      file.write(QFile::encodeName(ListeningSockets(pid).join('\n')));
+  }
+
+  // What an office that ended without stopping left: its pipes, the lock of
+  // its profile and its temporary files. Only while no office of this
+  // session runs; the profile is this session's alone.
+  void RemoveLeftovers(const QStringList& held = {}) {
+    if (setup.profile.isEmpty()) return;
+    QList<QByteArray> sockets;
+    for (const QString& path : held) sockets << QFile::encodeName(path);
+    QFile noted(ProfileFile(kSocketsFile));
+    if (noted.open(QIODevice::ReadOnly)) {
+      sockets += noted.readAll().split('\n');
+      noted.remove();
+    }
+    for (const QByteArray& path : sockets) {
+      struct stat st {};
+      if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(path.constData());
+    }
+    QFile::remove(ProfileFile(kProfileLock));
+    QDir(ProfileFile(kTemporaryFolder)).removeRecursively();
   }
 
   void Forget() {
@@ -256,6 +326,7 @@ struct OfficeSession::Impl {
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string log = QDir(setup.profile).filePath("office.log").toStdString();
+    const std::string temporary = ProfileFile(kTemporaryFolder).toStdString();
     // File names reach the office as UTF-8 URLs: it needs a UTF-8 locale to map them.
     const bool utf8Locale = QByteArray(::nl_langinfo(CODESET)) == "UTF-8";
     const pid_t parent = ::getpid();
@@ -277,6 +348,9 @@ struct OfficeSession::Impl {
       }
       ::close_range(3, ~0U, 0);
       if (!utf8Locale) ::setenv("LC_ALL", "C.UTF-8", 1);
+      // The office's temporary files in a folder of the session's, emptied
+      // when an office that was killed is followed by the next one.
+      ::setenv("TMPDIR", temporary.c_str(), 1);
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
@@ -299,7 +373,8 @@ struct OfficeSession::Impl {
     if (Answers()) return true;
     if (pid > 0) KillGroup();
     Forget();
-    if (!QDir().mkpath(setup.profile)) {
+    RemoveLeftovers();
+    if (!QDir().mkpath(setup.profile) || !QDir().mkpath(ProfileFile(kTemporaryFolder))) {
       *error = "cannot create the office profile " + setup.profile;
       return false;
     }
@@ -329,6 +404,7 @@ struct OfficeSession::Impl {
             resolver->resolve(ToOU("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")),
             UNO_QUERY);
         if (remote.is()) {
+          NoteSockets();
           DisableLockFiles();
           return true;
         }
@@ -372,8 +448,14 @@ struct OfficeSession::Impl {
     Reference<css::util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();
   }
 
+  // Ends the office, and removes what an office of this session that was
+  // killed before left.
   void Stop() {
-    if (pid <= 0) return;
+    if (pid > 0) EndOffice();
+    RemoveLeftovers();
+  }
+
+  void EndOffice() {
     if (remote.is()) {
       try {
         css::frame::Desktop::create(remote)->terminate();
@@ -385,12 +467,14 @@ struct OfficeSession::Impl {
     timer.start();
     while (!ProcessEnded() && timer.elapsed() < kStopWaitMs) QThread::msleep(20);
     // Whatever is left of the group (or the office itself when it did not end).
+    const QStringList held = ListeningSockets(pid);
     ::kill(-pid, SIGKILL);
     if (!ProcessEnded()) {
       int status = 0;
       ::waitpid(pid, &status, 0);
     }
     Forget();
+    RemoveLeftovers(held);
   }
 };
 

@@ -7,7 +7,11 @@
 // job opens its input read-only, converts it and stores the output, while the
 // texts come back to the program for ConvertUString on the calling thread.
 // A watchdog kills an office that does not finish a job in time; a dead office
-// is started again at the next use.
+// is started again at the next use. What a killed office leaves behind (its
+// pipes in the system's temporary folder, its profile's lock, its temporary
+// files, kept in the profile) is removed when the next office starts and when
+// the session stops. The office stores through the program's own writes, so a
+// full disk fails the store at once.
 //
 // Every call is made from one thread, the one that started the office: the
 // office is killed with that thread (so it never outlives the program). On
@@ -47,7 +51,7 @@ class OfficeSession {
   bool Start(QString* error = nullptr);
   bool IsRunning();
   // Asks the office to end, and kills its process group when it has not ended
-  // within 5 seconds.
+  // within 5 seconds; then removes what a killed office left.
   void Stop();
   // The watchdog's limit for the jobs to come, before the size of their input.
   void SetJobTimeout(int ms);

@@ -280,6 +280,8 @@ JobResult RunJob(Office& office, const JobRequest& request, Converter& converter
       StoreInto(*document, request.output, request.filter);
       result.ok = true;
     }
+  } catch (const OfficeError& e) {
+    context.LogError(request.pass, e.number(), FromUtf8(e.what()));
   } catch (const std::exception& e) {
     context.LogError(request.pass, kRefusedCallNumber, FromUtf8(e.what()));
   } catch (...) {

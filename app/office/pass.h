@@ -59,8 +59,6 @@ struct JobResult {
   std::vector<ErrorRecord> errors;
 };
 
-inline constexpr int kRefusedCallNumber = 51;
-
 // Inside a catch block: the text of a failure that is no std::exception (an
 // office's own exception types), "" when it cannot tell.
 using FailureDescriber = std::string (*)();

@@ -1,6 +1,10 @@
 #include "office/uno_document.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -23,6 +27,8 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/presentation/XHandoutMasterSupplier.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
@@ -44,6 +50,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <rtl/ref.hxx>
@@ -64,6 +71,54 @@ using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
 namespace {
+
+// The bytes of a store, written to its file by the program's own calls. The
+// office's own file writer, given a disk with no room, retries a refused
+// write until the job's time is up and leaves its temporary files beside the
+// output; here the first refused write ends the store, and the reason is kept.
+class FileOutput : public cppu::WeakImplHelper1<css::io::XOutputStream> {
+ public:
+  // Opens the file, made anew or emptied; error() tells when it could not.
+  explicit FileOutput(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+        error_(fd_ < 0 ? errno : 0) {}
+  ~FileOutput() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void SAL_CALL writeBytes(const Sequence<sal_Int8>& data) override {
+    const char* bytes = reinterpret_cast<const char*>(data.getConstArray());
+    size_t left = static_cast<size_t>(data.getLength());
+    while (left > 0 && error_ == 0) {
+      const ssize_t written = ::write(fd_, bytes, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error_ = written < 0 ? errno : ENOSPC;
+        break;
+      }
+      bytes += written;
+      left -= static_cast<size_t>(written);
+    }
+    if (error_ != 0) throw css::io::IOException(Ascii(std::strerror(error_)));
+  }
+  void SAL_CALL flush() override {}
+  void SAL_CALL closeOutput() override { Close(); }
+
+  // Closes the file (a file system may report a failed write only here);
+  // the first failure's errno, or 0.
+  int Close() {
+    if (fd_ >= 0) {
+      if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+      fd_ = -1;
+    }
+    return error_;
+  }
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_;
+};
 
 class UnoPage : public Page {
  public:
@@ -272,16 +327,32 @@ class UnoDocument : public Document {
     if (model.is() && model->hasControllersLocked()) model->unlockControllers();
   }
 
+  // The office writes into a stream of the program's own (FileOutput); links
+  // are stored relative to the file's place as they would be to its URL.
   void StoreTo(const std::string& path, const std::string& filter) override {
     if (filter.empty()) throw OfficeError("no file format for " + path);
-    Sequence<css::beans::PropertyValue> args(2);
+    rtl::Reference<FileOutput> output(new FileOutput(path));
+    if (output->error() != 0)
+      throw OfficeError("cannot write " + path + ": " + std::strerror(output->error()),
+                        FileFailureNumber(output->error()));
+    Sequence<css::beans::PropertyValue> args(3);
     args[0] = NamedValue("FilterName", Any(Ascii(filter.c_str())));
-    args[1] = NamedValue("Overwrite", Any(true));
+    args[1] = NamedValue("OutputStream", Any(Reference<css::io::XOutputStream>(output.get())));
+    args[2] = NamedValue("DocumentBaseURL", Any(FileUrl(path)));
     // A modified document is stored with its author fields set to the office's
     // user (none here): the edits are the program's, not a new author's.
     Reference<css::util::XModifiable> modifiable(component_, UNO_QUERY);
     if (modifiable.is() && modifiable->isModified()) modifiable->setModified(false);
-    Reference<css::frame::XStorable>(component_, UNO_QUERY_THROW)->storeToURL(FileUrl(path), args);
+    std::string refused;
+    try {
+      Reference<css::frame::XStorable>(component_, UNO_QUERY_THROW)
+          ->storeToURL(Ascii("private:stream"), args);
+    } catch (const css::uno::Exception& e) {
+      refused = Utf8(e.Message);
+    }
+    if (const int err = output->Close(); err != 0)
+      throw OfficeError("cannot write " + path + ": " + std::strerror(err), FileFailureNumber(err));
+    if (!refused.empty()) throw OfficeError("cannot store " + path + ": " + refused);
   }
   void Close() override {
     if (!component_.is()) return;

@@ -52,7 +52,7 @@ class UnoShape : public Shape {
       if (!property) return nullptr;
       return MakePropertyBody(std::vector{model}, property, "FontName");
     }
-    if (IsGroup() || IsTable()) return nullptr;
+    if (IsGroup() || IsTable() || IsEmptyPlaceholder()) return nullptr;
     Reference<css::text::XText> text(shape_, UNO_QUERY);
     if (!text.is()) return nullptr;
     return MakeRunsBody(std::vector{text}, false, IsFontwork());
@@ -84,11 +84,8 @@ class UnoShape : public Shape {
   // A chart object whose object the office cannot read as a chart throws.
   std::unique_ptr<Chart> ChartObject() override {
     if (!type_.endsWith("OLE2Shape") && !type_.endsWith("ChartShape")) return nullptr;
+    if (IsEmptyPlaceholder()) return nullptr;  // a chart placeholder not filled yet
     Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY_THROW);
-    // A chart placeholder not filled yet.
-    if (HasProperty(props, "IsEmptyPresentationObject") &&
-        Get<bool>(props, "IsEmptyPresentationObject"))
-      return nullptr;
     const bool isChart = type_.endsWith("ChartShape") ||
                          Get<OUString>(props, "CLSID").equalsIgnoreAsciiCase(Ascii(kChartClassId));
     Reference<css::chart::XChartDocument> chart(props->getPropertyValue(Ascii("Model")), UNO_QUERY);
@@ -130,6 +127,14 @@ class UnoShape : public Shape {
     if (type_ != "com.sun.star.drawing.ControlShape") return {};
     Reference<css::drawing::XControlShape> control(shape_, UNO_QUERY_THROW);
     return Reference<css::beans::XPropertySet>(control->getControl(), UNO_QUERY);
+  }
+  // A placeholder that holds nothing of the document's own: what it shows is
+  // the office's prompt ("Click to edit the title text format" on a master),
+  // which a write would store as the placeholder's text.
+  bool IsEmptyPlaceholder() const {
+    Reference<css::beans::XPropertySet> props(shape_, UNO_QUERY);
+    return HasProperty(props, "IsEmptyPresentationObject") &&
+           Get<bool>(props, "IsEmptyPresentationObject");
   }
   bool IsGroup() const { return type_ == "com.sun.star.drawing.GroupShape"; }
   bool IsTable() const { return type_.endsWith("TableShape"); }

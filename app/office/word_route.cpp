@@ -1,6 +1,9 @@
 #include "office/word_route.h"
 
+#include <QFileInfo>
+
 #include "batch/run_progress.h"
+#include "batch/staged_output.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
 #include "office/office_apps.h"
@@ -34,9 +37,19 @@ std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::
   return out;
 }
 
+std::optional<Failure> EmptyDocument(const QString& input) {
+  const QFileInfo file(input);
+  if (!file.isFile() || file.size() != 0) return std::nullopt;
+  return InputFailure(kBadFileFormat, input + QStringLiteral(" (空文件)"));
+}
+
 bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
                            const ConvertOptions& options, office::ProgressSink* progress,
                            OfficeSession& office) {
+  if (const auto empty = EmptyDocument(input)) {
+    LogError(QString::fromStdString(pass), *empty);
+    return false;
+  }
   SetConvertOption(ToFlag(options.bB52GB), ToFlag(options.bCode), ToFlag(options.bPhrase),
                    ToFlag(options.bL2R));
   WordRouteConverter converter(WordRouteModeOf(options));

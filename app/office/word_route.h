@@ -5,9 +5,11 @@
 #define VOKAPP_OFFICE_WORD_ROUTE_H_
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "frame/convert_option.h"
+#include "frame/failure.h"
 #include "office/office_session.h"
 
 namespace vok {
@@ -36,13 +38,19 @@ class WordRouteConverter : public office::Converter {
   WordRouteMode mode_;
 };
 
+// An input of no bytes is no document, whatever its name: the office would
+// open it as a new, blank one and store that. Its failure ("空文件", on the
+// input's side), or nullopt.
+std::optional<Failure> EmptyDocument(const QString& input);
+
 // Converts one document through a pass of the office ("ConvertDOC",
 // "ConvertXLS", "ConvertPPT") into the output path, stored in the format the
 // output's extension names: the texts of every office route go through the
 // engine with the Word route's mode of the options. Sets the conversion state
 // (SetConvertOption), and hands the office the target font, all its passes read. Trace lines go to
 // the run log and failures to the error log; false when the document was not converted (nothing is
-// then written). A pass the office does not know fails the document with a record in the error log.
+// then written). A pass the office does not know fails the document with a record in the error log,
+// and so does an empty input (EmptyDocument), under the pass's name.
 bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
                            const ConvertOptions& options, office::ProgressSink* progress = nullptr,
                            OfficeSession& office = OfficeSession::Program());

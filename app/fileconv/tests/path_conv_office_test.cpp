@@ -73,6 +73,7 @@ class PathConvOfficeTest : public QObject {
  private slots:
   void initTestCase();
   void documentsOfATree();
+  void emptyDocumentsOfATree();
 };
 
 void PathConvOfficeTest::initTestCase() {
@@ -145,6 +146,40 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(!vok::IsDone(window->list().rows().RowWord(0)));
   QVERIFY(QString::fromUtf8(ReadBytes(ErrFile())).contains("ConvertDOC"));
   QCOMPARE(ui->messages.size(), 1);
+}
+
+// Empty files under documents' names are no documents: each is logged with
+// the reason, nothing is written for it, and the tree is not done.
+void PathConvOfficeTest::emptyDocumentsOfATree() {
+  QTemporaryDir work;
+  const auto path = [&](const QString& name) { return work.filePath(name); };
+  QVERIFY(QDir().mkpath(path("tree")));
+  for (const char* name : {"tree/empty.xls", "tree/empty.doc", "tree/empty.ppt"})
+    QVERIFY(vok::WriteBytes(path(name), {}));
+  QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
+
+  vok::ProgramParts parts;
+  vok::RegisterProgramParts(parts);
+  frmMain main(std::move(parts));
+  gbOutputSettingOK = true;
+  vok::SharedOutputSettings() = {true, path("out")};
+  vok::ScopedScriptedDialogs ui;
+  vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+  auto* window = qobject_cast<frmPathConv*>(main.Child(QStringLiteral("frmPathConv")));
+  QVERIFY(window);
+  main.SwitchForm(window);
+  window->cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  window->chkConvMSOFiles->setChecked(true);
+  vok::DropPaths(window->list(), {path("tree")});
+  window->Button("RUN")->trigger();
+
+  for (const char* name : {"out/tree/empty.xls", "out/tree/empty.doc", "out/tree/empty.ppt"})
+    QVERIFY2(!QFile::exists(path(name)), name);
+  QCOMPARE(ReadBytes(path("out/tree/a.txt")), kBig5);
+  QVERIFY(!vok::IsDone(window->list().rows().RowWord(0)));
+  const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
+  for (const char* name : {"tree/empty.xls", "tree/empty.doc", "tree/empty.ppt"})
+    QVERIFY2(log.contains(path(name) + " (空文件)"), qPrintable(log));
 }
 
 int main(int argc, char** argv) {

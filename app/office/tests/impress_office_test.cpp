@@ -25,6 +25,7 @@
 #include <com/sun/star/drawing/ShapeCollection.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XMasterPageTarget.hpp>
+#include <com/sun/star/drawing/XMasterPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
@@ -357,6 +358,56 @@ TEST_F(ImpressOfficeTest, EveryKindOfTextConvertsAndGroupsStay) {
     EXPECT_NE(fonts.at("slide *"), "細明體");
     EXPECT_NE(fonts.at("master *"), "細明體");
   }
+}
+
+// The types of the master shapes that hold no text of the document's own (the
+// office shows its prompt in them), as the office reads the file.
+std::vector<std::string> EmptyMasterPlaceholders(const std::string& path) {
+  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
+  Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
+                                                 UNO_QUERY_THROW);
+  Sequence<css::beans::PropertyValue> args(1);
+  args[0].Name = "Hidden";
+  args[0].Value <<= true;
+  Reference<css::lang::XComponent> doc =
+      loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, args);
+  Reference<css::container::XIndexAccess> masters(
+      Reference<css::drawing::XMasterPagesSupplier>(doc, UNO_QUERY_THROW)->getMasterPages(),
+      UNO_QUERY_THROW);
+  std::vector<std::string> types;
+  for (sal_Int32 m = 0; m < masters->getCount(); ++m) {
+    Reference<css::drawing::XShapes> shapes(masters->getByIndex(m), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+      Reference<css::beans::XPropertySet> shape(shapes->getByIndex(i), UNO_QUERY_THROW);
+      bool empty = false;
+      if (shape->getPropertySetInfo()->hasPropertyByName("IsEmptyPresentationObject"))
+        shape->getPropertyValue("IsEmptyPresentationObject") >>= empty;
+      if (empty)
+        types.push_back(office::ToUtf8(office::FromOUString(
+            Reference<css::drawing::XShape>(shape, UNO_QUERY_THROW)->getShapeType())));
+    }
+  }
+  Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+  return types;
+}
+
+// The office fills a master's empty placeholders with its own prompts when it
+// opens a presentation ("Click to edit the title text format"); the converted
+// copy keeps them empty, as the input and a plain copy do.
+TEST_F(ImpressOfficeTest, EmptyMasterPlaceholdersStayEmpty) {
+  PresentationBuilder builder;
+  builder.Build();
+  builder.StoreAs(Out("in.odp"));
+  const std::vector<std::string> before = EmptyMasterPlaceholders(Out("in.odp"));
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(
+      g_office->RunJob(Request("CopyDocument", Out("in.odp"), Out("copy.odp")), converter_).ok);
+  EXPECT_EQ(EmptyMasterPlaceholders(Out("copy.odp")), before);
+  const office::JobResult r = Convert(Out("in.odp"), Out("out.odp"));
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : office::ToUtf8(r.errors[0].detail));
+  EXPECT_EQ(EmptyMasterPlaceholders(Out("out.odp")), before);
+  // The master's own texts are converted all the same.
+  EXPECT_TRUE(Contains(DumpFile(Out("out.odp")), "master 母版簡體"));
 }
 
 TEST_F(ImpressOfficeTest, ChartLabelsConvertAndNumbersStay) {

@@ -249,6 +249,39 @@ TEST_F(OfficeRunsTest, TodaysFormatsConvertInTheirOwnFormat) {
   EXPECT_EQ(ui->messages.size(), 3);
 }
 
+// An empty file under a document's name is no document: the office would open
+// it as a new one and store that blank. Its row fails with the reason and
+// nothing is written, in each list.
+TEST_F(OfficeRunsTest, EmptyDocumentsFailTheirRowsAndWriteNothing) {
+  ScopedScriptedDialogs ui;
+  const struct {
+    const char* window;
+    const char* name;
+  } lists[] = {{"frmXlsConv", "empty.xls"},
+               {"frmDocConv", "empty.doc"},
+               {"frmDocConv", "empty.odt"},
+               {"frmPptConv", "empty.ppt"}};
+  QDir().mkpath(Path("in"));
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.name);
+    const QString input = Path(QStringLiteral("in/") + list.name);
+    ASSERT_TRUE(WriteBytes(input, {}));
+    BatchWindow& window = program_.Window(list.window);
+    window.MenuProc("IDM_EDIT_DELETEALL");
+    DropPaths(window.list(), {input});
+    const BatchListModel& rows = window.list().rows();
+    ASSERT_EQ(rows.Count(), 1);
+    window.MenuProc("IDM_FILE_RUN");
+    EXPECT_EQ(rows.StatePicture(0), kBmpFailed);
+    EXPECT_FALSE(IsDone(rows.RowWord(0)));
+    EXPECT_FALSE(QFile::exists(rows.Output(0)));
+    EXPECT_TRUE(
+        QDir(QFileInfo(rows.Output(0)).path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
+    EXPECT_TRUE(log.contains(input + " (空文件)")) << log.toStdString();
+  }
+}
+
 // A folder that takes no new file, whoever runs the test: no write permission,
 // and for root, who needs none, the immutable attribute as well.
 class ReadOnlyFolder {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,6 +215,86 @@ TEST_F(OfficeSessionTest, KilledOfficeStartsAgain) {
       Request("ConvertTexts", Sample("sample.fodt"), Out("again.doc")), converter_);
   EXPECT_TRUE(r.ok);
   EXPECT_NE(g_office->ProcessId(), before);
+}
+
+// The paths of the unix sockets the process holds, from the system's tables.
+QStringList SocketsOf(qint64 pid) {
+  QStringList inodes;
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    const QByteArray link = QFile::encodeName(fds.filePath(fd));
+    if (::readlink(link.constData(), target, sizeof target - 1) > 0 &&
+        QByteArray(target).startsWith("socket:["))
+      inodes << QString::fromLatin1(target).mid(8).chopped(1);
+  }
+  QStringList paths;
+  for (const QString& line : QString::fromUtf8(ReadBytes("/proc/net/unix")).split('\n')) {
+    const QStringList fields = line.simplified().split(' ');
+    if (fields.size() >= 8 && fields[7].startsWith('/') && inodes.contains(fields[6]))
+      paths << fields[7];
+  }
+  return paths;
+}
+
+// Kills the office's group and waits until its process is gone (reaped by
+// the session later) and no longer holds its sockets.
+void KillOffice(qint64 pid) {
+  ::kill(-static_cast<pid_t>(pid), SIGKILL);
+  for (int i = 0; i < 200 && !SocketsOf(pid).isEmpty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// A killed office leaves its pipes (in the system's temporary folder) and its
+// profile's lock behind; the next start removes them, and so does the stop
+// that ends the program.
+TEST_F(OfficeSessionTest, KilledOfficeLeavesNoPipeOrLockBehind) {
+  QTemporaryDir profile;
+  const QString lock = profile.filePath("p/.lock");
+  OfficeSession session(SetupIn(profile.filePath("p")));
+  QString why;
+  ASSERT_TRUE(session.Start(&why)) << why.toStdString();
+  const QStringList first = SocketsOf(session.ProcessId());
+  ASSERT_GE(first.size(), 2) << first.join(' ').toStdString();  // its own pipe and ours
+  ASSERT_TRUE(QFile::exists(lock));
+  const QByteArray firstLock = ReadBytes(lock);
+  KillOffice(session.ProcessId());
+  for (const QString& path : first) ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+
+  ASSERT_TRUE(session.Start(&why)) << why.toStdString();
+  const QStringList second = SocketsOf(session.ProcessId());
+  for (const QString& path : first) {
+    EXPECT_TRUE(!QFile::exists(path) || second.contains(path)) << path.toStdString();
+  }
+  EXPECT_NE(ReadBytes(lock), firstLock);  // the new office's own
+  KillOffice(session.ProcessId());
+  session.Stop();
+  for (const QString& path : first + second)
+    EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A store the disk has no room for fails at once, numbered as a full disk; the
+// office would otherwise retry its writes until the job's limit. /dev/full
+// refuses every write as a full disk does, whoever runs the test.
+TEST_F(OfficeSessionTest, StoreOnAFullDiskFailsAtOnce) {
+  for (const char* ext : {".doc", ".docx", ".xls", ".ppt"}) {
+    SCOPED_TRACE(ext);
+    const char* sample = std::string(ext).starts_with(".doc") ? "writer_sample.fodt"
+                         : std::string(ext) == ".xls"         ? "sample.fods"
+                                                              : "sample.fodp";
+    auto doc = g_office->Remote().Open(Sample(sample));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      doc->StoreTo("/dev/full", office::FilterForPath(std::string("full") + ext));
+      ADD_FAILURE() << "stored on a full disk";
+    } catch (const office::OfficeError& e) {
+      EXPECT_EQ(e.number(), office::kDiskFullNumber) << e.what();
+      EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    doc->Close();
+  }
 }
 
 TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
