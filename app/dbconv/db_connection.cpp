@@ -1,6 +1,7 @@
 #include "dbconv/db_connection.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -132,6 +133,22 @@ QString QuoteName(const QString& name) {
   return '"' + quoted + '"';
 }
 
+QString TableNameKey(const QString& name, bool server) {
+  if (server) return name;
+  QString key = name;
+  for (QChar& c : key)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
+  return key;
+}
+
+bool MayBeDatabaseFile(const QString& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  const QByteArray start = file.read(sizeof kHeader);
+  return start.isEmpty() || start == QByteArray(kHeader, sizeof kHeader);
+}
+
 Failure DbFailure(const QSqlError& error, const QString& what) {
   QString detail = error.text().trimmed();
   if (detail.isEmpty()) detail = error.databaseText().trimmed();
@@ -196,8 +213,11 @@ void DbConnection::open(const ConnectionSettings& settings, int timeoutSeconds) 
       db.setPassword(settings.password);
       db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, timeoutSeconds)));
     } else {
-      db.setDatabaseName(settings.dataSource);
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutSeconds * 1000));
+      // An absolute path is never taken for a URI; URIs let a run attach its
+      // source read-only.
+      db.setDatabaseName(QFileInfo(settings.dataSource).absoluteFilePath());
+      db.setConnectOptions(
+          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(timeoutSeconds * 1000));
     }
     if (!db.open()) {
       const QSqlError error = db.lastError();
@@ -223,7 +243,7 @@ void DbConnection::createFile(const QString& path) {
   settings_ = ConnectionSettings{kFileDriver, path, {}, {}, {}};
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(kFileDriver, name_);
-    db.setDatabaseName(path);
+    db.setDatabaseName(QFileInfo(path).absoluteFilePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));  // read-only attachments
     if (!db.open()) {
       const QSqlError error = db.lastError();

@@ -59,6 +59,17 @@ std::optional<ConnectionSettings> ParseConnectionString(const QString& text);
 // An identifier in double quotes, any double quote inside doubled.
 QString QuoteName(const QString& name);
 
+// A table name as the database compares it: a file folds the case of the
+// ASCII letters only (as SQLite does), a server compares quoted names exactly.
+// Two names with the same key name one table.
+QString TableNameKey(const QString& name, bool server);
+
+// False when the file holds something else than an SQLite database: it is
+// not empty (an empty file is an empty database) and its header is not a
+// database's. A file that cannot be read counts as a database, so that
+// opening it tells why it cannot be used.
+bool MayBeDatabaseFile(const QString& path);
+
 // A database failure: number kDatabase, the operation and the database's own text.
 Failure DbFailure(const QSqlError& error, const QString& what = {});
 

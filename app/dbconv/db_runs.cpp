@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
+#include <optional>
 
 #include "batch/run_rows.h"
 #include "frame/app_state.h"
@@ -22,15 +24,74 @@ void Trace(const QString& text) {
   WriteLog(text);
 }
 
+// The 1-based ordinal of a row's names, from its column 4; 0 when it names none.
+int RowOrdinal(const vok::TableRunList& rows, int row, const QList<vok::TableName>& in,
+               const QList<vok::TableName>& out) {
+  bool ok = false;
+  const int n = rows.text(row, 4).toInt(&ok);
+  return ok && n >= 1 && n <= in.size() && n <= out.size() ? n : 0;
+}
+
 // The exact names of a row, by the ordinal in its column 4.
 std::pair<QString, QString> RowTables(const vok::TableRunList& rows, int row,
                                       const QList<vok::TableName>& in,
                                       const QList<vok::TableName>& out) {
-  bool ok = false;
-  const int n = rows.text(row, 4).toInt(&ok);
-  if (!ok || n < 1 || n > in.size() || n > out.size())
-    vok::Fail(vok::kSubscriptRange, QStringLiteral("row %1").arg(row));
+  const int n = RowOrdinal(rows, row, in, out);
+  if (n == 0) vok::Fail(vok::kSubscriptRange, QStringLiteral("row %1").arg(row));
   return {in[n - 1].table, out[n - 1].table};
+}
+
+// Which rows write which output table. Two rows never write one table: a
+// pending row whose output table an earlier row writes, or a row already
+// done, is refused, so that neither replaces the other's converted table.
+class OutputWriters {
+ public:
+  OutputWriters(const vok::TableRunList& rows, const QList<vok::TableName>& in,
+                const QList<vok::TableName>& out, bool server)
+      : server_(server) {
+    for (int r = 1; r < rows.rowCount(); ++r) {
+      const int n = RowOrdinal(rows, r, in, out);
+      if (n == 0) continue;
+      const QString key = vok::TableNameKey(out[n - 1].table, server_);
+      const Writer writer{r, in[n - 1].table};
+      if (!first_.contains(key)) first_.insert(key, writer);
+      if (vok::IsDone(rows.rowFlags(r)) && !done_.contains(key)) done_.insert(key, writer);
+    }
+  }
+
+  // The input table of the row that has `table` before row `row` may write
+  // it: an earlier row, or a done row anywhere in the list; nothing when the
+  // row may write it.
+  std::optional<QString> otherWriter(int row, const QString& table) const {
+    const QString key = vok::TableNameKey(table, server_);
+    for (const QHash<QString, Writer>* writers : {&first_, &done_}) {
+      const auto it = writers->constFind(key);
+      if (it != writers->constEnd() && it->row != row) return it->input;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Writer {
+    int row = 0;
+    QString input;
+  };
+  bool server_;
+  QHash<QString, Writer> first_;  // the first row writing each table
+  QHash<QString, Writer> done_;   // the first done row writing each table
+};
+
+// Refuses the row when another row writes its output table: logged under the
+// run's name and handed back for the end message. True when the row may go on.
+bool OutputIsFree(const OutputWriters& writers, int row, const QString& from, const QString& to,
+                  const char* procedure, vok::Failure* failure) {
+  const std::optional<QString> other = writers.otherWriter(row, to);
+  if (!other) return true;
+  *failure = vok::MakeFailure(vok::kInvalidCall, vok::ResString(vok::kOutputTableUsed) + *other);
+  vok::Failure logged = *failure;
+  logged.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
+  LogError(QString::fromLatin1(procedure), logged);
+  return false;
 }
 
 // The run's end steps, taken however it ends.
@@ -123,12 +184,14 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
 
     end.redrawOff();
     FailedTables failed;
+    const OutputWriters writers(lstTables, mcollTbl, mcollOutTbl, true);
     for (int r = 1; r < lstTables.rowCount(); ++r) {
       if (vok::IsDone(lstTables.rowFlags(r))) continue;
       const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
       Trace("SQLConv:" + t + "-" + t2);
       vok::Failure failure;
-      if (ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R,
+      if (OutputIsFree(writers, r, t, t2, "Utility_ExecuteSQLConv", &failure) &&
+          ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R,
                        &failure)) {
         lstTables.markDone(r);
       } else {
@@ -149,33 +212,42 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
 
 void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath) {
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath,
+                    vok::OutputFile outputFile) {
   RunEnd end(lstTables);
   try {
     if (lstTables.rowCount() <= 1) return;
     if (!cnt || !cnt->isOpen() || cnt->isServer())
       vok::Fail(vok::kInvalidCall, QStringLiteral("no open database file"));
     const QString sourceFile = cnt->settings().dataSource;
-    if (QFileInfo::exists(outPath)) {
-      vok::MsgBox(QStringLiteral("输出数据库文件已存在"), vok::MsgButtons::kOK, vok::MsgIcon::kNone,
-                  AppTitle());
-      return;
-    }
     vok::DbConnection out;
-    out.createFile(outPath);
+    if (outputFile == vok::OutputFile::kNew) {
+      if (QFileInfo::exists(outPath)) {
+        vok::MsgBox(QStringLiteral("输出数据库文件已存在"), vok::MsgButtons::kOK,
+                    vok::MsgIcon::kNone, AppTitle());
+        return;
+      }
+      out.createFile(outPath);
+    } else {
+      if (vok::IsSameFileOnDisk(outPath, sourceFile))
+        vok::Fail(vok::kInvalidCall, QStringLiteral("the output file is the input file"));
+      out.open({vok::kFileDriver, outPath, {}, {}, {}}, kOutputFileTimeout);
+    }
     QCoreApplication::processEvents();
     // The source is attached read-only: the run can never change what it reads.
     out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
 
     end.redrawOff();
     FailedTables failed;
+    const OutputWriters writers(lstTables, mcollTbl, mcollOutTbl, false);
     for (int r = 1; r < lstTables.rowCount(); ++r) {
       if ((vok::IsDone(lstTables.rowFlags(r))) || lstTables.text(r, 2) == lstTables.text(r, 3))
         continue;
       const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
       Trace("MDBConv:" + t + "-" + t2);
       vok::Failure failure;
-      const bool converted = ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R, &failure);
+      const bool converted = OutputIsFree(writers, r, t, t2, "Utility_ExecuteMDBConv", &failure) &&
+                             ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R, &failure);
       QCoreApplication::processEvents();
       if (converted) {
         lstTables.markDone(r);

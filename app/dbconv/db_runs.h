@@ -38,6 +38,10 @@ class TableRunList {
 // The flags are 16-bit, True = -1. The end message names the tables that
 // failed with their reasons; a failure of the run itself (no output, no
 // source) is logged and shown. No message while gbSchedRun is set.
+//
+// Two rows never write one output table: a pending row whose output table an
+// earlier row of the list writes, or a done row, fails with the reason
+// kOutputTableUsed and the other row's input table.
 
 // Copies the pending tables of a server database into the output database
 // `outDB` on the same server; a source connection that no longer answers is
@@ -46,10 +50,20 @@ void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
                     qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outDB);
 
-// Copies the pending tables of a database file into a new output file, which
-// must not exist yet. Trace lines "MDBConv:t-t2" and "MDBConv Done.".
+namespace vok {
+// The output file of a file run: a new file, or an existing database whose
+// other tables stay as they are.
+enum class OutputFile { kNew, kExisting };
+}  // namespace vok
+
+// Copies the pending tables of a database file into the output file: a new
+// one (kNew: a file at outPath is refused with a message), or an existing
+// database (kExisting: the user agreed to overwrite), in which only the
+// tables the run converts are replaced. Trace lines "MDBConv:t-t2" and
+// "MDBConv Done.".
 void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
                     const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath);
+                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath,
+                    vok::OutputFile outputFile = vok::OutputFile::kNew);
 
 #endif  // VOKAPP_DBCONV_DB_RUNS_H_

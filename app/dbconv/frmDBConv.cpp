@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
+#include <optional>
 
 #include "batch/batch_file_list.h"
 #include "batch/row_flags.h"
@@ -55,6 +57,15 @@ const vok::BatchWindowDesign kDbDesign{"frmDBConv",
 
 void Message(const QString& text) {
   vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kNone, AppTitle());
+}
+
+// A heading and its lines in a message; a long list is cut.
+void ListMessage(const QString& heading, const QStringList& lines) {
+  constexpr int kShown = 10;
+  QStringList shown = lines.mid(0, kShown);
+  if (lines.size() > kShown) shown << QStringLiteral("...");
+  vok::MsgBox(heading + "\r\n" + shown.join("\r\n"), vok::MsgButtons::kOK,
+              vok::MsgIcon::kExclamation, AppTitle());
 }
 
 vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
@@ -196,13 +207,23 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     SetConvertOption(b52gb, code, phrase, l2r);
     if (!cnt || !cnt->isOpen()) vok::Fail(vok::kInvalidCall, QStringLiteral("no open source"));
     const QStringList tables = cnt->userTables();
-    if (tables.isEmpty()) return;
+    if (tables.isEmpty()) {
+      // The rows of the earlier source would look runnable against this one.
+      clearTables();
+      Message(vok::ResString(vok::kNoTablesInDatabase) + mvDB);
+      return;
+    }
     QList<vok::TableName> in, out;
     QList<vok::BatchListModel::Job> jobs;
     const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
     const std::int32_t word =
         vok::OptionBits(options.bB52GB, options.bCode, options.bPhrase, options.bL2R) |
         MASK_DOCTYPE_TXT;
+    // Two tables whose names convert alike would write one output table: the
+    // later one is listed failed, for the user to rename.
+    QHash<QString, QString> writers;  // output table's key -> the first table writing it
+    QList<int> shared;
+    QStringList sharedLines;
     for (const QString& table : tables) {
       const QString converted =
           table.isEmpty() ? table : ConvertUString(table, giConvType, giConvOption);
@@ -210,13 +231,24 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
       out.append({mvOutDB, prefix + converted});
       // The ordinal is written as a number is, with the blank of its sign.
       jobs.append({in.last().text(), out.last().text(), word, ' ' + QString::number(in.size())});
+      const QString key = vok::TableNameKey(out.last().table, cnt->isServer());
+      const auto writer = writers.constFind(key);
+      if (writer == writers.constEnd()) {
+        writers.insert(key, table);
+      } else {
+        shared << int(jobs.size()) - 1;
+        sharedLines << table + QStringLiteral(" → ") + out.last().table + QStringLiteral(": ") +
+                           vok::ResString(vok::kOutputTableUsed) + *writer;
+      }
     }
     lst.setUpdatesEnabled(false);
     ClearFG(lst);
     lst.rows().Append(jobs);
+    for (int row : shared) lst.rows().MarkFailed(row);
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
     lst.setUpdatesEnabled(true);
+    if (!sharedLines.isEmpty()) ListMessage(vok::ResString(vok::kSharedOutputNames), sharedLines);
   } catch (...) {
     lst.setUpdatesEnabled(true);
     vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_DBTableList"), vok::kDbOpenFailed);
@@ -239,6 +271,16 @@ int frmDBConv::ordinal(int row) const {
   return n;
 }
 
+std::optional<QString> frmDBConv::otherWriter(int row, const QString& table) const {
+  const QString key = vok::TableNameKey(table, !fileSource());
+  for (int other = 0; other < list().rows().Count(); ++other) {
+    const int n = other == row ? 0 : ordinal(other);
+    if (n && vok::TableNameKey(mcollOutTbl[n - 1].table, !fileSource()) == key)
+      return mcollTbl[n - 1].table;
+  }
+  return std::nullopt;
+}
+
 bool frmDBConv::namesSourceTable(const QString& table) const {
   if (fileSource() || mvOutDB != mvDB) return false;
   for (const vok::TableName& source : mcollTbl)
@@ -259,8 +301,11 @@ void frmDBConv::ChangeOutput() {
   if (vok::dialogs().execDialog(ask) == QDialog::Accepted) {
     const QString answer = ask.textValue();
     if (!answer.trimmed().isEmpty()) {
+      const std::optional<QString> other = otherWriter(row, answer);
       if (namesSourceTable(answer)) {
         Message(vok::ResString(vok::kOutputNamesSource) + answer);
+      } else if (other) {
+        Message(vok::ResString(vok::kOutputTableUsed) + *other);
       } else {
         mcollOutTbl[n - 1] = {mvOutDB, answer};
         lst.rows().SetOutput(row, mcollOutTbl[n - 1].text());
@@ -337,25 +382,36 @@ void frmDBConv::showTable(bool output) {
 
 vok::RunOutcome frmDBConv::runTables() {
   vok::BatchTableRunList rows(list());
+  // An empty list makes nothing and asks nothing.
+  if (list().rows().Count() == 0) return {true, 0};
   if (fileSource()) {
-    // The output file is made anew: it must never be the input file.
+    // The run writes into the output file: it must never be the input file.
     if (!mvDB.isEmpty() && vok::IsSameFileOnDisk(mvOutDB, mvDB)) {
       Message(vok::ResString(vok::kOutputIsInput));
       return {};
     }
+    vok::OutputFile outputFile = vok::OutputFile::kNew;
     if (QFileInfo::exists(mvOutDB)) {
       gvLastMsg = QStringLiteral("文件已存在, 是否覆写?(") + mvOutDB + ')';
       if (vok::MsgBox(gvLastMsg, vok::MsgButtons::kYesNo, vok::MsgIcon::kQuestion, AppTitle()) !=
           vok::kAnswerYes)
         return {};
-      QFile old(mvOutDB);
-      if (!old.remove()) {
-        vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_RunTables"), vok::kDbRunFailed,
-                                 vok::FileFailure(old));
-        return {};
+      // A database keeps the tables this run does not write, the ones of the
+      // rows already done above all; only a file that holds no database is
+      // replaced whole.
+      if (QFileInfo(mvOutDB).isFile() && vok::MayBeDatabaseFile(mvOutDB)) {
+        outputFile = vok::OutputFile::kExisting;
+      } else {
+        QFile old(mvOutDB);
+        if (!old.remove()) {
+          vok::LogAndShowDbFailure(QStringLiteral("frmDBConv_RunTables"), vok::kDbRunFailed,
+                                   vok::FileFailure(old));
+          return {};
+        }
       }
     }
-    ExecuteMDBConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB);
+    ExecuteMDBConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB,
+                   outputFile);
   } else {
     // The server run drops an existing output table first: a source table must not be one.
     for (int row = 0; row < list().rows().Count(); ++row) {

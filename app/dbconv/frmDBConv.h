@@ -10,12 +10,15 @@
 //
 // The window never lets a run destroy its source: an output file that is the
 // input file is refused, and so is an output table that names a listed source
-// table of the same database.
+// table of the same database. Nor does it let two rows write one output
+// table: a listing marks the later row failed, a rename to another row's
+// output table is refused, and the run fails such a row again.
 #ifndef VOKAPP_DBCONV_FRMDBCONV_H_
 #define VOKAPP_DBCONV_FRMDBCONV_H_
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "batch/batch_window.h"
 #include "batch/side_file.h"
@@ -77,6 +80,9 @@ class frmDBConv final : public vok::BatchWindow {
   int ordinal(int row) const;
   // True when a table of that name is listed as a source in the output database.
   bool namesSourceTable(const QString& table) const;
+  // The input table of a row other than `row` that writes the output table
+  // `table`; nothing when none does.
+  std::optional<QString> otherWriter(int row, const QString& table) const;
 
   QString unreadConnection_;  // the side file's connection, when it could not be read
 };

@@ -60,6 +60,20 @@ void MakeFile(const QString& path, const QList<QPair<QString, QStringList>>& tab
   db.exec("CREATE VIEW v AS SELECT 1");
 }
 
+// All values of a query's first column.
+QStringList Values(vok::DbConnection& db, const QString& sql) {
+  QSqlQuery q = db.query(sql);
+  QStringList values;
+  while (q.next()) values << q.value(0).toString();
+  return values;
+}
+
+QStringList FileValues(const QString& path, const QString& sql) {
+  vok::DbConnection db;
+  db.open({vok::kFileDriver, path, {}, {}, {}}, 5);
+  return Values(db, sql);
+}
+
 QStringList Column(const vok::BatchListModel& rows, int column) {
   QStringList cells;
   for (int row = 0; row < rows.Count(); ++row)
@@ -122,8 +136,15 @@ class DbWindowTest : public QObject {
     admin_->open(vok::FixtureDatabase("postgres"), 5);
     QVERIFY2(admin_->isOpen(), "the fixture cluster is not running");
     prefix_ = QStringLiteral("w%1_").arg(QCoreApplication::applicationPid());
-    for (const char* name : {"src", "out"})
+    for (const char* name : {"src", "out", "dup"})
       admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
+    vok::DbConnection dup;
+    dup.open(vok::FixtureDatabase(prefix_ + "dup"), 5);
+    for (const auto& [table, value] : {std::pair{QStringLiteral("乾表"), QStringLiteral("臺")},
+                                       std::pair{QStringLiteral("幹表"), QStringLiteral("灣")}}) {
+      dup.exec("CREATE TABLE " + vok::QuoteName(table) + " (t text)");
+      dup.exec("INSERT INTO " + vok::QuoteName(table) + " VALUES (?)", {value});
+    }
     vok::DbConnection src;
     src.open(vok::FixtureDatabase(prefix_ + "src"), 5);
     src.exec("CREATE TABLE orders (id serial PRIMARY KEY, t text)");
@@ -135,7 +156,7 @@ class DbWindowTest : public QObject {
   void cleanupTestCase() {
     main_.reset();
     if (admin_ && admin_->isOpen())
-      for (const char* name : {"src", "out"})
+      for (const char* name : {"src", "out", "dup"})
         admin_->exec("DROP DATABASE IF EXISTS " +
                      vok::QuoteName(prefix_ + QString::fromLatin1(name)) + " WITH (FORCE)");
   }
@@ -285,6 +306,176 @@ class DbWindowTest : public QObject {
     QCOMPARE(vok::ReadBytes(dir + "/in.db"), input);
     QCOMPARE(ui->messages.last().text, vok::ResString(vok::kOutputIsInput));
     QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // A re-run after a failed table, answered "overwrite", replaces only the
+  // tables it converts: the tables of the done rows and the file's other
+  // tables stay.
+  void overwritingKeepsTheTablesOfDoneRows() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("rerun");
+    MakeFile(dir + "/in.db", {{"繁體", {"臺灣電腦"}}});
+    {
+      // Two keys that become one once converted: the table fails.
+      vok::DbConnection in;
+      in.open({vok::kFileDriver, dir + "/in.db", {}, {}, {}}, 5);
+      in.exec(QStringLiteral("CREATE TABLE \"鍵\" (k TEXT PRIMARY KEY)"));
+      in.exec(QStringLiteral("INSERT INTO \"鍵\" VALUES ('乾'), ('幹')"));
+    }
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/out.db"});
+    w.MenuProc("IDM_OPTION_SETTING");
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(w.mvOutDB, dir + "/out.db");
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
+    {
+      vok::DbConnection out;
+      out.open({vok::kFileDriver, dir + "/out.db", {}, {}, {}}, 5);
+      out.exec("CREATE TABLE mine (v TEXT)");
+      out.exec("INSERT INTO mine VALUES ('my own')");
+      vok::DbConnection in;
+      in.open({vok::kFileDriver, dir + "/in.db", {}, {}, {}}, 5);
+      in.exec(QStringLiteral("DELETE FROM \"鍵\" WHERE k = '幹'"));
+    }
+
+    ui->answerMessage(vok::kAnswerYes);
+    ui->messages.clear();
+    w.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(ui->messages.value(0).text, "文件已存在, 是否覆写?(" + dir + "/out.db)");
+    QCOMPARE(ui->messages.value(1).text,
+             vok::ResString(vok::kMdbConvTitle) + "\r\n" + vok::ResString(vok::kRunStopped));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(1)));
+    const QString out = dir + "/out.db";
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"繁体\"")), QStringList{"台湾电脑"});
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT k FROM \"键\"")), QStringList{"干"});
+    QCOMPARE(FileValues(out, "SELECT v FROM mine"), QStringList{"my own"});
+    QVERIFY(ui->allScriptsUsed());
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // Two tables whose names convert to one output name: the later is listed
+  // failed with a message, a rename onto another row's output table is
+  // refused, and the run fails the later row with the reason; renamed, it runs.
+  void tablesConvertingToOneNameNeverShareIt() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("dup");
+    MakeFile(dir + "/in.db", {{"乾表", {"臺"}}, {"幹表", {"灣"}}, {"表三", {}}});
+    const QString out = dir + "/dup.db";
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({out});
+    w.MenuProc("IDM_OPTION_SETTING");
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"干表", "干表", "表三"}));
+    QCOMPARE(w.list().rows().StateText(0), QString());
+    QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
+    QCOMPARE(ui->messages.value(0).text,
+             vok::ResString(vok::kSharedOutputNames) +
+                 "\r\n幹表 → 干表: " + vok::ResString(vok::kOutputTableUsed) + "乾表");
+
+    // A rename onto another row's output table is refused; the case of ASCII
+    // letters makes no other table of a file.
+    w.list().SelectRow(2);
+    ui->answerDialog(Rename("干表"));
+    w.Button("FILEDIR")->trigger();
+    QCOMPARE(ui->messages.value(1).text, vok::ResString(vok::kOutputTableUsed) + "乾表");
+    ui->answerDialog(Rename("Top"));
+    w.Button("FILEDIR")->trigger();
+    w.list().SelectRow(0);
+    ui->answerDialog(Rename("TOP"));
+    w.Button("FILEDIR")->trigger();
+    QCOMPARE(ui->messages.value(2).text, vok::ResString(vok::kOutputTableUsed) + "表三");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"干表", "干表", "Top"}));
+
+    ui->messages.clear();
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(2)));
+    const QStringList ended = ui->messages.value(0).text.split("\r\n");
+    QCOMPARE(ended.value(2), vok::ResString(vok::kFailedRowCount) + "1");
+    QCOMPARE(ended.value(5), "干表: " + vok::MakeFailure(vok::kInvalidCall).text + " - " +
+                                 vok::ResString(vok::kOutputTableUsed) + "乾表");
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"干表\"")), QStringList{"台"});
+    const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
+    QVERIFY2(errors.contains("Utility_ExecuteMDBConv") && errors.contains("[幹表 -> 干表]"),
+             qPrintable(errors));
+
+    // Renamed, the row runs, and the tables of the done rows stay.
+    w.list().SelectRow(1);
+    ui->answerDialog(Rename("干表二"));
+    w.Button("FILEDIR")->trigger();
+    ui->answerMessage(vok::kAnswerYes);
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(1)));
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"干表\"")), QStringList{"台"});
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"干表二\"")), QStringList{"湾"});
+    QVERIFY(ui->allScriptsUsed());
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // The same on a server: the listing marks the later row, the run fails it
+  // with the reason, and a second run keeps the first row's table.
+  void serverTablesConvertingToOneNameNeverShareIt() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(prefix_ + "dup")));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2S干表", "T2S干表"}));
+    QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
+    QCOMPARE(ui->messages.value(0).text,
+             vok::ResString(vok::kSharedOutputNames) +
+                 "\r\n幹表 → T2S干表: " + vok::ResString(vok::kOutputTableUsed) + "乾表");
+    for (int run = 0; run < 2; ++run) {
+      ui->messages.clear();
+      w.MenuProc("IDM_FILE_RUN");
+      QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+      QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
+      QVERIFY2(ui->messages.value(0).text.endsWith(
+                   "T2S干表: " + vok::MakeFailure(vok::kInvalidCall).text + " - " +
+                   vok::ResString(vok::kOutputTableUsed) + "乾表"),
+               qPrintable(ui->messages.value(0).text));
+      vok::DbConnection dup;
+      dup.open(vok::FixtureDatabase(prefix_ + "dup"), 5);
+      QCOMPARE(Values(dup, QStringLiteral("SELECT t FROM \"T2S干表\"")), QStringList{"台"});
+    }
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // A file without tables (empty, or holding a view only) opened after
+  // another clears the list with a message; RUN then makes nothing.
+  void aFileWithoutTablesClearsTheList() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("notables");
+    MakeFile(dir + "/in.db", {{"表", {"臺"}}});
+    for (const bool zeroBytes : {true, false}) {
+      const QString empty = dir + "/empty.db";
+      if (zeroBytes)
+        QVERIFY(vok::WriteBytes(empty, ""));
+      else
+        MakeFile(empty, {});  // a view alone
+      vok::ScopedScriptedDialogs ui;
+      ui->answerFiles({dir + "/in.db"});
+      w.MenuProc("IDM_FILE_OPEN");
+      QCOMPARE(w.list().rows().Count(), 1);
+      ui->answerFiles({empty});
+      w.MenuProc("IDM_FILE_OPEN");
+      QCOMPARE(w.list().rows().Count(), 0);
+      QVERIFY(w.mcollTbl.isEmpty() && w.mcollOutTbl.isEmpty());
+      QVERIFY(!w.Button("RUN")->isEnabled());
+      QCOMPARE(ui->messages.size(), 1);
+      QCOMPARE(ui->messages[0].text, vok::ResString(vok::kNoTablesInDatabase) + empty);
+      w.MenuProc("IDM_FILE_RUN");
+      QCOMPARE(ui->messages.size(), 1);
+      QVERIFY(!QFileInfo::exists(w.mvOutDB));
+      QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"empty.db", "in.db"}));
+      if (zeroBytes) QCOMPARE(QFileInfo(empty).size(), 0);
+      QVERIFY(ui->unscripted.isEmpty());
+    }
   }
 
   // A server source: prefixed names, the picker, the run into another

@@ -598,6 +598,70 @@ class DbConvTest : public QObject {
     QVERIFY(!names.contains("template1"));
   }
 
+  // Two rows never write one output table, on either kind of database: the
+  // later of two rows fails with the reason, and so does a pending row whose
+  // table a done row wrote. A file's names differ in more than the case of
+  // ASCII letters; a server's quoted names in any way.
+  void twoRowsNeverWriteOneOutputTable() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    const QString output = dir.filePath("out.db");
+    const QStringList sources{"dup_a", "dup_b", "dup_c", "dup_d", "dup_e"};
+    vok::DbConnection file, server;
+    file.createFile(input);
+    server.open(vok::FixtureDatabase(prefix_ + "src"), 5);
+    for (vok::DbConnection* db : {&file, &server}) {
+      for (const QString& table : sources) {
+        db->exec("CREATE TABLE " + table + " (v text)");
+        db->exec("INSERT INTO " + table + " VALUES (?)", {"臺 " + table});
+      }
+    }
+    const QList<QPair<QString, QString>> names{{"dup_a", "dup干表"}, {"dup_b", "dup干表"},
+                                               {"dup_c", "dup_Out"}, {"dup_d", "dup_OUT"},
+                                               {"dup_e", "dup先"},   {"dup_a", "dup先"}};
+    const struct {
+      bool server;
+      QStringList marks;
+    } cases[] = {{false, {"done", "failed", "done", "failed", "failed", ""}},
+                 {true, {"done", "failed", "done", "done", "failed", ""}}};
+    for (const auto& c : cases) {
+      const auto settings = c.server ? server.settings() : file.settings();
+      vok::DbConnectionPtr cnt;
+      QVERIFY(c.server ? ConnectSQL(settings.dataSource, settings.database, settings.user,
+                                    settings.password, cnt)
+                       : ConnectMDB(input, cnt));
+      TestRunList list;
+      QList<vok::TableName> in, out;
+      list.add(settings.database, prefix_ + "out", names, in, out);
+      list.rows[5].flags |= MASK_DONE;  // its table written by an earlier run
+      vok::ScopedScriptedDialogs ui;
+      QFile::remove(ErrFile());
+      if (c.server)
+        ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "out");
+      else
+        ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+      QCOMPARE(list.marks(), c.marks);
+
+      const QString reason =
+          vok::MakeFailure(vok::kInvalidCall).text + " - " + vok::ResString(vok::kOutputTableUsed);
+      const QStringList ended = ui->messages.value(0).text.split("\r\n");
+      QCOMPARE(ended.value(2),
+               vok::ResString(vok::kFailedRowCount) + QString::number(c.marks.count("failed")));
+      QCOMPARE(ended.value(5), "dup干表: " + reason + "dup_a");
+      QCOMPARE(ended.last(), "dup先: " + reason + "dup_a");
+      const QString errors = ErrLog();
+      QVERIFY2(errors.contains(reason + "dup_a [dup_b -> dup干表]"), qPrintable(errors));
+      QVERIFY(errors.contains(c.server ? "Utility_ExecuteSQLConv" : "Utility_ExecuteMDBConv"));
+
+      vok::DbConnection result;
+      result.open(c.server ? vok::FixtureDatabase(prefix_ + "out")
+                           : vok::ConnectionSettings{vok::kFileDriver, output, {}, {}, {}},
+                  5);
+      QCOMPARE(Rows(result, "SELECT v FROM \"dup干表\""), QStringList{"台 dup_a"});
+      QVERIFY(!result.userTables().contains("dup先"));
+    }
+  }
+
  private:
   std::unique_ptr<vok::TestProgramFolder> folder_;
   std::unique_ptr<vok::DbConnection> admin_;
