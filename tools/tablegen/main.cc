@@ -196,20 +196,31 @@ int Generator::Run() {
               stats.boundaries);
   std::printf("             %6zu items keep a common word from a phrase that ends inside it\n",
               stats.overlaps);
+  std::printf(
+      "             %6zu items keep a surname's own form, or 沖 before a drink (%zu contexts "
+      "left to a word list's item)\n",
+      stats.kept_forms, stats.kept_forms_taken);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
 
   std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, sources, *big5);
   RegionalStats regional_stats;
-  AddTraditionalToSimplifiedItems(taiwan_usage.ts_phrases, master, sources, *big5, script,
-                                  &regional, &regional_stats);
-  AddMainlandWordItems(ReadMainlandWords(), *big5, *gb, script, &regional, &regional_stats);
+  WordFrequencies mainland_words = ReadMainlandWords();
+  std::vector<DictEntry> ts_phrases = taiwan_usage.ts_phrases;
+  std::vector<DictEntry> variant_phrases =
+      MainlandVariantPhrases(taiwan_usage.words, mainland_words, script);
+  ts_phrases.insert(ts_phrases.end(), variant_phrases.begin(), variant_phrases.end());
+  AddTraditionalToSimplifiedItems(ts_phrases, master, sources, *big5, script, &regional,
+                                  &regional_stats);
+  AddMainlandWordItems(mainland_words, *big5, *gb, script, &regional, &regional_stats);
   WriteDefault(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
   std::printf(
       "%-12s %6zu items (%zu Traditional-to-Simplified phrases, %zu beyond the tables' reach, %zu "
       "left to the master table; %zu mainland words kept whole)\n",
       kRegionalTable, regional.size(), regional_stats.ts_phrases, regional_stats.ts_unreachable,
       regional_stats.ts_kept_out, regional_stats.mainland_words);
+  std::printf("             %6zu Taiwan words that the mainland writes with another character\n",
+              variant_phrases.size());
   WriteDefault(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
 
   if (!options_.report.empty()) {

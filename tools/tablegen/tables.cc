@@ -6,6 +6,7 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -272,25 +273,103 @@ class Simplifier {
   std::size_t longest_ = 0;
 };
 
+// The Simplified text of a word as the mainland writes it where the word
+// holds a character of kTaiwanVariants (帳戶: 账户); `simplified` otherwise.
+std::u32string MainlandForm(std::u32string_view word, std::u32string simplified) {
+  if (simplified.size() != word.size()) return simplified;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    for (const TaiwanVariant& variant : kTaiwanVariants) {
+      if (word[i] == variant.taiwan) simplified[i] = variant.mainland_simplified;
+    }
+  }
+  return simplified;
+}
+
 std::map<std::string, UsageCandidate> MostFrequentWords(const TaiwanUsage& usage,
                                                         const CodePage& big5, const CodePage& gb,
                                                         const ScriptMap& script) {
   std::map<std::string, UsageCandidate> best;
+  auto consider = [&](std::u32string simplified, const std::u32string& word, uint32_t frequency) {
+    if (!gb.EncodeText(simplified)) return;
+    std::optional<PhraseItem> item = MakeItem(big5, word, script.ToTraditional(simplified));
+    if (!item) return;
+    UsageCandidate& candidate = best[item->simplified];
+    if (frequency > candidate.frequency ||
+        (frequency == candidate.frequency && word < candidate.word)) {
+      candidate = {std::move(simplified), word, frequency};
+    }
+  };
   Simplifier simplifier(usage.ts_phrases, script);
   for (const auto& [utf8, frequency] : usage.words) {
     std::optional<std::u32string> word = DecodeUtf8(utf8);
     if (!word || word->size() < kShortestWord || word->size() > kLongestWord) continue;
     std::u32string simplified = simplifier.Simplify(*word);
-    if (!gb.EncodeText(simplified)) continue;
-    std::optional<PhraseItem> item = MakeItem(big5, *word, script.ToTraditional(simplified));
-    if (!item) continue;
-    UsageCandidate& candidate = best[item->simplified];
-    if (frequency > candidate.frequency ||
-        (frequency == candidate.frequency && *word < candidate.word)) {
-      candidate = {std::move(simplified), *std::move(word), frequency};
-    }
+    std::u32string mainland = MainlandForm(*word, simplified);
+    if (mainland != simplified) consider(std::move(mainland), *word, frequency);
+    consider(std::move(simplified), *word, frequency);
   }
   return best;
+}
+
+// Characters that keep one Traditional form next to given words, whatever
+// the character table chooses for them elsewhere.
+struct KeptForm {
+  char32_t simplified, kept;
+};
+struct FormContexts {
+  std::span<const KeptForm> characters;
+  std::span<const std::u32string_view> before, after;  // the words before and after one
+};
+// Surnames whose Simplified character is also an ordinary character with
+// another Traditional form, before a title or a kinship term and after 姓, 老, 小.
+constexpr KeptForm kSurnames[] = {{U'范', U'范'}, {U'于', U'于'}, {U'余', U'余'}, {U'姜', U'姜'},
+                                  {U'钟', U'鍾'}, {U'谷', U'谷'}, {U'沈', U'沈'}, {U'涂', U'涂'},
+                                  {U'郁', U'郁'}, {U'干', U'干'}};
+constexpr std::u32string_view kBeforeSurname[] = {U"姓", U"老", U"小"};
+constexpr std::u32string_view kAfterSurname[] = {U"先生",   U"女士", U"小姐", U"老师",
+                                                 U"教授",   U"医生", U"经理", U"总",
+                                                 U"董事长", U"太太", U"家",   U"氏"};
+// 冲 of pouring water, before what is made so.
+constexpr KeptForm kPouring[] = {{U'冲', U'沖'}};
+constexpr std::u32string_view kPoured[] = {U"咖啡", U"奶粉", U"麦片", U"开水", U"热水"};
+constexpr FormContexts kKeptForms[] = {{kSurnames, kBeforeSurname, kAfterSurname},
+                                       {kPouring, {}, kPoured}};
+
+// An item for each kept form in each of its contexts where the table gives
+// another form today, unless an item already holds the context's text: that
+// item comes from a word list (小于 is 小於), which knows better than a pattern.
+void AddKeptFormItems(const CodePage& big5, const ScriptMap& script,
+                      std::unordered_map<std::string, std::string>* claimed,
+                      std::vector<PhraseItem>* items,
+                      std::vector<std::pair<std::u32string, std::string>>* wanted,
+                      MasterStats* stats) {
+  FirstMatchConverter today(*items);
+  std::vector<PhraseItem> added;
+  auto add = [&](std::u32string_view before, const KeptForm& form, std::u32string_view after) {
+    std::u32string text = std::u32string(before) + form.simplified + std::u32string(after);
+    std::optional<std::string> column1 = big5.EncodeText(script.ToTraditional(text));
+    std::optional<std::string> kept = big5.EncodeText(std::u32string(1, form.kept));
+    std::optional<std::string> left = big5.EncodeText(script.ToTraditional(before));
+    std::optional<std::string> right = big5.EncodeText(script.ToTraditional(after));
+    if (!column1 || !kept || !left || !right) return;
+    std::string column0 = today.Convert(*left) + *kept + today.Convert(*right);
+    if (today.Convert(*column1) == column0) return;
+    if (!claimed->try_emplace(*column1, column0).second) {
+      ++stats->kept_forms_taken;
+      return;
+    }
+    added.push_back({column0, *column1});
+    wanted->emplace_back(std::move(text), *column1);
+  };
+  for (const FormContexts& contexts : kKeptForms) {
+    for (const KeptForm& form : contexts.characters) {
+      for (std::u32string_view after : contexts.after) add(U"", form, after);
+      for (std::u32string_view before : contexts.before) add(before, form, U"");
+    }
+  }
+  stats->kept_forms = added.size();
+  items->insert(items->end(), added.begin(), added.end());
+  SortLongestFirst(items);
 }
 
 // A common word that the table already gets right on its own still gets an
@@ -399,10 +478,12 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
   }
   SortLongestFirst(&items);
 
+  std::vector<PhraseItem> common;
+  std::map<std::string, UsageCandidate> words;
   if (!usage.words.empty()) {
     FirstMatchConverter opencc(items);
-    std::vector<PhraseItem> taiwan, common;
-    std::map<std::string, UsageCandidate> words = MostFrequentWords(usage, big5, gb, script);
+    std::vector<PhraseItem> taiwan;
+    words = MostFrequentWords(usage, big5, gb, script);
     for (auto& [column1, candidate] : words) {
       std::string word = *big5.EncodeText(candidate.word);
       std::string today = opencc.Convert(column1);
@@ -428,6 +509,12 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       return claimed.at(item.simplified) != item.traditional;
     });
     items.insert(items.end(), taiwan.begin(), taiwan.end());
+    SortLongestFirst(&items);
+  }
+  // Before the boundaries, so that a common word ending in a surname's
+  // character (对于) keeps its end from a surname item (于先生).
+  AddKeptFormItems(big5, script, &claimed, &items, &wanted, stats);
+  if (!usage.words.empty()) {
     AddBoundaryItems(common, &claimed, &items, stats);
     SortLongestFirst(&items);
     AddOverlapItems(words, usage.words, big5, &claimed, &items, stats);
@@ -444,6 +531,25 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     if (converter.Convert(column1) == expected) ++stats->self_check_ok;
   }
   return items;
+}
+
+std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
+                                              const WordFrequencies& mainland,
+                                              const ScriptMap& script) {
+  std::vector<DictEntry> phrases;
+  for (const auto& [utf8, frequency] : taiwan) {
+    std::optional<std::u32string> word = DecodeUtf8(utf8);
+    if (!word || word->size() < kShortestWord) continue;
+    std::u32string simplified(*word);
+    for (char32_t& c : simplified) c = script.ToSimplified(c);
+    std::u32string mainland_form = MainlandForm(*word, simplified);
+    if (mainland_form != simplified && mainland.contains(EncodeUtf8(mainland_form))) {
+      phrases.push_back({*std::move(word), {std::move(mainland_form)}});
+    }
+  }
+  std::sort(phrases.begin(), phrases.end(),
+            [](const DictEntry& a, const DictEntry& b) { return a.key < b.key; });
+  return phrases;
 }
 
 std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
@@ -480,10 +586,14 @@ void AddTraditionalToSimplifiedItems(const std::vector<DictEntry>& ts_phrases,
     for (std::size_t i = 0; i < phrase.size(); ++i) {
       mapped[i] = script.ToSimplified(phrase[i]);
       if (mapped[i] == simplified[i]) continue;
-      // Another Traditional character that the tables turn into the wanted one.
+      // Another Traditional character that the tables turn into the wanted
+      // one: the wanted one itself (借 of 借口), else its Traditional form (賬 of 账户).
       char32_t wanted = simplified[i];
+      char32_t traditional = script.ToTraditional(wanted);
       if (big5.Holds(wanted) && script.ToSimplified(wanted) == wanted) {
         target[i] = wanted;
+      } else if (big5.Holds(traditional) && script.ToSimplified(traditional) == wanted) {
+        target[i] = traditional;
       } else {
         reachable = false;
       }
@@ -508,6 +618,29 @@ void AddTraditionalToSimplifiedItems(const std::vector<DictEntry>& ts_phrases,
   SortLongestFirstBothWays(regional);
 }
 
+namespace {
+
+// Whether `rewritten` (Traditional) differs from the mainland word only where
+// the word writes a character that the mainland now writes as its
+// kTaiwanVariants character (银行帐户 made 銀行賬戶): the same word in an
+// older form, not other vocabulary to keep whole.
+bool OnlyMainlandVariants(std::u32string_view word, std::u32string_view rewritten,
+                          const ScriptMap& script) {
+  if (word.size() != rewritten.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char32_t now = script.ToSimplified(rewritten[i]);
+    if (now == word[i]) continue;
+    bool variant = std::any_of(
+        std::begin(kTaiwanVariants), std::end(kTaiwanVariants), [&](const TaiwanVariant& v) {
+          return word[i] == script.ToSimplified(v.taiwan) && now == v.mainland_simplified;
+        });
+    if (!variant) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void AddMainlandWordItems(const WordFrequencies& words, const CodePage& big5, const CodePage& gb,
                           const ScriptMap& script, std::vector<PhraseItem>* regional,
                           RegionalStats* stats) {
@@ -529,7 +662,11 @@ void AddMainlandWordItems(const WordFrequencies& words, const CodePage& big5, co
     for (char32_t& c : back) c = script.ToSimplified(c);
     if (back != *word) continue;
     std::optional<std::string> text = big5.EncodeText(traditional);
-    if (!text || column0.contains(*text) || to_mainland.Convert(*text) == *text) continue;
+    if (!text || column0.contains(*text)) continue;
+    std::string rewritten = to_mainland.Convert(*text);
+    if (rewritten == *text || OnlyMainlandVariants(*word, DecodeBig5(big5, rewritten), script)) {
+      continue;
+    }
     added.emplace(*text, *text);
     std::string taiwan = to_taiwan.Convert(*text);
     if (taiwan != *text && !by_column1.contains(*text)) added.emplace(taiwan, *text);

@@ -43,22 +43,43 @@ struct PhraseItem {
 };
 
 struct MasterStats {
-  std::size_t phrases = 0;        // phrases in the dictionary
-  std::size_t out_of_range = 0;   // left out: a code page cannot hold them
-  std::size_t items = 0;          // items written
-  std::size_t same_columns = 0;   // items whose columns agree (kept as boundaries)
-  std::size_t conflicts = 0;      // phrases whose mapped form another phrase claims
-  std::size_t taiwan_usage = 0;   // items taken from Taiwan word frequencies
-  std::size_t replaced = 0;       // OpenCC phrases whose item a Taiwan-usage item replaced
-  std::size_t boundaries = 0;     // Taiwan-usage items that only keep a common word whole
-  std::size_t overlaps = 0;       // items that keep a common word from a phrase ending inside it
-  std::size_t self_checked = 0;   // phrases in range, each with the phrase the table chose
-  std::size_t self_check_ok = 0;  // phrases the table converts to that phrase
-  std::string conflict_report;    // one line per conflicting phrase (UTF-8)
+  std::size_t phrases = 0;           // phrases in the dictionary
+  std::size_t out_of_range = 0;      // left out: a code page cannot hold them
+  std::size_t items = 0;             // items written
+  std::size_t same_columns = 0;      // items whose columns agree (kept as boundaries)
+  std::size_t conflicts = 0;         // phrases whose mapped form another phrase claims
+  std::size_t taiwan_usage = 0;      // items taken from Taiwan word frequencies
+  std::size_t replaced = 0;          // OpenCC phrases whose item a Taiwan-usage item replaced
+  std::size_t boundaries = 0;        // Taiwan-usage items that only keep a common word whole
+  std::size_t overlaps = 0;          // items that keep a common word from a phrase ending inside it
+  std::size_t kept_forms = 0;        // items that keep a surname's form, or 沖 before a drink
+  std::size_t kept_forms_taken = 0;  // such contexts left out: a word list's item holds them
+  std::size_t self_checked = 0;      // phrases in range, each with the phrase the table chose
+  std::size_t self_check_ok = 0;     // phrases the table converts to that phrase
+  std::string conflict_report;       // one line per conflicting phrase (UTF-8)
   // "Simplified<TAB>Traditional" (UTF-8) per phrase in range, with the
   // Traditional phrase the table chose for it: the self-check's cases.
   std::string phrase_list;
 };
+
+// Taiwan words with how often each is written, and the Traditional phrases
+// whose Simplified form is not their characters' (OpenCC's TSPhrases): the
+// words are grouped by the Simplified text they come from. A word that holds
+// a character of kTaiwanVariants is also grouped under the text the mainland
+// writes for it (帳戶 under 账户 as well as under 帐户).
+struct TaiwanUsage {
+  WordFrequencies words;
+  std::vector<DictEntry> ts_phrases;
+};
+
+// A Traditional character that Taiwan writes in every sense where the
+// mainland writes one of two Simplified characters by sense: 帳 (帐篷 and
+// 账户 alike).
+struct TaiwanVariant {
+  char32_t taiwan;               // Taiwan's character, 帳
+  char32_t mainland_simplified;  // the mainland's character for some of its senses, 账
+};
+inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账'}};
 
 // The master table from OpenCC's Simplified-to-Traditional phrases: column 0
 // the Taiwan form of the phrase, column 1 what the character tables make of
@@ -68,18 +89,23 @@ struct MasterStats {
 // where Taiwan writes a word otherwise: of the words that simplify alike, the
 // most frequent replaces what the table would give, when it is used far more
 // often than that. Without words OpenCC's phrases stay as they are.
-// Taiwan words with how often each is written, and the Traditional phrases
-// whose Simplified form is not their characters' (OpenCC's TSPhrases): the
-// words are grouped by the Simplified text they come from.
-struct TaiwanUsage {
-  WordFrequencies words;
-  std::vector<DictEntry> ts_phrases;
-};
-
+//
+// A surname whose Simplified character is also an ordinary word with another
+// Traditional form (范, 于, 余) keeps its own form before a title or a kinship
+// term (范先生, 于太太) and after 姓, 老 and 小, and 冲 of pouring water is 沖
+// before a drink (冲咖啡), except where an item from a word list already holds
+// that text (小于 is 小於).
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const TaiwanUsage& usage, const ScriptSources& sources,
                                          const CodePage& big5, const CodePage& gb,
                                          const ScriptMap& script, MasterStats* stats);
+
+// The Taiwan words of kTaiwanVariants that the mainland writes with its own
+// character (`mainland` holds the word that way: 账户 for 帳戶, but no 账篷 for
+// 帳篷), as Traditional-to-Simplified phrases: key 帳戶, candidate 账户.
+std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
+                                              const WordFrequencies& mainland,
+                                              const ScriptMap& script);
 
 // The regional table from OpenCC's Taiwan phrases: column 0 Taiwan usage,
 // column 1 mainland usage, both in Taiwan forms. Longest first both ways.
@@ -110,7 +136,9 @@ void AddTraditionalToSimplifiedItems(const std::vector<DictEntry>& ts_phrases,
 // Taiwan phrase 程序), so that the longer item keeps it whole. Where the
 // other rewrite changes the word too, an item keeps that outcome ahead of it.
 // `words` are Simplified words; those the character tables cannot bring back
-// from their Traditional form, and the regional phrases themselves, stay out.
+// from their Traditional form, the regional phrases themselves, and words
+// that the rewrite changes only into the mainland's character of a
+// kTaiwanVariants pair (银行帐户, an older form of 银行账户), stay out.
 void AddMainlandWordItems(const WordFrequencies& words, const CodePage& big5, const CodePage& gb,
                           const ScriptMap& script, std::vector<PhraseItem>* regional,
                           RegionalStats* stats);

@@ -172,6 +172,78 @@ TEST_F(GeneratedTableConversionTest, KnownConversionsInEveryPipeline) {
   }
 }
 
+// Where one Simplified character stands for several Traditional ones, the
+// word decides; each line pairs a context with an ordinary word next to it
+// that must keep its own form.
+TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
+  struct Case {
+    const char* text;
+    int direction, phrase;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A surname keeps its own form before a title or a kinship term and
+      // after 姓, 老 and 小; the ordinary word stays as it is.
+      {"范先生说过范围", VOK_DIR_S2T, 0, "范先生說過範圍"},
+      {"模范范教授", VOK_DIR_S2T, 0, "模範范教授"},
+      {"对于于小姐", VOK_DIR_S2T, 0, "對於于小姐"},
+      {"由于于家", VOK_DIR_S2T, 0, "由於於家"},  // 于家 is left to the word lists
+      {"对于家庭", VOK_DIR_S2T, 0, "對於家庭"},
+      {"小于十", VOK_DIR_S2T, 0, "小於十"},  // a word of the lists, not 小于 the surname
+      {"多余的余太太", VOK_DIR_S2T, 0, "多餘的余太太"},
+      {"姓余", VOK_DIR_S2T, 0, "姓余"},
+      {"生姜姜教授", VOK_DIR_S2T, 0, "生薑姜教授"},
+      {"时钟钟医生", VOK_DIR_S2T, 0, "時鐘鍾醫生"},
+      {"稻谷谷经理", VOK_DIR_S2T, 0, "稻穀谷經理"},
+      {"沈阳沈总", VOK_DIR_S2T, 0, "瀋陽沈總"},
+      {"涂改涂女士", VOK_DIR_S2T, 0, "塗改涂女士"},
+      {"小涂", VOK_DIR_S2T, 0, "小涂"},
+      {"忧郁郁氏", VOK_DIR_S2T, 0, "憂鬱郁氏"},
+      {"老郁", VOK_DIR_S2T, 0, "老郁"},
+      {"干净干董事长", VOK_DIR_S2T, 0, "乾淨干董事長"},
+      {"姓干", VOK_DIR_S2T, 0, "姓干"},
+      {"老干部", VOK_DIR_S2T, 0, "老幹部"},
+      // 沖 for pouring water, 衝 for rushing.
+      {"冲咖啡", VOK_DIR_S2T, 0, "沖咖啡"},
+      {"冲茶冲澡", VOK_DIR_S2T, 0, "沖茶沖澡"},
+      {"冲洗冲泡", VOK_DIR_S2T, 0, "沖洗沖泡"},
+      {"冲突冲动", VOK_DIR_S2T, 0, "衝突衝動"},
+      {"缓冲", VOK_DIR_S2T, 0, "緩衝"},
+      // 帳 in Taiwan for every 账 and 帐; the mainland's 账 for accounts only.
+      {"银行账户", VOK_DIR_S2T, 0, "銀行帳戶"},
+      {"账号账单账目记账", VOK_DIR_S2T, 0, "帳號帳單帳目記帳"},
+      {"帐篷", VOK_DIR_S2T, 0, "帳篷"},
+      {"銀行帳戶", VOK_DIR_T2S, 1, "银行账户"},
+      {"帳號帳單帳目記帳", VOK_DIR_T2S, 1, "账号账单账目记账"},
+      {"帳篷蚊帳", VOK_DIR_T2S, 1, "帐篷蚊帐"},
+      {"帳戶", VOK_DIR_T2S, 0, "帐户"},  // without the phrase switch, character by character
+      // 覆 for answering and covering, 復 for restoring.
+      {"答复", VOK_DIR_S2T, 0, "答覆"},
+      {"回复", VOK_DIR_S2T, 0, "回覆"},
+      {"覆盖", VOK_DIR_S2T, 0, "覆蓋"},
+      {"恢复", VOK_DIR_S2T, 0, "恢復"},
+      {"复原", VOK_DIR_S2T, 0, "復原"},
+      {"复制", VOK_DIR_S2T, 0, "複製"},
+      // 籤 for slips and labels, 簽 for signing.
+      {"标签", VOK_DIR_S2T, 0, "標籤"},
+      {"书签抽签", VOK_DIR_S2T, 0, "書籤抽籤"},
+      {"签名签证", VOK_DIR_S2T, 0, "簽名簽證"},
+      // 註 for registering and annotating, 注 for pouring attention.
+      {"注册注解", VOK_DIR_S2T, 0, "註冊註解"},
+      {"注意注射", VOK_DIR_S2T, 0, "注意注射"},
+      // 颱 for typhoons; 台 otherwise.
+      {"台风", VOK_DIR_S2T, 0, "颱風"},
+      {"平台", VOK_DIR_S2T, 0, "平台"},
+  };
+  for (Family family : {Family::kDD, Family::kDU, Family::kUD, Family::kUU}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Convert(family, c.text, c.direction, c.phrase), c.expected)
+          << kFamilyNames[static_cast<int>(family)] << " " << c.text << " direction " << c.direction
+          << " phrase " << c.phrase;
+    }
+  }
+}
+
 // Regional vocabulary within one script: Traditional text from mainland usage
 // to Taiwan usage and back (the switch chooses the way).
 TEST_F(GeneratedTableConversionTest, RegionalVocabularyWithinTraditionalText) {
