@@ -18,6 +18,8 @@ bool HasNonAscii(const QByteArray& bytes) {
                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
 }
 
+bool IsPrivateUse(char16_t unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
+
 // Which code pages hold each double-byte code (lead << 8 | trail).
 enum CodeBits : std::uint8_t { kInBig5 = 1, kInGb2312 = 2 };
 
@@ -39,8 +41,7 @@ void MarkCodes(std::array<std::uint8_t, 0x10000>& codes, const char* page, std::
         continue;
       const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
                                               static_cast<unsigned char>(out[1]) << 8);
-      const bool privateUse = unit >= 0xE000 && unit <= 0xF8FF;
-      if (unit < 0x80 || privateUse || QChar::isSurrogate(unit)) continue;
+      if (unit < 0x80 || IsPrivateUse(unit) || QChar::isSurrogate(unit)) continue;
       codes[lead << 8 | trail] |= bit;
     }
   }
@@ -109,7 +110,7 @@ bool PairsIntoUnits(const QByteArray& bytes) {
   const qsizetype units = bytes.size() / 2;
   for (qsizetype i = 0; i < units; ++i) {
     const auto unit = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    if (QChar::isLowSurrogate(unit) || (unit >= 0xE000 && unit <= 0xF8FF)) return false;
+    if (QChar::isLowSurrogate(unit) || IsPrivateUse(unit)) return false;
     if (!QChar::isHighSurrogate(unit)) continue;
     if (++i == units) return false;
     if (!QChar::isLowSurrogate(static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8)))
