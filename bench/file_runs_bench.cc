@@ -47,8 +47,10 @@ QByteArray GbText(qsizetype size, QRandomGenerator& random) {
   text.reserve(size + 2);
   while (text.size() < size) {
     for (int i = 0; i < 30; ++i) {
-      text.append(char(0xB0 + random.bounded(0x28)));
-      text.append(char(0xA1 + random.bounded(0x5E)));
+      // Level 1 ends at D7F9.
+      const int lead = 0xB0 + random.bounded(0x28);
+      text.append(char(lead));
+      text.append(char(0xA1 + random.bounded(lead == 0xD7 ? 0x59 : 0x5E)));
     }
     text.append("abc 123, ");
     text.append("\r\n");

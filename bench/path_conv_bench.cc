@@ -28,12 +28,14 @@ constexpr int kFileBytes = 8000;
 QByteArray GbText(std::mt19937& random) {
   std::uniform_int_distribution<int> lead(0xB0, 0xD7);
   std::uniform_int_distribution<int> trail(0xA1, 0xFE);
+  std::uniform_int_distribution<int> lastTrail(0xA1, 0xF9);  // level 1 ends at D7F9
   QByteArray text;
   text.reserve(kFileBytes + 64);
   while (text.size() < kFileBytes) {
     for (int i = 0; i < 38; ++i) {
-      text.append(static_cast<char>(lead(random)));
-      text.append(static_cast<char>(trail(random)));
+      const int l = lead(random);
+      text.append(static_cast<char>(l));
+      text.append(static_cast<char>(l == 0xD7 ? lastTrail(random) : trail(random)));
     }
     text.append("\r\n");
   }

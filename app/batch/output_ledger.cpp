@@ -28,6 +28,12 @@ QByteArray KeyOf(const QString& path) {
       QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path)));
 }
 
+// The same for a path given as bytes: only the folder part Qt spells is cleaned.
+QByteArray KeyOf(const QByteArray& path) {
+  if (path.startsWith('/')) return path;
+  return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
 // What is at the path itself (a link is not followed); nullopt when nothing is.
 std::optional<Identity> IdentityAt(const QByteArray& path) {
   struct stat st {};
@@ -116,6 +122,10 @@ bool OutputLedger::IsOwn(const QString& output, const QString& input) const {
 }
 
 bool OutputLedger::HoldsOther(const QString& output, const QString& input) const {
+  return HoldsOther(KeyOf(output), KeyOf(input));
+}
+
+bool OutputLedger::HoldsOther(const QByteArray& output, const QByteArray& input) const {
   const QByteArray key = KeyOf(output);
   const auto found = IdentityAt(key);
   if (!found) return false;
@@ -124,6 +134,10 @@ bool OutputLedger::HoldsOther(const QString& output, const QString& input) const
 }
 
 void OutputLedger::Record(const QString& output, const QString& input) {
+  Record(KeyOf(output), KeyOf(input));
+}
+
+void OutputLedger::Record(const QByteArray& output, const QByteArray& input) {
   const QByteArray key = KeyOf(output);
   const auto id = IdentityAt(key);
   if (!id) return;

@@ -44,6 +44,9 @@ class OutputLedger {
   bool HoldsOther(const QString& output, const QString& input) const;
   // Notes the file now at `output` as written from `input`.
   void Record(const QString& output, const QString& input);
+  // The same for paths given as the file system's bytes (names that are not UTF-8).
+  bool HoldsOther(const QByteArray& output, const QByteArray& input) const;
+  void Record(const QByteArray& output, const QByteArray& input);
   // Writes the ledger anew with this ledger's records over what the file
   // holds by now; false when it cannot be written (logged).
   bool Save();

@@ -2,13 +2,15 @@
 //
 // Both walk their list once from the top, skip the done rows and mark each
 // row they reach. Every output is written through a staged file
-// (batch/staged_output.h): a failed write leaves the previous output. A row is done (done picture and done bit, skipped by the
-// next run) only when its route succeeded or when its output is its input
-// file, which is refused and never written. Any other failure of a row (the
-// engine refused the file, a copy or an office round trip failed) gives the
-// failed mark without the done bit, a record in the error log under the run's
-// name, and the run goes on; the next run tries the row again. A failure of
-// the program itself (the engine library cannot be loaded) ends the run.
+// (batch/staged_output.h): a failed write leaves the previous output. A row is done (done picture
+// and done bit, skipped by the next run) only when its route succeeded or when its output is its
+// input file, which is refused and never written. A text input is first checked against the
+// encoding chosen for it (text_input.h): one of another encoding fails its row unconverted, one
+// with a few characters outside the chosen code page fails it converted. Any other failure of a row
+// (the engine refused the file, a copy or an office round trip failed) gives the failed mark
+// without the done bit, a record in the error log under the run's name, and the run goes on; the
+// next run tries the row again. A failure of the program itself (the engine library cannot be
+// loaded) ends the run.
 //
 // After each row the list scrolls so that the row stays in sight
 // (TopRowAfter, batch/run_rows.h). The end message is left out while
@@ -33,9 +35,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 
 // Runs the text-file list with the engine's conversion type (0 to 15) and
 // phrase flag. A "Unicode" input that is UTF-8 (frame/text_encoding.h) is
-// read as UTF-8. A Big5 or GB2312 input that begins with a UTF-16 or UTF-8
-// mark, or is UTF-8 text with pairs that are no characters of the chosen code
-// page, fails its row with a record saying what the file looks like.
+// read as UTF-8.
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP);
 
 // Installs the runs of the HTML, text-file and folder windows.

@@ -1,5 +1,6 @@
 # The folder window's list and run: folder pairs converted into mirrored trees.
-target_sources(vok_fileconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/path_conv.cpp)
+target_sources(vok_fileconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/path_conv.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/tree_files.cpp)
 
 # Against the real engine and tables of the program folder.
 vok_app_test(path_conv_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/path_conv_test.cpp

@@ -1,9 +1,12 @@
 #include "fileconv/path_conv.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -16,6 +19,8 @@
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
+#include "fileconv/text_input.h"
+#include "fileconv/tree_files.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"
 #include "frame/conversions.h"
@@ -24,6 +29,7 @@
 #include "frame/project_commands.h"
 #include "office/office_apps.h"
 #include "office/word_route.h"
+#include "resources/resources.h"
 #include "resources/string_ids.h"
 
 namespace vok {
@@ -75,6 +81,19 @@ std::optional<Failure> PairProblem(const QString& input, const QString& output) 
   return std::nullopt;
 }
 
+// True when both paths name one existing file (one a link to the other).
+bool IsSameFile(const QByteArray& a, const QByteArray& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsOfficeDocument(const QString& name) {
+  return IsExtInList(name, gcolXlsExt, false) || IsExtInList(name, gcolPptExt, false) ||
+         IsExtInList(name, gcolWordExt, false);
+}
+
 struct WalkOptions {
   ConvertOptions conversion;
   bool bAddTag;
@@ -93,6 +112,8 @@ class FolderWalk {
              OutputLedger* ledger = nullptr)
       : input_(QDir::cleanPath(input)),
         output_(QDir::cleanPath(output)),
+        inputBytes_(QFile::encodeName(FolderPrefix(input_))),
+        outputBytes_(QFile::encodeName(FolderPrefix(output_))),
         html_(html),
         options_(options),
         shown_(progress),
@@ -107,8 +128,15 @@ class FolderWalk {
     const QString inputPrefix = FolderPrefix(input_);
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
-    for (const QString& file : files_) {
-      QString output = outputPrefix + file.mid(inputPrefix.size());
+    for (const QByteArray& relative : files_) {
+      const QString name = QFile::decodeName(relative);
+      if (QFile::encodeName(name) != relative) {
+        RouteByteNamed(relative);
+        events_.AfterRow();
+        continue;
+      }
+      const QString file = inputPrefix + name;
+      QString output = outputPrefix + name;
       const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
       const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
       // Files of one folder come together: the folder is checked once.
@@ -122,45 +150,57 @@ class FolderWalk {
       }
       if (ledger_.HoldsOther(output, file)) output = Renumbered(file, output);
       if (shown_) shown_->ShowItem(file);
-      Route(file, output);
+      Route(file, output, file);
       events_.AfterRow();
     }
     Trace(QStringLiteral("...Files In Path:%1, Skipped:%2").arg(files_.size()).arg(skipped_), true);
     LogSummary();
-    return officeFailures_ == 0;
+    return officeFailures_ == 0 && problems_.isEmpty();
   }
 
+  // Text files not in the chosen encoding: left out, or converted with
+  // characters outside it.
+  int WrongEncodings() const { return wrongEncodings_; }
+
  private:
+  // A file left out or not wholly converted, and why.
+  struct Problem {
+    QString path;
+    QString why;
+  };
+
   // The tree's files, without those under an output folder that lies inside it.
   void Collect() {
-    QSet<QString> seen;
     // The output folder is never walked, however a link leads into it.
-    FindAllFiles(input_, files_, seen, &walkSkips_, {output_});
+    TreeFiles tree = ListTreeFiles(inputBytes_, {QFile::encodeName(output_)});
+    walkSkips_ = tree.skips;
     skipped_ += walkSkips_.specialFiles + walkSkips_.repeatedFolders;
+    for (const UnlistedFolder& folder : tree.unlisted)
+      problems_.append({ShownPath(inputBytes_ + folder.path),
+                        QStringLiteral("(无法读取信息夹的内容: %1)")
+                            .arg(QString::fromLocal8Bit(std::strerror(folder.error)))});
+    files_ = std::move(tree.files);
     const QString canonicalInput = FolderPrefix(CanonicalPath(input_));
     const QString canonicalOutput = CanonicalPath(output_);
     if (!canonicalOutput.startsWith(canonicalInput)) return;
-    const QString excluded =
-        FolderPrefix(FolderPrefix(input_) + canonicalOutput.mid(canonicalInput.size()));
-    files_.removeIf([&](const QString& file) { return file.startsWith(excluded); });
+    const QByteArray excluded =
+        QFile::encodeName(FolderPrefix(canonicalOutput.mid(canonicalInput.size())));
+    files_.removeIf([&](const QByteArray& file) { return file.startsWith(excluded); });
   }
 
   // Refuses the tree, before anything is written, when an output would be
   // one of its inputs: by path (an output folder above the input folder), or
   // by being the same file on disk (a link).
   void RefuseOutputsOverInputs() const {
-    const QString inputPrefix = FolderPrefix(input_);
-    const QString canonicalInput = FolderPrefix(CanonicalPath(input_));
-    const QString canonicalOutput = FolderPrefix(CanonicalPath(output_));
-    QSet<QString> inputs;
+    const QByteArray canonicalInput = QFile::encodeName(FolderPrefix(CanonicalPath(input_)));
+    const QByteArray canonicalOutput = QFile::encodeName(FolderPrefix(CanonicalPath(output_)));
+    QSet<QByteArray> inputs;
     inputs.reserve(files_.size());
-    for (const QString& file : files_) inputs.insert(canonicalInput + file.mid(inputPrefix.size()));
-    const QString outputPrefix = FolderPrefix(output_);
-    for (const QString& file : files_) {
-      const QString relative = file.mid(inputPrefix.size());
-      const QString output = outputPrefix + relative;
-      if (inputs.contains(canonicalOutput + relative) || IsSameFileOnDisk(output, file))
-        Fail(kPathFileAccess, output);
+    for (const QByteArray& file : files_) inputs.insert(canonicalInput + file);
+    for (const QByteArray& file : files_) {
+      const QByteArray output = outputBytes_ + file;
+      if (inputs.contains(canonicalOutput + file) || IsSameFile(output, inputBytes_ + file))
+        Fail(kPathFileAccess, ShownPath(output));
     }
   }
 
@@ -168,9 +208,8 @@ class FolderWalk {
   // walk's row did not write, named in the error log beside the summary.
   QString Renumbered(const QString& file, const QString& output) {
     if (taken_.isEmpty()) {
-      const QString inputPrefix = FolderPrefix(input_);
       const QString outputPrefix = FolderPrefix(output_);
-      for (const QString& each : files_) taken_.insert(outputPrefix + each.mid(inputPrefix.size()));
+      for (const QByteArray& each : files_) taken_.insert(outputPrefix + QFile::decodeName(each));
     }
     const auto numbered = NumberedOutputAtRun(
         output, file, taken_, [&](const QString& path) { return ledger_.IsOwn(path, file); });
@@ -184,25 +223,62 @@ class FolderWalk {
     return *numbered;
   }
 
-  void Route(const QString& file, const QString& output) {
-    if (IsExtInList(file, html_, false)) return ConvertText(file, output, options_.bAddTag);
-    if (IsExtInList(file, gcolTxtExt, false)) return ConvertText(file, output, false);
+  // A file whose path Qt cannot spell takes the same routes through paths
+  // it can, but the office's, which is another program's.
+  void RouteByteNamed(const QByteArray& relative) {
+    const QString file = ShownPath(inputBytes_ + relative);
+    if (shown_) shown_->ShowItem(file);
+    if (options_.bOffice && !TakesTextRoute(file) && IsOfficeDocument(file)) {
+      problems_.append({file, QStringLiteral("(名称不是UTF-8，Office文件未能转换)")});
+      return;
+    }
+    if (ledger_.HoldsOther(outputBytes_ + relative, inputBytes_ + relative)) {
+      problems_.append({file, QStringLiteral("(输出名已有别的文件, 未写)")});
+      return;
+    }
+    ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative);
+    try {
+      if (named.failure()) Fail(*named.failure());
+      Route(named.input(), named.output(), file);
+      if (const auto failure = named.Commit()) Fail(*failure);
+      ledger_.Record(outputBytes_ + relative, inputBytes_ + relative);
+    } catch (const AppFailure& failure) {
+      Fail(named.Shown(failure.failure()));
+    }
+  }
+
+  bool TakesTextRoute(const QString& name) const {
+    return IsExtInList(name, html_, false) || IsExtInList(name, gcolTxtExt, false);
+  }
+
+  // Routes the file by the extension of its name as shown.
+  void Route(const QString& file, const QString& output, const QString& shown) {
+    if (IsExtInList(shown, html_, false)) return ConvertText(file, output, options_.bAddTag, shown);
+    if (IsExtInList(shown, gcolTxtExt, false)) return ConvertText(file, output, false, shown);
     if (options_.bOffice) {
       std::optional<bool> converted;
-      if (IsExtInList(file, gcolXlsExt, false)) {
+      if (IsExtInList(shown, gcolXlsExt, false)) {
         converted = ConvertSpreadsheet(file, output);
-      } else if (IsExtInList(file, gcolPptExt, false)) {
+      } else if (IsExtInList(shown, gcolPptExt, false)) {
         converted = ConvertPresentation(file, output);
-      } else if (IsExtInList(file, gcolWordExt, false)) {
+      } else if (IsExtInList(shown, gcolWordExt, false)) {
         converted = ConvertWordProcessorFile(file, output);
       }
       if (converted) return EndOfficeDocument(*converted, file, output);
     }
-    Copy(file, output);
+    Copy(file, output, shown);
   }
 
-  void ConvertText(const QString& file, const QString& output, bool tag) {
+  // A text file not in the chosen encoding is left out; one with a few
+  // characters outside it is converted. Either is named in the summary.
+  void ConvertText(const QString& file, const QString& output, bool tag, const QString& shown) {
     const ConvertOptions& o = options_.conversion;
+    const TextInput text = ReadTextInput(file, DoubleByteInput(o.bB52GB));
+    if (!text.note.isEmpty()) {
+      problems_.append({shown, text.note});
+      ++wrongEncodings_;
+      if (text.refused) return;
+    }
     if (const auto failure = WriteStaged(file, output, [&](const QString& path) {
           return ExecuteFileConv(file, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag);
         }))
@@ -212,27 +288,34 @@ class FolderWalk {
   }
 
   // What became of the tree's files, in the error log where the user finds
-  // the failures too: the run log is off.
+  // the failures too: the run log is off. The files left out or not wholly
+  // converted follow, one a line.
   void LogSummary() const {
-    WriteTEXT(
-        Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
-            QStringLiteral("路径转换 %1 -> %2: 转换 %3 个文件, 复制 %4 个, Office文件转换失败 "
-                           "%5 个; 略过 %6 个特殊文件, %7 个重复或循环的信息夹链接")
-                .arg(input_, output_)
-                .arg(converted_)
-                .arg(copied_)
-                .arg(officeFailures_)
-                .arg(walkSkips_.specialFiles)
-                .arg(walkSkips_.repeatedFolders),
-        ErrFile());
+    QString text = Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
+                   QStringLiteral(
+                       "路径转换 %1 -> %2: 转换 %3 个文件, 复制 %4 个, Office文件转换失败 "
+                       "%5 个; 略过 %6 个特殊文件, %7 个重复或循环的信息夹链接")
+                       .arg(input_, output_)
+                       .arg(converted_)
+                       .arg(copied_)
+                       .arg(officeFailures_)
+                       .arg(walkSkips_.specialFiles)
+                       .arg(walkSkips_.repeatedFolders);
+    if (!problems_.isEmpty())
+      text += QStringLiteral("; 未转换或未全部转换 %1 个, 其中编码与所选不符的文本文件 %2 个:")
+                  .arg(problems_.size())
+                  .arg(wrongEncodings_);
+    for (const Problem& problem : problems_)
+      text += QStringLiteral("\r\n    ") + problem.path + QLatin1Char(' ') + problem.why;
+    WriteTEXT(text, ErrFile());
   }
 
-  void Copy(const QString& file, const QString& output) {
+  void Copy(const QString& file, const QString& output, const QString& shown) {
     if (const auto failure = CopyStaged(file, output)) Fail(*failure);
     ledger_.Record(output, file);
     ++skipped_;
     ++copied_;
-    Trace(QStringLiteral("Skip File:") + file);
+    Trace(QStringLiteral("Skip File:") + shown);
   }
 
   bool ConvertSpreadsheet(const QString& file, const QString& output) {
@@ -287,9 +370,13 @@ class FolderWalk {
 
   const QString input_;
   const QString output_;
+  const QByteArray inputBytes_;  // with their trailing "/"
+  const QByteArray outputBytes_;
   const QStringList html_;
   const WalkOptions options_;
-  QStringList files_;
+  QList<QByteArray> files_;  // relative to input_
+  QList<Problem> problems_;
+  int wrongEncodings_ = 0;
   WalkSkips walkSkips_;
   int skipped_ = 0;
   int converted_ = 0;
@@ -366,6 +453,7 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
   using vok::Trace;
   if (lstPath.rows().Count() == 0) return {.completed = true};
   const vok::WalkOptions options{{bB52GB, bCode, bPhrase, bL2R}, true, bOffice};
+  int wrongEncodings = 0;
   vok::RowWalk run{
       .name = "ExecutePathConv",
       .title = vok::kPathConvTitle,
@@ -378,7 +466,9 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
         try {
           vok::FolderWalk walk(row.input, row.output, htmlExtensions, options, &row.progress,
                                &row.ledger);
-          if (walk.Run()) return std::nullopt;
+          const bool whole = walk.Run();
+          wrongEncodings += walk.WrongEncodings();
+          if (whole) return std::nullopt;
           return vok::MakeFailure(vok::kInternal, row.input);  // its documents are logged
         } catch (...) {
           const vok::Failure failure = vok::CurrentFailure();
@@ -389,9 +479,15 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
       .skipDoneRows = false,
       .outputsAreFiles = false,
       .routeLogsFailures = true,
+      .showEndMessage = false,
   };
   Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
   const vok::RunOutcome outcome = vok::WalkRows(lstPath, run);
-  if (outcome.completed) Trace(QStringLiteral("PathConv Done."), true);
+  if (!outcome.completed) return outcome;
+  Trace(QStringLiteral("PathConv Done."), true);
+  vok::EndMessage(vok::kPathConvTitle, outcome.failedRows,
+                  wrongEncodings ? "\r\n" + vok::ResString(vok::kWrongEncodingFiles) +
+                                       QString::number(wrongEncodings)
+                                 : QString());
   return outcome;
 }

@@ -1,8 +1,9 @@
 // The folder window's list and run: folder pairs, each input tree converted
 // into a mirrored output tree.
 //
-// A walk collects every file of the input tree first (FindAllFiles: folder
-// links are followed, each folder walked once, the output folder never; FIFOs,
+// A walk collects every file of the input tree first (tree_files.h: hidden
+// entries and names that are not UTF-8 too, kept byte for byte; folder links
+// are followed, each folder walked once, the output folder never; FIFOs,
 // sockets, devices and dangling links are passed over and counted), then
 // writes each file to the same relative place under the output folder,
 // creating only the folders that receive a file. Each output is written
@@ -12,7 +13,14 @@
 // list (the engine's file conversion with the charset lines), "txt" (the same
 // without them), the Office switch is off (copied), a spreadsheet, a
 // presentation or a word-processor extension (the office's passes), anything
-// else (copied). Copies count as skipped.
+// else (copied). Copies count as skipped. A text file is checked against the
+// source script's code page first (text_input.h): one of another encoding is
+// left out, one with a few characters outside it is converted.
+//
+// What a walk leaves out or does not wholly convert is named in the summary,
+// one a line, and the tree is not done: those text files, folders whose
+// entries cannot be read, and Office documents whose names are not UTF-8
+// (the office, another program, cannot be handed them).
 //
 // A walk never writes over an input: the output folder is compared with the
 // input folder by their canonical paths (a folder given by a second spelling
@@ -59,9 +67,9 @@ bool ConvertPath(const QString& inputFolder, const QString& outputFolder, bool b
 // folder gets the failed mark and a record under "ExecutePathConv", and
 // nothing is written; every other row is converted as ConvertPath does and
 // gets the done mark and bit, or the failed mark without the done bit. Ends
-// with string 4035 and 4025 (and the number of failed rows) unless gbSchedRun
-// is set. A failure of its own is logged under "ExecutePathConv" and ends
-// the run without the message.
+// with string 4035 and 4025 (and the number of failed rows, and of text files
+// not in the chosen encoding) unless gbSchedRun is set. A failure of its own is logged under
+// "ExecutePathConv" and ends the run without the message.
 vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bPhrase, bool bB52GB,
                                 bool bL2R, const QStringList& htmlExtensions, bool bOffice);
 

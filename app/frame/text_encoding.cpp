@@ -1,6 +1,10 @@
 #include "frame/text_encoding.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace vok {
 
@@ -12,6 +16,148 @@ constexpr char kUtf16Mark[] = "\xFF\xFE";
 bool HasNonAscii(const QByteArray& bytes) {
   return std::any_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+}
+
+bool IsPrivateUse(char16_t unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
+
+// Which code pages hold each double-byte code (lead << 8 | trail).
+enum CodeBits : std::uint8_t { kInBig5 = 1, kInGb2312 = 2 };
+
+// The codes iconv reads as one character of the first plane outside the
+// private-use area: the same rule the engine's table generator follows.
+void MarkCodes(std::array<std::uint8_t, 0x10000>& codes, const char* page, std::uint8_t bit) {
+  const iconv_t cd = iconv_open("UTF-16LE", page);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      char out[8];
+      char* from = in;
+      char* to = out;
+      size_t inLeft = sizeof in, outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+          to - out != 2)
+        continue;
+      const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                              static_cast<unsigned char>(out[1]) << 8);
+      if (unit < 0x80 || IsPrivateUse(unit) || QChar::isSurrogate(unit)) continue;
+      codes[lead << 8 | trail] |= bit;
+    }
+  }
+  iconv_close(cd);
+}
+
+const std::array<std::uint8_t, 0x10000>& CodeTable() {
+  static const std::array<std::uint8_t, 0x10000> codes = [] {
+    std::array<std::uint8_t, 0x10000> table{};
+    MarkCodes(table, "CP950", kInBig5);
+    MarkCodes(table, "GB2312", kInGb2312);
+    return table;
+  }();
+  return codes;
+}
+
+// Double-byte text taken in pairs, as the engine takes it.
+struct PairScan {
+  qsizetype pairs = 0;
+  qsizetype strays = 0;  // pairs that are no character of the code page
+  qsizetype firstStray = -1;
+  qsizetype lowTrails = 0;  // pairs whose trail byte is below A1
+};
+
+PairScan ScanPairs(const QByteArray& bytes, std::uint8_t bit) {
+  const std::array<std::uint8_t, 0x10000>& codes = CodeTable();
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype size = bytes.size();
+  PairScan scan;
+  for (qsizetype i = 0; i < size;) {
+    const unsigned lead = data[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const unsigned trail = i + 1 < size ? data[i + 1] : 0;
+    ++scan.pairs;
+    scan.lowTrails += trail < 0xA1;
+    if (!(codes[lead << 8 | trail] & bit) && scan.strays++ == 0) scan.firstStray = i;
+    i += 2;
+  }
+  return scan;
+}
+
+// Up to one pair in ten outside the code page: text of it with strays.
+bool FewStrays(const PairScan& scan) { return scan.strays * 10 <= scan.pairs; }
+
+// UTF-16 without its mark, told by the zero bytes of its ASCII characters:
+// their high halves come at odd offsets little-endian, at even offsets
+// big-endian. A stray zero byte in double-byte text is no sign of it.
+std::optional<bool> Utf16LittleEndianByZeros(const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  if (!std::memchr(data, 0, static_cast<size_t>(bytes.size()))) return std::nullopt;
+  qsizetype zeros[2] = {0, 0};
+  for (qsizetype i = 0; i < bytes.size(); ++i) zeros[i & 1] += data[i] == 0;
+  if (zeros[1] >= 2 && zeros[1] >= 4 * zeros[0]) return true;
+  if (zeros[0] >= 2 && zeros[0] >= 4 * zeros[1]) return false;
+  return std::nullopt;
+}
+
+// Every unit pairs up into text: no surrogate without its partner, nothing
+// of the private-use area.
+bool PairsIntoUnits(const QByteArray& bytes) {
+  if (bytes.size() % 2) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype units = bytes.size() / 2;
+  for (qsizetype i = 0; i < units; ++i) {
+    const auto unit = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    if (QChar::isLowSurrogate(unit) || IsPrivateUse(unit)) return false;
+    if (!QChar::isHighSurrogate(unit)) continue;
+    if (++i == units) return false;
+    if (!QChar::isLowSurrogate(static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8)))
+      return false;
+  }
+  return true;
+}
+
+QString PageName(std::uint8_t bit) {
+  return bit == kInBig5 ? QStringLiteral("Big5") : QStringLiteral("GB2312");
+}
+
+// Below this many pairs, GB2312 text read as Big5 may by chance have no
+// pair outside Big5; Big5 text this long without a single trail byte below
+// A1 is GB2312.
+constexpr qsizetype kTellingPairs = 32;
+
+// The code page the bytes are text of, judged by their strays alone: the
+// page with fewer, when they are few.
+std::optional<QString> DoubleByteGuess(const QByteArray& bytes) {
+  const PairScan big5 = ScanPairs(bytes, kInBig5);
+  const PairScan gb = ScanPairs(bytes, kInGb2312);
+  const bool big5First =
+      big5.strays < gb.strays || (big5.strays == gb.strays && big5.lowTrails > 0);
+  const PairScan& best = big5First ? big5 : gb;
+  if (best.pairs == 0 || !FewStrays(best)) return std::nullopt;
+  return PageName(big5First ? kInBig5 : kInGb2312);
+}
+
+InputCheck CheckUcs2(const QByteArray& bytes) {
+  InputCheck check;
+  if (bytes.isEmpty() || bytes.startsWith(kUtf16Mark)) return check;
+  if (bytes.startsWith("\xFE\xFF")) {
+    check.looksLike = QStringLiteral("UTF-16BE");
+    return check;
+  }
+  if (const auto littleEndian = Utf16LittleEndianByZeros(bytes)) {
+    if (!*littleEndian) check.looksLike = QStringLiteral("UTF-16BE");
+    return check;
+  }
+  if (bytes.isValidUtf8()) {
+    check.utf8 = true;
+    return check;
+  }
+  check.looksLike = DoubleByteGuess(bytes);
+  if (!check.looksLike && !PairsIntoUnits(bytes)) check.looksLike = QString();
+  return check;
 }
 
 }  // namespace
@@ -45,6 +191,41 @@ std::optional<QString> DecodeCodePageText(const QByteArray& bytes, CodePage page
   QString text = DecodeDoubleByte(bytes, page);
   if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
   return text;
+}
+
+InputCheck CheckInputEncoding(const QByteArray& bytes, InputEncoding chosen) {
+  if (chosen == InputEncoding::kUcs2) return CheckUcs2(bytes);
+  InputCheck check;
+  if (bytes.startsWith(kUtf16Mark) || bytes.startsWith("\xFE\xFF") ||
+      Utf16LittleEndianByZeros(bytes)) {
+    check.looksLike = QStringLiteral("UTF-16");
+    return check;
+  }
+  if (bytes.startsWith(kUtf8Mark)) {
+    check.looksLike = QStringLiteral("UTF-8");
+    return check;
+  }
+  const std::uint8_t own = chosen == InputEncoding::kBig5 ? kInBig5 : kInGb2312;
+  const std::uint8_t other = own == kInBig5 ? kInGb2312 : kInBig5;
+  const PairScan scan = ScanPairs(bytes, own);
+  if (scan.strays == 0) {
+    // Every pair of GB2312 text is a Big5 code too.
+    if (own == kInBig5 && scan.lowTrails == 0 && scan.pairs >= kTellingPairs &&
+        ScanPairs(bytes, kInGb2312).strays == 0)
+      check.looksLike = PageName(kInGb2312);
+    return check;
+  }
+  check.strays = scan.strays;
+  check.firstStray = scan.firstStray;
+  check.firstStrayLine = 1 + std::count(bytes.cbegin(), bytes.cbegin() + scan.firstStray, '\n');
+  if (bytes.isValidUtf8()) {
+    check.looksLike = QStringLiteral("UTF-8");
+  } else if (ScanPairs(bytes, other).strays * 4 < scan.strays) {
+    check.looksLike = PageName(other);
+  } else if (!FewStrays(scan)) {
+    check.looksLike = QString();
+  }
+  return check;
 }
 
 }  // namespace vok

@@ -16,10 +16,15 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
@@ -29,6 +34,7 @@
 #include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
+#include "frame/code_page.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
@@ -76,6 +82,35 @@ QStringList Tree(const QString& folder) {
   return files;
 }
 
+// Files by the bytes of their names, which Qt cannot spell when they are not
+// UTF-8.
+std::filesystem::path BytePath(const QString& folder, const QByteArray& name) {
+  return std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
+}
+
+bool WriteBytesAt(const std::filesystem::path& path, const QByteArray& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  return bool(out.write(bytes.constData(), bytes.size()));
+}
+
+QByteArray ReadBytesAt(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return QByteArray::fromStdString(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// Every file under the folder by the bytes of its path in it, sorted.
+QList<QByteArray> ByteTree(const QString& folder) {
+  QList<QByteArray> files;
+  const std::filesystem::path top(QFile::encodeName(folder).toStdString());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+    if (entry.is_regular_file())
+      files << QByteArray::fromStdString(entry.path().lexically_relative(top).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace
 
 class PathConvTest : public QObject {
@@ -91,6 +126,8 @@ class PathConvTest : public QObject {
   void faultsFailTheRow_data();
   void faultsFailTheRow();
   void specialEntriesAreSkippedAndCounted();
+  void everyNameComesOutByteForByte();
+  void textsOfAnotherEncodingAreNamed();
   void outputInsideInputIsNotWalked();
   void failedCopyOrConversionEndsTheWalk();
   void officeBoxIsReadBeforeTheOptions();
@@ -127,10 +164,10 @@ void PathConvTest::treeThroughTheWindow() {
   QVERIFY(window.Button("RUN")->isEnabled());
   program.Run();
 
-  // Subfolders mirrored, empty ones not created, hidden files left out.
+  // Subfolders mirrored, empty ones not created, hidden files too.
   QCOMPARE(Tree(program.Path("out/web")),
-           (QStringList{"README", "a.htm", "empty.txt", "news", "news/B.HTM", "news/deep",
-                        "news/deep/c.txt", "notes.txt", "old.doc"}));
+           (QStringList{".hidden", "README", "a.htm", "empty.txt", "news", "news/B.HTM",
+                        "news/deep", "news/deep/c.txt", "notes.txt", "old.doc"}));
   const QByteArray page = ReadBytes(program.Path("out/web/a.htm"));
   QVERIFY2(page.toUpper().contains("CHARSET=BIG5"), page.constData());
   QVERIFY(page.contains(kBig5));
@@ -152,11 +189,11 @@ void PathConvTest::treeThroughTheWindow() {
   const QString log = RunLog();
   QVERIFY(log.contains("PathConv Started. gvPrjFile:"));
   QVERIFY(log.contains("PathConv:" + program.Path("web") + "-" + program.Path("out/web")));
-  QVERIFY2(log.contains("...Files In Path:7, Skipped:2"), qPrintable(log));
+  QVERIFY2(log.contains("...Files In Path:8, Skipped:3"), qPrintable(log));
   QVERIFY(log.contains("PathConv Done."));
   // The error log holds no failure, only the tree's summary.
   QVERIFY(!ErrLog().contains(QString::fromUtf8("处理程序")));
-  QVERIFY2(ErrLog().contains(QString::fromUtf8("转换 5 个文件, 复制 2 个")), qPrintable(ErrLog()));
+  QVERIFY2(ErrLog().contains(QString::fromUtf8("转换 5 个文件, 复制 3 个")), qPrintable(ErrLog()));
 
   // A second run converts the done row again and overwrites its outputs.
   program.Write("web/notes.txt", kGb + kGb);
@@ -312,6 +349,110 @@ void PathConvTest::specialEntriesAreSkippedAndCounted() {
   QVERIFY(!QFileInfo(program.Path("out/sub/a-link.txt")).isSymLink());
   // Three files; one copy and three passed-over entries skipped.
   QVERIFY2(RunLog().contains("...Files In Path:3, Skipped:4"), qPrintable(RunLog()));
+}
+
+// Hidden entries and names that are not UTF-8 come out like any other, byte
+// for byte; an Office document of such a name, which the office cannot be
+// handed, is named in the summary and fails the tree.
+void PathConvTest::everyNameComesOutByteForByte() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  // The work folder's own removal would not see these names.
+  const auto remove = qScopeGuard([&] {
+    for (const char* folder : {"tree", "out", "docs"})
+      std::filesystem::remove_all(BytePath(program.work.path(), folder));
+  });
+  struct File {
+    QByteArray name;
+    QByteArray in;
+    QByteArray out;
+  };
+  const QList<File> files{
+      {".hidden.txt", kGb, kBig5},
+      {".git/config", kBinary, kBinary},
+      {"\xff.bin", kBinary, kBinary},
+      {"\xd6\xd0.txt", kGb, kBig5},  // 中 in GB2312: a name from an old archive
+      {"\xff dir/.x/a.txt", kGb, kBig5},
+  };
+  QList<QByteArray> names;
+  for (const File& file : files) {
+    QVERIFY(WriteBytesAt(BytePath(program.Path("tree"), file.name), file.in));
+    names << file.name;
+  }
+  std::sort(names.begin(), names.end());
+  frmPathConv& window = program.Window();
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({{program.Path("tree"), program.Path("out"), MASK_DOCTYPE_TXT, {}}});
+  program.Run();
+  QCOMPARE(ByteTree(program.Path("out")), names);
+  for (const File& file : files)
+    QCOMPARE(ReadBytesAt(BytePath(program.Path("out"), file.name)), file.out);
+  QCOMPARE(rows.StatePicture(0), vok::kBmpDone);
+  QVERIFY2(RunLog().contains("...Files In Path:5, Skipped:2"), qPrintable(RunLog()));
+  // A second run replaces the outputs of such names in place.
+  QVERIFY(WriteBytesAt(BytePath(program.Path("tree"), "\xd6\xd0.txt"), kGb + kGb));
+  program.Run();
+  QCOMPARE(ByteTree(program.Path("out")), names);
+  QCOMPARE(ReadBytesAt(BytePath(program.Path("out"), "\xd6\xd0.txt")), kBig5 + kBig5);
+
+  QVERIFY(WriteBytesAt(BytePath(program.Path("docs"), "\xff.doc"), kBinary));
+  QVERIFY(!ConvertPath(program.Path("docs"), program.Path("docs-out"), true, false, false, false,
+                       gcolHtmlExt, true, true));
+  QVERIFY(!QFileInfo::exists(program.Path("docs-out")));
+  QVERIFY2(ErrLog().contains(program.Path("docs/\\xff.doc (")), qPrintable(ErrLog()));
+}
+
+// Text files not in the source script's code page: those of another
+// encoding are left out, one with a few characters outside it is converted;
+// each is named in the tree's summary, and the tree fails with their count.
+void PathConvTest::textsOfAnotherEncodingAreNamed() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QString simplified = "人民的生活水平在不断提高，其中前进的步伐很快。";
+  const QString traditional = "人民的生活水準在不斷提高，其中前進的步伐很快。";
+  struct File {
+    QString name;
+    QByteArray bytes;
+    QString note;  // "" when it converts cleanly
+    bool written;
+  };
+  const QList<File> files{
+      {"good.txt", vok::EncodeDoubleByte(simplified, vok::CodePage::kGb), "", true},
+      {"utf8.txt", simplified.toUtf8(), "(文件内容是UTF-8文本，不是所选的GB2312编码)", false},
+      {"utf16.txt",
+       "\xFF\xFE" +
+           QByteArray(reinterpret_cast<const char*>(simplified.utf16()), simplified.size() * 2),
+       "(文件内容是UTF-16文本，不是所选的GB2312编码)", false},
+      {"sub/big5.txt", vok::EncodeDoubleByte(traditional, vok::CodePage::kBig5),
+       "(文件内容是Big5文本，不是所选的GB2312编码)", false},
+      {"page.htm", "<html>" + simplified.toUtf8() + "</html>",
+       "(文件内容是UTF-8文本，不是所选的GB2312编码)", false},
+      {"sub/gbk.txt", vok::EncodeDoubleByte("朱镕基说" + simplified, vok::CodePage::kGb),
+       "(1 个字符不在GB2312中，第一个在第 1 行，文件第 3 个字节；文件已转换)", true},
+  };
+  for (const File& file : files) program.Write("tree/" + file.name, file.bytes);
+  frmPathConv& window = program.Window();
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional: GB2312 in
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({{program.Path("tree"), program.Path("out"), MASK_DOCTYPE_TXT, {}}});
+  program.Run();
+  const QString log = ErrLog();
+  for (const File& file : files) {
+    QCOMPARE(QFileInfo::exists(program.Path("out/" + file.name)), file.written);
+    if (!file.note.isEmpty())
+      QVERIFY2(log.contains("    " + program.Path("tree/" + file.name) + " " + file.note),
+               qPrintable(log));
+  }
+  QVERIFY2(log.contains(QString::fromUtf8("其中编码与所选不符的文本文件 5 个")), qPrintable(log));
+  QCOMPARE(rows.StateText(0), QString("."));
+  QCOMPARE(rows.RowWord(0), MASK_DOCTYPE_TXT);
+  QCOMPARE(ui->messages.size(), 1);
+  QCOMPARE(ui->messages[0].text, vok::ResString(vok::kPathConvTitle) + "\r\n" +
+                                     vok::ResString(vok::kRunStopped) + "\r\n" +
+                                     vok::ResString(vok::kFailedRowCount) + "1\r\n" +
+                                     vok::ResString(vok::kFailuresLoggedIn) + ErrFile() + "\r\n" +
+                                     vok::ResString(vok::kWrongEncodingFiles) + "5");
 }
 
 void PathConvTest::outputInsideInputIsNotWalked() {

@@ -31,6 +31,7 @@
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
+#include "frame/code_page.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "office/office_runs.h"
@@ -305,35 +306,73 @@ void RunOutputsTest::failedRowSurvivesAProjectAndClearsOnSuccess() {
 }
 
 void RunOutputsTest::wrongEncodingFailsTheRow_data() {
-  QTest::addColumn<int>("input");  // the input box: 0 繁体Big5, 2 简体GB
+  QTest::addColumn<int>(
+      "input");  // the input box: 0 繁体Big5, 1 繁体Unicode, 2 简体GB, 3 简体Unicode
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("looks");  // "" for a file that converts
-  QTest::addColumn<QString>("name");   // a name of no type has nothing to write
+  QTest::addColumn<QString>("looks");   // what the record says the file is; "" when it converts
+  QTest::addColumn<QString>("strays");  // the record of a converted file that fails its row
+  QTest::addColumn<QString>("name");    // a name of no type has nothing to write
   const QByteArray utf16 = QByteArray::fromHex("fffe2d4efd56");  // 中国 with its mark
   const QByteArray ascii(4095, 'a');  // the next character straddles the first 4 KB
+  // 人, 其 and 前 of GB2312 are no Big5; Big5 has trail bytes GB2312 never has.
+  const QString simplified = "人民的生活水平在不断提高，其中前进的步伐很快。";
+  const QByteArray gb = vok::EncodeDoubleByte(simplified, vok::CodePage::kGb);
+  const QByteArray big5 =
+      vok::EncodeDoubleByte("人民的生活水準在不斷提高，其中前進的步伐很快。", vok::CodePage::kBig5);
+  // 镕 is GBK's, not GB2312's.
+  const QByteArray gbk =
+      vok::EncodeDoubleByte("第一行\r\n朱镕基说" + simplified, vok::CodePage::kGb);
   QTest::newRow("UTF-16 under GB2312") << 2 << utf16 << "UTF-16"
+                                       << ""
                                        << "a.txt";
   QTest::newRow("UTF-16 big-endian under Big5")
       << 0 << QByteArray::fromHex("feff4e2d56fd") << "UTF-16"
+      << ""
       << "a.txt";
   QTest::newRow("UTF-8 with its mark under GB2312") << 2 << QByteArray("\xEF\xBB\xBFok") << "UTF-8"
+                                                    << ""
                                                     << "a.txt";
   QTest::newRow("UTF-8 under GB2312") << 2 << QByteArray("中国的文字") << "UTF-8"
+                                      << ""
                                       << "a.txt";
   QTest::newRow("UTF-8 under Big5") << 0 << QByteArray("中國的文字") << "UTF-8"
+                                    << ""
                                     << "a.txt";
   QTest::newRow("UTF-8 cut by the first 4 KB") << 2 << ascii + QByteArray("中国的文字") << "UTF-8"
+                                               << ""
                                                << "a.txt";
-  QTest::newRow("GB2312 under GB2312") << 2 << kGb + "\r\n"
+  QTest::newRow("Big5 under GB2312") << 2 << big5 << "Big5"
+                                     << ""
+                                     << "a.txt";
+  QTest::newRow("GB2312 under Big5") << 0 << gb << "GB2312"
+                                     << ""
+                                     << "a.txt";
+  QTest::newRow("GB2312 on the UCS-2 route") << 3 << gb << "GB2312"
+                                             << ""
+                                             << "a.txt";
+  QTest::newRow("a GBK character in GB2312")
+      << 2 << gbk << ""
+      << "1 个字符不在GB2312中，第一个在第 2 行，文件第 11 个字节；文件已转换"
+      << "a.txt";
+  QTest::newRow("GB2312 under GB2312") << 2 << gb + "\r\n"
+                                       << ""
                                        << ""
                                        << "a.txt";
-  QTest::newRow("GB2312 after 4 KB of ASCII") << 2 << ascii + "a" + kGb << ""
+  QTest::newRow("GB2312 after 4 KB of ASCII") << 2 << ascii + "a" + gb << ""
+                                              << ""
                                               << "a.txt";
-  QTest::newRow("Big5 under Big5") << 0 << kBig5 << ""
+  QTest::newRow("Big5 under Big5") << 0 << big5 << ""
+                                   << ""
                                    << "a.txt";
+  QTest::newRow("UTF-16 without its mark on the UCS-2 route")
+      << 1 << QByteArray::fromHex("2d4e0d000a00") << ""
+      << ""
+      << "a.txt";
   QTest::newRow("ASCII under GB2312") << 2 << QByteArray("plain") << ""
+                                      << ""
                                       << "a.txt";
   QTest::newRow("UTF-8 of no type") << 2 << QByteArray("中国的文字") << ""
+                                    << ""
                                     << "a.md";
 }
 
@@ -341,28 +380,31 @@ void RunOutputsTest::wrongEncodingFailsTheRow() {
   QFETCH(int, input);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, looks);
+  QFETCH(QString, strays);
   QFETCH(QString, name);
   Program program;
   vok::ScopedScriptedDialogs ui;
   program.Put(name, bytes);
   auto& window = static_cast<frmSpecConv&>(program.Window("frmSpecConv"));
   window.cbInput->setCurrentIndex(input);
-  window.cbOutput->setCurrentIndex(input == 0 ? 0 : 2);  // to the other script, double-byte
+  window.cbOutput->setCurrentIndex(input < 2 ? 0 : 2);  // to the other script, double-byte
   vok::DropPaths(window.list(), {program.Path(name)});
   window.MenuProc("IDM_FILE_RUN");
   vok::BatchListModel& rows = window.list().rows();
-  if (looks.isEmpty()) {
+  if (looks.isEmpty() && strays.isEmpty()) {
     QVERIFY(vok::IsDone(rows.RowWord(0)));
     QCOMPARE(QFile::exists(program.Path("out/" + name)), name.endsWith(".txt"));
     return;
   }
   QVERIFY(!vok::IsDone(rows.RowWord(0)));
   QCOMPARE(rows.StateText(0), QString("."));
-  QVERIFY(!QFile::exists(program.Path("out/" + name)));
+  // A file of another encoding is left unconverted; one with strays is converted.
+  QCOMPARE(QFile::exists(program.Path("out/" + name)), looks.isEmpty());
   const QString log = ErrLog();
   QVERIFY2(log.contains("(ExecuteSpecConv)"), qPrintable(log));
   QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path(name)), qPrintable(log));
-  QVERIFY2(log.contains(looks + QString::fromUtf8("文本")), qPrintable(log));
+  QVERIFY2(log.contains(looks.isEmpty() ? strays : looks + QString::fromUtf8("文本")),
+           qPrintable(log));
 }
 
 // An output name as long as a folder takes leaves the temporary file's name

@@ -1,0 +1,65 @@
+#include "fileconv/text_input.h"
+
+#include <QFile>
+
+#include "batch/staged_output.h"
+
+namespace vok {
+
+namespace {
+
+QString EncodingName(InputEncoding encoding) {
+  switch (encoding) {
+    case InputEncoding::kBig5:
+      return QStringLiteral("Big5");
+    case InputEncoding::kGb2312:
+      return QStringLiteral("GB2312");
+    case InputEncoding::kUcs2:
+      break;
+  }
+  return QStringLiteral("Unicode");
+}
+
+// How many characters are outside the code page and where the first is.
+QString Strays(const InputCheck& check, const QString& chosen) {
+  return QStringLiteral("%1 个字符不在%2中，第一个在第 %3 行，文件第 %4 个字节")
+      .arg(check.strays)
+      .arg(chosen)
+      .arg(check.firstStrayLine)
+      .arg(check.firstStray + 1);
+}
+
+QString NoteOf(const InputCheck& check, InputEncoding encoding) {
+  const QString chosen = EncodingName(encoding);
+  if (!check.looksLike) {
+    if (check.strays == 0) return {};
+    return QStringLiteral("(") + Strays(check, chosen) + QStringLiteral("；文件已转换)");
+  }
+  if (!check.looksLike->isEmpty())
+    return QStringLiteral("(文件内容是%1文本，不是所选的%2编码)").arg(*check.looksLike, chosen);
+  if (check.strays == 0) return QStringLiteral("(文件内容不是所选的%1编码)").arg(chosen);
+  return QStringLiteral("(文件内容不是所选的%1编码：").arg(chosen) + Strays(check, chosen) +
+         QLatin1Char(')');
+}
+
+}  // namespace
+
+TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
+  TextInput input;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return input;
+  input.bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return {};
+  const InputCheck check = CheckInputEncoding(input.bytes, chosen);
+  input.refused = check.looksLike.has_value();
+  input.note = NoteOf(check, chosen);
+  input.utf8 = check.utf8;
+  if (!input.utf8) input.bytes.clear();
+  return input;
+}
+
+Failure TextInputFailure(const QString& shown, const TextInput& input) {
+  return InputFailure(kBadFileFormat, shown + QLatin1Char(' ') + input.note);
+}
+
+}  // namespace vok
