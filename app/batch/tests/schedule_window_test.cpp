@@ -150,6 +150,7 @@ struct Program {
     for (auto it = lists.begin(); it != lists.end(); ++it)
       window(it.key(), true)->rows = it.value();
     main->show();
+    main->StartTick();  // as start-up ends
   }
 
   FakeBatch* window(const QString& name, bool load) {
