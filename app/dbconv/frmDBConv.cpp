@@ -8,6 +8,7 @@
 #include <QInputDialog>
 
 #include "batch/batch_file_list.h"
+#include "batch/project_lists.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
 #include "batch/utility.h"
@@ -391,7 +392,8 @@ vok::SideFile frmDBConv::SideFileState() const {
   for (int row = 0; row < rows.Count(); ++row) {
     const int n = ordinal(row);
     if (n == 0) continue;
-    side.tables.append({rows.RowWord(row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
+    side.tables.append(
+        {vok::StoredWord(rows, row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
   }
   return side;
 }
@@ -425,7 +427,7 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
           {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
     }
     list().rows().Append(jobs);
-    list().rows().ShowStoredDone();
+    vok::ShowStoredMarks(list().rows());
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
   }
