@@ -230,6 +230,7 @@ class ScheduleProgramTest : public QObject {
     QVERIFY(vok::WriteSideFile(side, {p.folder.file("job.qmj"), 0, 0, 1, {}, {}, {}, {}}));
     job.sideFiles = {side};
     const QString jobPath = p.project("job.qmj", job);
+    const QByteArray jobFile = vok::ReadBytes(jobPath);
     p.schedule(jobPath);
 
     // The user's project, saved; then rows added whose input goes, or that fail.
@@ -258,6 +259,8 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(p.lastRun(), vok::ResString(vok::kConversionFailed) + "18:00 06/02/2025");
     QCOMPARE(Session(p), before);
     QCOMPARE(vok::ReadBytes(gvPrjFile), saved);
+    // Nor does the run write its own project: its failed rows are in the error log.
+    QCOMPARE(vok::ReadBytes(jobPath), jobFile);
     QVERIFY(PrjFileSave(gvPrjFile));
     QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile)));
     QVERIFY(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty());
