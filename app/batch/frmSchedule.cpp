@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "batch/sched_conv.h"
@@ -245,7 +246,7 @@ bool frmSchedule::ShowDlg() {
 
 bool frmSchedule::SchedLstShow() {
   try {
-    rows_.SetEntries(vok::ReadSchedLst(vok::SchedLstPath()));
+    rows_.SetFileRows(vok::ReadSchedFile(vok::SchedLstPath()));
   } catch (...) {
     LogErrorQuiet(QStringLiteral("SchedLstShow"));
     return false;
@@ -256,12 +257,31 @@ bool frmSchedule::SchedLstShow() {
 
 bool frmSchedule::SchedLstSave() {
   try {
-    vok::WriteSchedLst(vok::SchedLstPath(), rows_.entries());
+    vok::WriteSchedFile(vok::SchedLstPath(), rows_.FileRows());
+    saveFailureShown_ = false;
     return true;
   } catch (...) {
-    LogError(QStringLiteral("SchedLstSave"));
+    const vok::Failure failure = vok::CurrentFailure();
+    LogError(QStringLiteral("SchedLstSave"), failure);
+    ShowSaveFailure(failure);
     return false;
   }
+}
+
+void frmSchedule::ShowSaveFailure(const vok::Failure& failure) {
+  const QString text = vok::ResString(vok::kScheduleSaveFailed) + vok::SchedLstPath() +
+                       QLatin1Char('\n') + failure.text;
+  if (!checking_) {
+    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, {}, this);
+    return;
+  }
+  // The check runs inside the tick: its message is shown once the tick has
+  // ended, so that it holds no scheduled run, and once until a save succeeds.
+  if (saveFailureShown_) return;
+  saveFailureShown_ = true;
+  QTimer::singleShot(0, this, [this, text] {
+    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, {}, this);
+  });
 }
 
 int frmSchedule::CurrentRow() const {
@@ -504,5 +524,8 @@ void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*
     LogErrorQuiet(QStringLiteral("ChkSchedPrj"));
   }
   covered_ = upTo;
-  if (runs > 0) SchedLstSave();
+  if (runs == 0) return;
+  checking_ = true;
+  SchedLstSave();
+  checking_ = false;
 }

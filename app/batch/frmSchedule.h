@@ -22,6 +22,7 @@
 #include "batch/schedule_due.h"
 #include "batch/schedule_list.h"
 #include "frame/child_window.h"
+#include "frame/failure.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -47,7 +48,8 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   // Replaces the rows with those of "Sched.lst"; false when it could not be
   // read (logged, the rows kept). The last row becomes current.
   bool SchedLstShow();
-  // Writes every row to "Sched.lst"; false when it could not be written (logged).
+  // Writes every row to "Sched.lst" (a line it could not read as it was);
+  // false when it could not be written, which is logged and shown.
   bool SchedLstSave();
   // Removes the current row.
   void DelLstItem();
@@ -105,6 +107,8 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   std::optional<vok::SchedEntry> UpdSchedule(const vok::SchedEntry& current);
   // A project file chosen in the open dialog ("" when cancelled).
   QString ChooseProject(const QString& preset);
+  // The message of a save that failed.
+  void ShowSaveFailure(const vok::Failure& failure);
 
   // The next row due after `after` up to `upTo` that this check has not
   // handled yet, in list order; -1 when none. Unreadable rows are logged and handled.
@@ -129,6 +133,10 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   std::optional<vok::WallMinute> covered_;
   // The rows whose wait has been written to the log since the last check.
   QSet<int> waitLogged_;
+  // The check's own save is under way, and whether its failure has been shown
+  // since the last save that succeeded.
+  bool checking_ = false;
+  bool saveFailureShown_ = false;
 };
 
 #endif  // VOKAPP_BATCH_FRMSCHEDULE_H_

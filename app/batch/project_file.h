@@ -18,6 +18,9 @@
 //     ... then 0,"-","-","-","-","-",999
 //   the folder list when nPath > 0: 1,"/in","PATH","/out",34   then 0,"-","-","-",999
 //
+// A row's last field is its flag word (row_flags.h), with kStoredFailed for a
+// row that failed at its last run.
+//
 // A text field is quoted, an embedded quote doubled; a number field is plain
 // decimal, and an empty one reads as 0. The reader takes LF or CR LF and
 // either first field "Header" or "Header:QMJ"; the writer always writes

@@ -45,6 +45,22 @@ bool ChangedSinceSave(const ProjectFileRow& row, const FileStamp& input) {
 
 }  // namespace
 
+std::int32_t StoredWord(const BatchListModel& list, int row) {
+  const std::int32_t word = list.RowWord(row) & ~kStoredFailed;
+  const bool failed = !IsDone(word) && list.StateText(row) == QLatin1String(kFailedMark);
+  return failed ? word | kStoredFailed : word;
+}
+
+void ShowStoredMarks(BatchListModel& list) {
+  for (int r = 0; r < list.Count(); ++r) {
+    const std::int32_t word = list.RowWord(r);
+    if (!(word & kStoredFailed)) continue;
+    list.SetRowWord(r, word & ~kStoredFailed);
+    if (!IsDone(word)) list.MarkFailed(r);
+  }
+  list.ShowStoredDone();
+}
+
 RecheckedRow RecheckProjectRow(const ProjectFileRow& row) {
   const FileStamp input = StampOf(row.input);
   if (!input.exists) return {row.word | MASK_DONE, true};
@@ -70,7 +86,7 @@ QList<ProjectFileRow> PrjLstSave(BatchListModel& list) {
   rows.reserve(list.Count());
   for (int r = 0; r < list.Count(); ++r) {
     if (!stamps[r].exists) continue;  // gone since the list was cleared
-    const std::int32_t word = list.RowWord(r);
+    const std::int32_t word = StoredWord(list, r);
     rows.append({list.Input(r), QString::number(stamps[r].size), TimeText(stamps[r].seconds),
                  TypeWordOf(word), list.Output(r), word});
   }
@@ -90,20 +106,18 @@ void PrjLstShow(BatchListModel& list, const QList<ProjectFileRow>& rows) {
   list.Clear();
   list.Append(jobs);
   for (int r = 0; r < list.Count(); ++r) {
-    if (missing[r]) {
-      list.SetStateText(r, QString::fromLatin1(kFailedMark));
-      list.SetStatePicture(r, kBmpFailed);
-    } else if (IsDone(list.RowWord(r))) {
-      list.SetStatePicture(r, kBmpDone);
-    }
+    if (!missing[r]) continue;
+    list.SetStateText(r, QString::fromLatin1(kFailedMark));
+    list.SetStatePicture(r, kBmpFailed);
   }
+  ShowStoredMarks(list);
 }
 
 QList<ProjectFolderRow> PrjLstDirSave(const BatchListModel& list) {
   QList<ProjectFolderRow> rows;
   rows.reserve(list.Count());
   for (int r = 0; r < list.Count(); ++r)
-    rows.append({list.Input(r), list.Output(r), list.RowWord(r), true});
+    rows.append({list.Input(r), list.Output(r), StoredWord(list, r), true});
   return rows;
 }
 
@@ -114,7 +128,7 @@ void PrjLstDirShow(BatchListModel& list, const QList<ProjectFolderRow>& rows) {
   list.Clear();
   list.Append(jobs);
   for (int r = 0; r < list.Count(); ++r) list.SetTypePicture(r, rows[r].isPath ? kBmpTypeTxt : 0);
-  list.ShowStoredDone();
+  ShowStoredMarks(list);
 }
 
 }  // namespace vok

@@ -28,6 +28,13 @@ inline constexpr std::int32_t kDocTypeBits =
 inline constexpr std::int32_t kOptionBits =
     MASK_OPT_B52GB | MASK_OPT_CODE | MASK_OPT_PHRASE | MASK_OPT_L2R;
 
+// A row that failed at its last run, as a project keeps it: set beside the
+// row's flag bits in the word a project file or side file stores, never in a
+// list's own words (a list shows a failure by its "." and picture). A version
+// that does not know the bit carries it along untouched, and a done mark
+// beside it wins.
+inline constexpr std::int32_t kStoredFailed = 0x40000000;
+
 // The runs skip every row whose word is negative.
 inline constexpr bool IsDone(std::int32_t word) { return word < 0; }
 

@@ -56,28 +56,43 @@ QString SchedLstPath() { return ScheduleListFile(); }
 
 QString SchedLogPath() { return ScheduleLogFile(); }
 
-QList<SchedEntry> ReadSchedLst(const QString& path) {
+QList<SchedFileRow> ReadSchedFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) Fail(FileFailure(file));
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) Fail(FileFailure(file));
-  QList<SchedEntry> entries;
-  const QString text = QString::fromUtf8(bytes);
-  QStringList lines = text.split(QLatin1Char('\n'));
+  QList<QByteArray> lines = bytes.split('\n');
   if (lines.last().isEmpty()) lines.removeLast();  // the last line's end
-  for (QString& line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    entries << ParseSchedLine(line);
+  QList<SchedFileRow> rows;
+  rows.reserve(lines.size());
+  for (QByteArray& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+    SchedFileRow row{ParseSchedLine(QString::fromUtf8(line)), std::nullopt};
+    if (SchedLine(row.entry).toUtf8() != line) row.unread = line;
+    rows << row;
   }
+  return rows;
+}
+
+void WriteSchedFile(const QString& path, const QList<SchedFileRow>& rows) {
+  QByteArray bytes;
+  for (const SchedFileRow& row : rows)
+    bytes += (row.unread ? *row.unread : SchedLine(row.entry).toUtf8()) + kCrLf;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    Fail(FileFailure(file));
+}
+
+QList<SchedEntry> ReadSchedLst(const QString& path) {
+  QList<SchedEntry> entries;
+  for (const SchedFileRow& row : ReadSchedFile(path)) entries << row.entry;
   return entries;
 }
 
 void WriteSchedLst(const QString& path, const QList<SchedEntry>& entries) {
-  QByteArray bytes;
-  for (const SchedEntry& entry : entries) bytes += SchedLine(entry).toUtf8() + kCrLf;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    Fail(FileFailure(file));
+  QList<SchedFileRow> rows;
+  for (const SchedEntry& entry : entries) rows << SchedFileRow{entry, std::nullopt};
+  WriteSchedFile(path, rows);
 }
 
 std::optional<QTime> ReadRunTime(const QString& text) {
@@ -160,10 +175,29 @@ QVariant SchedListModel::HeaderText(int section) const {
 void SchedListModel::SetEntries(QList<SchedEntry> entries) {
   beginResetModel();
   entries_ = std::move(entries);
+  unread_ = QList<std::optional<QByteArray>>(entries_.size());
   endResetModel();
 }
 
+void SchedListModel::SetFileRows(const QList<SchedFileRow>& rows) {
+  beginResetModel();
+  entries_.clear();
+  unread_.clear();
+  for (const SchedFileRow& row : rows) {
+    entries_ << row.entry;
+    unread_ << row.unread;
+  }
+  endResetModel();
+}
+
+QList<SchedFileRow> SchedListModel::FileRows() const {
+  QList<SchedFileRow> rows;
+  for (qsizetype i = 0; i < entries_.size(); ++i) rows << SchedFileRow{entries_[i], unread_[i]};
+  return rows;
+}
+
 void SchedListModel::SetEntry(int row, const SchedEntry& entry) {
+  if (entries_[row] != entry) unread_[row].reset();
   entries_[row] = entry;
   EmitRowsChanged(row, row);
 }
@@ -172,12 +206,14 @@ void SchedListModel::Append(const SchedEntry& entry) {
   const int row = rowCount();
   beginInsertRows({}, row, row);
   entries_ << entry;
+  unread_ << std::nullopt;
   endInsertRows();
 }
 
 void SchedListModel::Remove(int row) {
   beginRemoveRows({}, row, row);
   entries_.removeAt(row);
+  unread_.removeAt(row);
   endRemoveRows();
 }
 
@@ -187,9 +223,9 @@ int SchedListModel::SortByRunTime(int row) {
   std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
     return entries_.at(a).runTime.compare(entries_.at(b).runTime, Qt::CaseInsensitive) < 0;
   });
-  QList<SchedEntry> sorted;
-  for (int from : order) sorted << entries_.at(from);
-  SetEntries(std::move(sorted));
+  QList<SchedFileRow> sorted;
+  for (int from : order) sorted << SchedFileRow{entries_.at(from), unread_.at(from)};
+  SetFileRows(sorted);
   return int(order.indexOf(row));
 }
 

@@ -11,10 +11,12 @@
 // Sunday), the run time "HH:MM", the end date "MM/DD/YYYY" (empty: none) and
 // the last-run text. Fields are neither quoted nor escaped; a path holding
 // commas is read back whole, as everything between the first comma and the
-// last four fields.
+// last four fields. A line the program cannot read whole (its fields would
+// not write it back the same) is written back as it was until its row changes.
 #ifndef VOKAPP_BATCH_SCHEDULE_LIST_H_
 #define VOKAPP_BATCH_SCHEDULE_LIST_H_
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -49,10 +51,24 @@ SchedEntry ParseSchedLine(const QString& line);
 QString SchedLstPath();
 QString SchedLogPath();
 
+// A row of the file, and the line it came from where the program cannot read
+// that line whole: no commas, bytes that are not UTF-8, a flag of more than
+// one digit, fields missing.
+struct SchedFileRow {
+  SchedEntry entry;
+  std::optional<QByteArray> unread;  // the line as the file holds it, without its end
+  bool operator==(const SchedFileRow&) const = default;
+};
+
 // Reads the whole file; throws AppFailure when it cannot be read.
-QList<SchedEntry> ReadSchedLst(const QString& path);
+QList<SchedFileRow> ReadSchedFile(const QString& path);
 // Replaces the file with the rows, all at once (a failed write leaves the old
-// file whole); throws AppFailure when it cannot be written.
+// file whole), each row's unread line as it was; throws AppFailure when it
+// cannot be written.
+void WriteSchedFile(const QString& path, const QList<SchedFileRow>& rows);
+
+// The same for rows without their lines.
+QList<SchedEntry> ReadSchedLst(const QString& path);
 void WriteSchedLst(const QString& path, const QList<SchedEntry>& entries);
 
 // ---- the texts of a row ----
@@ -104,6 +120,10 @@ class SchedListModel final : public PictureRowModel {
   const QList<SchedEntry>& entries() const { return entries_; }
   const SchedEntry& entry(int row) const { return entries_.at(row); }
   void SetEntries(QList<SchedEntry> entries);
+  // The rows with the lines of the file they keep, and back; a row that
+  // changes (SetEntry with another entry) no longer keeps its line.
+  void SetFileRows(const QList<SchedFileRow>& rows);
+  QList<SchedFileRow> FileRows() const;
   void SetEntry(int row, const SchedEntry& entry);
   void Append(const SchedEntry& entry);
   void Remove(int row);
@@ -120,6 +140,7 @@ class SchedListModel final : public PictureRowModel {
   QVariant HeaderText(int section) const override;
 
   QList<SchedEntry> entries_;
+  QList<std::optional<QByteArray>> unread_;  // beside entries_
 };
 
 }  // namespace vok

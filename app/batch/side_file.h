@@ -6,7 +6,8 @@
 // file_routines.h): first "key<TAB>value" lines
 //   PrjFileName, CBOCodeConv, CBOPhraseConv, CBODBTYPE, DBCOUNT,
 //   and, with tables, MCNT (the connection, protected for the user), MVDB, MVOUTDB,
-// then "--<TAB>--", then one "word<TAB>input table<TAB>output table" per table.
+// then "--<TAB>--", then one "word<TAB>input table<TAB>output table" per table
+// (the word as a project keeps it: kStoredFailed for a table that failed, row_flags.h).
 #ifndef VOKAPP_BATCH_SIDE_FILE_H_
 #define VOKAPP_BATCH_SIDE_FILE_H_
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "batch/batch_file_list.h"
+#include "batch/project_lists.h"
 #include "batch/row_flags.h"
 #include "batch/run_rows.h"
 #include "batch/utility.h"
@@ -447,7 +448,8 @@ vok::SideFile frmDBConv::SideFileState() const {
   for (int row = 0; row < rows.Count(); ++row) {
     const int n = ordinal(row);
     if (n == 0) continue;
-    side.tables.append({rows.RowWord(row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
+    side.tables.append(
+        {vok::StoredWord(rows, row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
   }
   return side;
 }
@@ -481,7 +483,7 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
           {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
     }
     list().rows().Append(jobs);
-    list().rows().ShowStoredDone();
+    vok::ShowStoredMarks(list().rows());
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
   }

@@ -74,7 +74,6 @@ frmMain::frmMain(vok::ProgramParts parts, QWidget* parent)
   Timer1_->setObjectName(QStringLiteral("Timer1"));
   Timer1_->setInterval(kTickInterval);
   connect(Timer1_, &QTimer::timeout, this, &frmMain::Timer1_Timer);
-  Timer1_->start();
 }
 
 frmMain::~frmMain() {
@@ -332,7 +331,15 @@ frmMain::BatchRun::~BatchRun() {
   if (main_) --main_->batchRuns_;
 }
 
+void frmMain::StartTick() {
+  tickStarted_ = true;
+  Timer1_->start();
+}
+
 void frmMain::Timer1_Timer() {
+  // Scheduled projects need the engine, its tables and the extension lists,
+  // and a second instance must not write over the first one's outputs.
+  if (!tickStarted_) return;
   // A tick inside a tick or a batch run would start a project in the middle of
   // another. A message box stays on screen for the user while projects run
   // (they run in windows of their own), also the closing message of a run

@@ -133,10 +133,16 @@ class frmMain : public QMainWindow {
   // The tick's period in milliseconds.
   static constexpr int kTickInterval = 10000;
 
+  // Start-up's last step: from here on Timer1 runs and its tick checks the
+  // schedule. Before it (a start refused as a second instance, a message of
+  // start-up waiting) no tick runs anything, whatever starts the timer.
+  void StartTick();
+
  public slots:
   // One tick of the scheduler: hands the local time and weekday to the
-  // scheduler's check, once per minute. The first tick loads the scheduler
-  // window, so that saved schedules run without the window being opened.
+  // scheduler's check, once per minute, once start-up has finished. The first
+  // tick loads the scheduler window, so that saved schedules run without the
+  // window being opened.
   void Timer1_Timer();
 
  protected:
@@ -166,6 +172,7 @@ class frmMain : public QMainWindow {
 
   std::unique_ptr<QLockFile> instanceLock_;
   int batchRuns_ = 0;
+  bool tickStarted_ = false;
   bool tickRunning_ = false;
   QDateTime lastTickMinute_;
 

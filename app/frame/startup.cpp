@@ -199,6 +199,7 @@ StartupResult RunStartup(frmMain& main) {
   }
   // What start-up shows is the project as it stands: closing at once asks nothing.
   NoteProjectUnchanged(main);
+  main.StartTick();
   return {true, 0};
 }
 

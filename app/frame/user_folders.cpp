@@ -1,11 +1,16 @@
 #include "frame/user_folders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <climits>
 
 #include "frame/program_folder.h"
 #include "frame/table_list.h"
@@ -58,15 +63,98 @@ bool IsShippedTable(const QString& path) {
   return ListedTablePaths(ProgramFile(QString::fromLatin1(kTableList))).contains(name);
 }
 
-// Moves a file, or a folder within one file system; a move that fails leaves both where they are.
-void MoveOnce(const QString& from, const QString& to) {
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+// The file belongs to the running user, and so does everything in it when it is a folder.
+bool OwnedByUser(const QString& path) {
+  struct stat st {};
+  if (::lstat(Encoded(path).constData(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if (!S_ISDIR(st.st_mode)) return true;
+  QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) {
+    if (::lstat(Encoded(entries.next()).constData(), &st) != 0 || st.st_uid != ::geteuid())
+      return false;
+  }
+  return true;
+}
+
+// What a copy made, so that only that is removed from the source.
+struct CopiedEntries {
+  QStringList files;    // files and links of the source, in order
+  QStringList folders;  // folders of the source, each before its contents
+};
+
+// A new file of the running user's with the bytes, permissions (the owner's
+// reading and writing added) and modification time of `from`.
+bool CopyFileAsOwn(const QString& from, const QString& to, const struct stat& source) {
+  if (!QFile::copy(from, to)) return false;
+  QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  ::utimensat(AT_FDCWD, Encoded(to).constData(), times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
+
+// Copies a file, a link or a folder with everything in it into new entries of
+// the running user's; other kinds of entry (sockets, devices) stay behind.
+bool CopyAsOwn(const QString& from, const QString& to, CopiedEntries& copied) {
+  struct stat st {};
+  if (::lstat(Encoded(from).constData(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(Encoded(from).constData(), target, sizeof target);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof target)) return false;
+    if (::symlink(QByteArray(target, length).constData(), Encoded(to).constData()) != 0)
+      return false;
+    copied.files << from;
+    return true;
+  }
+  if (S_ISREG(st.st_mode)) {
+    if (!CopyFileAsOwn(from, to, st)) return false;
+    copied.files << from;
+    return true;
+  }
+  if (!S_ISDIR(st.st_mode)) return true;
+  if (::mkdir(Encoded(to).constData(), (st.st_mode & 0777) | S_IRWXU) != 0) return false;
+  copied.folders << from;
+  const QStringList names =
+      QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : names) {
+    if (!CopyAsOwn(FileInFolder(from, name), FileInFolder(to, name), copied)) return false;
+  }
+  return true;
+}
+
+// Takes over a file or folder that an earlier version kept in the program
+// folder, where the user has nothing of that name yet. What is the user's
+// own already is moved. Anything else is copied into new files of the user's,
+// first under a hidden name beside `to`, then under its own; then what was
+// copied is removed from the program folder where it can be (what cannot be
+// stays there). A copy that fails leaves the source as it was and nothing at `to`.
+void TakeOver(const QString& from, const QString& to) {
   const QFileInfo source(from);
   if (!source.exists() || QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return;
-  if (source.isDir()) {
-    QDir().rename(from, to);
+  if (OwnedByUser(from)) {
+    const bool moved = source.isDir() ? QDir().rename(from, to) : QFile::rename(from, to);
+    if (moved) return;
+  }
+  const QFileInfo target(to);
+  const QString staging =
+      FileInFolder(target.path(), '.' + target.fileName() + QStringLiteral(".part-") +
+                                      QString::number(QCoreApplication::applicationPid()));
+  CopiedEntries copied;
+  if (!CopyAsOwn(from, staging, copied) ||
+      ::rename(Encoded(staging).constData(), Encoded(to).constData()) != 0) {
+    const QFileInfo left(staging);
+    if (left.isDir() && !left.isSymLink())
+      QDir(staging).removeRecursively();
+    else
+      QFile::remove(staging);
     return;
   }
-  QFile::rename(from, to);
+  for (const QString& file : std::as_const(copied.files)) QFile::remove(file);
+  for (auto folder = copied.folders.crbegin(); folder != copied.folders.crend(); ++folder)
+    QDir().rmdir(*folder);
 }
 
 // Links `name` of the data folder to the program folder's file of that name,
@@ -127,7 +215,7 @@ void PickUpProgramFolderFiles() {
       {from(QStringLiteral("DBOUT.db")), DefaultOutputDatabase()},
       {from(ResString(kDefaultFolderName)), DefaultOutputFolderPath()},
   };
-  for (const auto& [source, target] : moves) MoveOnce(source, target);
+  for (const auto& [source, target] : moves) TakeOver(source, target);
 }
 
 bool PrepareTableList() {

@@ -49,10 +49,12 @@ QString UserPath(const QString& path);
 QStringList UnwritableUserFolders();
 
 // Files that a writable program folder kept for its users before they got
-// folders of their own are moved into the user's folders, where the user has
+// folders of their own are taken into the user's folders, where the user has
 // none of that name yet: the first user to start takes them, so no other
-// account sees that user's connections, schedule or logs. The program folder's
-// table list is copied instead (it is also the list that ships).
+// account sees that user's connections, schedule or logs. They become the
+// user's own files: what another account owns is copied into new files of the
+// user's and then removed from the program folder where it can be. The
+// program folder's table list is copied and stays (it is also the list that ships).
 void PickUpProgramFolderFiles();
 
 // The user's table list, made on first start from the one that ships. A

@@ -141,7 +141,7 @@ QList<ProjectFileRow> StandingRows(const BatchListModel& list) {
   QList<ProjectFileRow> rows;
   for (int r = 0; r < list.Count(); ++r)
     rows.append(
-        {list.Input(r), {}, {}, TypeWordOf(list.RowWord(r)), list.Output(r), list.RowWord(r)});
+        {list.Input(r), {}, {}, TypeWordOf(list.RowWord(r)), list.Output(r), StoredWord(list, r)});
   return rows;
 }
 

@@ -244,14 +244,15 @@ class ProjectFileTest : public QObject {
                  {folder.file("in/failed.doc"), "/out/f.doc", MASK_DOCTYPE_DOC, {}}});
     list.SetStateText(2, ".");
     const QList<ProjectFileRow> rows = vok::PrjLstSave(list);
-    // Only the row whose input is gone leaves; the failed row stays for the next run.
+    // Only the row whose input is gone leaves; the failed row stays for the
+    // next run, marked failed.
     QCOMPARE(list.Count(), 2);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0],
              (ProjectFileRow{folder.file("in/a.doc"), "3", "2024-03-04T05:06:07Z",
                              "MASK_DOCTYPE_DOC", "/out/a.doc", MASK_DOCTYPE_DOC | MASK_DONE}));
     QCOMPARE(rows[1].input, folder.file("in/failed.doc"));
-    QCOMPARE(rows[1].word, MASK_DOCTYPE_DOC);
+    QCOMPARE(rows[1].word, MASK_DOCTYPE_DOC | vok::kStoredFailed);
   }
 
   // A done row saved at `saved`, opened after the disk changed as given.

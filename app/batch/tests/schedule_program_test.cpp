@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QString>
@@ -38,6 +39,7 @@
 #include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/startup.h"
 #include "frame/user_folders.h"
 #include "program/program_parts.h"
 #include "program/project_windows.h"
@@ -87,6 +89,7 @@ struct Program {
     InitUtility();
     LoadSharedPictures();
     main->show();
+    main->StartTick();  // as start-up ends
     for (const char* name : kBatchWindows) {
       vok::InstallBatchRun(name, [this](BatchWindow& window) {
         journal << window.objectName() + ' ' + Inputs(window).join(',') +
@@ -227,6 +230,7 @@ class ScheduleProgramTest : public QObject {
     QVERIFY(vok::WriteSideFile(side, {p.folder.file("job.qmj"), 0, 0, 1, {}, {}, {}, {}}));
     job.sideFiles = {side};
     const QString jobPath = p.project("job.qmj", job);
+    const QByteArray jobFile = vok::ReadBytes(jobPath);
     p.schedule(jobPath);
 
     // The user's project, saved; then rows added whose input goes, or that fail.
@@ -255,10 +259,44 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(p.lastRun(), vok::ResString(vok::kConversionFailed) + "18:00 06/02/2025");
     QCOMPARE(Session(p), before);
     QCOMPARE(vok::ReadBytes(gvPrjFile), saved);
+    // Nor does the run write its own project: its failed rows are in the error log.
+    QCOMPARE(vok::ReadBytes(jobPath), jobFile);
     QVERIFY(PrjFileSave(gvPrjFile));
     QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile)));
     QVERIFY(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty());
     QVERIFY(!gbSchedRun);
+  }
+
+  // A second start is refused while the program runs. However long its
+  // message waits, that start runs no scheduled project: the due job is left
+  // to the program that runs, and nothing is written.
+  void aRefusedSecondStartRunsNoSchedule() {
+    Program p;
+    vok::Project job;
+    job.windows[vok::kProjectDoc] = {true, {0, 0}, {p.row("j.doc")}};
+    p.schedule(p.project("job.qmj", job));
+    const QByteArray schedule = vok::ReadBytes(vok::SchedLstPath());
+    p.clock->set(QDateTime(QDate(2025, 6, 2), QTime(18, 0, 5)));  // the job's minute
+    QLockFile running(vok::InstanceLockFile());
+    QVERIFY(running.tryLock(0));
+
+    vok::ProgramParts parts;
+    vok::RegisterProgramParts(parts);
+    frmMain second(std::move(parts));
+    second.Timer1()->setInterval(10);
+    bool ticking = true;
+    RealDialogs real;
+    QTimer::singleShot(500, [&] {
+      ticking = second.Timer1()->isActive();
+      if (QWidget* open = QApplication::activeModalWidget()) open->close();
+    });
+    const vok::StartupResult started = vok::Startup(second);
+
+    QVERIFY(!started.running);
+    QVERIFY(!ticking);
+    QVERIFY(p.journal.isEmpty());
+    QCOMPARE(vok::ReadBytes(vok::SchedLstPath()), schedule);
+    QVERIFY(!QFile::exists(vok::ScheduleLogFile()));
   }
 
   // A phrase table or side file that is gone is a warning of the load, logged;

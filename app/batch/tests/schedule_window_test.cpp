@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -150,6 +151,7 @@ struct Program {
     for (auto it = lists.begin(); it != lists.end(); ++it)
       window(it.key(), true)->rows = it.value();
     main->show();
+    main->StartTick();  // as start-up ends
   }
 
   FakeBatch* window(const QString& name, bool load) {
@@ -612,6 +614,71 @@ class ScheduleWindowTest : public QObject {
     QCOMPARE(vok::SchedLine(vok::ReadSchedLst(path).value(0)), QString("0,/jobs/a.qmj,1,08:00,,"));
     QVERIFY(w.ShowDlg());
     QCOMPARE(p.main->ActiveForm(), &w);
+  }
+
+  // Lines the program cannot read whole are written back as they were, where
+  // they stood, by every save, until the row is edited.
+  void linesItCannotReadAreKeptAsTheyWere() {
+    Program p;
+    const QByteArray odd[] = {"weekly job, every Monday", "1;/jobs/semi.qmj;1;08:00;;",
+                              "\xff\xfe/jobs/bytes.qmj",  "",
+                              "12,/jobs/a.qmj,1,08:00,,", "1,/jobs/short.qmj,1"};
+    QByteArray file;
+    for (const QByteArray& line : odd) file += line + "\r\n";
+    file += vok::SchedLine(Daily("/jobs/b.qmj", "09:00")).toUtf8() + "\r\n";
+    QVERIFY(vok::WriteBytes(vok::ScheduleListFile(), file));
+    p.start();
+    frmSchedule& w = p.scheduler();
+    QCOMPARE(w.rows().rowCount(), 7);
+
+    p.ui->answerFiles({"/jobs/new.qmj"});
+    QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
+    QCOMPARE(vok::ReadBytes(vok::ScheduleListFile()),
+             file + vok::SchedLine(vok::NewSchedEntry("/jobs/new.qmj")).toUtf8() + "\r\n");
+
+    // An edited row is written as the program writes rows.
+    w.SelectRow(0);
+    w.txtExecTime()->setText("07:00");
+    QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+    const QList<QByteArray> lines = vok::ReadBytes(vok::ScheduleListFile()).split('\n');
+    QCOMPARE(lines.size(), 9);
+    QVERIFY(!lines.contains(odd[0] + '\r'));
+    for (qsizetype i = 1; i < qsizetype(std::size(odd)); ++i)
+      QVERIFY2(lines.contains(odd[i] + '\r'), odd[i].constData());
+  }
+
+  // A save that fails is shown: at once after a command; after the check's
+  // own save, once the tick has ended and once until a save succeeds again.
+  void aListThatCannotBeSavedIsShown() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    QVERIFY(QFile::remove(vok::ScheduleListFile()));
+    QVERIFY(QDir().mkpath(vok::ScheduleListFile()));  // nothing can be written in its place
+    const QString shown = vok::ResString(vok::kScheduleSaveFailed) + vok::ScheduleListFile();
+
+    p.ui->answerFiles({"/jobs/new.qmj"});
+    QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
+    QCOMPARE(p.ui->messages.size(), 1);
+    QVERIFY2(p.ui->messages[0].text.startsWith(shown + '\n'), qPrintable(p.ui->messages[0].text));
+    QCOMPARE(p.ui->messages[0].icon, vok::MsgIcon::kCritical);
+    QVERIFY(QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstSave)"));
+
+    p.ui->messages.clear();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
+    QVERIFY(p.ui->messages.isEmpty());
+    QTRY_COMPARE(p.ui->messages.size(), 1);
+    QVERIFY(p.ui->messages[0].text.startsWith(shown + '\n'));
+    p.at(18, 0, 0, 3);
+    p.check();
+    QCOMPARE(p.ran().size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(p.ui->messages.size(), 1);
   }
 
   void aMissingListShowsNothingAndTheFirstAddCreatesIt() {

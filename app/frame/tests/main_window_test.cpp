@@ -183,6 +183,7 @@ class MainWindowTest : public QObject {
     void start() {
       main = std::make_unique<frmMain>(std::move(parts));
       main->show();
+      main->StartTick();  // as start-up ends
     }
     vok::ChildWindow* child(const char* name) { return main->Child(QString::fromLatin1(name)); }
   };

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
@@ -68,12 +69,14 @@ class StartupTest : public QObject {
     QStringList calls;
     std::unique_ptr<frmMain> main;
     vok::StartupResult result;
+    std::function<void()> whileProjectOpens;
 
     void start() {
       vok::ProgramParts parts = vok::test::AllTestParts(journal);
       parts.InitUtility = [this] { calls << "InitUtility"; };
       parts.PrjFileShow = [this](const QString& path, QString*) {
         calls << "PrjFileShow " + path;
+        if (whileProjectOpens) whileProjectOpens();
         return true;
       };
       main = std::make_unique<frmMain>(std::move(parts));
@@ -308,6 +311,30 @@ class StartupTest : public QObject {
     QVERIFY(!QFile::exists(project + ".bak"));
   }
 
+  // The scheduler's tick starts when start-up has finished: a tick while
+  // start-up still opens the default project (or waits on a message) runs nothing.
+  void theTickStartsWhenStartUpHasFinished() {
+    vok::TestProgramFolder folder;
+    LinkEngine(folder);
+    WriteOneTableList(folder);
+    QVERIFY(vok::WriteBytes(vok::DefaultProjectFile(), "Header"));
+    vok::ScopedScriptedDialogs ui;
+    Run run;
+    bool ticking = true;
+    run.whileProjectOpens = [&] {
+      ticking = run.main->Timer1()->isActive();
+      run.main->Timer1_Timer();
+    };
+    run.start();
+
+    QVERIFY(run.result.running);
+    QVERIFY(!ticking);
+    QVERIFY(run.journal.filter("ChkSchedPrj").isEmpty());
+    QVERIFY(run.main->Timer1()->isActive());
+    run.main->Timer1_Timer();
+    QCOMPARE(run.journal.filter("ChkSchedPrj").size(), 1);
+  }
+
   void missingEngineLibrary() {
     vok::TestProgramFolder folder;
     LinkEngine(folder, {"libVokC.so"});
@@ -404,6 +431,9 @@ class StartupTest : public QObject {
       QCOMPARE(ui->messages[0].text, vok::ResString(vok::kAlreadyRunning));
       QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
       QCOMPARE(ui->messages[0].title, QString("Vokar"));
+      // Its tick never runs the schedule, however long its message waits.
+      QVERIFY(!run.main->Timer1()->isActive());
+      run.main->Timer1_Timer();
       QVERIFY(run.journal.isEmpty());
       QVERIFY(run.main->close());
       QCOMPARE(ui->messages.size(), 1);

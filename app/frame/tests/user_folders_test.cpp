@@ -5,7 +5,10 @@
 // taken over once.
 #include "frame/user_folders.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -265,8 +268,10 @@ class UserFoldersTest : public QObject {
     qunsetenv("XDG_DATA_HOME");
   }
 
-  // Files an earlier version kept in a writable program folder move to the
-  // first user who starts; the list is copied, since it is also the one that ships.
+  // Files an earlier version kept in a writable program folder go to the
+  // first user who starts and become that user's own, with their bytes and
+  // times, also where another account made them; the list is copied, since it
+  // is also the one that ships.
   void filesOfAWritableProgramFolderArePickedUpOnce() {
     vok::TestProgramFolder folder;
     for (const QString& name :
@@ -285,8 +290,22 @@ class UserFoldersTest : public QObject {
         {"tmp/out.txt", "an old output"},
     };
     QVERIFY(QDir(folder.path()).mkdir("tmp"));
-    for (auto it = old.begin(); it != old.end(); ++it)
+    const QDateTime written(QDate(2020, 1, 2), QTime(3, 4, 5));
+    for (auto it = old.begin(); it != old.end(); ++it) {
       QVERIFY(vok::WriteBytes(folder.file(it.key()), it.value()));
+      QFile file(folder.file(it.key()));
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+      QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    // Another account's files, where the test may give them away (it runs as root in CI).
+    constexpr uid_t kOtherAccount = 4242;
+    if (::geteuid() == 0) {
+      for (const QString& name : QStringList(old.keys()) << "tmp")
+        QCOMPARE(
+            ::chown(QFile::encodeName(folder.file(name)).constData(), kOtherAccount, kOtherAccount),
+            0);
+    }
 
     vok::ScopedScriptedDialogs ui;
     Program run;
@@ -303,9 +322,17 @@ class UserFoldersTest : public QObject {
         {"tmp/out.txt", vok::DefaultOutputFolderPath() + "/out.txt"},
     };
     for (auto it = movedTo.begin(); it != movedTo.end(); ++it) {
+      const QFileInfo taken(it.value());
       QVERIFY2(vok::ReadBytes(it.value()).startsWith(old[it.key()]), qPrintable(it.key()));
       QVERIFY2(!QFile::exists(folder.file(it.key())), qPrintable(it.key()));
+      QCOMPARE(taken.ownerId(), ::geteuid());
+      QVERIFY2(taken.isWritable(), qPrintable(it.key()));
+      if (!it.key().endsWith(".ERR")) QCOMPARE(taken.lastModified(), written);  // the log grew
     }
+    QCOMPARE(QFileInfo(vok::DefaultOutputFolderPath()).ownerId(), ::geteuid());
+    QVERIFY(!QFile::exists(folder.file("tmp")));
+    for (const QString& user : {vok::ConfigFolder(), vok::StateFolder(), vok::DataFolder()})
+      QCOMPARE(QDir(user).entryList({".*.part-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QCOMPARE(vok::ReadBytes(vok::TableListFile()), vok::ReadBytes(folder.file("PCTS.LST")));
     QCOMPARE(glPCTNum, 1);
     run.main.reset();

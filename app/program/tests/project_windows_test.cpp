@@ -204,6 +204,58 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
   }
 
+  // A row that failed comes back failed, and due, from every list a project
+  // keeps: files, folders, database tables. A file of an earlier version,
+  // whose words carry no failed mark, opens as it always did.
+  void failedRowsComeBackFailed() {
+    const QString project = Path("failed.qmj");
+    {
+      Program a;
+      vok::BatchListModel& doc = a.Rows("frmDocConv");
+      doc.Append({{Touch(Path("in/f.doc")), Path("out/f.doc"), MASK_DOCTYPE_DOC, {}},
+                  {Touch(Path("in/d.doc")), Path("out/d.doc"), MASK_DOCTYPE_DOC | MASK_DONE, {}},
+                  {Touch(Path("in/n.doc")), Path("out/n.doc"), MASK_DOCTYPE_DOC, {}}});
+      Touch(Path("out/d.doc"));
+      doc.MarkFailed(0);
+      doc.MarkDone(1);
+      vok::BatchListModel& tree = a.Get<frmPathConv>("frmPathConv").list().rows();
+      tree.Append({{Path("tree"), Path("tree-out"), 0, {}}});
+      tree.MarkFailed(0);
+      auto& db = a.Get<frmDBConv>("frmDBConv");
+      db.RestoreSideFile({{}, {}, {}, {}, "host=db", "s", "o", {{MASK_DOCTYPE_TXT, "s.t", "o.t"}}});
+      db.list().rows().MarkFailed(0);
+      QVERIFY(PrjFileSave(project));
+    }
+    Program b;
+    vok::ScopedScriptedDialogs ui;
+    QVERIFY(PrjFileShow(project));
+    vok::BatchListModel& doc = b.Rows("frmDocConv");
+    for (const vok::BatchListModel* rows : {&doc, &b.Get<frmPathConv>("frmPathConv").list().rows(),
+                                            &b.Get<frmDBConv>("frmDBConv").list().rows()}) {
+      QCOMPARE(rows->StateText(0), QString(vok::kFailedMark));
+      QCOMPARE(rows->StatePicture(0), int(vok::kBmpFailed));
+      QVERIFY(!vok::IsDone(rows->RowWord(0)));
+      QCOMPARE(rows->RowWord(0) & vok::kStoredFailed, 0);
+    }
+    QCOMPARE(doc.RowWord(0), MASK_DOCTYPE_DOC);
+    QCOMPARE(doc.StatePicture(1), int(vok::kBmpDone));
+    QCOMPARE(doc.StateText(2), QString());
+    QCOMPARE(doc.StatePicture(2), 0);
+
+    // The same rows as an earlier version saved them, failed row included.
+    QByteArray older = vok::ReadBytes(project);
+    older.replace(QByteArray::number(MASK_DOCTYPE_DOC | vok::kStoredFailed),
+                  QByteArray::number(MASK_DOCTYPE_DOC));
+    QVERIFY(!older.contains(QByteArray::number(vok::kStoredFailed | MASK_DOCTYPE_DOC)));
+    QVERIFY(vok::WriteBytes(Path("older.qmj"), older));
+    QVERIFY(PrjFileShow(Path("older.qmj")));
+    QCOMPARE(doc.Count(), 3);
+    QCOMPARE(doc.StateText(0), QString());
+    QCOMPARE(doc.RowWord(0), MASK_DOCTYPE_DOC);
+    QCOMPARE(doc.StatePicture(1), int(vok::kBmpDone));
+    QVERIFY(ui->messages.isEmpty());
+  }
+
   void windowsNeverLoadedStaySo() {
     Program a;
     QVERIFY(PrjFileSave(Path("empty.qmj")));
