@@ -85,7 +85,7 @@ Status RunPipeline(TextConverter& converter, ConvType type, uint16_t pair, std::
 }  // namespace
 
 Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
-                     char* out, int* out_count) {
+                     char* out, int* out_count, std::size_t max_bytes) {
   std::optional<ConvType> conv = BufferConvType(type);
   if (!conv) return Status::kBadArgument;
   bool mixed = TakesUnicode(conv->family) != GivesUnicode(conv->family);
@@ -95,8 +95,9 @@ Status ConvertBuffer(TextConverter& converter, std::string_view source, int type
     std::string result;
     Status status = RunPipeline(converter, *conv, static_cast<uint16_t>(*pair), source, &result);
     if (status != Status::kOk) return status;
+    if (result.size() > max_bytes) return Status::kBadArgument;
     if (!out || *out_count == 0) {
-      *out_count = static_cast<int>(std::min<std::size_t>(result.size(), INT32_MAX));
+      *out_count = static_cast<int>(result.size());
       return Status::kOk;
     }
     std::size_t capacity = static_cast<std::size_t>(*out_count);

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "api_limits.h"
 #include "status.h"
 
 namespace vok {
@@ -54,10 +55,12 @@ uint16_t DefaultFilePair(int type);
 // copies the result into `out` without a terminator. With a null `out` or a
 // count of 0, *out_count receives the size needed in bytes; otherwise at most
 // *out_count bytes (an even number for UCS-2 output) are copied and
-// *out_count receives how many. `out` is untouched on failure. Errors:
-// kBadArgument (type), and those of the pipeline.
+// *out_count receives how many. A result over `max_bytes` bytes (more than
+// the interface's int can count) is refused whole, never cut. `out` and
+// *out_count are untouched on failure. Errors: kBadArgument (type, a result
+// over `max_bytes`), and those of the pipeline.
 Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
-                     char* out, int* out_count);
+                     char* out, int* out_count, std::size_t max_bytes = kMaxApiBytes);
 
 // Converts the bytes of a whole input file into the bytes of its output file
 // (before any marking). Errors: those of the pipeline.

@@ -74,6 +74,24 @@ TEST(ConvertFileBytesTest, EveryTypeCodeWithItsFileForms) {
   }
 }
 
+// A buffer result the interface's int cannot count is refused whole: no size
+// query answer, nothing copied (the limit is made small here).
+TEST(ConvertBufferTest, ResultOverTheByteLimitIsRefusedNotCut) {
+  FakeConverter converter;
+  char out[16] = "untouched";
+  for (char* buffer : {static_cast<char*>(nullptr), out}) {
+    int count = buffer ? static_cast<int>(sizeof out) : 0;
+    const int before = count;
+    // Type 8: 6 bytes of double-byte text become 12 bytes of UCS-2.
+    EXPECT_EQ(ConvertBuffer(converter, "abcdef", 8, false, buffer, &count, 11),
+              Status::kBadArgument);
+    EXPECT_EQ(count, before);
+    EXPECT_STREQ(out, "untouched");
+    ASSERT_EQ(ConvertBuffer(converter, "abcdef", 8, false, buffer, &count, 12), Status::kOk);
+    EXPECT_EQ(count, 12);
+  }
+}
+
 class ConvertFileTest : public ::testing::Test {
  protected:
   FileConversionRequest Request(int type, const std::string& in = "in.txt",

@@ -5,17 +5,20 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "conv_result.h"
 #include "pipeline_test_util.h"
 #include "vokc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vok::ConvResult;
 using vokt::Character;
 using vokt::kDian;
 using vokt::kGuo;
@@ -436,6 +439,44 @@ TEST_F(ConversionTest, FailedGetterConversionLeavesTheResult) {
   ASSERT_NE(_VokGetInnerUniStr(r), nullptr);
   ASSERT_EQ(vokt::LoadCharTable(env_, dir_, 9), 0);
   EXPECT_EQ(TakeDB(r), Gb({kGuo}));
+}
+
+// Lengths the interface's ints cannot count are refused, never wrapped or cut.
+// UCS-2 input over 2^31-1 bytes is refused before it is read (the counts here
+// are only claimed: the engine must not touch the text); results go through
+// the result's byte limit, here made small.
+TEST_F(ConversionTest, LengthsBeyondTheInterfaceAreRefused) {
+  const VokWChar unit = 'a';
+  const int too_many = INT32_MAX / 2 + 1;
+  for (Families f : {kUD, kUU}) {
+    SCOPED_TRACE(f);
+    VokHandle r = reinterpret_cast<VokHandle>(1);
+    const int code = f == kUD ? _VokConvertStringUD(stmt_, &unit, too_many, 2, 0, &r)
+                              : _VokConvertStringUU(stmt_, &unit, too_many, 2, 0, &r);
+    EXPECT_EQ(code, VOK_E_ARG);
+    EXPECT_EQ(r, nullptr);
+  }
+
+  // A result's text over its limit is refused whole; so is a getter's
+  // conversion that would grow past it (6 bytes become 6 units, 12 bytes).
+  ConvResult* result = ConvResult::NewHandle(1, stmt_, 10);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->set_text(std::string(11, 'x')), vok::Status::kBadArgument);
+  EXPECT_EQ(result->set_text(std::u16string(6, u'x')), vok::Status::kBadArgument);
+  EXPECT_FALSE(result->has_text());
+  ASSERT_EQ(result->set_text(std::string("abcdef")), vok::Status::kOk);
+  VokWChar units[8];
+  int n = 8;
+  EXPECT_EQ(_VokGetUniStr(result, units, &n), VOK_E_ARG);
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(_VokGetDBLen(result), 6);
+  EXPECT_EQ(_VokGetByteLen(result), 6);
+  EXPECT_STREQ(_VokGetInnerDBStr(result), "abcdef");
+  // At the limit it goes through.
+  ASSERT_EQ(result->set_text(std::string("abcde")), vok::Status::kOk);
+  EXPECT_EQ(_VokGetUniStr(result, units, &n), VOK_OK);
+  EXPECT_EQ(_VokGetByteLen(result), 10);
+  EXPECT_EQ(_VokCloseHandle(result), VOK_OK);
 }
 
 TEST_F(ConversionTest, GettersAfterTheStatementOrEnvironmentIsGone) {
