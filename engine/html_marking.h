@@ -58,6 +58,24 @@ class CharsetRewriter {
   std::string carry_;
 };
 
+// The marked form of a text that comes in pieces: the marking header, ended
+// like the text's first line, then the text with its charset names rewritten.
+// Until that first line's end has come, the text waits.
+class PageMarker {
+ public:
+  explicit PageMarker(int direction) : direction_(direction), rewriter_(direction) {}
+
+  // Appends to `out` the marked form of what has come so far that later
+  // pieces cannot change; with `last`, all of it.
+  void Feed(std::string_view piece, bool last, std::string* out);
+
+ private:
+  int direction_;
+  bool headed_ = false;
+  std::string first_line_;  // the text so far, while its line end is unknown
+  CharsetRewriter rewriter_;
+};
+
 // Writes `path` as the marking header followed by `text` rewritten for
 // `direction`, chunk by chunk of `chunk_size`. Errors: kOpenFailed.
 Status WriteMarkedFile(const std::string& path, std::string_view text, int direction,

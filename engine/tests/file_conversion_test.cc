@@ -174,10 +174,13 @@ TEST_F(ConvertFileTest, PhraseSwitchChoosesBetweenThePairAndNoUserPass) {
   ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
   r.phrase = true;
   ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
-  ASSERT_EQ(converter_.calls().size(), 2u);
-  EXPECT_EQ(converter_.calls()[0].pair, 0);
-  EXPECT_EQ(converter_.calls()[1].pair, 0x0100);
-  EXPECT_EQ(converter_.calls()[1].direction, 2);
+  // Each conversion checks with an empty text first, then converts the file.
+  ASSERT_EQ(converter_.calls().size(), 4u);
+  EXPECT_EQ(converter_.calls()[1].input, "x");
+  EXPECT_EQ(converter_.calls()[1].pair, 0);
+  EXPECT_EQ(converter_.calls()[3].input, "x");
+  EXPECT_EQ(converter_.calls()[3].pair, 0x0100);
+  EXPECT_EQ(converter_.calls()[3].direction, 2);
 }
 
 // A Big5 page converted to GB2312 with marking: the two header lines, the
