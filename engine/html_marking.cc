@@ -93,8 +93,8 @@ void PageMarker::Feed(std::string_view piece, bool last, std::string* out) {
   // The line end is known at the first CR or LF, unless a CR ends the text
   // so far: an LF may follow it.
   const std::size_t end = first_line_.find_first_of("\r\n");
-  if (!last && (end == std::string::npos ||
-                (first_line_[end] == '\r' && end + 1 == first_line_.size()))) {
+  if (!last &&
+      (end == std::string::npos || (first_line_[end] == '\r' && end + 1 == first_line_.size()))) {
     return;
   }
   out->append(MarkingHeader(direction_, LineEndOf(first_line_)));

@@ -477,8 +477,7 @@ void PhrasePassStream<Char>::Feed(std::basic_string_view<Char> piece, bool last,
   started_ = true;
   const PreparedPass<Char>& p = Prepared<Char>(stmt_, env_, CacheOf(stmt_), shape_);
   const std::size_t out_start = out->size();
-  const std::size_t reached =
-      Walk(p, text, log, out, last, walked_, written_ - out_start);
+  const std::size_t reached = Walk(p, text, log, out, last, walked_, written_ - out_start);
   walked_ += reached;
   written_ += out->size() - out_start;
   if (text.data() == pending_.data()) {

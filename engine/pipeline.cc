@@ -278,7 +278,8 @@ class MapStep : public Step {
       text = held_;
     }
     // MapDBToUni pairs a 0 byte with the byte after it too.
-    const std::size_t whole = last ? text.size() : WholeCharacters(text, mapping_ != Mapping::kDBToDB);
+    const std::size_t whole =
+        last ? text.size() : WholeCharacters(text, mapping_ != Mapping::kDBToDB);
     const std::string_view now = text.substr(0, whole);
     switch (mapping_) {
       case Mapping::kDBToDB:

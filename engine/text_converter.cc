@@ -49,8 +49,7 @@ class StatementConverter : public TextConverter {
 // Keeps the pieces and converts the whole text with the last one.
 class WholeTextStream : public TextStream {
  public:
-  WholeTextStream(TextConverter& converter, bool uni_in, bool uni_out, int direction,
-                  uint16_t pair)
+  WholeTextStream(TextConverter& converter, bool uni_in, bool uni_out, int direction, uint16_t pair)
       : converter_(converter),
         uni_in_(uni_in),
         uni_out_(uni_out),

@@ -170,9 +170,9 @@ TEST_F(ExportsFileTest, FileInBlocksConvertsAsTheWholeFile) {
         WriteBytes(in, sample);
         for (const bool mark : {false, true}) {
           for (const std::size_t block : {1, 3, 7, 64}) {
-            SCOPED_TRACE(::testing::Message() << "type " << type << " phrase " << phrase
-                                              << " mark " << mark << " block " << block
-                                              << " sample of " << sample.size());
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << type << " phrase " << phrase << " mark " << mark << " block "
+                         << block << " sample of " << sample.size());
             FileConversionRequest request{in, Out(), type, phrase, DefaultFilePair(type), mark};
             ASSERT_EQ(ConvertFile(*converter, request, block), Status::kOk);
             EXPECT_EQ(ReadBytes(Out()), mark && !GivesUnicode(conv.family) ? marked : whole);

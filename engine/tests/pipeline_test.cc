@@ -1,6 +1,8 @@
 // The string conversions through the exports, case by case: the slots each
 // pipeline needs, the order of the entry checks, first-match phrase rules,
 // the master pass, results and their getters, and the phrase log.
+#include "pipeline.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,9 +16,8 @@
 #include <vector>
 
 #include "conv_result.h"
-#include "pipeline.h"
-#include "statement.h"
 #include "pipeline_test_util.h"
+#include "statement.h"
 #include "vokc.h"
 
 namespace {
