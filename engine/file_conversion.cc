@@ -159,15 +159,15 @@ class InputBlocks {
   Status Next(FamilyText* piece, bool* end) {
     piece->db.clear();
     piece->uni.clear();
-    bytes_.resize(held_.size() + block_size_);
-    std::copy(held_.begin(), held_.end(), bytes_.begin());
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(block_size_);
     ssize_t got;
     do {
-      got = ::read(fd_, bytes_.data() + held_.size(), block_size_);
+      got = ::read(fd_, block_.get(), block_size_);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return Status::kOpenFailed;
     *end = got == 0;
-    bytes_.resize(held_.size() + static_cast<std::size_t>(got));
+    bytes_.swap(held_);
+    bytes_.append(block_.get(), static_cast<std::size_t>(got));
     held_.clear();
     if (!TakesUnicode(family_)) {
       std::replace(bytes_.begin(), bytes_.end(), '\0', ' ');
@@ -203,6 +203,7 @@ class InputBlocks {
   ConvFamily family_;
   std::size_t block_size_;
   bool first_ = true;
+  std::unique_ptr<char[]> block_;  // what one read gives
   std::string bytes_;
   std::string held_;  // bytes read but not yet given out
 };
