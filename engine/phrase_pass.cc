@@ -116,7 +116,9 @@ struct KeyCache {
       if (keys_.empty()) keys_.assign(0x10000, kUnsettled);
       return keys_[code] = key;
     }
-    void Clear() { keys_.clear(); }
+    // Keeps the memory: a table of keys is needed again as soon as the
+    // environment changes, and its 256 KB are dearer to map than to fill.
+    void Clear() { std::fill(keys_.begin(), keys_.end(), kUnsettled); }
 
    private:
     std::vector<int32_t> keys_;
