@@ -241,15 +241,16 @@ namespace {
 
 // The first bytes of `text` that are whole characters: a byte of 0x80 or
 // more takes the byte after it, and so does a 0 byte when `zero_pairs`.
+// Whatever byte follows one that takes none starts a character, so only the
+// bytes after the last such byte need counting: an odd number of them ends
+// in a lead byte without its trail.
 std::size_t WholeCharacters(std::string_view text, bool zero_pairs) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto byte = static_cast<uint8_t>(text[at]);
-    const std::size_t length = byte >= 0x80 || (zero_pairs && byte == 0) ? 2 : 1;
-    if (at + length > text.size()) break;
-    at += length;
+  std::size_t leads = 0;
+  for (std::size_t at = text.size(); at > 0; --at, ++leads) {
+    const auto byte = static_cast<uint8_t>(text[at - 1]);
+    if (byte < 0x80 && (byte != 0 || !zero_pairs)) break;
   }
-  return at;
+  return text.size() - leads % 2;
 }
 
 // One step of a pipeline over pieces: reads its input member of `in` (used
