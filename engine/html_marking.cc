@@ -59,10 +59,6 @@ std::size_t CharsetRewriter::MatchAt(std::string_view text, std::size_t at) cons
   return WordAt(text, name, search_) ? name + search_.size() - at : 0;
 }
 
-std::size_t CharsetRewriter::NextReadSize(std::size_t chunk_size) const {
-  return chunk_size > carry_.size() ? chunk_size - carry_.size() : 1;
-}
-
 void CharsetRewriter::Feed(std::string_view chunk, bool last, std::string* out) {
   std::string text = std::move(carry_);
   carry_.clear();

@@ -42,9 +42,6 @@ class CharsetRewriter {
   // Appends the rewritten part of `chunk` that can no longer change to
   // `out`; with `last` set, flushes everything held back.
   void Feed(std::string_view chunk, bool last, std::string* out);
-  // How many bytes the next Feed may take so that the held-back tail and the
-  // new bytes together stay within one chunk of `chunk_size`.
-  std::size_t NextReadSize(std::size_t chunk_size) const;
 
   std::string_view search() const { return search_; }
   std::string_view replacement() const { return replacement_; }
