@@ -16,6 +16,18 @@ int32_t SameScriptDirection(int32_t kind) { return kind == kResultTraditional ? 
 
 }  // namespace
 
+Status ConvResult::set_text(std::string db) noexcept {
+  if (db.size() > max_bytes_) return Status::kBadArgument;
+  text_ = std::move(db);
+  return Status::kOk;
+}
+
+Status ConvResult::set_text(std::u16string uni) noexcept {
+  if (!UnitsFit(uni.size(), max_bytes_)) return Status::kBadArgument;
+  text_ = std::move(uni);
+  return Status::kOk;
+}
+
 int32_t ConvResult::HeldLength() const noexcept {
   if (const auto* db = std::get_if<std::string>(&text_)) return static_cast<int32_t>(db->size());
   if (const auto* uni = std::get_if<std::u16string>(&text_)) {
@@ -45,8 +57,7 @@ Status ConvResult::ToDB() {
   }
   std::string db;
   Status s = ConvertUniToDB(*stmt, uni, SameScriptDirection(kind_), 0x0000, &db);
-  if (s == Status::kOk) text_ = std::move(db);
-  return s;
+  return s == Status::kOk ? set_text(std::move(db)) : s;
 }
 
 // The double-byte to UCS-2 pipeline takes an empty text before it checks the
@@ -61,8 +72,7 @@ Status ConvResult::ToUni() {
   }
   std::u16string uni;
   Status s = ConvertDBToUni(*stmt, db, SameScriptDirection(kind_), 0x0000, &uni);
-  if (s == Status::kOk) text_ = std::move(uni);
-  return s;
+  return s == Status::kOk ? set_text(std::move(uni)) : s;
 }
 
 Status ConvResult::ReadDB(char* buf, int32_t* count) {
@@ -121,8 +131,9 @@ const char16_t* ConvResult::InnerUni() {
   return uni ? uni->c_str() : nullptr;
 }
 
-ConvResult* ConvResult::NewHandle(int32_t kind, const void* statement) noexcept {
-  return NewHandleObject<ConvResult>(kTagResult, kind, statement);
+ConvResult* ConvResult::NewHandle(int32_t kind, const void* statement,
+                                  std::size_t max_bytes) noexcept {
+  return NewHandleObject<ConvResult>(kTagResult, kind, statement, max_bytes);
 }
 
 ConvResult* ConvResult::FromHandle(const void* handle) noexcept {

@@ -6,6 +6,10 @@
 // from then on. The statement that produced it is held as a plain handle
 // value, not owned: converting after the statement is gone fails with the
 // pipelines' codes.
+//
+// A result's text never exceeds its byte limit (the lengths the C interface
+// can express, api_limits.h): a text over it is refused, and so is a
+// conversion to the other family that would grow past it.
 #ifndef VOKC_CONV_RESULT_H_
 #define VOKC_CONV_RESULT_H_
 
@@ -13,6 +17,7 @@
 #include <string>
 #include <variant>
 
+#include "api_limits.h"
 #include "object.h"
 #include "status.h"
 
@@ -20,7 +25,8 @@ namespace vok {
 
 class ConvResult {
  public:
-  ConvResult(int32_t kind, const void* statement) noexcept : kind_(kind), statement_(statement) {}
+  ConvResult(int32_t kind, const void* statement, std::size_t max_bytes = kMaxApiBytes) noexcept
+      : kind_(kind), statement_(statement), max_bytes_(max_bytes) {}
   ConvResult(const ConvResult&) = delete;
   ConvResult& operator=(const ConvResult&) = delete;
 
@@ -31,8 +37,10 @@ class ConvResult {
   bool has_text() const noexcept { return !std::holds_alternative<std::monostate>(text_); }
   bool holds_db() const noexcept { return std::holds_alternative<std::string>(text_); }
   bool holds_uni() const noexcept { return std::holds_alternative<std::u16string>(text_); }
-  void set_text(std::string db) noexcept { text_ = std::move(db); }
-  void set_text(std::u16string uni) noexcept { text_ = std::move(uni); }
+  // Takes the text; kBadArgument, and the result as it was, when its size in
+  // bytes is over the limit.
+  Status set_text(std::string db) noexcept;
+  Status set_text(std::u16string uni) noexcept;
 
   // The text as held: bytes of double-byte text, units of UCS-2; 0 without text.
   int32_t HeldLength() const noexcept;
@@ -44,7 +52,8 @@ class ConvResult {
   // when it is held in the other family (with no user pass) and keeps the
   // conversion. A result without text gets an empty text (and a double-byte
   // read writes a 0 into buf[0]). On a failed conversion the result is left as
-  // it was. *count must be 0 or more (the caller checks).
+  // it was, also when the converted text would be over the byte limit
+  // (kBadArgument). *count must be 0 or more (the caller checks).
   Status ReadDB(char* buf, int32_t* count);
   Status ReadUni(char16_t* buf, int32_t* count);
 
@@ -54,7 +63,8 @@ class ConvResult {
   const char16_t* InnerUni();
 
   // Creates a handle object without text; null when memory runs out.
-  static ConvResult* NewHandle(int32_t kind, const void* statement) noexcept;
+  static ConvResult* NewHandle(int32_t kind, const void* statement,
+                               std::size_t max_bytes = kMaxApiBytes) noexcept;
   // The result behind `handle`, or null when it fails the handle test.
   static ConvResult* FromHandle(const void* handle) noexcept;
 
@@ -64,6 +74,7 @@ class ConvResult {
 
   int32_t kind_;
   const void* statement_;
+  std::size_t max_bytes_;
   std::variant<std::monostate, std::string, std::u16string> text_;
 };
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "api_limits.h"
 #include "conv_result.h"
 #include "copy_out.h"
 #include "export_guard.h"
@@ -64,6 +65,8 @@ int ConvertString(VokHandle stmt_handle, const InChar* text, int count, int dire
   if (count == 0) return VOK_OK;
   if (!stmt->live_env()) return VOK_E_ENV_GONE;
   if (count < 0 || !text) return VOK_E_ARG;
+  // UCS-2 text longer than the interface's byte lengths is refused unread.
+  if (kFrom == Family::kUni && !vok::UnitsFit(static_cast<std::size_t>(count))) return VOK_E_ARG;
 
   TextOf<kTo> converted;
   int32_t kind = 0;
@@ -87,7 +90,11 @@ int ConvertString(VokHandle stmt_handle, const InChar* text, int count, int dire
   if (s != Status::kOk) return Code(s);
   ConvResult* result = ConvResult::NewHandle(kind, stmt_handle);
   if (!result) return VOK_E_NOMEM;
-  result->set_text(std::move(converted));
+  // A text whose length the interface cannot express is no result.
+  if (Status taken = result->set_text(std::move(converted)); taken != Status::kOk) {
+    vok::ReleaseHandleObject(result);
+    return Code(taken);
+  }
   *out = result;
   return VOK_OK;
 }

@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "api_limits.h"
 #include "status.h"
+#include "text_converter.h"
 
 namespace vok {
-
-class TextConverter;
 
 enum class ConvFamily { kDBToDB, kUniToUni, kDBToUni, kUniToDB };
 
@@ -54,13 +54,15 @@ uint16_t DefaultFilePair(int type);
 // copies the result into `out` without a terminator. With a null `out` or a
 // count of 0, *out_count receives the size needed in bytes; otherwise at most
 // *out_count bytes (an even number for UCS-2 output) are copied and
-// *out_count receives how many. `out` is untouched on failure. Errors:
-// kBadArgument (type), and those of the pipeline.
+// *out_count receives how many. A result over `max_bytes` bytes (more than
+// the interface's int can count) is refused whole, never cut. `out` and
+// *out_count are untouched on failure. Errors: kBadArgument (type, a result
+// over `max_bytes`), and those of the pipeline.
 Status ConvertBuffer(TextConverter& converter, std::string_view source, int type, bool phrase,
-                     char* out, int* out_count);
+                     char* out, int* out_count, std::size_t max_bytes = kMaxApiBytes);
 
 // Converts the bytes of a whole input file into the bytes of its output file
-// (before any marking). Errors: those of the pipeline.
+// (before any marking), in one piece. Errors: those of the pipeline.
 Status ConvertFileBytes(TextConverter& converter, ConvType type, uint16_t pair, std::string input,
                         std::string* output);
 
@@ -73,11 +75,19 @@ struct FileConversionRequest {
   bool mark = false;  // HTML charset marking
 };
 
-// Converts one file into another. Nothing is written unless the conversion
-// succeeds, and an output that names the input file is refused before
-// anything is opened. Errors: kBadArgument (type, empty path, output is the
-// input), kOpenFailed, and the pipeline's errors.
-Status ConvertFile(TextConverter& converter, const FileConversionRequest& request);
+// The input block of a file conversion: the file goes through the
+// conversion a block at a time, so its size costs no memory.
+inline constexpr std::size_t kFileBlockSize = std::size_t{1} << 20;
+
+// Converts one file into another, reading it in blocks of `block_size`
+// bytes, with the output of one conversion of the whole file (ConvertFileBytes,
+// then the marking). An output that names the input file is refused before
+// anything is opened, and every failure of the conversion's checks comes
+// before the output is created; a read or write error, or memory running
+// out, on the way leaves the output incomplete. Errors: kBadArgument (type,
+// empty path, output is the input), kOpenFailed, and the pipeline's errors.
+Status ConvertFile(TextConverter& converter, const FileConversionRequest& request,
+                   std::size_t block_size = kFileBlockSize);
 
 }  // namespace vok
 

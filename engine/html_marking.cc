@@ -59,10 +59,6 @@ std::size_t CharsetRewriter::MatchAt(std::string_view text, std::size_t at) cons
   return WordAt(text, name, search_) ? name + search_.size() - at : 0;
 }
 
-std::size_t CharsetRewriter::NextReadSize(std::size_t chunk_size) const {
-  return chunk_size > carry_.size() ? chunk_size - carry_.size() : 1;
-}
-
 void CharsetRewriter::Feed(std::string_view chunk, bool last, std::string* out) {
   std::string text = std::move(carry_);
   carry_.clear();
@@ -87,21 +83,35 @@ void CharsetRewriter::Feed(std::string_view chunk, bool last, std::string* out) 
   carry_.assign(text, text.size() - keep, keep);
 }
 
+void PageMarker::Feed(std::string_view piece, bool last, std::string* out) {
+  if (headed_) return rewriter_.Feed(piece, last, out);
+  first_line_.append(piece);
+  // The line end is known at the first CR or LF, unless a CR ends the text
+  // so far: an LF may follow it.
+  const std::size_t end = first_line_.find_first_of("\r\n");
+  if (!last &&
+      (end == std::string::npos || (first_line_[end] == '\r' && end + 1 == first_line_.size()))) {
+    return;
+  }
+  out->append(MarkingHeader(direction_, LineEndOf(first_line_)));
+  headed_ = true;
+  rewriter_.Feed(first_line_, last, out);
+  std::string().swap(first_line_);
+}
+
 Status WriteMarkedFile(const std::string& path, std::string_view text, int direction,
                        std::size_t chunk_size) {
   FileHandle output = CreateOutputFile(path);
   if (!output.valid()) return Status::kOpenFailed;
   // The text is in memory already: the rewrite reads it chunk by chunk from
   // there, and the whole file goes out in one write.
-  std::string marked = MarkingHeader(direction, LineEndOf(text));
-  marked.reserve(marked.size() + text.size() + text.size() / 64);
-  CharsetRewriter rewriter(direction);
-  for (std::size_t at = 0;;) {
-    const std::size_t want = rewriter.NextReadSize(chunk_size);
-    const std::string_view chunk = text.substr(std::min(at, text.size()), want);
-    at += chunk.size();
-    const bool last = chunk.size() < want;
-    rewriter.Feed(chunk, last, &marked);
+  std::string marked;
+  marked.reserve(text.size() + text.size() / 64 + 256);
+  PageMarker marker(direction);
+  for (std::size_t at = 0;; at += chunk_size) {
+    const std::string_view chunk = text.substr(std::min(at, text.size()), chunk_size);
+    const bool last = at + chunk.size() >= text.size();
+    marker.Feed(chunk, last, &marked);
     if (last) break;
   }
   if (!WriteAll(output.get(), marked)) return Status::kOpenFailed;

@@ -42,9 +42,6 @@ class CharsetRewriter {
   // Appends the rewritten part of `chunk` that can no longer change to
   // `out`; with `last` set, flushes everything held back.
   void Feed(std::string_view chunk, bool last, std::string* out);
-  // How many bytes the next Feed may take so that the held-back tail and the
-  // new bytes together stay within one chunk of `chunk_size`.
-  std::size_t NextReadSize(std::size_t chunk_size) const;
 
   std::string_view search() const { return search_; }
   std::string_view replacement() const { return replacement_; }
@@ -56,6 +53,24 @@ class CharsetRewriter {
   std::string_view search_;
   std::string_view replacement_;
   std::string carry_;
+};
+
+// The marked form of a text that comes in pieces: the marking header, ended
+// like the text's first line, then the text with its charset names rewritten.
+// Until that first line's end has come, the text waits.
+class PageMarker {
+ public:
+  explicit PageMarker(int direction) : direction_(direction), rewriter_(direction) {}
+
+  // Appends to `out` the marked form of what has come so far that later
+  // pieces cannot change; with `last`, all of it.
+  void Feed(std::string_view piece, bool last, std::string* out);
+
+ private:
+  int direction_;
+  bool headed_ = false;
+  std::string first_line_;  // the text so far, while its line end is unknown
+  CharsetRewriter rewriter_;
 };
 
 // Writes `path` as the marking header followed by `text` rewritten for

@@ -4,9 +4,13 @@
 // followed by the object itself. The handle given to callers is the address
 // just past the two words. A live-object registry backs the handle test, so a
 // value that is not a live engine object is refused without ever being read:
-// garbage, 0, 4 and stale handles (even after their memory is reused) all
-// fail. The registry is the engine's one piece of global state beyond its own
-// module; it exists for that safety.
+// garbage, 0 and 4 fail, and so does a stale handle while its memory is not
+// reused by an object of the same kind. Once the allocator hands that memory
+// to a new object of the same kind, the stale value is that object's handle
+// and passes the test (closing it closes the new object); the registry keys
+// objects by address and cannot tell the two apart. The registry is the
+// engine's one piece of global state beyond its own module; it exists for
+// that safety.
 #ifndef VOKC_OBJECT_H_
 #define VOKC_OBJECT_H_
 

@@ -68,6 +68,9 @@ void PhraseIndex::AddItems(const PtrArray& items) {
   }
 }
 
+// Tables of fewer items than this are filed one item after another.
+constexpr std::size_t kFiledOneByOne = 2048;
+
 void PhraseIndex::FileAll(const PtrArray& items) {
   const auto n = static_cast<std::size_t>(items.size());
   // Every key first, in one walk over the items: keys[c * n + i].
@@ -86,7 +89,9 @@ void PhraseIndex::FileAll(const PtrArray& items) {
     if (std::all_of(column_keys, column_keys + n, [](uint16_t key) { return key == 0; })) {
       continue;
     }
-    if (maps_[c].size() > 0) {
+    // A few items are filed one by one: the lists by key below cost more to
+    // set up than small tables take to file (the fuzzers load one an input).
+    if (maps_[c].size() > 0 || n < kFiledOneByOne) {
       for (std::size_t i = 0; i < n; ++i) {
         if (column_keys[i] == 0) continue;
         bool existed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -91,6 +92,10 @@ struct PreparedPass {
   EnvStamp env_stamp;
   ListStamp list_stamp;
 
+  // How far past a position the walk may read to settle it: the longest
+  // source phrase and one unit more (at least two, a lead byte and its trail).
+  std::size_t lookahead = 2;
+
   // The source phrases, by entry number.
   PhraseTrie<Char> trie;
   std::vector<Entry> entries;
@@ -111,7 +116,9 @@ struct KeyCache {
       if (keys_.empty()) keys_.assign(0x10000, kUnsettled);
       return keys_[code] = key;
     }
-    void Clear() { keys_.clear(); }
+    // Keeps the memory: a table of keys is needed again as soon as the
+    // environment changes, and its 256 KB are dearer to map than to fill.
+    void Clear() { std::fill(keys_.begin(), keys_.end(), kUnsettled); }
 
    private:
     std::vector<int32_t> keys_;
@@ -282,6 +289,7 @@ class PassBuilder {
       }
     }
     p_->entries.push_back(e);
+    p_->lookahead = std::max<std::size_t>(p_->lookahead, source_.size() + 1);
     Insert(source_, number, item.key(source));
   }
 
@@ -374,17 +382,23 @@ const PreparedPass<Char>& Prepared(EngineStmt& stmt, EngineEnv& env, PhrasePassC
   return *again.front();
 }
 
+// Walks `in` from its start and appends the output to *out. Unless `last`,
+// the walk stops before the first position whose match could still depend
+// on text after `in`, and returns it: the rest waits for more text. Log
+// positions count from `in_base` in the pass's whole input, and from
+// `out_base` + out->size() in its whole output.
 template <class Char>
-void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLog* log,
-          std::basic_string<Char>* out) {
-  out->clear();
+std::size_t Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLog* log,
+                 std::basic_string<Char>* out, bool last, std::size_t in_base = 0,
+                 std::size_t out_base = 0) {
   if (p.entries.empty()) {
-    out->assign(in);
-    return;
+    out->append(in);
+    return in.size();
   }
-  out->reserve(in.size() + in.size() / 4 + 16);
+  out->reserve(out->size() + in.size() + in.size() / 4 + 16);
   const Char* text = in.data();
   const std::size_t size = in.size();
+  const std::size_t stop = last ? SIZE_MAX : size - std::min(size, p.lookahead);
   auto unit_at = [text](std::size_t at) {
     return static_cast<uint16_t>(static_cast<std::make_unsigned_t<Char>>(text[at]));
   };
@@ -392,7 +406,7 @@ void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLo
   std::size_t copied = 0;  // text before this is in *out already
   while (pos < size) {
     pos = static_cast<std::size_t>(p.trie.Skip(text + pos, text + size) - text);
-    if (pos == size) break;
+    if (pos == size || pos >= stop) break;
     std::size_t step = 1;
     uint32_t code = unit_at(pos);
     int32_t number;
@@ -415,15 +429,17 @@ void Walk(const PreparedPass<Char>& p, std::basic_string_view<Char> in, PhraseLo
     out->append(text + copied, pos - copied);
     if (log) {
       std::string_view logged(p.log_text);
-      log->Add(static_cast<int32_t>(pos), logged.substr(e.log_at, e.log_source_length),
-               static_cast<int32_t>(out->size()),
+      log->Add(static_cast<int32_t>(in_base + pos), logged.substr(e.log_at, e.log_source_length),
+               static_cast<int32_t>(out_base + out->size()),
                logged.substr(e.log_at + e.log_source_length, e.log_target_length));
     }
     out->append(p.targets, e.target_at, e.target_length);
     pos += e.source_length;
     copied = pos;
   }
-  out->append(text + copied, size - copied);
+  const std::size_t reached = std::min(pos, size);
+  out->append(text + copied, reached - copied);
+  return reached;
 }
 
 template <class Char>
@@ -432,7 +448,8 @@ void Run(EngineStmt& stmt, EngineEnv& env, const PassShape& shape, std::basic_st
   PhraseLog* log = shape.master ? nullptr : stmt.phrase_log();
   if (log) log->Clear();
   const PreparedPass<Char>& p = Prepared<Char>(stmt, env, CacheOf(stmt), shape);
-  Walk(p, in, log, out);
+  out->clear();
+  Walk(p, in, log, out, true);
 }
 
 }  // namespace
@@ -446,5 +463,33 @@ void RunPhrasePass(EngineStmt& stmt, EngineEnv& env, const PassShape& shape, std
                    std::u16string* out) {
   Run<char16_t>(stmt, env, shape, in, out);
 }
+
+template <class Char>
+void PhrasePassStream<Char>::Feed(std::basic_string_view<Char> piece, bool last,
+                                  std::basic_string<Char>* out) {
+  std::basic_string_view<Char> text = piece;
+  if (!pending_.empty()) {
+    pending_.append(piece);
+    text = pending_;
+  }
+  if (text.empty()) return;
+  // The pass runs once text reaches it: only then is the log emptied.
+  PhraseLog* log = shape_.master ? nullptr : stmt_.phrase_log();
+  if (!started_ && log) log->Clear();
+  started_ = true;
+  const PreparedPass<Char>& p = Prepared<Char>(stmt_, env_, CacheOf(stmt_), shape_);
+  const std::size_t out_start = out->size();
+  const std::size_t reached = Walk(p, text, log, out, last, walked_, written_ - out_start);
+  walked_ += reached;
+  written_ += out->size() - out_start;
+  if (text.data() == pending_.data()) {
+    pending_.erase(0, reached);
+  } else {
+    pending_.assign(text.substr(reached));
+  }
+}
+
+template class PhrasePassStream<char>;
+template class PhrasePassStream<char16_t>;
 
 }  // namespace vok

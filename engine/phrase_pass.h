@@ -50,6 +50,35 @@ void RunPhrasePass(EngineStmt& stmt, EngineEnv& env, const PassShape& shape, std
 void RunPhrasePass(EngineStmt& stmt, EngineEnv& env, const PassShape& shape, std::u16string_view in,
                    std::u16string* out);
 
+// One pass over a text that comes in pieces, with the output and the phrase
+// log of one pass over the whole text. A match never straddles two pieces:
+// the end of what has come so far, as far as the longest phrase of the pass
+// reaches and one unit more, waits for the next piece unless it is the last.
+// The pass's tables must stay as they are until the last piece. Throws
+// std::bad_alloc.
+template <class Char>
+class PhrasePassStream {
+ public:
+  PhrasePassStream(EngineStmt& stmt, EngineEnv& env, const PassShape& shape)
+      : stmt_(stmt), env_(env), shape_(shape) {}
+
+  // Appends to *out the output that text after `piece` can no longer change;
+  // with `last`, all of it.
+  void Feed(std::basic_string_view<Char> piece, bool last, std::basic_string<Char>* out);
+
+ private:
+  EngineStmt& stmt_;
+  EngineEnv& env_;
+  PassShape shape_;
+  std::basic_string<Char> pending_;  // text not walked past yet
+  std::size_t walked_ = 0;           // text before pending_
+  std::size_t written_ = 0;          // output so far
+  bool started_ = false;
+};
+
+extern template class PhrasePassStream<char>;
+extern template class PhrasePassStream<char16_t>;
+
 struct PhrasePassCacheDeleter {
   void operator()(PhrasePassCache* cache) const noexcept;
 };

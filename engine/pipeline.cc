@@ -1,7 +1,9 @@
 #include "pipeline.h"
 
+#include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "char_table.h"
 #include "env.h"
@@ -232,6 +234,209 @@ Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction,
     EngineEnv* env = nullptr;
     if (Status s = Check(stmt, pair, direction, kUU, &env); s != Status::kOk) return s;
     return Deliver(std::move(in), direction, out, kind);
+  });
+}
+
+namespace {
+
+// The first bytes of `text` that are whole characters: a byte of 0x80 or
+// more takes the byte after it, and so does a 0 byte when `zero_pairs`.
+// Whatever byte follows one that takes none starts a character, so only the
+// bytes after the last such byte need counting: an odd number of them ends
+// in a lead byte without its trail.
+std::size_t WholeCharacters(std::string_view text, bool zero_pairs) {
+  std::size_t leads = 0;
+  for (std::size_t at = text.size(); at > 0; --at, ++leads) {
+    const auto byte = static_cast<uint8_t>(text[at - 1]);
+    if (byte < 0x80 && (byte != 0 || !zero_pairs)) break;
+  }
+  return text.size() - leads % 2;
+}
+
+// One step of a pipeline over pieces: reads its input member of `in` (used
+// up) and appends to its output member of `out`.
+class Step {
+ public:
+  virtual ~Step() = default;
+  virtual void Feed(FamilyText& in, bool last, FamilyText* out) = 0;
+};
+
+enum class Mapping { kDBToDB, kDBToUni, kDBToUniCross, kUniToUni, kUniToDB };
+
+// A code mapping. Units map one by one; double-byte text keeps back a lead
+// byte that ends a piece, for the trail byte that the next piece begins with.
+class MapStep : public Step {
+ public:
+  MapStep(const EngineEnv& env, Mapping mapping, bool flag)
+      : env_(env), mapping_(mapping), flag_(flag) {}
+
+  void Feed(FamilyText& in, bool last, FamilyText* out) override {
+    if (mapping_ == Mapping::kUniToUni) return MapUniToUni(env_, flag_, in.uni, &out->uni);
+    if (mapping_ == Mapping::kUniToDB) return MapUniToDB(env_, flag_, in.uni, &out->db);
+    std::string_view text = in.db;
+    if (!held_.empty()) {
+      held_.append(in.db);
+      text = held_;
+    }
+    // MapDBToUni pairs a 0 byte with the byte after it too.
+    const std::size_t whole =
+        last ? text.size() : WholeCharacters(text, mapping_ != Mapping::kDBToDB);
+    const std::string_view now = text.substr(0, whole);
+    switch (mapping_) {
+      case Mapping::kDBToDB:
+        MapDBToDB(env_, flag_, now, &out->db);
+        break;
+      case Mapping::kDBToUni:
+        MapDBToUni(env_, flag_, now, &out->uni);
+        break;
+      default:
+        MapDBToUniCross(env_, flag_, now, &out->uni);
+        break;
+    }
+    held_.assign(text.substr(whole));
+  }
+
+ private:
+  const EngineEnv& env_;
+  Mapping mapping_;
+  bool flag_;
+  std::string held_;
+};
+
+template <class Char>
+class PassStep : public Step {
+ public:
+  PassStep(EngineStmt& stmt, EngineEnv& env, const PassShape& shape) : pass_(stmt, env, shape) {}
+
+  void Feed(FamilyText& in, bool last, FamilyText* out) override {
+    if constexpr (std::is_same_v<Char, char>) {
+      pass_.Feed(in.db, last, &out->db);
+    } else {
+      pass_.Feed(in.uni, last, &out->uni);
+    }
+  }
+
+ private:
+  PhrasePassStream<Char> pass_;
+};
+
+// The steps of one pipeline, each piece handed from one to the next.
+class PipelineStream : public TextStream {
+ public:
+  Status Feed(FamilyText& piece, bool last, FamilyText* out) override {
+    return Guarded([&] {
+      FamilyText* in = &piece;
+      for (std::size_t i = 0; i < steps_.size(); ++i) {
+        FamilyText* to = i + 1 == steps_.size() ? out : &between_[i % 2];
+        if (to != out) {
+          to->db.clear();
+          to->uni.clear();
+        }
+        steps_[i]->Feed(*in, last, to);
+        in = to;
+      }
+      if (steps_.empty()) {
+        out->db.append(piece.db);
+        out->uni.append(piece.uni);
+      }
+      return Status::kOk;
+    });
+  }
+
+  void Add(std::unique_ptr<Step> step) { steps_.push_back(std::move(step)); }
+
+ private:
+  std::vector<std::unique_ptr<Step>> steps_;
+  FamilyText between_[2];
+};
+
+// The steps of each pipeline, as in the whole-text pipelines above.
+void BuildSteps(EngineStmt& stmt, EngineEnv& env, Families families, int32_t direction,
+                uint32_t pair, PipelineStream* stream) {
+  auto map = [&](Mapping mapping, bool flag) {
+    stream->Add(std::make_unique<MapStep>(env, mapping, flag));
+  };
+  auto pass = [&](bool unicode, bool traditional, uint32_t pass_pair, bool master) {
+    const PassShape shape{unicode, traditional, pass_pair, master};
+    if (unicode) {
+      stream->Add(std::make_unique<PassStep<char16_t>>(stmt, env, shape));
+    } else {
+      stream->Add(std::make_unique<PassStep<char>>(stmt, env, shape));
+    }
+  };
+  auto master = [&](bool unicode) {
+    const PhraseTable* table = env.master();
+    if (table && table->in_use()) pass(unicode, true, 0x0100, true);
+  };
+  auto user = [&](bool unicode, bool traditional) {
+    if (UserPassRuns(pair)) pass(unicode, traditional, pair, false);
+  };
+  switch (families * 4 + direction) {
+    case kDD * 4 + 0:
+      map(Mapping::kDBToDB, false);
+      master(false);
+      return user(false, true);
+    case kDD * 4 + 1:
+      user(false, true);
+      return map(Mapping::kDBToDB, true);
+    case kDD * 4 + 2:
+      return user(false, true);
+    case kDD * 4 + 3:
+      return user(false, false);
+    case kDU * 4 + 0:
+      map(Mapping::kDBToUniCross, false);
+      master(true);
+      return user(true, true);
+    case kDU * 4 + 1:
+      user(false, true);
+      return map(Mapping::kDBToUniCross, true);
+    case kDU * 4 + 2:
+      user(false, true);
+      return map(Mapping::kDBToUni, true);
+    case kDU * 4 + 3:
+      user(false, false);
+      return map(Mapping::kDBToUni, false);
+    case kUD * 4 + 0:
+      map(Mapping::kUniToDB, false);
+      map(Mapping::kDBToDB, false);
+      master(false);
+      return user(false, true);
+    case kUD * 4 + 1:
+      map(Mapping::kUniToDB, true);
+      user(false, true);
+      return map(Mapping::kDBToDB, true);
+    case kUD * 4 + 2:
+      map(Mapping::kUniToDB, true);
+      return user(false, true);
+    case kUD * 4 + 3:
+      map(Mapping::kUniToDB, false);
+      return user(false, false);
+    case kUU * 4 + 0:
+      map(Mapping::kUniToUni, false);
+      master(true);
+      return user(true, true);
+    case kUU * 4 + 1:
+      user(true, true);
+      return map(Mapping::kUniToUni, true);
+    case kUU * 4 + 2:
+      return user(true, true);
+    default:
+      return user(true, false);
+  }
+}
+
+}  // namespace
+
+Status OpenPipelineStream(EngineStmt& stmt, bool uni_in, bool uni_out, int32_t direction,
+                          uint32_t pair, std::unique_ptr<TextStream>* out) {
+  const Families families = uni_in ? (uni_out ? kUU : kUD) : (uni_out ? kDU : kDD);
+  return Guarded([&] {
+    EngineEnv* env = nullptr;
+    if (Status s = Check(stmt, pair, direction, families, &env); s != Status::kOk) return s;
+    auto stream = std::make_unique<PipelineStream>();
+    BuildSteps(stmt, *env, families, direction, pair, stream.get());
+    *out = std::move(stream);
+    return Status::kOk;
   });
 }
 

@@ -36,6 +36,7 @@
 #define VOKC_PIPELINE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,33 @@ Status ConvertUniToUni(EngineStmt& stmt, std::u16string_view in, int32_t directi
 // nothing (direction 2 or 3 with equal columns) returns it as it is.
 Status ConvertUniToUni(EngineStmt& stmt, std::u16string&& in, int32_t direction, uint32_t pair,
                        std::u16string* out, int32_t* kind = nullptr);
+
+// Text of either family: double-byte bytes or UCS-2 units, one in use.
+struct FamilyText {
+  std::string db;
+  std::u16string uni;
+};
+
+// One conversion of a text that comes in pieces (a file read block by
+// block), with the output and the phrase log of one conversion of the whole
+// text.
+class TextStream {
+ public:
+  virtual ~TextStream() = default;
+  // Converts the next piece, in the input family's member of `piece` (used
+  // up), and appends to the output family's member of `out` what later
+  // pieces can no longer change; `last` ends the text. Errors: kOutOfMemory.
+  virtual Status Feed(FamilyText& piece, bool last, FamilyText* out) = 0;
+};
+
+// Opens a pipeline of the families (UCS-2 in: `uni_in`, out: `uni_out`) for
+// a text given in pieces: each step keeps back the end of its text that the
+// next piece could still change (a character cut in two, the reach of the
+// longest phrase of a pass). Checks as the pipelines do, before any text;
+// the statement, its tables and its environment must stay as they are until
+// the last piece.
+Status OpenPipelineStream(EngineStmt& stmt, bool uni_in, bool uni_out, int32_t direction,
+                          uint32_t pair, std::unique_ptr<TextStream>* out);
 
 // One phrase pass over text in `traditional` (else Simplified) script: the
 // master pass (`master`, the environment's master table alone) or the user

@@ -13,6 +13,9 @@ namespace {
 
 using rtf::IsDigit;
 
+// Output is written in blocks of about this size.
+constexpr std::size_t kWriteBlockSize = std::size_t{1} << 20;
+
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
@@ -305,12 +308,31 @@ Status ConvertRtfFile(TextConverter& converter, const std::string& input_path,
     return Status::kBadArgument;
   }
   try {
-    std::string input;
-    Status status = ReadWholeFile(input_path, &input);
-    if (status != Status::kOk) return status;
-    std::optional<std::string> output = ConvertRtfText(converter, input, direction, pair);
-    if (!output) return Status::kOpenFailed;
-    return WriteWholeFile(output_path, *output);
+    std::optional<RtfNode> document;
+    {
+      // The bytes are copied into the tree: they go before the conversion.
+      std::string input;
+      Status status = ReadWholeFile(input_path, &input);
+      if (status != Status::kOk) return status;
+      document = ParseRtf(input);
+    }
+    if (!document) return Status::kOpenFailed;
+    RtfTreeConverter(converter, direction, pair).Convert(*document);
+    // Written a child of the document at a time, so that the tree is the
+    // only copy of the document in memory.
+    FileHandle output = CreateOutputFile(output_path);
+    if (!output.valid()) return Status::kOpenFailed;
+    std::string bytes = "{";
+    for (const RtfNode& child : document->children) {
+      WriteRtf(child, &bytes);
+      if (bytes.size() >= kWriteBlockSize) {
+        if (!WriteAll(output.get(), bytes)) return Status::kOpenFailed;
+        bytes.clear();
+      }
+    }
+    bytes += '}';
+    if (!WriteAll(output.get(), bytes)) return Status::kOpenFailed;
+    return output.Close() ? Status::kOk : Status::kOpenFailed;
   } catch (const std::bad_alloc&) {
     return Status::kOutOfMemory;
   }

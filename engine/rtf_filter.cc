@@ -1,5 +1,6 @@
 #include "rtf_filter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <set>
@@ -21,6 +22,8 @@ constexpr std::size_t kMaxWordLength = 19;
 // Font numbers saturate here; a \u number of more characters is no unit.
 constexpr uint64_t kFontNumberCap = 1000000000000ull;
 constexpr std::size_t kMaxUnicodeNumberLength = 6;
+// Output goes to the file in blocks of about this size.
+constexpr std::size_t kWriteBlockSize = std::size_t{1} << 20;
 
 enum class RunKind { kDoubleByte, kInformation, kHeader };
 
@@ -28,11 +31,17 @@ class Filter {
  public:
   Filter(std::string_view in, const TextConverter& tables, bool to_simplified)
       : in_(in), tables_(tables), to_simplified_(to_simplified) {
-    out_.reserve(in.size() + in.size() / 8);
+    out_.reserve(std::min(in.size() + in.size() / 8, 2 * kWriteBlockSize));
   }
 
-  std::string Run() {
+  // Filters the whole input into `out_`; with a file to write to, the
+  // output goes there whenever a block of it is ready. False on a write error.
+  bool Run(int fd = -1) {
     while (!AtEnd()) {
+      if (fd >= 0 && out_.size() >= kWriteBlockSize) {
+        if (!WriteAll(fd, out_)) return false;
+        out_.clear();
+      }
       if (Peek() != '\\') {
         Copy();
         continue;
@@ -48,8 +57,10 @@ class Filter {
         ControlWord(ReadWord());
       }
     }
-    return std::move(out_);
+    return fd < 0 || WriteAll(fd, out_);
   }
+
+  std::string TakeOutput() { return std::move(out_); }
 
  private:
   bool AtEnd() const { return pos_ >= in_.size(); }
@@ -334,7 +345,9 @@ std::vector<int> RtfFilterSlots(bool to_simplified) {
 }
 
 std::string FilterRtf(std::string_view input, const TextConverter& tables, bool to_simplified) {
-  return Filter(input, tables, to_simplified).Run();
+  Filter filter(input, tables, to_simplified);
+  filter.Run();
+  return filter.TakeOutput();
 }
 
 Status FilterRtfFile(const TextConverter& tables, const std::string& input_path,
@@ -349,7 +362,10 @@ Status FilterRtfFile(const TextConverter& tables, const std::string& input_path,
     std::string input;
     Status status = ReadWholeFile(input_path, &input);
     if (status != Status::kOk) return status;
-    return WriteWholeFile(output_path, FilterRtf(input, tables, to_simplified));
+    FileHandle output = CreateOutputFile(output_path);
+    if (!output.valid()) return Status::kOpenFailed;
+    if (!Filter(input, tables, to_simplified).Run(output.get())) return Status::kOpenFailed;
+    return output.Close() ? Status::kOk : Status::kOpenFailed;
   } catch (const std::bad_alloc&) {
     return Status::kOutOfMemory;
   }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "char_table.h"
+#include "pipeline.h"
 #include "status.h"
 
 namespace vok {
@@ -37,6 +38,13 @@ class TextConverter {
   virtual Status MasterPassBig5(std::string_view in, std::string* out) = 0;
   // One of the environment's ten character-table slots (maybe not loaded).
   virtual const CharTableSlot& slot(int i) const = 0;
+
+  // The conversion of the families (UCS-2 in: `uni_in`, out: `uni_out`) for
+  // a text that comes in pieces, with the output of one call over the whole
+  // text; its errors come before any text. This one checks by converting an
+  // empty text, keeps the pieces and converts them in one call at the last.
+  virtual Status OpenStream(bool uni_in, bool uni_out, int direction, uint16_t pair,
+                            std::unique_ptr<TextStream>* out);
 
   bool slot_loaded(int i) const { return slot(i).loaded(); }
 };

@@ -35,7 +35,8 @@ enum {
   VOK_E_ENV_GONE = -1,     /* the statement's environment is no longer live */
   VOK_E_NO_TABLE = -3,     /* a character-table slot the conversion needs is empty */
   VOK_E_HANDLE = -4,       /* a handle fails the test of its kind */
-  VOK_E_ARG = -5,          /* a bad argument */
+  VOK_E_ARG = -5,          /* a bad argument; also a text or result whose size in bytes
+                              is beyond INT32_MAX, which no length here can count */
   VOK_E_OPEN = -6,         /* a file cannot be opened */
   VOK_E_PCT_FILE = -7,     /* a phrase-table file (or a list file's checksum) is refused */
   VOK_E_MASTER_FILE = -8,  /* the master phrase-table file is not of kind 2 */

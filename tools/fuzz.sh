@@ -17,7 +17,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   case "$target" in
     rtf_*) seeds=engine/tests/data/rtf options=(-max_len=65536 -dict=engine/fuzz/rtf.dict) ;;
-    *) seeds="engine/fuzz/seeds/$target" options=(-max_len=16384) ;;
+    *) seeds="build-fuzz/fuzz-seeds/$target" options=(-max_len=16384 -len_control=0 -dict=engine/fuzz/table_file.dict) ;;
   esac
   echo "Fuzzing $target for ${seconds}s"
   "build-fuzz/bin/$target" -max_total_time="$seconds" "${options[@]}" -timeout=20 \

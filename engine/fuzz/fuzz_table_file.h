@@ -5,10 +5,13 @@
 #ifndef VOKC_FUZZ_FUZZ_TABLE_FILE_H_
 #define VOKC_FUZZ_FUZZ_TABLE_FILE_H_
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,8 +23,11 @@ namespace vok::fuzz {
 // A folder of the run's own for its files, removed when the run ends. The
 // name lives in static storage, which outlasts the exit handlers.
 inline const char* FuzzFolder() {
-  static char folder[] = "/tmp/vok-fuzz-XXXXXX";
+  static char folder[32];
   static const bool made = [] {
+    // Memory-backed where there is such a folder: a file is written per input.
+    std::strcpy(folder, ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/vok-fuzz-XXXXXX"
+                                                        : "/tmp/vok-fuzz-XXXXXX");
     if (!mkdtemp(folder)) std::abort();
     std::atexit([] {
       std::error_code ignored;

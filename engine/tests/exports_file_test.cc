@@ -3,15 +3,18 @@
 // the pipelines.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "env.h"
 #include "export_guard.h"
+#include "file_conversion.h"
 #include "fileconv_fixture.h"
 #include "html_marking.h"
 #include "statement.h"
+#include "text_converter.h"
 #include "vokc.h"
 
 namespace vok {
@@ -125,6 +128,59 @@ TEST_F(ExportsFileTest, PhrasePairsReachTheUserPass) {
   EXPECT_EQ(ReadBytes(Out("out.rtf")),
             "{\\rtf1\\ansicpg936{\\fonttbl{\\f1\\fcharset134 SimSun;}}{\\dbch\\f1 "
             "\\'d6\\'d0\\'b9\\'fa}}");
+}
+
+// A file goes through the conversion block by block and comes out as the
+// whole-buffer conversion of it (then its marking) would make it: over every
+// sample of every type code, and over pages whose phrases straddle every
+// block boundary, whose characters the boundaries cut in two and whose
+// charset names lie across them.
+TEST_F(ExportsFileTest, FileInBlocksConvertsAsTheWholeFile) {
+  VokHandle table = nullptr;
+  ASSERT_EQ(_VokNewPCT(stmt_, "user.pct", &table), VOK_OK);
+  // 中國 / 中文 and 文體 / 中國文體, both ways.
+  ASSERT_EQ(_VokPCTAppendItem(table, DB({0xA4A4, 0xB0EA}).c_str(), DB({0xA4A4, 0xA4E5}).c_str(), 0),
+            VOK_OK);
+  ASSERT_EQ(_VokPCTAppendItem(table, DB({0xA4E5, 0xC5E9}).c_str(),
+                              DB({0xA4A4, 0xB0EA, 0xA4E5, 0xC5E9}).c_str(), 0),
+            VOK_OK);
+  std::unique_ptr<TextConverter> converter;
+  ASSERT_EQ(ConverterForStatement(stmt_, &converter), Status::kOk);
+
+  std::vector<std::string> samples;
+  for (const testing::TypeCase& c : testing::EveryTypeCase()) samples.push_back(c.in);
+  std::string big5 = "<meta charset=big5>\r\n", gb = "<meta charset=\"gb2312\">\n", units;
+  for (int i = 0; i < 16; ++i) {
+    big5 += DB({0xA4A4, 0xB0EA, 0xA4E5, 0xC5E9}) + std::string(i % 3, 'x') + "=Big5";
+    gb += DB({0xD6D0, 0xB9FA, 0xCEC4, 0xCCE5}) + std::string(i % 2, '\0') + "=gb2312";
+    units += LE({0x4E2D, 0x570B, 0x6587, 0x9AD4, 0x4E2D, 0x56FD}) + std::string(i % 2, '\0');
+  }
+  samples.insert(samples.end(), {big5, gb, units, "\xFF\xFE" + units + "z"});
+
+  const std::string in = dir_ / "in.txt";
+  for (int type = 0; type < 16; ++type) {
+    for (const bool phrase : {false, true}) {
+      const ConvType conv = *FileConvType(type);
+      const uint16_t pair = phrase ? DefaultFilePair(type) : 0;
+      for (const std::string& sample : samples) {
+        std::string whole;
+        ASSERT_EQ(ConvertFileBytes(*converter, conv, pair, sample, &whole), Status::kOk);
+        ASSERT_EQ(WriteMarkedFile(Out("marked"), whole, conv.direction), Status::kOk);
+        const std::string marked = ReadBytes(Out("marked"));
+        WriteBytes(in, sample);
+        for (const bool mark : {false, true}) {
+          for (const std::size_t block : {1, 3, 7, 64}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << type << " phrase " << phrase << " mark " << mark << " block "
+                         << block << " sample of " << sample.size());
+            FileConversionRequest request{in, Out(), type, phrase, DefaultFilePair(type), mark};
+            ASSERT_EQ(ConvertFile(*converter, request, block), Status::kOk);
+            EXPECT_EQ(ReadBytes(Out()), mark && !GivesUnicode(conv.family) ? marked : whole);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ExportsFileTest, BufferConversion) {

@@ -74,6 +74,24 @@ TEST(ConvertFileBytesTest, EveryTypeCodeWithItsFileForms) {
   }
 }
 
+// A buffer result the interface's int cannot count is refused whole: no size
+// query answer, nothing copied (the limit is made small here).
+TEST(ConvertBufferTest, ResultOverTheByteLimitIsRefusedNotCut) {
+  FakeConverter converter;
+  char out[16] = "untouched";
+  for (char* buffer : {static_cast<char*>(nullptr), out}) {
+    int count = buffer ? static_cast<int>(sizeof out) : 0;
+    const int before = count;
+    // Type 8: 6 bytes of double-byte text become 12 bytes of UCS-2.
+    EXPECT_EQ(ConvertBuffer(converter, "abcdef", 8, false, buffer, &count, 11),
+              Status::kBadArgument);
+    EXPECT_EQ(count, before);
+    EXPECT_STREQ(out, "untouched");
+    ASSERT_EQ(ConvertBuffer(converter, "abcdef", 8, false, buffer, &count, 12), Status::kOk);
+    EXPECT_EQ(count, 12);
+  }
+}
+
 class ConvertFileTest : public ::testing::Test {
  protected:
   FileConversionRequest Request(int type, const std::string& in = "in.txt",
@@ -156,10 +174,13 @@ TEST_F(ConvertFileTest, PhraseSwitchChoosesBetweenThePairAndNoUserPass) {
   ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
   r.phrase = true;
   ASSERT_EQ(ConvertFile(converter_, r), Status::kOk);
-  ASSERT_EQ(converter_.calls().size(), 2u);
-  EXPECT_EQ(converter_.calls()[0].pair, 0);
-  EXPECT_EQ(converter_.calls()[1].pair, 0x0100);
-  EXPECT_EQ(converter_.calls()[1].direction, 2);
+  // Each conversion checks with an empty text first, then converts the file.
+  ASSERT_EQ(converter_.calls().size(), 4u);
+  EXPECT_EQ(converter_.calls()[1].input, "x");
+  EXPECT_EQ(converter_.calls()[1].pair, 0);
+  EXPECT_EQ(converter_.calls()[3].input, "x");
+  EXPECT_EQ(converter_.calls()[3].pair, 0x0100);
+  EXPECT_EQ(converter_.calls()[3].direction, 2);
 }
 
 // A Big5 page converted to GB2312 with marking: the two header lines, the

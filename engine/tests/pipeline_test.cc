@@ -1,21 +1,29 @@
 // The string conversions through the exports, case by case: the slots each
 // pipeline needs, the order of the entry checks, first-match phrase rules,
 // the master pass, results and their getters, and the phrase log.
+#include "pipeline.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "conv_result.h"
 #include "pipeline_test_util.h"
+#include "statement.h"
 #include "vokc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vok::ConvResult;
 using vokt::Character;
 using vokt::kDian;
 using vokt::kGuo;
@@ -438,6 +446,44 @@ TEST_F(ConversionTest, FailedGetterConversionLeavesTheResult) {
   EXPECT_EQ(TakeDB(r), Gb({kGuo}));
 }
 
+// Lengths the interface's ints cannot count are refused, never wrapped or cut.
+// UCS-2 input over 2^31-1 bytes is refused before it is read (the counts here
+// are only claimed: the engine must not touch the text); results go through
+// the result's byte limit, here made small.
+TEST_F(ConversionTest, LengthsBeyondTheInterfaceAreRefused) {
+  const VokWChar unit = 'a';
+  const int too_many = INT32_MAX / 2 + 1;
+  for (Families f : {kUD, kUU}) {
+    SCOPED_TRACE(f);
+    VokHandle r = reinterpret_cast<VokHandle>(1);
+    const int code = f == kUD ? _VokConvertStringUD(stmt_, &unit, too_many, 2, 0, &r)
+                              : _VokConvertStringUU(stmt_, &unit, too_many, 2, 0, &r);
+    EXPECT_EQ(code, VOK_E_ARG);
+    EXPECT_EQ(r, nullptr);
+  }
+
+  // A result's text over its limit is refused whole; so is a getter's
+  // conversion that would grow past it (6 bytes become 6 units, 12 bytes).
+  ConvResult* result = ConvResult::NewHandle(1, stmt_, 10);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->set_text(std::string(11, 'x')), vok::Status::kBadArgument);
+  EXPECT_EQ(result->set_text(std::u16string(6, u'x')), vok::Status::kBadArgument);
+  EXPECT_FALSE(result->has_text());
+  ASSERT_EQ(result->set_text(std::string("abcdef")), vok::Status::kOk);
+  VokWChar units[8];
+  int n = 8;
+  EXPECT_EQ(_VokGetUniStr(result, units, &n), VOK_E_ARG);
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(_VokGetDBLen(result), 6);
+  EXPECT_EQ(_VokGetByteLen(result), 6);
+  EXPECT_STREQ(_VokGetInnerDBStr(result), "abcdef");
+  // At the limit it goes through.
+  ASSERT_EQ(result->set_text(std::string("abcde")), vok::Status::kOk);
+  EXPECT_EQ(_VokGetUniStr(result, units, &n), VOK_OK);
+  EXPECT_EQ(_VokGetByteLen(result), 10);
+  EXPECT_EQ(_VokCloseHandle(result), VOK_OK);
+}
+
 TEST_F(ConversionTest, GettersAfterTheStatementOrEnvironmentIsGone) {
   VokHandle uni = nullptr, db = nullptr, other_stmt = nullptr;
   const std::string text = Big5({kZhong});
@@ -499,6 +545,98 @@ TEST_F(ConversionTest, DumpUnicodeWritesEachByteInHex) {
   _VokDumpUnicode(data, 2);
   _VokDumpUnicode(nullptr, 5);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\n41  0 2D 4E \r\n\r\n\r\n");
+}
+
+// --- Text in pieces ---
+
+// A text given in pieces converts exactly as the whole text, phrase log
+// included, however the pieces cut it: phrases of the master and the user
+// tables straddle the cuts, characters are cut in two, and a UCS-2 unit
+// below 0x100 becomes a byte that pairs with the next character's.
+TEST_F(ConversionTest, TextInPiecesConvertsAsTheWholeText) {
+  for (const Character& c : {kGuo, kDian}) {
+    ASSERT_EQ(_VokPCTAppendItem(master_, (std::string(c.big5) + kNao.big5).c_str(),
+                                (std::string(c.big5) + kWen.big5).c_str(), 0),
+              0);
+  }
+  NewTable({{Big5({kZhong, kGuo, kWen}), Big5({kDian})},
+            {Big5({kWen}) + "ab", Big5({kNao, kNao})},
+            {Big5({kDian}), "x"},
+            {"a" + Big5({kZhong}), Big5({kGuo, kGuo, kGuo, kWen})}});
+  NewTable({{Big5({kNao, kZhong}), Big5({kZhong, kNao})}, {"\xA4", "z"}});
+  ASSERT_EQ(_VokEnablePhraseLog(stmt_, 1), 0);
+  vok::EngineStmt& stmt = *vok::EngineStmt::FromHandle(stmt_);
+
+  std::mt19937 random(7);
+  std::string db;
+  std::u16string uni;
+  for (int i = 0; i < 400; ++i) {
+    const Character& c = vokt::kCharacters[random() % 5];
+    switch (random() % 6) {
+      case 0:
+        db += "ab\n"[random() % 3];
+        uni += u"ab\n\u00E9"[random() % 4];
+        break;
+      case 1:
+        db += c.gb;
+        uni += c.simp;
+        break;
+      default:
+        db += c.big5;
+        uni += c.trad;
+        break;
+    }
+  }
+  db += "\xA4";  // a lead byte that ends the text
+
+  for (const SlotCase& pipeline : kSlotCases) {
+    for (uint32_t pair : {0x0000u, 0x0001u, 0x0100u}) {
+      SCOPED_TRACE(std::string(pipeline.name) + " pair " + std::to_string(pair));
+      const bool uni_in = pipeline.families == kUD || pipeline.families == kUU;
+      const bool uni_out = pipeline.families == kDU || pipeline.families == kUU;
+      vok::FamilyText whole;
+      vok::Status status;
+      switch (pipeline.families) {
+        case kDD:
+          status = vok::ConvertDBToDB(stmt, db, pipeline.direction, pair, &whole.db);
+          break;
+        case kDU:
+          status = vok::ConvertDBToUni(stmt, db, pipeline.direction, pair, &whole.uni);
+          break;
+        case kUD:
+          status = vok::ConvertUniToDB(stmt, uni, pipeline.direction, pair, &whole.db);
+          break;
+        default:
+          status = vok::ConvertUniToUni(stmt, std::u16string_view(uni), pipeline.direction, pair,
+                                        &whole.uni);
+          break;
+      }
+      ASSERT_EQ(status, vok::Status::kOk);
+      const std::vector<LogEntry> whole_log = Log();
+      const std::size_t size = uni_in ? uni.size() : db.size();
+      for (std::size_t piece_size : {1, 2, 3, 5, 16, 1000}) {
+        SCOPED_TRACE(piece_size);
+        std::unique_ptr<vok::TextStream> stream;
+        ASSERT_EQ(vok::OpenPipelineStream(stmt, uni_in, uni_out, pipeline.direction, pair, &stream),
+                  vok::Status::kOk);
+        vok::FamilyText out;
+        for (std::size_t at = 0; at < size; at += piece_size) {
+          vok::FamilyText piece;
+          if (uni_in) {
+            piece.uni = uni.substr(at, piece_size);
+          } else {
+            piece.db = db.substr(at, piece_size);
+          }
+          ASSERT_EQ(stream->Feed(piece, false, &out), vok::Status::kOk);
+        }
+        vok::FamilyText none;
+        ASSERT_EQ(stream->Feed(none, true, &out), vok::Status::kOk);
+        EXPECT_EQ(out.db, whole.db);
+        EXPECT_EQ(out.uni, whole.uni);
+        EXPECT_EQ(Log(), whole_log);
+      }
+    }
+  }
 }
 
 // --- The phrase log ---
