@@ -229,7 +229,8 @@ void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
   QVERIFY(window.GetSpecConvOptions());
   QCOMPARE(window.nIOD, 8);
   // Beside it, a row whose input is gone (the first step fails) and one whose
-  // output is a folder (the second step fails): no scratch file stays.
+  // output name holds a folder of the user's (written under a numbered name):
+  // no scratch file stays.
   QVERIFY(QDir().mkpath(program.Path("out/folder.htm")));
   program.Write("in/other.htm", kBig5);
   constexpr std::int32_t kTagged = MASK_DOCTYPE_DOC | MASK_ADD_TAG;
@@ -239,7 +240,8 @@ void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
       {program.Path("in/other.htm"), program.Path("out/folder.htm"), kTagged, {}},
   });
   window.MenuProc("IDM_FILE_RUN");
-  QCOMPARE(Words(window), (QList<std::int32_t>{kTagged | MASK_DONE, kTagged, kTagged}));
+  QCOMPARE(Words(window), (QList<std::int32_t>{kTagged | MASK_DONE, kTagged, kTagged | MASK_DONE}));
+  QCOMPARE(window.list().rows().Output(2), program.Path("out/folder1.htm"));
   const QByteArray out = ReadBytes(program.Path("out/page.htm"));
   QVERIFY(out.startsWith(kMark));
   const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData() + 2),
@@ -249,7 +251,7 @@ void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
   QVERIFY(text.contains(u"<html>中国</html>"));
   QCOMPARE(ReadBytes(program.Path("out/page.htmtmp")), QByteArray("mine"));
   QCOMPARE(QDir(program.Path("out")).entryList(QDir::Files | QDir::Hidden),
-           (QStringList{"page.htm", "page.htmtmp"}));
+           (QStringList{"folder1.htm", "page.htm", "page.htmtmp"}));
   QVERIFY(QDir(program.Path("out/folder.htm")).isEmpty());
 }
 

@@ -195,12 +195,14 @@ void PathConvTest::treeThroughTheWindow() {
   QVERIFY(!ErrLog().contains(QString::fromUtf8("处理程序")));
   QVERIFY2(ErrLog().contains(QString::fromUtf8("转换 5 个文件, 复制 3 个")), qPrintable(ErrLog()));
 
-  // A second run converts the done row again and overwrites its outputs.
+  // A second run converts the done row again and overwrites its own outputs;
+  // a file someone else put at an output's name stays, the output numbered.
   program.Write("web/notes.txt", kGb + kGb);
   program.Write("out/web/README", "stale");
   program.Run();
   QCOMPARE(ReadBytes(program.Path("out/web/notes.txt")), kBig5 + kBig5);
-  QCOMPARE(ReadBytes(program.Path("out/web/README")), kBinary);
+  QCOMPARE(ReadBytes(program.Path("out/web/README")), QByteArray("stale"));
+  QCOMPARE(ReadBytes(program.Path("out/web/README1")), kBinary);
   QCOMPARE(ui->messages.size(), 2);
 }
 
@@ -470,15 +472,15 @@ void PathConvTest::outputInsideInputIsNotWalked() {
 }
 
 void PathConvTest::failedCopyOrConversionEndsTheWalk() {
-  // A folder where the output file should be makes its route fail.
+  // An input that cannot be read (this process's memory from address 0 reads
+  // as a bad disk does) makes its route fail.
   for (const char* blocked : {"b.bin", "b.txt"}) {
     Program program;
     vok::ScopedScriptedDialogs ui;
     program.Write("tree/a.bin", kBinary);
-    program.Write(QStringLiteral("tree/") + blocked, kGb);
+    QVERIFY(QFile::link("/proc/self/mem", program.Path("tree/") + blocked));
     program.Write("tree/c.bin", kBinary);
     program.Write("tree/sub/d.txt", kGb);
-    QVERIFY(QDir().mkpath(program.Path("out/") + blocked));
     frmPathConv& window = program.Window();
     QVERIFY(window.GetConvertOption());
     vok::BatchListModel& rows = window.list().rows();
@@ -486,13 +488,13 @@ void PathConvTest::failedCopyOrConversionEndsTheWalk() {
                  {program.Path("tree/sub"), program.Path("out2"), MASK_DOCTYPE_TXT, {}}});
     program.Run();
     // The walk ended at the failure; the next row still ran.
-    QCOMPARE(Tree(program.Path("out")), (QStringList{"a.bin", blocked}));
+    QCOMPARE(Tree(program.Path("out")), (QStringList{"a.bin"}));
     QCOMPARE(rows.StateText(0), QString("."));
     QCOMPARE(rows.RowWord(0), MASK_DOCTYPE_TXT);
     QCOMPARE(rows.RowWord(1), MASK_DOCTYPE_TXT | MASK_DONE);
     QCOMPARE(ErrLog().count("(ConvertPath)"), 1);
-    // The record names the side that failed: the output.
-    QVERIFY(ErrLog().contains(QString::fromUtf8("输出: ") + program.Path("out/") + blocked));
+    // The record names the side that failed: the input.
+    QVERIFY(ErrLog().contains(QString::fromUtf8("输入: ") + program.Path("tree/") + blocked));
     QVERIFY(!RunLog().contains("...Files In Path:4"));
   }
 }
