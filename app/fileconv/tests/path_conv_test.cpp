@@ -104,7 +104,8 @@ QByteArray ReadBytesAt(const std::filesystem::path& path) {
 QList<QByteArray> ByteTree(const QString& folder) {
   QList<QByteArray> files;
   const std::filesystem::path top(QFile::encodeName(folder).toStdString());
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+  std::error_code error;  // a missing folder holds nothing
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top, error))
     if (entry.is_regular_file())
       files << QByteArray::fromStdString(entry.path().lexically_relative(top).string());
   std::sort(files.begin(), files.end());
