@@ -101,7 +101,10 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           }
         }
         failure = run.route(current);
-        if (!failure && run.outputsAreFiles) ledger.Record(current.output, current.input);
+        // The output name was free or this row's own: whatever is there now
+        // the row wrote, also when it failed after writing (a text converted
+        // with characters outside its code page).
+        if (run.outputsAreFiles) ledger.Record(current.output, current.input);
       };
       if (run.catchRowFailures) {
         try {
