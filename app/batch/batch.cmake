@@ -12,6 +12,7 @@ target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/staged_output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)

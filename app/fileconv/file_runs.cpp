@@ -13,9 +13,9 @@
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
+#include "batch/text_input.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
-#include "fileconv/text_input.h"
 #include "frame/conversions.h"
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
@@ -37,12 +37,6 @@ std::unique_ptr<QTemporaryFile> ScratchFile(const QString& folder) {
   if (!file->open()) return nullptr;
   file->close();
   return file;
-}
-
-// A converted input's characters outside its code page fail the row.
-std::optional<Failure> StraysFailure(const QString& input, const TextInput& text) {
-  if (text.note.isEmpty()) return std::nullopt;
-  return TextInputFailure(input, text);
 }
 
 int FileConversion(const QString& input, const QString& output, int type, int phrase, bool mark) {

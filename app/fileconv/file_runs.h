@@ -5,9 +5,9 @@
 // (batch/staged_output.h): a failed write leaves the previous output. A row is done (done picture
 // and done bit, skipped by the next run) only when its route succeeded or when its output is its
 // input file, which is refused and never written. A text input is first checked against the
-// encoding chosen for it (text_input.h): one of another encoding fails its row unconverted, one
-// with a few characters outside the chosen code page fails it converted. Any other failure of a row
-// (the engine refused the file, a copy or an office round trip failed) gives the failed mark
+// encoding chosen for it (batch/text_input.h): one of another encoding fails its row unconverted,
+// one with a few characters outside the chosen code page fails it converted. Any other failure of a
+// row (the engine refused the file, a copy or an office round trip failed) gives the failed mark
 // without the done bit, a record in the error log under the run's name, and the run goes on; the
 // next run tries the row again. A failure of the program itself (the engine library cannot be
 // loaded) ends the run.

@@ -19,7 +19,7 @@
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
-#include "fileconv/text_input.h"
+#include "batch/text_input.h"
 #include "fileconv/tree_files.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"

@@ -14,7 +14,7 @@
 // without them), the Office switch is off (copied), a spreadsheet, a
 // presentation or a word-processor extension (the office's passes), anything
 // else (copied). Copies count as skipped. A text file is checked against the
-// source script's code page first (text_input.h): one of another encoding is
+// source script's code page first (batch/text_input.h): one of another encoding is
 // left out, one with a few characters outside it is converted.
 //
 // What a walk leaves out or does not wholly convert is named in the summary,

@@ -1,6 +1,5 @@
 # The runs of the HTML and text-file windows.
-target_sources(vok_fileconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_runs.cpp
-                                    ${CMAKE_CURRENT_LIST_DIR}/text_input.cpp)
+target_sources(vok_fileconv PRIVATE ${CMAKE_CURRENT_LIST_DIR}/file_runs.cpp)
 
 # Against the real engine and tables of the program folder.
 vok_app_test(file_runs_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_runs_test.cpp

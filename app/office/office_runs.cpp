@@ -8,6 +8,7 @@
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
 #include "batch/staged_output.h"
+#include "batch/text_input.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
@@ -64,6 +65,8 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
       window.ShowPercent(25);
       window.ShowPercent(50);
     }
+    const TextInput text = ReadTextInput(input, DoubleByteInput(o.bB52GB));
+    if (text.refused) return TextInputFailure(input, text);
     auto failure = WriteStaged(input, output, [&](const QString& path) {
       return ExecuteFileConv(input, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
                              word & MASK_ADD_TAG);
@@ -72,7 +75,8 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
       window.ShowPercent(75);
       window.ShowPercent(100);
     }
-    return failure;
+    if (failure) return failure;
+    return StraysFailure(input, text);
   }
   if (type == run.ownType) {
     if (auto empty = EmptyDocument(input)) return empty;

@@ -117,6 +117,7 @@ class RunOutputsTest : public QObject {
   void failedRowSurvivesAProjectAndClearsOnSuccess();
   void wrongEncodingFailsTheRow_data();
   void wrongEncodingFailsTheRow();
+  void officeListTextRowOfAnotherEncodingFails();
   void folderLinksAreFollowedOnce();
   void outputOfTheLongestNameIsWritten();
   void fileAtTheOutputNameIsKept_data();
@@ -405,6 +406,26 @@ void RunOutputsTest::wrongEncodingFailsTheRow() {
   QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path(name)), qPrintable(log));
   QVERIFY2(log.contains(looks.isEmpty() ? strays : looks + QString::fromUtf8("文本")),
            qPrintable(log));
+}
+
+// The text rows of an Office list are checked like the text-file run's.
+void RunOutputsTest::officeListTextRowOfAnotherEncodingFails() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Put("a.txt", vok::EncodeDoubleByte("人民的生活水準在不斷提高，其中前進的步伐很快。",
+                                             vok::CodePage::kBig5));
+  BatchWindow& window = program.Window("frmDocConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional: GB2312 in
+  vok::BatchListModel& rows = window.list().rows();
+  rows.Append({{program.Path("a.txt"), program.Path("out/a.txt"), MASK_DOCTYPE_TXT, {}}});
+  RunWindow(program, "frmDocConv");
+  QVERIFY(!vok::IsDone(rows.RowWord(0)));
+  QCOMPARE(rows.StateText(0), QString("."));
+  QVERIFY(!QFile::exists(program.Path("out/a.txt")));
+  const QString log = ErrLog();
+  QVERIFY2(log.contains("(ExecuteDocConv)"), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("输入: ") + program.Path("a.txt")), qPrintable(log));
+  QVERIFY2(log.contains(QString::fromUtf8("Big5文本")), qPrintable(log));
 }
 
 // An output name as long as a folder takes leaves the temporary file's name

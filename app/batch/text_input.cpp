@@ -1,4 +1,4 @@
-#include "fileconv/text_input.h"
+#include "batch/text_input.h"
 
 #include <QFile>
 
@@ -60,6 +60,11 @@ TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
 
 Failure TextInputFailure(const QString& shown, const TextInput& input) {
   return InputFailure(kBadFileFormat, shown + QLatin1Char(' ') + input.note);
+}
+
+std::optional<Failure> StraysFailure(const QString& input, const TextInput& text) {
+  if (text.note.isEmpty()) return std::nullopt;
+  return TextInputFailure(input, text);
 }
 
 }  // namespace vok

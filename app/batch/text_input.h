@@ -6,8 +6,8 @@
 // page with a few characters outside it is converted, and its row fails all
 // the same with their count and where the first is. A file that cannot be
 // read is left to the conversion, which reports it.
-#ifndef VOKAPP_FILECONV_TEXT_INPUT_H_
-#define VOKAPP_FILECONV_TEXT_INPUT_H_
+#ifndef VOKAPP_BATCH_TEXT_INPUT_H_
+#define VOKAPP_BATCH_TEXT_INPUT_H_
 
 #include <QByteArray>
 #include <QString>
@@ -33,11 +33,15 @@ TextInput ReadTextInput(const QString& path, InputEncoding chosen);
 // The record of an input with a note: `shown` names it.
 Failure TextInputFailure(const QString& shown, const TextInput& input);
 
-// The input encoding of the HTML and folder runs: the source script's code page.
+// A converted input's characters outside its code page fail its row: the
+// record, or nullopt when the input was clean.
+std::optional<Failure> StraysFailure(const QString& input, const TextInput& text);
+
+// The input encoding of the HTML, folder and Office-list runs: the source script's code page.
 inline InputEncoding DoubleByteInput(bool bB52GB) {
   return bB52GB ? InputEncoding::kBig5 : InputEncoding::kGb2312;
 }
 
 }  // namespace vok
 
-#endif  // VOKAPP_FILECONV_TEXT_INPUT_H_
+#endif  // VOKAPP_BATCH_TEXT_INPUT_H_
