@@ -301,7 +301,9 @@ class UserFoldersTest : public QObject {
     // Another account's files, where the test may give them away (it runs as root in CI).
     constexpr uid_t kOtherAccount = 4242;
     if (::geteuid() == 0) {
-      for (const QString& name : QStringList(old.keys()) << "tmp")
+      QStringList given = old.keys();
+      given << "tmp";
+      for (const QString& name : given)
         QCOMPARE(
             ::chown(QFile::encodeName(folder.file(name)).constData(), kOtherAccount, kOtherAccount),
             0);
