@@ -1,5 +1,7 @@
 #include "rtf_converter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
@@ -77,8 +79,7 @@ RtfTreeConverter::RtfTreeConverter(TextConverter& converter, int direction, uint
       pair_(pair) {}
 
 void RtfTreeConverter::Convert(RtfNode& document) {
-  fonts_.clear();
-  code_page_ = 0;
+  Begin();
   ConvertGroup(document);
 }
 
@@ -89,60 +90,100 @@ std::string_view RtfTreeConverter::LanguageWord(std::string_view word) const {
   return {};
 }
 
+void RtfTreeConverter::Begin() {
+  fonts_.clear();
+  code_page_ = 0;
+  document_ = GroupState();
+}
+
+bool RtfTreeConverter::ConvertNext(RtfNode& node) {
+  if (document_.stopped) return true;
+  switch (ConvertChild(node, document_)) {
+    case GroupStep::kNext:
+      return true;
+    case GroupStep::kStop:
+      document_.stopped = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+RtfTreeConverter::GroupStep RtfTreeConverter::ConvertChild(RtfNode& child, GroupState& state) {
+  if (child.is_group()) {
+    ConvertGroup(child);
+  } else if (child.is_text()) {
+    if (!state.double_byte || state.font.empty() || child.text.size() <= 1) return GroupStep::kNext;
+    auto charset = fonts_.find(state.font);
+    if (charset == fonts_.end() || (charset->second != 136 && charset->second != 134)) {
+      return GroupStep::kNext;
+    }
+    int code_page = charset->second == 136 ? 950 : 936;
+    if (auto text = ConvertRunText(converter_, child.text, code_page, to_traditional_, pair_)) {
+      child.text = std::move(*text);
+    }
+  } else if (child.is_words()) {
+    for (std::string& word : child.words) {
+      if (word.size() > kMaxControlWordLength) continue;
+      if (word == "dbch") {
+        state.double_byte = true;
+      } else if (IsFontWord(word)) {
+        state.font = word;
+      } else if (StartsWith(word, "ansicpg")) {
+        code_page_ = LeadingNumber(std::string_view(word).substr(7));
+        word = to_traditional_ ? "ansicpg950" : "ansicpg936";
+      } else if (std::string_view language = LanguageWord(word); !language.empty()) {
+        word = language;
+      } else if (word == "listtable") {
+        // The list texts stay in the code page they were written in.
+        if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg950";
+        if (code_page_ == 936 && to_traditional_) word += "\\ansicpg936";
+        return GroupStep::kStop;
+      } else if (word == "info") {
+        if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg936";
+        if (code_page_ == 936 && to_traditional_) word += "\\ansicpg950";
+        return GroupStep::kInformation;
+      } else if (word == "sp") {
+        return GroupStep::kShape;
+      } else if (word == "field") {
+        return GroupStep::kField;
+      } else if (word == "userprops") {
+        return GroupStep::kUserProperties;
+      } else if (word == "fonttbl") {
+        return GroupStep::kFontTable;
+      } else if (word == "colortbl") {
+        return GroupStep::kStop;
+      }
+    }
+  }
+  return GroupStep::kNext;
+}
+
 void RtfTreeConverter::ConvertGroup(RtfNode& group) {
-  bool double_byte = false;
-  std::string font;
+  GroupState state;
   for (RtfNode& child : group.children) {
-    if (child.is_group()) {
-      ConvertGroup(child);
-    } else if (child.is_text()) {
-      if (!double_byte || font.empty() || child.text.size() <= 1) continue;
-      auto charset = fonts_.find(font);
-      if (charset == fonts_.end() || (charset->second != 136 && charset->second != 134)) continue;
-      int code_page = charset->second == 136 ? 950 : 936;
-      if (auto text = ConvertRunText(converter_, child.text, code_page, to_traditional_, pair_)) {
-        child.text = std::move(*text);
-      }
-    } else if (child.is_words()) {
-      for (std::string& word : child.words) {
-        if (word.size() > kMaxControlWordLength) continue;
-        if (word == "dbch") {
-          double_byte = true;
-        } else if (IsFontWord(word)) {
-          font = word;
-        } else if (StartsWith(word, "ansicpg")) {
-          code_page_ = LeadingNumber(std::string_view(word).substr(7));
-          word = to_traditional_ ? "ansicpg950" : "ansicpg936";
-        } else if (std::string_view language = LanguageWord(word); !language.empty()) {
-          word = language;
-        } else if (word == "listtable") {
-          // The list texts stay in the code page they were written in.
-          if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg950";
-          if (code_page_ == 936 && to_traditional_) word += "\\ansicpg936";
-          return;
-        } else if (word == "info") {
-          if (code_page_ == 950 && !to_traditional_) word += "\\ansicpg936";
-          if (code_page_ == 936 && to_traditional_) word += "\\ansicpg950";
-          ConvertInformation(group);
-          return;
-        } else if (word == "sp") {
-          ConvertShape(group);
-          return;
-        } else if (word == "field") {
-          ConvertField(group);
-          return;
-        } else if (word == "userprops") {
-          ConvertUserProperties(group);
-          return;
-        } else if (word == "fonttbl") {
-          for (RtfNode& entry : group.children) {
-            if (entry.is_group()) ConvertFontEntry(entry);
-          }
-          return;
-        } else if (word == "colortbl") {
-          return;
+    switch (ConvertChild(child, state)) {
+      case GroupStep::kNext:
+        continue;
+      case GroupStep::kStop:
+        return;
+      case GroupStep::kInformation:
+        ConvertInformation(group);
+        return;
+      case GroupStep::kShape:
+        ConvertShape(group);
+        return;
+      case GroupStep::kField:
+        ConvertField(group);
+        return;
+      case GroupStep::kUserProperties:
+        ConvertUserProperties(group);
+        return;
+      case GroupStep::kFontTable:
+        for (RtfNode& entry : group.children) {
+          if (entry.is_group()) ConvertFontEntry(entry);
         }
-      }
+        return;
     }
   }
 }
@@ -301,6 +342,29 @@ std::optional<std::string> ConvertRtfText(TextConverter& converter, std::string_
   return WriteRtf(*document);
 }
 
+namespace {
+
+// Converts the whole document tree and writes it, a child of the document at
+// a time. Only for documents the node-by-node way cannot take.
+bool WriteWholeTree(TextConverter& converter, std::string_view input, int direction, uint16_t pair,
+                    int fd) {
+  std::optional<RtfNode> document = ParseRtf(input);
+  if (!document) return false;
+  RtfTreeConverter(converter, direction, pair).Convert(*document);
+  std::string bytes = "{";
+  for (const RtfNode& child : document->children) {
+    WriteRtf(child, &bytes);
+    if (bytes.size() >= kWriteBlockSize) {
+      if (!WriteAll(fd, bytes)) return false;
+      bytes.clear();
+    }
+  }
+  bytes += '}';
+  return WriteAll(fd, bytes);
+}
+
+}  // namespace
+
 Status ConvertRtfFile(TextConverter& converter, const std::string& input_path,
                       const std::string& output_path, int direction, uint16_t pair) {
   if (input_path.empty() || output_path.empty() || direction < 0 || direction > 3 ||
@@ -308,30 +372,44 @@ Status ConvertRtfFile(TextConverter& converter, const std::string& input_path,
     return Status::kBadArgument;
   }
   try {
-    std::optional<RtfNode> document;
-    {
-      // The bytes are copied into the tree: they go before the conversion.
-      std::string input;
-      Status status = ReadWholeFile(input_path, &input);
-      if (status != Status::kOk) return status;
-      document = ParseRtf(input);
-    }
-    if (!document) return Status::kOpenFailed;
-    RtfTreeConverter(converter, direction, pair).Convert(*document);
-    // Written a child of the document at a time, so that the tree is the
-    // only copy of the document in memory.
+    std::string input;
+    Status status = ReadWholeFile(input_path, &input);
+    if (status != Status::kOk) return status;
+    RtfDocumentReader reader(input);
+    if (!reader.Start()) return Status::kOpenFailed;
     FileHandle output = CreateOutputFile(output_path);
     if (!output.valid()) return Status::kOpenFailed;
+    // The document is read, converted and written a node at a time, so
+    // that beside the input only the node at hand is in memory.
+    RtfTreeConverter tree(converter, direction, pair);
+    tree.Begin();
+    bool whole = false;
     std::string bytes = "{";
-    for (const RtfNode& child : document->children) {
-      WriteRtf(child, &bytes);
+    while (std::optional<RtfNode> node = reader.Next()) {
+      // A word of the document itself that asks for the whole document (an
+      // information or font-table word outside its group) needs the tree.
+      if (!tree.ConvertNext(*node)) {
+        whole = true;
+        break;
+      }
+      WriteRtf(*node, &bytes);
       if (bytes.size() >= kWriteBlockSize) {
         if (!WriteAll(output.get(), bytes)) return Status::kOpenFailed;
         bytes.clear();
       }
     }
-    bytes += '}';
-    if (!WriteAll(output.get(), bytes)) return Status::kOpenFailed;
+    // The document converted is the last of the file's top-level groups.
+    if (!whole && reader.MoreDocuments()) whole = true;
+    if (whole) {
+      bytes.clear();
+      if (::ftruncate(output.get(), 0) != 0 || ::lseek(output.get(), 0, SEEK_SET) != 0 ||
+          !WriteWholeTree(converter, input, direction, pair, output.get())) {
+        return Status::kOpenFailed;
+      }
+    } else {
+      bytes += '}';
+      if (!WriteAll(output.get(), bytes)) return Status::kOpenFailed;
+    }
     return output.Close() ? Status::kOk : Status::kOpenFailed;
   } catch (const std::bad_alloc&) {
     return Status::kOutOfMemory;

@@ -35,10 +35,30 @@ class RtfTreeConverter {
 
   void Convert(RtfNode& document);
 
+  // The same a node of the document at a time, in order, as RtfDocumentReader
+  // gives them: Begin, then ConvertNext for each node. ConvertNext is false
+  // when the node asks for the whole document at once (a word of the document
+  // group itself that names it an information group, a font table, a shape,
+  // a field or user properties); the document must then go through Convert.
+  void Begin();
+  bool ConvertNext(RtfNode& node);
+
   int code_page() const { return code_page_; }
   const std::map<std::string, int, std::less<>>& fonts() const { return fonts_; }
 
  private:
+  // Where a group's walk stands: the double-byte switch and the font in
+  // force, and whether a word has ended the walk.
+  struct GroupState {
+    bool double_byte = false;
+    std::string font;
+    bool stopped = false;
+  };
+  // What a node asks of its group: go on, stop converting it, or convert
+  // the whole group as one kind.
+  enum class GroupStep { kNext, kStop, kInformation, kShape, kField, kUserProperties, kFontTable };
+
+  GroupStep ConvertChild(RtfNode& child, GroupState& state);
   void ConvertGroup(RtfNode& group);
   void ConvertFontEntry(RtfNode& entry);
   void ConvertInformation(RtfNode& info);
@@ -59,6 +79,7 @@ class RtfTreeConverter {
   uint16_t pair_;
   std::map<std::string, int, std::less<>> fonts_;
   int code_page_ = 0;
+  GroupState document_;  // the document's walk, node by node
 };
 
 // Parses, converts and writes back a whole RTF text; empty when it holds no

@@ -14,6 +14,7 @@
 #define VOKC_RTF_TREE_H_
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,33 @@ std::optional<RtfNode> ParseRtf(std::string_view bytes);
 // Writes a group (or any node) back as RTF.
 std::string WriteRtf(const RtfNode& node);
 void WriteRtf(const RtfNode& node, std::string* out);
+
+class RtfGroupReader;
+
+// Reads the first document group of RTF bytes a node at a time: the nodes
+// ParseRtf places under the document, in order, each complete when given.
+// Only the node being read is held, so a converter can write each one as it
+// goes. ParseRtf returns the last document group of the bytes: MoreDocuments
+// tells, after the first has ended, whether there is another.
+class RtfDocumentReader {
+ public:
+  explicit RtfDocumentReader(std::string_view bytes);
+  ~RtfDocumentReader();
+  RtfDocumentReader(const RtfDocumentReader&) = delete;
+  RtfDocumentReader& operator=(const RtfDocumentReader&) = delete;
+
+  // Moves into the first document group; false when the bytes hold no "{".
+  bool Start();
+  // The document's next node; nullopt at its end.
+  std::optional<RtfNode> Next();
+  // After the end of the first document: true when another group follows it.
+  bool MoreDocuments() const;
+
+ private:
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::unique_ptr<RtfGroupReader> document_;
+};
 
 // The name of a group: the first word of its leading control-word list, or
 // the second when the first is "*". Empty when the group starts otherwise.

@@ -251,5 +251,40 @@ TEST(RtfConverterFileTest, ArgumentsFilesAndResults) {
   EXPECT_EQ(ConvertRtfFile(converter, in, dir / "no/such/folder.rtf", 1, 0), Status::kOpenFailed);
 }
 
+// The file is converted a node of the document at a time; what it writes is
+// what the whole tree gives, for every shape a document's own level can take:
+// the sample, words that stop the walk or ask for the whole document, data,
+// groups too deep to parse, text after the end, a second document.
+TEST(RtfConverterFileTest, NodeByNodeWritesWhatTheWholeTreeGives) {
+  const std::string head = "{\\rtf1\\ansicpg950{\\fonttbl{\\f1\\fcharset136 M;}}";
+  const std::string run = "\\dbch\\f1 \\'b0\\'ea\\par ";
+  const std::vector<std::string> documents = {
+      DataFile("big5_word.rtf"),
+      head + run + "}",
+      head + run + "\\u22283?" + run + "{\\*\\x y}" + run + "}",
+      head + run + "\\colortbl " + run + "}",
+      head + run + "\\listtable " + run + "}",
+      head + "\\info{\\title \\'b0\\'ea}" + run + "}",
+      head + "\\fonttbl{\\f2\\fcharset136 N;}" + run + "}",
+      head + "\\field{\\fldrslt \\'b0\\'ea}" + run + "}",
+      head + run + "\\bin4 {}\\" + run + "}",
+      head + std::string(300, '{') + run + std::string(300, '}') + run + "}",
+      head + run,
+      head + run + "\\",
+      "before " + head + run + "} after",
+      head + run + "}{\\rtf1\\ansicpg950 \\'b0\\'ea}",
+      "{}",
+  };
+  FakeConverter converter;
+  TempDir dir;
+  const std::string in = dir / "in.rtf", out = dir / "out.rtf";
+  for (const std::string& document : documents) {
+    SCOPED_TRACE(document.substr(0, 200));
+    WriteBytes(in, document);
+    ASSERT_EQ(ConvertRtfFile(converter, in, out, kToSimplified, 0), Status::kOk);
+    EXPECT_EQ(ReadBytes(out), ConvertRtfText(converter, document, kToSimplified, 0));
+  }
+}
+
 }  // namespace
 }  // namespace vok
