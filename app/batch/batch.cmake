@@ -17,6 +17,7 @@ target_sources(vok_batch PRIVATE
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)
+vok_app_test(output_ledger_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/output_ledger_test.cpp)
 vok_app_test(window_fit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_fit_test.cpp)
 
 # The phrase-table check against the real engine and the manager's list.

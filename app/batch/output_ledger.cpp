@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 
 #include "frame/failure.h"
@@ -22,8 +23,28 @@ using Entries = QHash<QByteArray, OutputLedger::Entry>;
 
 constexpr char kProcedure[] = "OutputLedger";
 
+// True when cleaning would leave the absolute path as it is: no empty, "."
+// or ".." part and no "/" at the end.
+bool IsClean(const QString& path) {
+  if (path.size() < 2 || path.front() != QLatin1Char('/') || path.back() == QLatin1Char('/'))
+    return path == QLatin1String("/");
+  const QChar* at = path.constData();
+  const QChar* end = at + path.size();
+  while (at != end) {
+    ++at;  // past the "/"
+    const QChar* part = at;
+    while (at != end && *at != QLatin1Char('/')) ++at;
+    const qsizetype length = at - part;
+    if (length == 0 || (part[0] == QLatin1Char('.') &&
+                        (length == 1 || (length == 2 && part[1] == QLatin1Char('.')))))
+      return false;
+  }
+  return true;
+}
+
 // The absolute, cleaned path as the file system names it.
 QByteArray KeyOf(const QString& path) {
+  if (IsClean(path)) return QFile::encodeName(path);
   return QFile::encodeName(
       QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path)));
 }
@@ -43,41 +64,105 @@ std::optional<Identity> IdentityAt(const QByteArray& path) {
                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// One entry: "device inode size mtime", the input's path and the output's
-// path, each ended by a NUL (a path holds every byte but NUL).
-QByteArray RecordOf(const QByteArray& output, const OutputLedger::Entry& entry) {
+// Appends one entry: "device inode size mtime", the input's path and the
+// output's path, each ended by a NUL (a path holds every byte but NUL).
+void AppendRecord(QByteArray* out, const QByteArray& output, const OutputLedger::Entry& entry) {
   const Identity& id = entry.identity;
-  QByteArray record = QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' +
-                      QByteArray::number(id.size) + ' ' + QByteArray::number(id.mtimeNs);
-  record += '\0' + entry.input + '\0' + output + '\0';
-  return record;
+  const auto number = [out](auto value, char after) {
+    char digits[24];  // a 64-bit number and what follows it
+    char* const stop = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+    *stop = after;
+    out->append(digits, stop - digits + 1);
+  };
+  number(id.device, ' ');
+  number(id.inode, ' ');
+  number(id.size, ' ');
+  number(id.mtimeNs, '\0');
+  out->append(entry.input);
+  out->append('\0');
+  out->append(output);
+  out->append('\0');
+}
+
+// The number at the start of `text` up to `end`; false unless it is all digits.
+template <class Number>
+bool ParseNumber(const char* text, const char* end, Number* value) {
+  const auto [stop, error] = std::from_chars(text, end, *value);
+  return error == std::errc() && stop == end && text != end;
+}
+
+// One record's head "device inode size mtime".
+std::optional<Identity> IdentityOf(const char* head, const char* end) {
+  const char* fields[5] = {head};
+  for (int i = 1; i < 4; ++i) {
+    const char* space = std::find(fields[i - 1], end, ' ');
+    if (space == end) return std::nullopt;
+    fields[i] = space + 1;
+  }
+  fields[4] = end + 1;
+  Identity id;
+  if (!ParseNumber(fields[0], fields[1] - 1, &id.device) ||
+      !ParseNumber(fields[1], fields[2] - 1, &id.inode) ||
+      !ParseNumber(fields[2], fields[3] - 1, &id.size) ||
+      !ParseNumber(fields[3], fields[4] - 1, &id.mtimeNs))
+    return std::nullopt;
+  return id;
 }
 
 // The entries of the file, a later record of an output over an earlier one;
-// a record cut short (a run that died while appending) is left out.
-Entries Load(const QString& file) {
+// a record cut short (a run that died while appending) is left out. *seen
+// is the file's stamp when the bytes read are the whole file.
+Entries Load(const QString& file, std::optional<LedgerStamp>* seen) {
   Entries entries;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return entries;
-  const QByteArray bytes = in.readAll();
-  qsizetype at = 0;
-  const auto next = [&](QByteArray& field) {
-    const qsizetype end = bytes.indexOf('\0', at);
-    if (end < 0) return false;
-    field = bytes.mid(at, end - at);
-    at = end + 1;
-    return true;
-  };
-  QByteArray head, input, output;
-  while (next(head) && next(input) && next(output)) {
-    const QList<QByteArray> numbers = head.split(' ');
-    if (numbers.size() != 4 || output.isEmpty()) continue;
-    bool ok[4] = {};
-    const Identity id{numbers[0].toULongLong(&ok[0]), numbers[1].toULongLong(&ok[1]),
-                      numbers[2].toLongLong(&ok[2]), numbers[3].toLongLong(&ok[3])};
-    if (ok[0] && ok[1] && ok[2] && ok[3]) entries.insert(output, {id, input});
+  *seen = std::nullopt;
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  struct stat st {};
+  QByteArray bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.resize(st.st_size);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += n;
+    }
+    bytes.truncate(got);
+    char probe;
+    if (got == st.st_size && ::read(fd, &probe, 1) == 0)
+      *seen = LedgerStamp{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino), st.st_size};
+  }
+  ::close(fd);
+  const char* at = bytes.constData();
+  const char* const end = at + bytes.size();
+  while (at != end) {
+    const char* fields[3];
+    const char* ends[3];
+    int found = 0;
+    for (; found < 3; ++found) {
+      const char* nul = std::find(at, end, '\0');
+      if (nul == end) break;
+      fields[found] = at;
+      ends[found] = nul;
+      at = nul + 1;
+    }
+    if (found < 3) break;
+    const auto id = IdentityOf(fields[0], ends[0]);
+    if (!id || ends[2] == fields[2]) continue;
+    entries.insert(QByteArray(fields[2], ends[2] - fields[2]),
+                   {*id, QByteArray(fields[1], ends[1] - fields[1])});
   }
   return entries;
+}
+
+// The stamp of the file at `path` now.
+std::optional<LedgerStamp> StampAt(const QByteArray& path) {
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) return std::nullopt;
+  return LedgerStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     st.st_size};
 }
 
 // Writes the bytes beside the file and renames them over it: a reader sees
@@ -107,7 +192,7 @@ int WriteByRename(const QString& file, const QByteArray& bytes) {
 
 OutputLedger::OutputLedger() : OutputLedger(OutputLedgerFile()) {}
 
-OutputLedger::OutputLedger(const QString& file) : file_(file), entries_(Load(file)) {}
+OutputLedger::OutputLedger(const QString& file) : file_(file), entries_(Load(file, &seen_)) {}
 
 OutputLedger::~OutputLedger() {
   Save();
@@ -144,33 +229,69 @@ void OutputLedger::Record(const QByteArray& output, const QByteArray& input) {
   const Entry entry{*id, KeyOf(input)};
   entries_.insert(key, entry);
   recorded_.insert(key);
-  Append(RecordOf(key, entry));
+  QByteArray record;
+  AppendRecord(&record, key, entry);
+  Append(record);
 }
 
 void OutputLedger::Append(const QByteArray& record) {
   if (failed_) return;
-  if (journal_ < 0)
+  if (journal_ < 0) {
     journal_ = ::open(QFile::encodeName(file_).constData(),
                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (journal_ >= 0 && ::write(journal_, record.constData(), record.size()) == record.size())
+    // The file opened is still the one read (or a new empty one) only when
+    // it has its stamp; else Save reads it again.
+    struct stat st {};
+    if (journal_ >= 0 && ::fstat(journal_, &st) == 0) {
+      const LedgerStamp now{static_cast<std::uint64_t>(st.st_dev),
+                            static_cast<std::uint64_t>(st.st_ino), st.st_size};
+      if (seen_ ? now != *seen_ : now.size != 0 || !entries_.isEmpty())
+        seen_ = std::nullopt;
+      else
+        seen_ = now;
+    }
+  }
+  if (journal_ >= 0 && ::write(journal_, record.constData(), record.size()) == record.size()) {
+    if (seen_) seen_->size += record.size();
     return;
+  }
+  seen_ = std::nullopt;
   failed_ = true;
   LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(errno, file_));
 }
 
 bool OutputLedger::Save() {
   if (recorded_.isEmpty()) return true;
-  // Another ledger of this user may have saved since this one was read.
-  Entries merged = Load(file_);
-  for (const QByteArray& key : std::as_const(recorded_)) merged.insert(key, entries_.value(key));
+  const QByteArray path = QFile::encodeName(file_);
+  // Another ledger of this user may have written since this one read the
+  // file: then it is read again and this ledger's records go over it.
+  Entries merged;
+  if (seen_ && StampAt(path) == seen_) {
+    merged = std::move(entries_);
+  } else {
+    std::optional<LedgerStamp> ignored;
+    merged = Load(file_, &ignored);
+    for (const QByteArray& key : std::as_const(recorded_)) merged.insert(key, entries_.value(key));
+  }
+  // Outputs this ledger recorded were looked at as they were written; the
+  // others must still be the files recorded.
   QByteArray bytes;
-  for (auto entry = merged.cbegin(); entry != merged.cend(); ++entry)
-    if (IdentityAt(entry.key()) == entry->identity) bytes += RecordOf(entry.key(), *entry);
+  for (auto entry = merged.begin(); entry != merged.end();) {
+    if (recorded_.contains(entry.key()) || IdentityAt(entry.key()) == entry->identity) {
+      AppendRecord(&bytes, entry.key(), *entry);
+      ++entry;
+    } else {
+      entry = merged.erase(entry);
+    }
+  }
+  entries_ = std::move(merged);
+  seen_ = std::nullopt;
   if (const int err = WriteByRename(file_, bytes)) {
     if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(err, file_));
     failed_ = true;
     return false;
   }
+  if (const auto now = StampAt(path); now && now->size == bytes.size()) seen_ = now;
   recorded_.clear();
   // The records appended so far went into the file just replaced.
   if (journal_ >= 0) ::close(journal_);

@@ -23,8 +23,17 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vok {
+
+// The ledger file as a ledger last saw it whole: its device, inode and size.
+struct LedgerStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  bool operator==(const LedgerStamp&) const = default;
+};
 
 class OutputLedger {
  public:
@@ -72,6 +81,9 @@ class OutputLedger {
   QSet<QByteArray> recorded_;         // the outputs this ledger recorded
   int journal_ = -1;                  // the file, open for appending records
   bool failed_ = false;               // a write failed (logged once)
+  // The file as this ledger last read, appended to or wrote it; nullopt when
+  // another may have changed it since.
+  std::optional<LedgerStamp> seen_;
 };
 
 }  // namespace vok

@@ -1,6 +1,12 @@
 #include "batch/text_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QScopeGuard>
+#include <cerrno>
 
 #include "batch/staged_output.h"
 
@@ -42,14 +48,35 @@ QString NoteOf(const InputCheck& check, InputEncoding encoding) {
          QLatin1Char(')');
 }
 
+// The whole file; nullopt when it cannot be read through (a folder, a read error).
+std::optional<QByteArray> ReadWhole(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  // The file as large as it is now: what is checked is what the engine is
+  // about to read.
+  QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.truncate(got);
+  return bytes;
+}
+
 }  // namespace
 
 TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
   TextInput input;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return input;
-  input.bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return {};
+  std::optional<QByteArray> bytes = ReadWhole(path);
+  if (!bytes) return input;
+  input.bytes = std::move(*bytes);
   const InputCheck check = CheckInputEncoding(input.bytes, chosen);
   input.refused = check.looksLike.has_value();
   input.note = NoteOf(check, chosen);

@@ -72,16 +72,23 @@ PairScan ScanPairs(const QByteArray& bytes, std::uint8_t bit) {
   const qsizetype size = bytes.size();
   PairScan scan;
   for (qsizetype i = 0; i < size;) {
-    const unsigned lead = data[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
+    // ASCII (markup, most of a page) eight bytes at a time.
+    for (std::uint64_t word; i + 8 <= size; i += 8) {
+      std::memcpy(&word, data + i, sizeof word);
+      if (word & 0x8080808080808080u) break;
     }
-    const unsigned trail = i + 1 < size ? data[i + 1] : 0;
-    ++scan.pairs;
-    scan.lowTrails += trail < 0xA1;
-    if (!(codes[lead << 8 | trail] & bit) && scan.strays++ == 0) scan.firstStray = i;
-    i += 2;
+    while (i < size && data[i] < 0x80) ++i;
+    // A run of pairs, the common case of Chinese text.
+    while (i < size && data[i] >= 0x80) {
+      const unsigned lead = data[i];
+      const unsigned trail = i + 1 < size ? data[i + 1] : 0;
+      ++scan.pairs;
+      scan.lowTrails += trail < 0xA1;
+      if (!(codes[lead << 8 | trail] & bit)) [[unlikely]] {
+        if (scan.strays++ == 0) scan.firstStray = i;
+      }
+      i += 2;
+    }
   }
   return scan;
 }
