@@ -1,6 +1,7 @@
 // Fuzz target: the RTF parse tree and the tree converter on arbitrary bytes.
 // The first byte chooses the direction and the phrase pair. Beyond not
-// crashing, the parse tree must write back bytes that read back the same.
+// crashing, the parse tree must write back bytes that read back the same,
+// and the document read a node at a time must be the document parsed whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,19 @@ void CheckStable(std::string_view rtf) {
   if (!again || vok::WriteRtf(*again) != once) std::abort();
 }
 
+// The first document's nodes one by one are the parsed document's children,
+// when it is the only document.
+void CheckNodeByNode(std::string_view rtf) {
+  vok::RtfDocumentReader reader(rtf);
+  if (!reader.Start()) return;
+  std::string nodes = "{";
+  while (std::optional<vok::RtfNode> node = reader.Next()) vok::WriteRtf(*node, &nodes);
+  nodes += '}';
+  if (reader.MoreDocuments()) return;
+  std::optional<vok::RtfNode> whole = vok::ParseRtf(rtf);
+  if (!whole || vok::WriteRtf(*whole) != nodes) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -35,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view rtf(reinterpret_cast<const char*>(data + 1), size - 1);
 
   CheckStable(rtf);
+  CheckNodeByNode(rtf);
   std::optional<std::string> out =
       vok::ConvertRtfText(vok::fuzz::FuzzConverter(), rtf, direction, pair);
   if (out) CheckStable(*out);
