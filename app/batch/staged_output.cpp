@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "vokc.h"
@@ -122,14 +123,28 @@ StagedOutput::~StagedOutput() {
 
 std::optional<Failure> StagedOutput::Commit() {
   if (failure_) return failure_;
-  // A replaced output keeps its mode (a file the user keeps private stays so).
-  struct stat replaced {};
-  if (::lstat(QFile::encodeName(output_).constData(), &replaced) == 0 &&
-      S_ISREG(replaced.st_mode) && ::fchmod(fd_, replaced.st_mode & 0777) != 0)
-    return OutputErrnoFailure(errno, output_);
+  const QByteArray staged = QFile::encodeName(path_);
+  const QByteArray output = QFile::encodeName(output_);
   const int fd = std::exchange(fd_, -1);
   if (fd >= 0 && ::close(fd) != 0) return OutputErrnoFailure(errno, output_);
-  if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(output_).constData()) != 0)
+  // A new output takes its name in one step.
+  if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, output.constData(), RENAME_NOREPLACE) ==
+      0) {
+    committed_ = true;
+    return std::nullopt;
+  }
+  // EINVAL: a file system that cannot rename so.
+  if (errno != EEXIST && errno != EINVAL) return OutputErrnoFailure(errno, output_);
+  // A replaced output keeps its mode (a file the user keeps private stays so).
+  struct stat replaced {};
+  if (::lstat(output.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    const int again = ::open(staged.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (again < 0) return OutputErrnoFailure(errno, output_);
+    const int err = ::fchmod(again, replaced.st_mode & 0777) == 0 ? 0 : errno;
+    ::close(again);
+    if (err) return OutputErrnoFailure(err, output_);
+  }
+  if (::rename(staged.constData(), output.constData()) != 0)
     return OutputErrnoFailure(errno, output_);
   committed_ = true;
   return std::nullopt;
