@@ -106,6 +106,18 @@ class TextEncodingTest : public QObject {
     QTest::newRow("long GB2312 of Big5 codes alone under Big5")
         << longGb << big5 << "GB2312" << 0 << -1 << 0 << false;
     QTest::newRow("a GBK character in GB2312") << gbkOne << gb << "-" << 1 << 10 << 2 << false;
+    // Long runs of Chinese are taken four pairs at a time: a stray at each
+    // place in such a block, and a lead byte alone at the end.
+    const QByteArray run = Gb(QString("人其中国的文字和语言").repeated(3));
+    const QByteArray gbk = Gb("镕");
+    for (int before = 0; before < 8; ++before) {
+      const QByteArray text = QByteArray(before % 2 + 1, 'a') + run.left(2 * before) + gbk + run;
+      QTest::addRow("a GBK character after %d Chinese characters", before)
+          << text << gb << "-" << 1 << before % 2 + 1 + 2 * before << 1 << false;
+    }
+    QTest::newRow("GBK characters and a lone lead byte at the end")
+        << "x\r\n" + run + run + gbk + run.left(8) + gbk + "\xB0" << gb << "-" << 3 << 123 << 2
+        << false;
     QTest::newRow("UTF-8 under GB2312")
         << kSimplified.toUtf8() << gb << "UTF-8" << 0 << -1 << 0 << false;
     QTest::newRow("UTF-8 mark under Big5")
