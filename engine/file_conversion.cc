@@ -234,6 +234,8 @@ class OutputFile {
       bytes_.append(converted.db);
       converted.db.clear();
     }
+    // Small outputs go out in one write at the end.
+    if (!last && bytes_.size() < kFileBlockSize) return true;
     const bool wrote = WriteAll(file_.get(), bytes_);
     bytes_.clear();
     return wrote;
