@@ -416,6 +416,9 @@ std::optional<RunOutcome> BatchWindow::RunScheduled() { return Run(); }
 std::optional<RunOutcome> BatchWindow::Run() {
   const auto run = Runs().constFind(QString::fromLatin1(design_.name));
   if (run == Runs().constEnd()) return std::nullopt;
+  // The run holds the guard whatever it shows, from its options to its last
+  // row; its closing message shows once the guard is gone.
+  const frmMain::BatchRun guard(main());
   if (!GetConvertOption()) return RunOutcome{};
   return RunList(*run);
 }
