@@ -23,14 +23,6 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
-bool gbDocConvLoaded = false;
-bool gbXlsConvLoaded = false;
-bool gbPptConvLoaded = false;
-bool gbHtmlConvLoaded = false;
-bool gbPathConvLoaded = false;
-bool gbDBConvLoaded = false;
-bool gbSpecConvLoaded = false;
-
 namespace vok {
 
 const ToolbarDesign kBatchToolbar = {{

@@ -86,7 +86,6 @@ frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
     return static_cast<frmDBConv&>(window).runTables();
   });
   Load();
-  gbDBConvLoaded = true;
 }
 
 void frmDBConv::BuildBoxes() {
