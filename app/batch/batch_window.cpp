@@ -23,14 +23,6 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
-bool gbDocConvLoaded = false;
-bool gbXlsConvLoaded = false;
-bool gbPptConvLoaded = false;
-bool gbHtmlConvLoaded = false;
-bool gbPathConvLoaded = false;
-bool gbDBConvLoaded = false;
-bool gbSpecConvLoaded = false;
-
 namespace vok {
 
 const ToolbarDesign kBatchToolbar = {{
@@ -416,6 +408,9 @@ std::optional<RunOutcome> BatchWindow::RunScheduled() { return Run(); }
 std::optional<RunOutcome> BatchWindow::Run() {
   const auto run = Runs().constFind(QString::fromLatin1(design_.name));
   if (run == Runs().constEnd()) return std::nullopt;
+  // The run holds the guard whatever it shows, from its options to its last
+  // row; its closing message shows once the guard is gone.
+  const frmMain::BatchRun guard(main());
   if (!GetConvertOption()) return RunOutcome{};
   return RunList(*run);
 }

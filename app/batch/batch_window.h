@@ -31,16 +31,6 @@ class QComboBox;
 class QAction;
 class QToolBar;
 
-// Set by each batch window when it loads; the project writer saves a window's
-// list and options only while its flag is set.
-extern bool gbDocConvLoaded;
-extern bool gbXlsConvLoaded;
-extern bool gbPptConvLoaded;
-extern bool gbHtmlConvLoaded;
-extern bool gbPathConvLoaded;
-extern bool gbDBConvLoaded;
-extern bool gbSpecConvLoaded;
-
 namespace vok {
 
 class BatchFileList;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "frame/app_state.h"
+#include "frame/frmMain.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
   // No close button: the run ends the window.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   pointer_.emplace(Qt::ArrowCursor);
-  if (frmMain* main = frmMain::Instance()) run_ = std::make_unique<frmMain::BatchRun>(*main);
   setWindowTitle(AppTitle());
 
   auto* Label1 = new QLabel(QStringLiteral("转换中．．．"), this);

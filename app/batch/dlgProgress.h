@@ -6,8 +6,6 @@
 // lives:
 // - the program's pointer is the normal arrow over the waiting main window,
 //   and the pointer that was there before comes back when it goes;
-// - it holds the main window's BatchRun, so no scheduler tick starts a run
-//   inside the run;
 // - the user cannot close it.
 #ifndef VOKAPP_BATCH_DLGPROGRESS_H_
 #define VOKAPP_BATCH_DLGPROGRESS_H_
@@ -15,11 +13,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
-#include <memory>
 #include <optional>
 
 #include "batch/run_progress.h"
-#include "frame/frmMain.h"
 #include "frame/wait_cursor.h"
 
 class QLabel;
@@ -53,7 +49,6 @@ class dlgProgress : public QDialog, public vok::RunProgress {
 
  private:
   std::optional<vok::PointerGuard> pointer_;
-  std::unique_ptr<frmMain::BatchRun> run_;
   QElapsedTimer painted_;
 };
 

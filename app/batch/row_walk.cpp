@@ -136,7 +136,8 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
     return outcome;
   }
   outcome.completed = true;
-  if (run.showEndMessage) EndMessage(run.title, outcome.failedRows);
+  if (run.showEndMessage)
+    EndMessage(run.title, outcome.failedRows, run.endDetails ? run.endDetails() : QString());
   return outcome;
 }
 

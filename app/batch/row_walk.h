@@ -60,6 +60,9 @@ struct RowWalk {
   // end message itself once it has let go, so that a scheduled project may
   // run while the message waits for the user.
   bool showEndMessage = true;
+  // The end message's details after the failed rows (lines that begin with
+  // a line break), asked for once the rows are through.
+  std::function<QString()> endDetails = {};
 };
 
 RunOutcome WalkRows(BatchFileList& list, const RowWalk& run);

@@ -18,6 +18,7 @@
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/failure.h"
+#include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "resources/resources.h"
 
@@ -93,7 +94,12 @@ void EndMessage(StringId runString, int failedRows, const QString& details) {
   if (failedRows > 0)
     text += "\r\n" + ResString(kFailedRowCount) + QString::number(failedRows) + "\r\n" +
             ResString(kFailuresLoggedIn) + ErrFile();
-  MsgBox(text + details, MsgButtons::kOK, MsgIcon::kInformation, AppTitle());
+  text += details;
+  const auto show = [text] { MsgBox(text, MsgButtons::kOK, MsgIcon::kInformation, AppTitle()); };
+  if (frmMain* main = frmMain::Instance())
+    main->AfterBatchRun(show);
+  else
+    show();
 }
 
 void MarkDone(BatchFileList& list, int row) {

@@ -15,8 +15,8 @@
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/project_commands.h"
 #include "frame/program_parts.h"
+#include "frame/project_commands.h"
 
 namespace vok {
 
@@ -105,11 +105,6 @@ constexpr const char* kSessionWindows[] = {
     "frmPathConv", "frmDBConv",  "frmOutputSetting", "dlgHtmlSelect",
 };
 
-bool* const kLoadedFlags[] = {
-    &gbDocConvLoaded,  &gbXlsConvLoaded, &gbPptConvLoaded,  &gbHtmlConvLoaded,
-    &gbPathConvLoaded, &gbDBConvLoaded,  &gbSpecConvLoaded,
-};
-
 }  // namespace
 
 bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
@@ -144,7 +139,6 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
 struct UserSession::State {
   QString project;
   QString status;
-  bool loaded[std::size(kLoadedFlags)] = {};
   bool outputSettingOK = false;
   OutputSettings output;
   QStringList htmlExtensions;
@@ -156,10 +150,6 @@ UserSession::UserSession(frmMain& main) : main_(main), state_(std::make_unique<S
   State& s = *state_;
   s.project = gvPrjFile;
   s.status = main.StatusText();
-  for (std::size_t i = 0; i < std::size(kLoadedFlags); ++i) {
-    s.loaded[i] = *kLoadedFlags[i];
-    *kLoadedFlags[i] = false;
-  }
   s.outputSettingOK = gbOutputSettingOK;
   s.output = SharedOutputSettings();
   s.htmlExtensions = gcolHtmlExt;
@@ -171,7 +161,6 @@ UserSession::~UserSession() {
   State& s = *state_;
   for (std::size_t i = 0; i < std::size(kSessionWindows); ++i)
     main_.PutBackForm(QString::fromLatin1(kSessionWindows[i]), s.windows.value(i));
-  for (std::size_t i = 0; i < std::size(kLoadedFlags); ++i) *kLoadedFlags[i] = s.loaded[i];
   gbOutputSettingOK = s.outputSettingOK;
   SharedOutputSettings() = s.output;
   gcolHtmlExt = s.htmlExtensions;

@@ -61,7 +61,7 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal = nullptr
 // are taken out of the main window whole (their lists, boxes, connections and
 // toolbars untouched); the scheduled projects load and run in windows made for
 // them, which are removed afterwards. What the windows share is noted and
-// restored: the loaded flags, the output settings, the HTML extensions, the
+// restored: the output settings, the HTML extensions, the
 // phrase manager's current table, the project path, the caption and the status
 // text. The window on screen stays the one on screen, and its commands are
 // enabled again as its list requires.

@@ -1,12 +1,19 @@
 #include "dbconv/db_runs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
-#include "batch/run_rows.h"
+#include "batch/batch_file_list.h"
+#include "batch/batch_list_model.h"
+#include "batch/row_flags.h"
+#include "batch/row_walk.h"
+#include "dbconv/table_copy.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -24,20 +31,20 @@ void Trace(const QString& text) {
   WriteLog(text);
 }
 
-// The 1-based ordinal of a row's names, from its column 4; 0 when it names none.
-int RowOrdinal(const vok::TableRunList& rows, int row, const QList<vok::TableName>& in,
+// The 1-based ordinal of a row's names, from its hidden column; 0 when it names none.
+int RowOrdinal(const vok::BatchListModel& rows, int row, const QList<vok::TableName>& in,
                const QList<vok::TableName>& out) {
   bool ok = false;
-  const int n = rows.text(row, 4).toInt(&ok);
+  const int n = rows.Ordinal(row).trimmed().toInt(&ok);
   return ok && n >= 1 && n <= in.size() && n <= out.size() ? n : 0;
 }
 
-// The exact names of a row, by the ordinal in its column 4.
-std::pair<QString, QString> RowTables(const vok::TableRunList& rows, int row,
+// The exact names of a row, by its ordinal.
+std::pair<QString, QString> RowTables(const vok::BatchListModel& rows, int row,
                                       const QList<vok::TableName>& in,
                                       const QList<vok::TableName>& out) {
   const int n = RowOrdinal(rows, row, in, out);
-  if (n == 0) vok::Fail(vok::kSubscriptRange, QStringLiteral("row %1").arg(row));
+  if (n == 0) vok::Fail(vok::kSubscriptRange, QStringLiteral("row %1").arg(row + 1));
   return {in[n - 1].table, out[n - 1].table};
 }
 
@@ -46,16 +53,16 @@ std::pair<QString, QString> RowTables(const vok::TableRunList& rows, int row,
 // done, is refused, so that neither replaces the other's converted table.
 class OutputWriters {
  public:
-  OutputWriters(const vok::TableRunList& rows, const QList<vok::TableName>& in,
+  OutputWriters(const vok::BatchListModel& rows, const QList<vok::TableName>& in,
                 const QList<vok::TableName>& out, bool server)
       : server_(server) {
-    for (int r = 1; r < rows.rowCount(); ++r) {
+    for (int r = 0; r < rows.Count(); ++r) {
       const int n = RowOrdinal(rows, r, in, out);
       if (n == 0) continue;
       const QString key = vok::TableNameKey(out[n - 1].table, server_);
       const Writer writer{r, in[n - 1].table};
       if (!first_.contains(key)) first_.insert(key, writer);
-      if (vok::IsDone(rows.rowFlags(r)) && !done_.contains(key)) done_.insert(key, writer);
+      if (vok::IsDone(rows.RowWord(r)) && !done_.contains(key)) done_.insert(key, writer);
     }
   }
 
@@ -82,45 +89,18 @@ class OutputWriters {
 };
 
 // Refuses the row when another row writes its output table: logged under the
-// run's name and handed back for the end message. True when the row may go on.
-bool OutputIsFree(const OutputWriters& writers, int row, const QString& from, const QString& to,
-                  const char* procedure, vok::Failure* failure) {
+// run's name. The refusal, or nothing when the row may go on.
+std::optional<vok::Failure> OutputTaken(const OutputWriters& writers, int row, const QString& from,
+                                        const QString& to, const char* procedure) {
   const std::optional<QString> other = writers.otherWriter(row, to);
-  if (!other) return true;
-  *failure = vok::MakeFailure(vok::kInvalidCall, vok::ResString(vok::kOutputTableUsed) + *other);
-  vok::Failure logged = *failure;
+  if (!other) return std::nullopt;
+  const vok::Failure failure =
+      vok::MakeFailure(vok::kInvalidCall, vok::ResString(vok::kOutputTableUsed) + *other);
+  vok::Failure logged = failure;
   logged.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
   LogError(QString::fromLatin1(procedure), logged);
-  return false;
+  return failure;
 }
-
-// The run's end steps, taken however it ends.
-class RunEnd {
- public:
-  explicit RunEnd(vok::TableRunList& rows) : rows_(rows) {}
-  ~RunEnd() {
-    if (!unloaded_) rows_.unloadProgress();
-    if (redrawOff_) rows_.setRedraw(true);
-  }
-  // Ends the run's progress before its closing message.
-  void unloadProgress() {
-    rows_.unloadProgress();
-    unloaded_ = true;
-  }
-  void redrawOff() {
-    rows_.setRedraw(false);
-    redrawOff_ = true;
-  }
-  void redrawOn() {
-    rows_.setRedraw(true);
-    redrawOff_ = false;
-  }
-
- private:
-  vok::TableRunList& rows_;
-  bool redrawOff_ = false;
-  bool unloaded_ = false;
-};
 
 // The tables of a run that failed, each with its reason, for the end message.
 class FailedTables {
@@ -128,7 +108,6 @@ class FailedTables {
   void add(const QString& table, const vok::Failure& failure) {
     lines_ << table + QStringLiteral(": ") + failure.text;
   }
-  int count() const { return static_cast<int>(lines_.size()); }
   QString text() const {
     if (lines_.isEmpty()) return {};
     // A long list is cut: the error log keeps every record.
@@ -142,9 +121,39 @@ class FailedTables {
   QStringList lines_;
 };
 
-void EndMessage(vok::StringId runString, const FailedTables& failed) {
-  vok::EndMessage(runString, failed.count(), failed.text());
-}
+// The grid stays still while the run goes, however it ends.
+class StillGrid {
+ public:
+  explicit StillGrid(QWidget& grid) : grid_(grid) { grid_.setUpdatesEnabled(false); }
+  ~StillGrid() { grid_.setUpdatesEnabled(true); }
+  StillGrid(const StillGrid&) = delete;
+  StillGrid& operator=(const StillGrid&) = delete;
+
+ private:
+  QWidget& grid_;
+};
+
+// While a table's rows are copied: the progress window repaints, and so do
+// the other windows. User input waits for the table's end, where the walk
+// lets it through.
+class CopyPacing {
+ public:
+  // The windows show the table before its first row is copied.
+  explicit CopyPacing(vok::RunProgress& progress) : progress_(progress) { Now(); }
+  void operator()() {
+    if (since_.elapsed() >= kEveryMs) Now();
+  }
+  void Now() {
+    progress_.Refresh();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since_.start();
+  }
+
+ private:
+  static constexpr int kEveryMs = 100;
+  vok::RunProgress& progress_;
+  QElapsedTimer since_;
+};
 
 // The run's failure: logged under the run's name, and shown.
 void RunFailed(const char* procedure) {
@@ -167,56 +176,86 @@ QString ReadOnlyUri(const QString& path) {
          QStringLiteral("?mode=ro");
 }
 
+// What tells the two runs apart.
+struct TableRun {
+  const char* name;     // the run's name in the error log
+  const char* trace;    // "SQLConv" or "MDBConv"
+  vok::StringId title;  // the end message's first line
+  bool server;          // table names compare as the server's do
+};
+
+// Copies one table, logging its own failure; true when it was converted.
+using TableCopy = std::function<bool(const QString& from, const QString& to,
+                                     const vok::CopyTicks& ticks, vok::Failure* failure)>;
+
+// The row walk over the table list: each row's tables shown, then copied.
+vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
+                           const QList<vok::TableName>& in, const QList<vok::TableName>& out,
+                           const TableCopy& copy) {
+  const vok::BatchListModel& rows = lstTables.rows();
+  const OutputWriters writers(rows, in, out, run.server);
+  FailedTables failed;
+  const StillGrid still(lstTables);
+  const vok::RunOutcome outcome = vok::WalkRows(
+      lstTables, {.name = run.name,
+                  .title = run.title,
+                  .route = [&](const vok::WalkRow& row) -> std::optional<vok::Failure> {
+                    const auto [t, t2] = RowTables(rows, row.row, in, out);
+                    Trace(QString::fromLatin1(run.trace) + ':' + t + '-' + t2);
+                    std::optional<vok::Failure> failure =
+                        OutputTaken(writers, row.row, t, t2, run.name);
+                    if (!failure) {
+                      CopyPacing pacing(row.progress);
+                      vok::Failure copyFailure;
+                      if (!copy(t, t2, std::ref(pacing), &copyFailure)) failure = copyFailure;
+                    }
+                    row.progress.ShowPercent(100);
+                    row.progress.Refresh();
+                    if (failure) failed.add(t2, *failure);
+                    return failure;
+                  },
+                  .catchRowFailures = true,
+                  .outputsAreFiles = false,
+                  .routeLogsFailures = true,
+                  .endDetails = [&] { return failed.text(); }});
+  if (outcome.completed) Trace(QString::fromLatin1(run.trace) + QStringLiteral(" Done."));
+  return outcome;
+}
+
 }  // namespace
 
-void ExecuteSQLConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
-                    const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outDB) {
-  RunEnd end(lstTables);
+vok::RunOutcome ExecuteSQLConv(vok::BatchFileList& lstTables, const QList<vok::TableName>& mcollTbl,
+                               const QList<vok::TableName>& mcollOutTbl,
+                               const vok::ConvertOptions& options, vok::DbConnectionPtr& cnt,
+                               const QString& outDB) {
+  if (lstTables.rows().Count() == 0) return {.completed = true};
   try {
-    if (lstTables.rowCount() <= 1) return;
-    vok::WaitCursor hourglass;
-    EnsureSource(cnt);
-    vok::ConnectionSettings settings = cnt->settings();
-    settings.database = outDB;
     vok::DbConnection out;
-    out.open(settings, kOutputServerTimeout);
-
-    end.redrawOff();
-    FailedTables failed;
-    const OutputWriters writers(lstTables, mcollTbl, mcollOutTbl, true);
-    for (int r = 1; r < lstTables.rowCount(); ++r) {
-      if (vok::IsDone(lstTables.rowFlags(r))) continue;
-      const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
-      Trace("SQLConv:" + t + "-" + t2);
-      vok::Failure failure;
-      if (OutputIsFree(writers, r, t, t2, "Utility_ExecuteSQLConv", &failure) &&
-          ConvSQLTable(lstTables.progress(), *cnt, out, t, t2, bCode, bPhrase, bB52GB, bL2R,
-                       &failure)) {
-        lstTables.markDone(r);
-      } else {
-        lstTables.markFailed(r);
-        failed.add(t2, failure);
-      }
+    {
+      vok::WaitCursor hourglass;
+      EnsureSource(cnt);
+      vok::ConnectionSettings settings = cnt->settings();
+      settings.database = outDB;
+      out.open(settings, kOutputServerTimeout);
     }
-    end.redrawOn();
-    Trace("SQLConv Done.");
-    // The run is over before its message shows: a scheduled project may run
-    // while the message waits for the user.
-    end.unloadProgress();
-    EndMessage(vok::kMssqlConvTitle, failed);
+    return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true}, lstTables,
+                      mcollTbl, mcollOutTbl,
+                      [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
+                          vok::Failure* failure) {
+                        return ConvSQLTable(*cnt, out, from, to, options, ticks, failure);
+                      });
   } catch (...) {
     RunFailed("Utility_ExecuteSQLConv");
+    return {};
   }
 }
 
-void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& mcollTbl,
-                    const QList<vok::TableName>& mcollOutTbl, qint16 bCode, qint16 bPhrase,
-                    qint16 bB52GB, qint16 bL2R, vok::DbConnectionPtr& cnt, const QString& outPath,
-                    vok::OutputFile outputFile) {
-  RunEnd end(lstTables);
+vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::TableName>& mcollTbl,
+                               const QList<vok::TableName>& mcollOutTbl,
+                               const vok::ConvertOptions& options, vok::DbConnectionPtr& cnt,
+                               const QString& outPath, vok::OutputFile outputFile) {
+  if (lstTables.rows().Count() == 0) return {.completed = true};
   try {
-    if (lstTables.rowCount() <= 1) return;
     if (!cnt || !cnt->isOpen() || cnt->isServer())
       vok::Fail(vok::kInvalidCall, QStringLiteral("no open database file"));
     const QString sourceFile = cnt->settings().dataSource;
@@ -225,7 +264,7 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
       if (QFileInfo::exists(outPath)) {
         vok::MsgBox(QStringLiteral("输出数据库文件已存在"), vok::MsgButtons::kOK,
                     vok::MsgIcon::kNone, AppTitle());
-        return;
+        return {};
       }
       out.createFile(outPath);
     } else {
@@ -233,36 +272,16 @@ void ExecuteMDBConv(vok::TableRunList& lstTables, const QList<vok::TableName>& m
         vok::Fail(vok::kInvalidCall, QStringLiteral("the output file is the input file"));
       out.open({vok::kFileDriver, outPath, {}, {}, {}}, kOutputFileTimeout);
     }
-    QCoreApplication::processEvents();
     // The source is attached read-only: the run can never change what it reads.
     out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
-
-    end.redrawOff();
-    FailedTables failed;
-    const OutputWriters writers(lstTables, mcollTbl, mcollOutTbl, false);
-    for (int r = 1; r < lstTables.rowCount(); ++r) {
-      if ((vok::IsDone(lstTables.rowFlags(r))) || lstTables.text(r, 2) == lstTables.text(r, 3))
-        continue;
-      const auto [t, t2] = RowTables(lstTables, r, mcollTbl, mcollOutTbl);
-      Trace("MDBConv:" + t + "-" + t2);
-      vok::Failure failure;
-      const bool converted = OutputIsFree(writers, r, t, t2, "Utility_ExecuteMDBConv", &failure) &&
-                             ConvertADOTable(out, t, t2, bCode, bPhrase, bB52GB, bL2R, &failure);
-      QCoreApplication::processEvents();
-      if (converted) {
-        lstTables.markDone(r);
-      } else {
-        lstTables.markFailed(r);
-        failed.add(t2, failure);
-      }
-    }
-    end.redrawOn();
-    Trace("MDBConv Done.");
-    // The run is over before its message shows: a scheduled project may run
-    // while the message waits for the user.
-    end.unloadProgress();
-    EndMessage(vok::kMdbConvTitle, failed);
+    return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false}, lstTables,
+                      mcollTbl, mcollOutTbl,
+                      [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
+                          vok::Failure* failure) {
+                        return ConvertADOTable(out, from, to, options, ticks, failure);
+                      });
   } catch (...) {
     RunFailed("Utility_ExecuteMDBConv");
+    return {};
   }
 }

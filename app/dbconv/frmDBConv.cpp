@@ -18,7 +18,7 @@
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/frmSelectOutDB.h"
 #include "dbconv/frmTableView.h"
-#include "dbconv/table_run_list.h"
+#include "dbconv/table_copy.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
 #include "frame/convert_option.h"
@@ -86,7 +86,6 @@ frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
     return static_cast<frmDBConv&>(window).runTables();
   });
   Load();
-  gbDBConvLoaded = true;
 }
 
 void frmDBConv::BuildBoxes() {
@@ -125,6 +124,8 @@ void frmDBConv::MenuProc(const QString& name) {
   if (name == QLatin1String("IDM_EDIT_TYPE") || name == QLatin1String("IDM_OPTION_FONTMAP") ||
       name == QLatin1String("IDM_VIEW_LISTALL") || name == QLatin1String("IDM_VIEW_LISTNEW"))
     return;
+  // Another output rewrites every row's output under the run.
+  if (name == QLatin1String("IDM_OPTION_SETTING") && main().BatchRunning()) return;
   vok::WaitCursor wait;
   try {
     if (name == QLatin1String("IDM_VIEW_INFILE") || name == QLatin1String("IDM_VIEW_OUTFILE")) {
@@ -204,8 +205,6 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
                             const QString& prefix, qint16 b52gb, qint16 code, qint16 phrase,
                             qint16 l2r) {
   try {
-    // Table names convert as the run will convert the columns' text.
-    SetConvertOption(b52gb, code, phrase, l2r);
     if (!cnt || !cnt->isOpen()) vok::Fail(vok::kInvalidCall, QStringLiteral("no open source"));
     const QStringList tables = cnt->userTables();
     if (tables.isEmpty()) {
@@ -217,6 +216,8 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     QList<vok::TableName> in, out;
     QList<vok::BatchListModel::Job> jobs;
     const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
+    // Table names convert as the run will convert the columns' text.
+    const vok::DbConvertOption names = vok::DbConvertOptionOf(options);
     const std::int32_t word =
         vok::OptionBits(options.bB52GB, options.bCode, options.bPhrase, options.bL2R) |
         MASK_DOCTYPE_TXT;
@@ -227,7 +228,7 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     QStringList sharedLines;
     for (const QString& table : tables) {
       const QString converted =
-          table.isEmpty() ? table : ConvertUString(table, giConvType, giConvOption);
+          table.isEmpty() ? table : ConvertUString(table, names.type, names.option);
       in.append({mvDB, table});
       out.append({mvOutDB, prefix + converted});
       // The ordinal is written as a number is, with the blank of its sign.
@@ -382,7 +383,7 @@ void frmDBConv::showTable(bool output) {
 // --- Running ----------------------------------------------------------------
 
 vok::RunOutcome frmDBConv::runTables() {
-  vok::BatchTableRunList rows(list());
+  const vok::ConvertOptions options = vok::OptionsOfFlags(bB52GB, bCode, bPhrase, bL2R);
   // An empty list makes nothing and asks nothing.
   if (list().rows().Count() == 0) return {true, 0};
   if (fileSource()) {
@@ -411,8 +412,7 @@ vok::RunOutcome frmDBConv::runTables() {
         }
       }
     }
-    ExecuteMDBConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB,
-                   outputFile);
+    return ExecuteMDBConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB, outputFile);
   } else {
     // The server run drops an existing output table first: a source table must not be one.
     for (int row = 0; row < list().rows().Count(); ++row) {
@@ -423,12 +423,8 @@ vok::RunOutcome frmDBConv::runTables() {
         return {};
       }
     }
-    ExecuteSQLConv(rows, mcollTbl, mcollOutTbl, bCode, bPhrase, bB52GB, bL2R, mCnt, mvOutDB);
+    return ExecuteSQLConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB);
   }
-  vok::RunOutcome outcome{true, 0};
-  for (int row = 0; row < list().rows().Count(); ++row)
-    if (list().rows().StateText(row) == QLatin1String(vok::kFailedMark)) ++outcome.failedRows;
-  return outcome;
 }
 
 // --- The project's side file --------------------------------------------------

@@ -84,7 +84,12 @@ Failure WithKeyCollision(Failure failure, const std::function<QString()>& diagno
 struct FileFunctionState {
   DbConvertOption option;
   std::optional<Failure> failure;
+  const CopyTicks* ticks = nullptr;
+  int sinceTick = 0;
 };
+
+// Values converted between two ticks of a copy.
+constexpr int kValuesPerTick = 1024;
 
 void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
   sqlite3_value* value = values[0];
@@ -100,6 +105,10 @@ void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
   }
   auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
   try {
+    if (state->ticks && *state->ticks && ++state->sinceTick >= kValuesPerTick) {
+      state->sinceTick = 0;
+      (*state->ticks)();
+    }
     const QString text =
         QString::fromRawData(static_cast<const QChar*>(data), qsizetype(bytes / 2));
     const QString converted = ConvertDbText(text, state->option);
@@ -163,6 +172,11 @@ QString CurrentSchema(DbConnection& connection) {
 
 }  // namespace
 
+DbConvertOption DbConvertOptionOf(const ConvertOptions& options) {
+  const ConvertState state = ConvertStateOf(options);
+  return {state.type, state.option};
+}
+
 QString ConvertDbText(const QString& text, const DbConvertOption& option) {
   if (text.isEmpty()) return text;
   int failure = 0;
@@ -175,7 +189,7 @@ QString ConvertDbText(const QString& text, const DbConvertOption& option) {
 }
 
 void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
-                   const DbConvertOption& option) {
+                   const DbConvertOption& option, const CopyTicks& ticks) {
   const QList<DbColumn> columns = out.columns(from, QStringLiteral("src"));
   const QString options = out.tableOptions(from, QStringLiteral("src"));
   QStringList names;
@@ -186,7 +200,7 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
   for (const DbColumn& column : columns)
     converted << QString::fromLatin1(kFileFunction) + '(' + QuoteName(column.name) + ')';
 
-  FileFunctionState state{option, std::nullopt};
+  FileFunctionState state{option, std::nullopt, &ticks};
   FileFunctionScope function(out, state);
   out.begin();
   try {
@@ -211,7 +225,7 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
 }
 
 qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& from,
-                       const QString& to, const DbConvertOption& option, CopyProgress* progress) {
+                       const QString& to, const DbConvertOption& option, const CopyTicks& ticks) {
   if (to.toUtf8().size() > kServerNameLimit)
     Fail(kDatabase, QStringLiteral("output table name longer than %1 bytes").arg(kServerNameLimit));
   const bool sameDatabase = source.settings().dataSource == out.settings().dataSource &&
@@ -235,13 +249,17 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
   const QString copyIn = QStringLiteral("COPY ") + QuoteName(to) + QStringLiteral(" (") +
                          quoted.join(", ") + QStringLiteral(") FROM STDIN");
 
-  if (progress) progress->showTable(to, 10);
   qint64 written = 0;
   out.begin();
   try {
     out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(to));
     out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
-    written = CopyServerRows(source, select, out, copyIn, fields, [&option](const QString& text) {
+    int sinceTick = 0;
+    written = CopyServerRows(source, select, out, copyIn, fields, [&](const QString& text) {
+      if (ticks && ++sinceTick >= kValuesPerTick) {
+        sinceTick = 0;
+        ticks();
+      }
       return ConvertDbText(text, option);
     });
     out.commit();
@@ -256,20 +274,12 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
       return FindKeyCollision(keys, keyNames, isText, option);
     }));
   }
-  if (progress) progress->setPercent(100);
   return written;
 }
 
 }  // namespace vok
 
 namespace {
-
-// The conversion state of the four flags.
-vok::DbConvertOption OptionOf(qint16 bCode, qint16 bPhrase, qint16 bB52GB, qint16 bL2R) {
-  if (!SetConvertOption(bB52GB, bCode, bPhrase, bL2R))
-    vok::Fail(vok::kInvalidCall, QStringLiteral("conversion options"));
-  return {giConvType, giConvOption};
-}
 
 void LogTableFailure(const char* procedure, const QString& from, const QString& to,
                      vok::Failure* handedBack) {
@@ -281,10 +291,11 @@ void LogTableFailure(const char* procedure, const QString& from, const QString& 
 
 }  // namespace
 
-bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
-                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R, vok::Failure* failure) {
+bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to,
+                     const vok::ConvertOptions& options, const vok::CopyTicks& ticks,
+                     vok::Failure* failure) {
   try {
-    vok::CopyFileTable(out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R));
+    vok::CopyFileTable(out, from, to, vok::DbConvertOptionOf(options), ticks);
     return true;
   } catch (...) {
     LogTableFailure("Utility_ConvertADOTable", from, to, failure);
@@ -292,11 +303,11 @@ bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString&
   }
 }
 
-bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
-                  const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
-                  qint16 bB52GB, qint16 bL2R, vok::Failure* failure) {
+bool ConvSQLTable(vok::DbConnection& source, vok::DbConnection& out, const QString& from,
+                  const QString& to, const vok::ConvertOptions& options,
+                  const vok::CopyTicks& ticks, vok::Failure* failure) {
   try {
-    vok::CopyServerTable(source, out, from, to, OptionOf(bCode, bPhrase, bB52GB, bL2R), progress);
+    vok::CopyServerTable(source, out, from, to, vok::DbConvertOptionOf(options), ticks);
     return true;
   } catch (...) {
     LogTableFailure("Utility_ConvSQLTable", from, to, failure);

@@ -16,53 +16,49 @@
 #define VOKAPP_DBCONV_TABLE_COPY_H_
 
 #include <QString>
+#include <functional>
 
 #include "dbconv/db_connection.h"
+#include "frame/convert_option.h"
 
 namespace vok {
 
-// The conversion type and option the database runs hand to ConvertUString
-// (SetConvertOption chooses them from a window's four flags).
+// The conversion type and option the database runs hand to ConvertUString.
 struct DbConvertOption {
   int type = 0;
   int option = 0;
 };
+DbConvertOption DbConvertOptionOf(const ConvertOptions& options);
+
+// Called every so many values while a table's rows are copied, so that the
+// run's windows may repaint.
+using CopyTicks = std::function<void()>;
 
 // One text converted; throws AppFailure naming the engine's failure.
 QString ConvertDbText(const QString& text, const DbConvertOption& option);
 
-// The progress window of a server run, as the table copy uses it.
-class CopyProgress {
- public:
-  virtual ~CopyProgress() = default;
-  // Shows the window with the table's name and the bar at `percent`.
-  virtual void showTable(const QString& table, int percent) = 0;
-  // Moves the bar; 100 also empties the sheet label.
-  virtual void setPercent(int percent) = 0;
-};
-
 // Copies table `from` of the file attached to `out` as "src" into `to` of the
 // output file. Throws AppFailure after rolling the table back.
 void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
-                   const DbConvertOption& option);
+                   const DbConvertOption& option, const CopyTicks& ticks = {});
 
 // Copies table `from` of the source's server database into `to` of the output
 // database, reading on `source` and writing on `out`. Returns the rows copied.
 // Throws AppFailure after rolling the table back.
 qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& from,
                        const QString& to, const DbConvertOption& option,
-                       CopyProgress* progress = nullptr);
+                       const CopyTicks& ticks = {});
 
 }  // namespace vok
 
-// The per-table steps of the runs: set the conversion state from the four
-// flags (16-bit, True = -1), copy and convert, log a failure under
+// The per-table steps of the runs: copy and convert, log a failure under
 // "Utility_ConvertADOTable" or "Utility_ConvSQLTable" (and hand it back in
 // `failure` when asked for); true when the table was converted.
-bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to, qint16 bCode,
-                     qint16 bPhrase, qint16 bB52GB, qint16 bL2R, vok::Failure* failure = nullptr);
-bool ConvSQLTable(vok::CopyProgress* progress, vok::DbConnection& source, vok::DbConnection& out,
-                  const QString& from, const QString& to, qint16 bCode, qint16 bPhrase,
-                  qint16 bB52GB, qint16 bL2R, vok::Failure* failure = nullptr);
+bool ConvertADOTable(vok::DbConnection& out, const QString& from, const QString& to,
+                     const vok::ConvertOptions& options, const vok::CopyTicks& ticks = {},
+                     vok::Failure* failure = nullptr);
+bool ConvSQLTable(vok::DbConnection& source, vok::DbConnection& out, const QString& from,
+                  const QString& to, const vok::ConvertOptions& options,
+                  const vok::CopyTicks& ticks = {}, vok::Failure* failure = nullptr);
 
 #endif  // VOKAPP_DBCONV_TABLE_COPY_H_

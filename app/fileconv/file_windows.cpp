@@ -75,10 +75,7 @@ constexpr SpecCell kSpecTable[4][4] = {
 
 // ---- HTML window -------------------------------------------------------------------
 
-frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) {
-  Load();
-  gbHtmlConvLoaded = true;
-}
+frmHtmlConv::frmHtmlConv(frmMain& main) : BatchWindow(main, kHtmlDesign) { Load(); }
 
 void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
@@ -104,10 +101,7 @@ void frmHtmlConv::AdjustMenu() { SetItemsVisible({"IDM_OPTION_FONTMAP"}, false);
 
 // ---- folder window -----------------------------------------------------------------
 
-frmPathConv::frmPathConv(frmMain& main) : BatchWindow(main, kPathDesign) {
-  Load();
-  gbPathConvLoaded = true;
-}
+frmPathConv::frmPathConv(frmMain& main) : BatchWindow(main, kPathDesign) { Load(); }
 
 std::optional<vok::RunOutcome> frmPathConv::Run() {
   officeChoice_ = chkConvMSOFiles->isChecked();
@@ -165,10 +159,7 @@ std::optional<vok::SpecConvOptions> vok::SpecOptionsOfBoxes(int input, int outpu
   return SpecConvOptions{cell.nIOD, phrase == 0 ? cell.phraseFirst : cell.phraseOther};
 }
 
-frmSpecConv::frmSpecConv(frmMain& main) : BatchWindow(main, kSpecDesign) {
-  Load();
-  gbSpecConvLoaded = true;
-}
+frmSpecConv::frmSpecConv(frmMain& main) : BatchWindow(main, kSpecDesign) { Load(); }
 
 void frmSpecConv::BuildBoxes() {
   // Each encoding box under its caption; the phrase box level with them.

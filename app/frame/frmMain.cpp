@@ -328,7 +328,23 @@ void frmMain::ShowHelp() {
 frmMain::BatchRun::BatchRun(frmMain& main) : main_(&main) { ++main.batchRuns_; }
 
 frmMain::BatchRun::~BatchRun() {
-  if (main_) --main_->batchRuns_;
+  if (!main_ || --main_->batchRuns_ > 0) return;
+  std::vector<std::function<void()>> shown;
+  shown.swap(main_->afterRun_);
+  for (const auto& show : shown) {
+    try {
+      show();
+    } catch (...) {
+      LogErrorQuiet(QStringLiteral("BatchRun"));
+    }
+  }
+}
+
+void frmMain::AfterBatchRun(std::function<void()> shown) {
+  if (BatchRunning())
+    afterRun_.push_back(std::move(shown));
+  else
+    shown();
 }
 
 void frmMain::StartTick() {

@@ -18,8 +18,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "frame/dialogs.h"
 #include "frame/program_parts.h"
@@ -116,8 +118,11 @@ class frmMain : public QMainWindow {
   // The instance lock of the program, held until the window is destroyed.
   void KeepInstanceLock(std::unique_ptr<QLockFile> lock);
 
-  // While a batch run lives, the scheduler tick does nothing; runs that let
-  // events run hold one, so that a tick never starts a run inside a run.
+  // A batch run holds one from its start to its end, whatever it shows (a
+  // progress window or none, attended or scheduled): while one lives the
+  // scheduler tick does nothing, and the commands that would change a list,
+  // start a run, switch projects or quit are refused. Work that lets events
+  // run on its own (RunBesideEvents) holds one too.
   class BatchRun {
    public:
     explicit BatchRun(frmMain& main);
@@ -129,6 +134,10 @@ class frmMain : public QMainWindow {
     QPointer<frmMain> main_;
   };
   bool BatchRunning() const { return batchRuns_ > 0; }
+  // Calls `shown` once no batch run lives: now, or as the last one ends. A
+  // run's closing message goes this way, so that a scheduled project may run
+  // while the message waits for the user.
+  void AfterBatchRun(std::function<void()> shown);
 
   // The tick's period in milliseconds.
   static constexpr int kTickInterval = 10000;
@@ -172,6 +181,7 @@ class frmMain : public QMainWindow {
 
   std::unique_ptr<QLockFile> instanceLock_;
   int batchRuns_ = 0;
+  std::vector<std::function<void()>> afterRun_;
   bool tickStarted_ = false;
   bool tickRunning_ = false;
   QDateTime lastTickMinute_;

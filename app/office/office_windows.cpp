@@ -46,10 +46,7 @@ const vok::BatchWindowDesign kPptDesign{
 
 }  // namespace
 
-frmDocConv::frmDocConv(frmMain& main) : BatchWindow(main, kDocDesign) {
-  Load();
-  gbDocConvLoaded = true;
-}
+frmDocConv::frmDocConv(frmMain& main) : BatchWindow(main, kDocDesign) { Load(); }
 
 namespace vok {
 
@@ -92,11 +89,7 @@ RunOutcome OfficeListWindow::RunList(const BatchRun& run) {
 }  // namespace vok
 
 frmXlsConv::frmXlsConv(frmMain& main)
-    : vok::OfficeListWindow(main, kXlsDesign, vok::OutputRoute::kSpreadsheet) {
-  gbXlsConvLoaded = true;
-}
+    : vok::OfficeListWindow(main, kXlsDesign, vok::OutputRoute::kSpreadsheet) {}
 
 frmPptConv::frmPptConv(frmMain& main)
-    : vok::OfficeListWindow(main, kPptDesign, vok::OutputRoute::kPresentation) {
-  gbPptConvLoaded = true;
-}
+    : vok::OfficeListWindow(main, kPptDesign, vok::OutputRoute::kPresentation) {}

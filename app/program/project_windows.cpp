@@ -37,15 +37,13 @@ namespace {
 
 constexpr qint64 kMaxProjectFile = 512LL * 1024 * 1024;
 
-// The windows with a file list, in the order of the project file.
+// The windows with a file list, in the order of the project file. A window
+// takes part in a project while it is loaded.
 struct ListWindow {
   const char* name;
-  bool* loaded;
 };
 const ListWindow kListWindows[kProjectWindowCount] = {
-    {"frmDocConv", &gbDocConvLoaded},   {"frmXlsConv", &gbXlsConvLoaded},
-    {"frmPptConv", &gbPptConvLoaded},   {"frmHtmlConv", &gbHtmlConvLoaded},
-    {"frmSpecConv", &gbSpecConvLoaded},
+    {"frmDocConv"}, {"frmXlsConv"}, {"frmPptConv"}, {"frmHtmlConv"}, {"frmSpecConv"},
 };
 constexpr char kPathWindow[] = "frmPathConv";
 constexpr char kDBWindow[] = "frmDBConv";
@@ -90,14 +88,14 @@ void Tell(frmMain& main, const QString& text, MsgIcon icon, int failure) {
 void GatherWindows(frmMain& main, Project& project) {
   for (int w = 0; w < kProjectWindowCount; ++w) {
     auto* window = Loaded<BatchWindow>(main, kListWindows[w].name);
-    if (!*kListWindows[w].loaded || !window) continue;
+    if (!window) continue;
     ProjectWindow& saved = project.windows[w];
     saved.loaded = true;
     saved.rows = PrjLstSave(window->list().rows());
     for (const QComboBox* box : BoxesOf(*window)) saved.boxes << PositionOf(box);
   }
   auto* folders = Loaded<frmPathConv>(main, kPathWindow);
-  if (gbPathConvLoaded && folders) {
+  if (folders) {
     project.folders = {true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
                        folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
                        PrjLstDirSave(folders->list().rows())};
@@ -148,13 +146,13 @@ QList<ProjectFileRow> StandingRows(const BatchListModel& list) {
 void StandingWindows(frmMain& main, Project& project) {
   for (int w = 0; w < kProjectWindowCount; ++w) {
     auto* window = Loaded<BatchWindow>(main, kListWindows[w].name);
-    if (!*kListWindows[w].loaded || !window) continue;
+    if (!window) continue;
     ProjectWindow standing{true, {}, StandingRows(window->list().rows())};
     for (const QComboBox* box : BoxesOf(*window)) standing.boxes << PositionOf(box);
     if (!standing.rows.isEmpty() || !AsLoaded(standing.boxes)) project.windows[w] = standing;
   }
   auto* folders = Loaded<frmPathConv>(main, kPathWindow);
-  if (gbPathConvLoaded && folders) {
+  if (folders) {
     ProjectFolders standing{
         true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
         folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
@@ -167,7 +165,7 @@ void StandingWindows(frmMain& main, Project& project) {
 
 QByteArray StandingDatabase(frmMain& main) {
   auto* db = Loaded<frmDBConv>(main, kDBWindow);
-  if (!gbDBConvLoaded || !db) return {};
+  if (!db) return {};
   SideFile side = db->SideFileState();
   const SideFile asLoaded{{}, 0, 0, 0, {}, {}, {}, {}};
   if (side == asLoaded) return {};
@@ -303,7 +301,7 @@ bool PrjFileSave(const QString& path) {
     GatherWindows(*main, project);
     GatherTables(*main, project);
     auto* db = Loaded<frmDBConv>(*main, kDBWindow);
-    if (gbDBConvLoaded && db) {
+    if (db) {
       const QString sidePath = SideFilePath(path);
       PrjLstDBSave(*db, sidePath, path);
       project.sideFiles << sidePath;

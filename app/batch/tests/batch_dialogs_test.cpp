@@ -355,13 +355,11 @@ class BatchDialogsTest : public QObject {
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   }
 
-  void progressHoldsTheRunAgainstTheTick() {
+  // The run holds the guard (run_guard_test); the window only shows it.
+  void progressBelongsToTheMainWindowAndHoldsNoRun() {
     frmMain main{vok::ProgramParts{}};
-    {
-      dlgProgress progress;
-      QCOMPARE(progress.parentWidget(), &main);
-      QVERIFY(main.BatchRunning());
-    }
+    dlgProgress progress;
+    QCOMPARE(progress.parentWidget(), &main);
     QVERIFY(!main.BatchRunning());
   }
 

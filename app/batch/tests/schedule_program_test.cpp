@@ -77,9 +77,6 @@ struct Program {
   bool failRows = false;
 
   Program() {
-    for (bool* loaded : {&gbDocConvLoaded, &gbXlsConvLoaded, &gbPptConvLoaded, &gbHtmlConvLoaded,
-                         &gbPathConvLoaded, &gbDBConvLoaded, &gbSpecConvLoaded})
-      *loaded = false;
     gbOutputSettingOK = true;
     vok::SharedOutputSettings() = {true, folder.file("out")};
     vok::ProgramParts parts;
@@ -188,9 +185,9 @@ QStringList Session(Program& p) {
                .arg(item->isVisible())
                .arg(item->isChecked())
                .arg(item->text());
-  for (bool loaded : {gbDocConvLoaded, gbXlsConvLoaded, gbPptConvLoaded, gbHtmlConvLoaded,
-                      gbPathConvLoaded, gbDBConvLoaded, gbSpecConvLoaded})
-    s << QString("loaded %1").arg(loaded);
+  for (const char* window : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmPathConv",
+                             "frmDBConv", "frmSpecConv"})
+    s << QString("loaded %1 %2").arg(window).arg(p.main->LoadedForm(window) != nullptr);
   const frmOutputSetting& settings = frmOutputSetting::Instance();
   s << QString("output %1 %2 %3 %4 %5")
            .arg(settings.FolderChosen())

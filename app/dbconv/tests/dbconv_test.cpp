@@ -14,11 +14,12 @@
 #include <QTest>
 
 #include "batch/batch_file_list.h"
+#include "batch/list_pictures.h"
+#include "batch/row_flags.h"
 #include "batch/run_rows.h"
 #include "dbconv/connect.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
-#include "dbconv/table_run_list.h"
 #include "frame/app_state.h"
 #include "frame/convert_option.h"
 #include "frame/engine_binding.h"
@@ -29,61 +30,41 @@
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
 #include "testsupport/fixture_server.h"
+#include "testsupport/progress_watch.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
 namespace {
 
-constexpr qint16 T = vok::kTrue;
-constexpr qint16 F = 0;
+const vok::ConvertOptions kToSimplified{true, true, false, false};
+const vok::ConvertOptions kToTraditional{false, true, false, false};
 
-// The table list of a run: rows of {flags, input text, output text, ordinal}.
-class TestRunList final : public vok::TableRunList, public vok::CopyProgress {
- public:
-  struct Row {
-    std::int32_t flags = 0x20;
-    QString in, out;
-    int ordinal = 0;
-    QString mark;  // "", "done" or "failed"
-  };
-  QList<Row> rows;  // data rows; the header row is implied
-  QStringList progressShown;
-  int unloads = 0;
-  bool redraw = true;
+// The table list of a run, as the database window holds it.
+struct TableList {
+  vok::BatchFileList grid{vok::BatchListModel::Kind::kTables};
 
   // Adds rows for pairs of exact names; returns the two name lists.
   void add(const QString& inDb, const QString& outDb, const QList<QPair<QString, QString>>& names,
            QList<vok::TableName>& in, QList<vok::TableName>& out) {
+    QList<vok::BatchListModel::Job> jobs;
     for (const auto& [t, t2] : names) {
       in.append({inDb, t});
       out.append({outDb, t2});
-      rows.append({0x20, in.last().text(), out.last().text(), int(in.size()), {}});
+      jobs.append({in.last().text(), out.last().text(), 0x20, ' ' + QString::number(in.size())});
     }
+    grid.rows().Append(jobs);
   }
+  void setWord(int row, std::int32_t word) { grid.rows().SetRowWord(row, word); }
+  void setDone(int row) { setWord(row, grid.rows().RowWord(row) | MASK_DONE); }
+  // Each row's mark: "done", "failed" or "".
   QStringList marks() const {
     QStringList result;
-    for (const Row& row : rows) result << row.mark;
+    for (int row = 0; row < grid.rows().Count(); ++row) {
+      const int picture = grid.rows().StatePicture(row);
+      result << (picture == vok::kBmpDone ? "done" : picture == vok::kBmpFailed ? "failed" : "");
+    }
     return result;
   }
-
-  int rowCount() const override { return int(rows.size()) + 1; }
-  std::int32_t rowFlags(int row) const override { return rows[row - 1].flags; }
-  QString text(int row, int column) const override {
-    const Row& r = rows[row - 1];
-    return column == 2 ? r.in : column == 3 ? r.out : QString::number(r.ordinal);
-  }
-  void setRedraw(bool on) override { redraw = on; }
-  void markDone(int row) override {
-    rows[row - 1].flags |= MASK_DONE;
-    rows[row - 1].mark = "done";
-  }
-  void markFailed(int row) override { rows[row - 1].mark = "failed"; }
-  vok::CopyProgress* progress() override { return this; }
-  void unloadProgress() override { ++unloads; }
-  void showTable(const QString& table, int percent) override {
-    progressShown << table + ":" + QString::number(percent);
-  }
-  void setPercent(int percent) override { progressShown << QString::number(percent); }
 };
 
 // All rows of a query, each row's values joined by "|" (NULL for null, blobs in hex).
@@ -136,7 +117,7 @@ class DbConvTest : public QObject {
 
   void cleanupTestCase() {
     if (admin_ && admin_->isOpen()) {
-      for (const char* name : {"src", "out", "euc"})
+      for (const char* name : {"src", "out", "euc", "shown", "shown_out"})
         admin_->exec("DROP DATABASE IF EXISTS " +
                      vok::QuoteName(prefix_ + QString::fromLatin1(name)) + " WITH (FORCE)");
     }
@@ -248,7 +229,7 @@ class DbConvTest : public QObject {
     QVERIFY(ConnectMDB(input, cnt));
     QCOMPARE(cnt->userTables(), QStringList({"cases", "weird]\"name", "x.y", "keys", "opts"}));
 
-    TestRunList list;
+    TableList list;
     QList<vok::TableName> in, out;
     list.add(input, output,
              {{"cases", "cases"},
@@ -259,10 +240,10 @@ class DbConvTest : public QObject {
               {"opts", "opts"},
               {"cases", "done"}},
              in, out);
-    list.rows[6].flags |= MASK_DONE;
+    list.setDone(6);
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerOK);
-    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+    ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
 
     QCOMPARE(list.marks(), QStringList({"done", "done", "failed", "failed", "done", "done", ""}));
     QCOMPARE(ui->messages.size(), 1);
@@ -280,7 +261,7 @@ class DbConvTest : public QObject {
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
-    QVERIFY(list.redraw);
+    QVERIFY(list.grid.updatesEnabled());
     const QString errors = ErrLog();
     QVERIFY(errors.contains("Utility_ConvertADOTable"));
     QVERIFY2(errors.contains("gone"), qPrintable(errors));
@@ -323,12 +304,12 @@ class DbConvTest : public QObject {
     }
     vok::DbConnectionPtr cnt;
     QVERIFY(ConnectMDB(input, cnt));
-    TestRunList list;
+    TableList list;
     QList<vok::TableName> in, out;
     list.add(input, input, {{"t", "t2"}}, in, out);
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerOK);
-    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, input);  // output = input
+    ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, input);  // output = input
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text, QString("输出数据库文件已存在"));
     QCOMPARE(list.marks(), QStringList({""}));
@@ -348,14 +329,14 @@ class DbConvTest : public QObject {
     }
     vok::DbConnectionPtr cnt;
     QVERIFY(ConnectMDB(input, cnt));
-    TestRunList list;
+    TableList list;
     gbSchedRun = true;
     QList<vok::TableName> in, out;
     list.add(input, output, {{"t", "t"}}, in, out);
     // Without the Traditional-to-Simplified table the engine fails every value.
     for (int slot = 0; slot < tables_.size(); ++slot) QCOMPARE(VokC::_VokUnloadCCT(ghEnv, slot), 0);
     vok::ScopedScriptedDialogs ui;
-    ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+    ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
     for (int slot = 0; slot < tables_.size(); ++slot)
       QCOMPARE(VokC::_VokLoadCCT(ghEnv, slot, tables_[slot].constData(), 0, 0), 0);
     QCOMPARE(list.marks(), QStringList({"failed"}));
@@ -365,15 +346,75 @@ class DbConvTest : public QObject {
     QVERIFY(result.userTables().isEmpty());
   }
 
+  // Both runs show each table in the progress window before its rows are
+  // copied: when the window paints a table's name, its output table is not
+  // there yet; the earlier ones are.
+  void theProgressNamesEachTableBeforeItIsCopied() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    const QString output = dir.filePath("out.db");
+    const QStringList tables{"p_one", "p_two", "p_three"};
+    for (const char* name : {"shown", "shown_out"})
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
+    const QString serverOutput = prefix_ + "shown_out";
+    vok::DbConnection file, server;
+    file.createFile(input);
+    server.open(vok::FixtureDatabase(prefix_ + "shown"), 5);
+    for (vok::DbConnection* db : {&file, &server}) {
+      for (const QString& table : tables) {
+        db->exec("CREATE TABLE " + table + " (v text)");
+        db->exec("INSERT INTO " + table + " VALUES ('東')");
+      }
+    }
+    for (const bool onServer : {false, true}) {
+      const auto settings = onServer ? server.settings() : file.settings();
+      vok::DbConnectionPtr cnt;
+      QVERIFY(onServer ? ConnectSQL(settings.dataSource, settings.database, settings.user,
+                                    settings.password, cnt)
+                       : ConnectMDB(input, cnt));
+      TableList list;
+      QList<vok::TableName> in, out;
+      QList<QPair<QString, QString>> names;
+      for (const QString& table : tables) names.append({table, "cv_" + table});
+      list.add(settings.database, onServer ? serverOutput : output, names, in, out);
+      const auto outputTables = [&] {
+        vok::DbConnection result;
+        result.open(onServer ? vok::FixtureDatabase(serverOutput)
+                             : vok::ConnectionSettings{vok::kFileDriver, output, {}, {}, {}},
+                    5);
+        return result.userTables();
+      };
+      vok::test::ProgressWatch progress;
+      QStringList seen;  // each table shown, with the output tables there at that moment
+      progress.onPainted = [&](const QString& text) {
+        QStringList there = outputTables().filter("cv_p_");
+        there.sort();
+        seen << text + " | " + there.join(",");
+      };
+      vok::ScopedScriptedDialogs ui;
+      ui->answerMessage(vok::kAnswerOK);
+      if (onServer)
+        ExecuteSQLConv(list.grid, in, out, kToSimplified, cnt, serverOutput);
+      else
+        ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
+      QCOMPARE(list.marks(), QStringList({"done", "done", "done"}));
+      QCOMPARE(seen, QStringList({in[0].text() + " | ", in[1].text() + " | cv_p_one",
+                                  in[2].text() + " | cv_p_one,cv_p_two"}));
+      QCOMPARE(progress.windows, 1);
+      QCOMPARE(ui->messages.size(), 1);
+    }
+  }
+
   void emptyListsMakeNoConnection() {
-    TestRunList list;
+    TableList list;
     vok::DbConnectionPtr none;
     vok::ScopedScriptedDialogs ui;
-    ExecuteSQLConv(list, {}, {}, T, F, T, F, none, "x");
-    ExecuteMDBConv(list, {}, {}, T, F, T, F, none, "/nonexistent/x.db");
+    vok::test::ProgressWatch progress;
+    ExecuteSQLConv(list.grid, {}, {}, kToSimplified, none, "x");
+    ExecuteMDBConv(list.grid, {}, {}, kToSimplified, none, "/nonexistent/x.db");
     QVERIFY(ui->messages.isEmpty());
     QVERIFY(!QFile::exists(ErrFile()));
-    QCOMPARE(list.unloads, 2);
+    QCOMPARE(progress.windows, 0);
   }
 
   void connectMDBNeedsAnExistingDatabaseFile() {
@@ -449,7 +490,7 @@ class DbConvTest : public QObject {
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
     const QString longName(22, QChar(0x8868));  // 66 bytes
-    TestRunList list;
+    TableList list;
     QList<vok::TableName> in, out;
     list.add(settings.database, prefix_ + "out",
              {{"cases", "cv_cases"},
@@ -462,7 +503,8 @@ class DbConvTest : public QObject {
              in, out);
     vok::ScopedScriptedDialogs ui;
     ui->answerMessage(vok::kAnswerOK);
-    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "out");
+    vok::test::ProgressWatch progress;
+    ExecuteSQLConv(list.grid, in, out, kToSimplified, cnt, prefix_ + "out");
 
     QCOMPARE(list.marks(),
              QStringList({"done", "done", "failed", "failed", "failed", "done", "done"}));
@@ -478,8 +520,8 @@ class DbConvTest : public QObject {
     QVERIFY(ended[6].contains("both become"));
     QVERIFY(ended[7].contains("63 bytes"));
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
-    QVERIFY(list.progressShown.contains("cv_cases:10"));
-    QCOMPARE(list.unloads, 1);
+    QVERIFY(progress.painted.contains(in[0].text()));
+    QVERIFY(!vok::test::ProgressWindowOpen());
     const QString errors = ErrLog();
     QVERIFY(errors.contains("Utility_ConvSQLTable"));
     QVERIFY(errors.contains("cv_gone"));
@@ -521,16 +563,16 @@ class DbConvTest : public QObject {
     QCOMPARE(kept[1].declaredType, QString("character varying(8)[]"));
 
     // A second run converts the failed rows again, into an output that cannot hold them.
-    TestRunList euc;
+    TableList euc;
     QList<vok::TableName> in2, out2;
     euc.add(settings.database, prefix_ + "euc", {{"x.y", "simplified"}, {"x.y", "traditional"}},
             in2, out2);
     gbSchedRun = true;
-    ExecuteSQLConv(euc, in2, out2, T, F, T, F, cnt, prefix_ + "euc");  // T->S
+    ExecuteSQLConv(euc.grid, in2, out2, kToSimplified, cnt, prefix_ + "euc");  // T->S
     QCOMPARE(euc.marks(), QStringList({"done", "done"}));
     src.exec("INSERT INTO \"x.y\" VALUES ('汉')");
-    euc.rows[1].flags = 0x20;
-    ExecuteSQLConv(euc, in2, out2, T, F, F, F, cnt, prefix_ + "euc");  // S->T
+    euc.setWord(1, 0x20);
+    ExecuteSQLConv(euc.grid, in2, out2, kToTraditional, cnt, prefix_ + "euc");  // S->T
     QCOMPARE(euc.marks(), QStringList({"done", "failed"}));
     vok::DbConnection eucDb;
     eucDb.open(vok::FixtureDatabase(prefix_ + "euc"), 5);
@@ -554,10 +596,9 @@ class DbConvTest : public QObject {
     vok::BatchFileList grid(vok::BatchListModel::Kind::kTables);
     grid.rows().Append(
         {{in[0].text(), out[0].text(), 0x20, "1"}, {in[1].text(), out[1].text(), 0x20, "2"}});
-    vok::BatchTableRunList list(grid);
     gbSchedRun = true;
-    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, settings.database);
-    QVERIFY(!list.window());
+    ExecuteSQLConv(grid, in, out, kToSimplified, cnt, settings.database);
+    QVERIFY(!vok::test::ProgressWindowOpen());
     QVERIFY(vok::IsDone(grid.rows().RowWord(0)));
     QCOMPARE(grid.rows().StatePicture(0), vok::kBmpDone);
     QCOMPARE(grid.rows().RowWord(1), 0x20);
@@ -574,11 +615,12 @@ class DbConvTest : public QObject {
     vok::DbConnectionPtr cnt;
     QVERIFY(
         ConnectSQL(settings.dataSource, settings.database, settings.user, settings.password, cnt));
-    TestRunList list;
+    TableList list;
     QList<vok::TableName> in, out;
     list.add(settings.database, "nowhere", {{"x.y", "t"}}, in, out);
     vok::ScopedScriptedDialogs ui;
-    ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "nowhere");
+    vok::test::ProgressWatch progress;
+    ExecuteSQLConv(list.grid, in, out, kToSimplified, cnt, prefix_ + "nowhere");
     QCOMPARE(list.marks(), QStringList({""}));
     QCOMPARE(ui->messages.size(), 1);
     QVERIFY(ui->messages[0].text.startsWith(vok::ResString(vok::kDbRunFailed)));
@@ -586,8 +628,8 @@ class DbConvTest : public QObject {
     QVERIFY(!ui->messages[0].text.contains(settings.password));
     QVERIFY(ErrLog().contains("Utility_ExecuteSQLConv"));
     QVERIFY(!ErrLog().contains(settings.password));
-    QCOMPARE(list.unloads, 1);
-    QVERIFY(list.redraw);
+    QCOMPARE(progress.windows, 0);
+    QVERIFY(list.grid.updatesEnabled());
   }
 
   void serverDatabasesAreListedWithoutSystemOnes() {
@@ -630,16 +672,16 @@ class DbConvTest : public QObject {
       QVERIFY(c.server ? ConnectSQL(settings.dataSource, settings.database, settings.user,
                                     settings.password, cnt)
                        : ConnectMDB(input, cnt));
-      TestRunList list;
+      TableList list;
       QList<vok::TableName> in, out;
       list.add(settings.database, prefix_ + "out", names, in, out);
-      list.rows[5].flags |= MASK_DONE;  // its table written by an earlier run
+      list.setDone(5);  // its table written by an earlier run
       vok::ScopedScriptedDialogs ui;
       QFile::remove(ErrFile());
       if (c.server)
-        ExecuteSQLConv(list, in, out, T, F, T, F, cnt, prefix_ + "out");
+        ExecuteSQLConv(list.grid, in, out, kToSimplified, cnt, prefix_ + "out");
       else
-        ExecuteMDBConv(list, in, out, T, F, T, F, cnt, output);
+        ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
       QCOMPARE(list.marks(), c.marks);
 
       const QString reason =
