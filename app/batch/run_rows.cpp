@@ -93,7 +93,8 @@ void EndMessage(StringId runString, int failedRows, const QString& details) {
   if (failedRows > 0)
     text += "\r\n" + ResString(kFailedRowCount) + QString::number(failedRows) + "\r\n" +
             ResString(kFailuresLoggedIn) + ErrFile();
-  MsgBox(text + details, MsgButtons::kOK, MsgIcon::kInformation, AppTitle());
+  MsgBox(text + details, MsgButtons::kOK,
+         failedRows > 0 ? MsgIcon::kExclamation : MsgIcon::kInformation, AppTitle());
 }
 
 void MarkDone(BatchFileList& list, int row) {

@@ -101,7 +101,8 @@ class RowEvents {
 
 // The run's string and "运行退出！" in an information box; nothing while
 // gbSchedRun is set. When rows failed, how many and where their records are,
-// then the run's own details (lines that begin with a line break).
+// in a warning box, then the run's own details (lines that begin with a line
+// break).
 void EndMessage(StringId runString, int failedRows = 0, const QString& details = {});
 
 // The marks of a row (see above); MarkDone sets the done bit alone.
