@@ -37,13 +37,16 @@ class FakeRoute : public vok::OfficeRoute {
  public:
   bool Init(vok::OfficeApp) override { return true; }
   bool Exit(vok::OfficeApp) override { return true; }
-  bool Convert(const std::string& pass, const QString& input, const QString& output,
-               const vok::ConvertOptions&, vok::office::ProgressSink* progress) override {
+  std::optional<vok::Failure> Convert(const std::string& pass, const QString& input,
+                                      const QString& output, const vok::ConvertOptions&,
+                                      vok::office::ProgressSink* progress) override {
     SameTexts converter;
     const std::string used = vok::office::FindPass(pass) ? pass : "ConvertTexts";
-    return vok::office::RunJob(office, {used, input.toStdString(), output.toStdString(), "", {}},
-                               converter, progress)
-        .ok;
+    if (vok::office::RunJob(office, {used, input.toStdString(), output.toStdString(), "", {}},
+                            converter, progress)
+            .ok)
+      return std::nullopt;
+    return vok::SidedFailure(vok::kOfficeRefused, vok::FailureSide::kInput, input);
   }
   vok::office::FakeOffice office;
 };

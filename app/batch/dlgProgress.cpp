@@ -1,6 +1,7 @@
 #include "batch/dlgProgress.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,6 +15,19 @@ namespace {
 QWidget* OwnerOf(QWidget* parent) { return parent ? parent : frmMain::Instance(); }
 
 }  // namespace
+
+QString dlgProgress::ElidedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(path) <= width) return path;
+  // The file's name whole where it fits; its folders give way in their middle.
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  const int room = width - metrics.horizontalAdvance(QLatin1Char('/') + name);
+  if (slash < 0 || room < metrics.horizontalAdvance(QStringLiteral("…/…")))
+    return metrics.elidedText(name, Qt::ElideMiddle, width);
+  return metrics.elidedText(path.left(slash), Qt::ElideMiddle, room) + QLatin1Char('/') + name;
+}
+
+namespace {}  // namespace
 
 dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
   setObjectName(QStringLiteral("dlgProgress"));
@@ -48,7 +62,12 @@ dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
 
 dlgProgress::~dlgProgress() = default;
 
-void dlgProgress::ShowItem(const QString& name) { labFile->setText(name); }
+void dlgProgress::ShowItem(const QString& name) {
+  labFile->setToolTip(name);
+  const int width = labFile->contentsRect().width();
+  labFile->setText(
+      ElidedPath(name, labFile->fontMetrics(), width > 0 ? width : labFile->minimumWidth()));
+}
 
 void dlgProgress::ShowPart(const QString& name) { lblWSheet->setText(name); }
 
@@ -61,7 +80,7 @@ void dlgProgress::ShowPercent(int percent) {
 }
 
 void dlgProgress::DisplayCopy(const QString& strFile) {
-  labFile->setText(strFile);
+  ShowItem(strFile);
   ProgressBar1->setValue(100);
   Refresh();
 }

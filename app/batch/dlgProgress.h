@@ -19,6 +19,7 @@
 #include "frame/wait_cursor.h"
 
 class QLabel;
+class QFontMetrics;
 class QProgressBar;
 
 class dlgProgress : public QDialog, public vok::RunProgress {
@@ -38,6 +39,11 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   // kRefreshMs of the last such paint, at the window's next update instead.
   void Refresh() override;
   static constexpr int kRefreshMs = 50;
+
+  // A path as the file label shows it in `width` pixels: whole when it fits,
+  // else its folders shortened in their middle ("…") and the file's name kept
+  // (itself shortened in its middle only when it alone is too wide).
+  static QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
 
   QLabel* labFile;
   QLabel* lblWSheet;

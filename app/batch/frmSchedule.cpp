@@ -245,8 +245,11 @@ bool frmSchedule::ShowDlg() {
 // ---- the list and its file ----------------------------------------------------------
 
 bool frmSchedule::SchedLstShow() {
+  const QString path = vok::SchedLstPath();
+  // No list yet is the normal state of an account that has scheduled nothing.
+  if (!QFileInfo::exists(path)) return false;
   try {
-    rows_.SetFileRows(vok::ReadSchedFile(vok::SchedLstPath()));
+    rows_.SetFileRows(vok::ReadSchedFile(path));
   } catch (...) {
     LogErrorQuiet(QStringLiteral("SchedLstShow"));
     return false;

@@ -1,6 +1,8 @@
 #include "batch/project_file.h"
 
 #include "batch/row_flags.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -89,6 +91,9 @@ struct FormatError {
 
 [[noreturn]] void Refuse(const QString& reason) { throw FormatError{reason}; }
 
+// "第 17 行": where a refusal is.
+QString LineName(int line) { return ResString(kPrjLine).arg(line); }
+
 struct Field {
   bool quoted = false;
   QString text;
@@ -96,7 +101,7 @@ struct Field {
 
 // The fields of one line.
 QList<Field> SplitRecord(QByteArrayView line, int lineNumber) {
-  const QString where = QStringLiteral("line ") + QString::number(lineNumber);
+  const QString where = LineName(lineNumber);
   QList<Field> fields;
   qsizetype i = 0;
   for (;;) {
@@ -105,7 +110,7 @@ QList<Field> SplitRecord(QByteArrayView line, int lineNumber) {
       field.quoted = true;
       QByteArray text;
       for (++i;; ++i) {
-        if (i >= line.size()) Refuse(where + QStringLiteral(": a quote is not closed"));
+        if (i >= line.size()) Refuse(ResString(kPrjQuoteNotClosed).arg(where));
         if (line[i] != '"') {
           text += line[i];
         } else if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -116,16 +121,14 @@ QList<Field> SplitRecord(QByteArrayView line, int lineNumber) {
           break;
         }
       }
-      if (i < line.size() && line[i] != ',')
-        Refuse(where + QStringLiteral(": text after a closing quote"));
+      if (i < line.size() && line[i] != ',') Refuse(ResString(kPrjTextAfterQuote).arg(where));
       field.text = QString::fromUtf8(text);
-      if (field.text.contains(QChar(0))) Refuse(where + QStringLiteral(": a NUL in a text"));
+      if (field.text.contains(QChar(0))) Refuse(ResString(kPrjNulInText).arg(where));
     } else {
       const qsizetype comma = line.indexOf(',', i);
       const qsizetype end = comma < 0 ? line.size() : comma;
       const QByteArrayView raw = line.sliced(i, end - i);
-      if (raw.contains('"') || raw.contains('\0'))
-        Refuse(where + QStringLiteral(": a quote or NUL in a bare field"));
+      if (raw.contains('"') || raw.contains('\0')) Refuse(ResString(kPrjBadBareField).arg(where));
       field.text = QString::fromUtf8(raw);
       i = end;
     }
@@ -142,14 +145,12 @@ class Record {
 
   int size() const { return static_cast<int>(fields_.size()); }
   void ExpectSize(int count) const {
-    if (size() != count)
-      Refuse(Where() + QStringLiteral(": ") + QString::number(count) +
-             QStringLiteral(" fields expected"));
+    if (size() != count) Refuse(ResString(kPrjFieldCount).arg(Where()).arg(count));
   }
   QString Text(int i) const { return fields_[i].text; }
   qint64 Number(int i, qint64 low, qint64 high) const {
     const Field& field = fields_[i];
-    if (field.quoted) Refuse(Where() + QStringLiteral(": a number expected"));
+    if (field.quoted) Refuse(ResString(kPrjNumberExpected).arg(Where()));
     if (field.text.isEmpty()) return 0;
     const QString& text = field.text;
     const bool negative = text.startsWith('-');
@@ -158,14 +159,14 @@ class Record {
     for (qsizetype k = negative ? 1 : 0; ok && k < text.size(); ++k) ok = text[k].isDigit();
     const qint64 value = ok ? text.toLongLong(&ok) : 0;
     if (!ok || value < low || value > high)
-      Refuse(Where() + QStringLiteral(": a number out of range: ") + text.left(32));
+      Refuse(ResString(kPrjNumberRange).arg(Where(), text.left(32)));
     return value;
   }
   void ExpectKey(const char* key) const {
     if (fields_[0].text != QLatin1String(key))
-      Refuse(Where() + QStringLiteral(": ") + QLatin1String(key) + QStringLiteral(" expected"));
+      Refuse(ResString(kPrjKeyExpected).arg(Where(), QLatin1String(key)));
   }
-  QString Where() const { return QStringLiteral("line ") + QString::number(line_); }
+  QString Where() const { return LineName(line_); }
 
  private:
   QList<Field> fields_;
@@ -177,7 +178,7 @@ class RecordReader {
   explicit RecordReader(QByteArrayView text) : text_(text) {}
 
   Record Next() {
-    if (AtEnd()) Refuse(QStringLiteral("the file ends early"));
+    if (AtEnd()) Refuse(ResString(kPrjEndsEarly));
     qsizetype end = text_.indexOf('\n', position_);
     const qsizetype next = end < 0 ? text_.size() : end + 1;
     if (end < 0) end = text_.size();
@@ -185,8 +186,7 @@ class RecordReader {
     if (line.endsWith('\r')) line.chop(1);
     position_ = next;
     ++line_;
-    if (line.size() > kMaxLine)
-      Refuse(QStringLiteral("line ") + QString::number(line_) + QStringLiteral(" is too long"));
+    if (line.size() > kMaxLine) Refuse(ResString(kPrjLineTooLong).arg(LineName(line_)));
     return Record(SplitRecord(line, line_), line_);
   }
   bool AtEnd() const { return position_ >= text_.size(); }
@@ -211,15 +211,14 @@ int ReadPosition(const Record& record, int i) {
 void ReadEnd(RecordReader& reader, int fields) {
   const Record end = reader.Next();
   end.ExpectSize(fields);
-  if (end.Number(0, kInt32Min, kInt32Max) != 0)
-    Refuse(end.Where() + QStringLiteral(": the end of a section expected"));
+  if (end.Number(0, kInt32Min, kInt32Max) != 0) Refuse(ResString(kPrjSectionEnd).arg(end.Where()));
 }
 
 bool ReadChoice(const Record& record, int i) {
   const QString value = record.Text(i);
   if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  Refuse(record.Where() + QStringLiteral(": True or False expected"));
+  Refuse(ResString(kPrjChoiceExpected).arg(record.Where()));
 }
 
 Project Parse(QByteArrayView text) {
@@ -230,7 +229,7 @@ Project Parse(QByteArrayView text) {
   header.ExpectSize(7);
   const QString kind = header.Text(0);
   if (!kind.startsWith(QLatin1String(kHeader)))
-    Refuse(header.Where() + QStringLiteral(": not a project file"));
+    Refuse(ResString(kPrjNotProject).arg(header.Where()));
   project.folderRecords = kind.endsWith(QLatin1String(kFolderKind));
   const int tableCount = static_cast<int>(header.Number(1, 0, kMaxProjectRows));
   int counts[kProjectWindowCount];
@@ -317,7 +316,7 @@ Project Parse(QByteArrayView text) {
   while (!reader.AtEnd()) {
     const Record extra = reader.Next();
     if (extra.size() != 1 || !extra.Text(0).isEmpty())
-      Refuse(extra.Where() + QStringLiteral(": more records than the header counts"));
+      Refuse(ResString(kPrjExtraRecords).arg(extra.Where()));
   }
   return project;
 }
@@ -409,7 +408,7 @@ std::optional<QByteArray> WriteProject(const Project& project, QString* reason) 
   }
 
   if (!out.refused().isNull()) {
-    if (reason) *reason = QStringLiteral("a line break or NUL in: ") + out.refused();
+    if (reason) *reason = ResString(kPrjUnwritable) + out.refused();
     return std::nullopt;
   }
   return out.bytes();

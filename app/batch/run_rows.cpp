@@ -95,7 +95,8 @@ void EndMessage(StringId runString, int failedRows, const QString& details) {
     text += "\r\n" + ResString(kFailedRowCount) + QString::number(failedRows) + "\r\n" +
             ResString(kFailuresLoggedIn) + ErrFile();
   text += details;
-  const auto show = [text] { MsgBox(text, MsgButtons::kOK, MsgIcon::kInformation, AppTitle()); };
+  const MsgIcon icon = failedRows > 0 ? MsgIcon::kExclamation : MsgIcon::kInformation;
+  const auto show = [text, icon] { MsgBox(text, MsgButtons::kOK, icon, AppTitle()); };
   if (frmMain* main = frmMain::Instance())
     main->AfterBatchRun(show);
   else

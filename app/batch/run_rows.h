@@ -99,10 +99,10 @@ class RowEvents {
   QElapsedTimer since_;
 };
 
-// The run's string and "运行退出！" in an information box, shown once the run
-// has ended (frmMain::AfterBatchRun); nothing while gbSchedRun is set. When
-// rows failed, how many and where their records are, then the run's own
-// details (lines that begin with a line break).
+// The run's string and "运行退出！" in a box shown once the run has ended
+// (frmMain::AfterBatchRun); nothing while gbSchedRun is set. When rows
+// failed, how many and where their records are, in a warning box, then the
+// run's own details (lines that begin with a line break).
 void EndMessage(StringId runString, int failedRows = 0, const QString& details = {});
 
 // The marks of a row (see above); MarkDone sets the done bit alone.

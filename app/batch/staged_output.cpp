@@ -26,10 +26,6 @@ namespace {
 // Marks the temporary files of the runs, with the number of their process.
 constexpr char kStagedTag[] = "vok";
 
-QString Sided(const char* side, const QString& path) {
-  return QString::fromUtf8(side) + QStringLiteral(": ") + path;
-}
-
 // Free bytes of the folder holding `path`; -1 when unknown.
 qint64 FreeBytesBeside(const QString& path) {
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -78,16 +74,16 @@ pid_t StagedFileProcess(const QString& folder, const QString& name) {
 }  // namespace
 
 Failure InputFailure(int number, const QString& path) {
-  return MakeFailure(number, Sided("输入", path));
+  return SidedFailure(number, FailureSide::kInput, path);
 }
 Failure OutputFailure(int number, const QString& path) {
-  return MakeFailure(number, Sided("输出", path));
+  return SidedFailure(number, FailureSide::kOutput, path);
 }
 Failure InputErrnoFailure(int err, const QString& path) {
-  return ErrnoFailure(err, Sided("输入", path));
+  return SidedErrnoFailure(err, FailureSide::kInput, path);
 }
 Failure OutputErrnoFailure(int err, const QString& path) {
-  return ErrnoFailure(err, Sided("输出", path));
+  return SidedErrnoFailure(err, FailureSide::kOutput, path);
 }
 
 StagedOutput::StagedOutput(const QString& output) : output_(output) {

@@ -86,7 +86,7 @@ TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
 }
 
 Failure TextInputFailure(const QString& shown, const TextInput& input) {
-  return InputFailure(kBadFileFormat, shown + QLatin1Char(' ') + input.note);
+  return InputFailure(kWrongEncoding, shown + QLatin1Char(' ') + input.note);
 }
 
 std::optional<Failure> StraysFailure(const QString& input, const TextInput& text) {

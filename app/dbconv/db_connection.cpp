@@ -1,5 +1,8 @@
 #include "dbconv/db_connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +243,13 @@ void DbConnection::open(const ConnectionSettings& settings, int timeoutSeconds) 
 void DbConnection::createFile(const QString& path) {
   close();
   if (QFileInfo::exists(path)) Fail(kFileExists, path);
+  // SQLite says only "unable to open database file": the file system says
+  // which file and why (a folder without write access, a full disk).
+  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  const int probe = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (probe < 0) Fail(SidedErrnoFailure(errno, FailureSide::kOutput, path));
+  ::close(probe);
+  ::unlink(name.constData());
   settings_ = ConnectionSettings{kFileDriver, path, {}, {}, {}};
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(kFileDriver, name_);
@@ -249,7 +259,7 @@ void DbConnection::createFile(const QString& path) {
       const QSqlError error = db.lastError();
       db = QSqlDatabase();
       close();
-      Fail(DbFailure(error, QStringLiteral("create")));
+      Fail(DbFailure(error, path));
     }
   }
   exec(QStringLiteral("PRAGMA user_version = 0"));  // writes the file's header now

@@ -57,7 +57,7 @@ void frmSQLDBList::fill(const QString& psInFile) {
   vok::ConnParamFile file(QFileInfo(psInFile).absolutePath());
   for (const QString& line : file.lines()) {
     QList<QStandardItem*> cells;
-    for (const QString& field : line.split(',')) cells << new QStandardItem(field);
+    for (const QString& field : vok::ConnParamFile::fields(line)) cells << new QStandardItem(field);
     if (model_->columnCount() < cells.size()) model_->setColumnCount(int(cells.size()));
     model_->appendRow(cells);
   }

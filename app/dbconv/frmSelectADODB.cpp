@@ -128,8 +128,9 @@ frmSelectADODB::frmSelectADODB(QWidget* parent) : QDialog(parent) {
 }
 
 vok::SavedConnection frmSelectADODB::boxes() const {
+  // A password is taken as typed: blanks around it are part of it.
   return {cboServer_->currentText().trimmed(), cboDB_->currentText().trimmed(),
-          txtUserID_->text().trimmed(), txtPassword_->text().trimmed()};
+          txtUserID_->text().trimmed(), txtPassword_->text()};
 }
 
 void frmSelectADODB::Form_Load() {
@@ -167,9 +168,19 @@ void frmSelectADODB::cboServer_Validate() {
     cboDB_->setEditText(typed);
     vok::WaitCursor hourglass;
     vok::DbConnection server;
-    server.open({vok::kServerDriver, cboServer_->currentText().trimmed(), kMaintenanceDatabase,
-                 txtUserID_->text().trimmed(), txtPassword_->text().trimmed()},
-                kDialogTimeout);
+    // Every database lists them all: the one typed first, which the user may
+    // reach where the maintenance database is closed to him.
+    const vok::SavedConnection b = boxes();
+    QStringList tries{QString::fromLatin1(kMaintenanceDatabase)};
+    if (!b[1].isEmpty() && b[1] != tries.first()) tries.prepend(b[1]);
+    for (qsizetype i = 0; i < tries.size(); ++i) {
+      try {
+        server.open({vok::kServerDriver, b[0], tries[i], b[2], b[3]}, kDialogTimeout);
+        break;
+      } catch (...) {
+        if (i + 1 == tries.size()) throw;
+      }
+    }
     cboDB_->addItems(server.databases());
     cboDB_->setEditText(typed);
   } catch (...) {
@@ -190,9 +201,9 @@ void frmSelectADODB::cmdTest_Click() {
       vok::WaitCursor hourglass;
       connection.open(settings, kDialogTimeout);
     }
-    vok::MsgBox(
-        vok::ResString(vok::kConnectionWorks) + vok::ConnectionStringWithoutPassword(settings),
-        vok::MsgButtons::kOK, vok::MsgIcon::kInformation, QStringLiteral("联机属性"), this);
+    vok::MsgBox(vok::ResString(vok::kConnectionWorks) +
+                    vok::ResString(vok::kConnectionNamed).arg(b[0], b[1], b[2]),
+                vok::MsgButtons::kOK, vok::MsgIcon::kInformation, QStringLiteral("联机属性"), this);
   } catch (...) {
     const vok::Failure failure = vok::CurrentFailure();
     LogError("frmSelectADODB_cmdTest_Click", failure);

@@ -1,7 +1,10 @@
 #include "dbconv/frmTableView.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSqlField>
@@ -14,6 +17,7 @@
 #include "dbconv/connect.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
+#include "resources/resources.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -25,12 +29,25 @@ constexpr int kShownBytes = 32;
 constexpr int kPageRows = 20;
 constexpr int kWidestColumn = 320;
 
+bool IsNumber(int type) {
+  switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 namespace vok {
 
 QString ShownValue(const QVariant& value) {
-  if (value.isNull()) return {};
+  if (value.isNull()) return QStringLiteral("NULL");
   if (value.typeId() == QMetaType::QByteArray) {
     const QByteArray bytes = value.toByteArray();
     QString text = QStringLiteral("(%1) ").arg(bytes.size()) +
@@ -44,6 +61,10 @@ QString ShownValue(const QVariant& value) {
 }
 
 QVariant StoredValueModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::ForegroundRole) {
+    if (QIdentityProxyModel::data(index, Qt::DisplayRole).isNull()) return QBrush(QColor(Qt::gray));
+    return QIdentityProxyModel::data(index, role);
+  }
   const QVariant value = QIdentityProxyModel::data(index, role);
   if (role != Qt::DisplayRole) return value;
   return ShownValue(value);
@@ -60,8 +81,25 @@ frmTableView::frmTableView(QWidget* parent) : QDialog(parent) {
   fg1->setObjectName(QStringLiteral("fg1"));
   fg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fg1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  lblMore = new QLabel(this);
+  lblMore->setObjectName(QStringLiteral("lblMore"));
+  lblMore->hide();
+  layout->addWidget(lblMore);
   layout->addWidget(fg1);
   shown_ = new vok::StoredValueModel(this);
+}
+
+namespace {
+int g_rowLimit = 10000;
+}  // namespace
+
+int frmTableView::RowLimit() { return g_rowLimit; }
+void frmTableView::SetRowLimit(int rows) { g_rowLimit = rows; }
+
+bool frmTableView::hasMoreRows(const QString& pvTable) {
+  QSqlQuery more = cnt_->query(QStringLiteral("SELECT 1 FROM ") + pvTable +
+                               QStringLiteral(" LIMIT 1 OFFSET %1").arg(g_rowLimit));
+  return more.next();
 }
 
 frmTableView::~frmTableView() {
@@ -83,6 +121,7 @@ QString frmTableView::selectList(const QString& pvTable) {
   for (int i = 0; i < record.count(); ++i) {
     const QString name = vok::QuoteName(record.fieldName(i));
     const int type = record.field(i).metaType().id();
+    if (IsNumber(type)) numberColumns_ << i;
     selected << (type == QMetaType::QByteArray || type == QMetaType::QString
                      ? name
                      : name + QStringLiteral("::text AS ") + name);
@@ -97,10 +136,20 @@ bool frmTableView::open(const vok::ConnectionSettings& settings, const QString& 
   model_ = new QSqlQueryModel;
   QSqlQuery query(cnt_->database());
   query.setForwardOnly(false);
-  if (!query.exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + pvTable))
+  if (!query.exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + pvTable +
+                  QStringLiteral(" LIMIT %1").arg(g_rowLimit)))
     vok::Fail(vok::DbFailure(query.lastError(), pvTable));
   model_->setQuery(std::move(query));
   if (model_->lastError().isValid()) vok::Fail(vok::DbFailure(model_->lastError(), pvTable));
+  if (!cnt_->isServer()) {
+    const QSqlRecord record = model_->record();
+    for (int i = 0; i < record.count(); ++i)
+      if (IsNumber(record.field(i).metaType().id())) numberColumns_ << i;
+  }
+  if (hasMoreRows(pvTable)) {
+    lblMore->setText(vok::ResString(vok::kViewerFirstRows).arg(g_rowLimit));
+    lblMore->show();
+  }
   shown_->setSourceModel(model_);
   fg1->setModel(shown_);
   fitToContents();
@@ -112,7 +161,8 @@ void frmTableView::fitToContents() {
   int width = fg1->verticalHeader()->sizeHint().width() + 2 * fg1->frameWidth() +
               fg1->verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < shown_->columnCount(); ++column) {
-    if (fg1->columnWidth(column) > kWidestColumn) fg1->setColumnWidth(column, kWidestColumn);
+    if (fg1->columnWidth(column) > kWidestColumn && !numberColumns_.contains(column))
+      fg1->setColumnWidth(column, kWidestColumn);
     width += fg1->columnWidth(column);
   }
   const int rows = qMax(kPageRows, qMin(int(shown_->rowCount()), kPageRows * 2));
@@ -129,7 +179,8 @@ void frmTableView::ShowTable(const vok::DbConnection& pCnt, const QString& pvTab
                              QWidget* parent) {
   try {
     frmTableView view(parent);
-    if (view.open(pCnt.settings(), pvTable)) vok::dialogs().execDialog(view);
+    view.open(pCnt.settings(), pvTable);
+    vok::dialogs().execDialog(view);
   } catch (...) {
     vok::LogAndShowDbFailure("frmTableView_ShowTable", vok::kDbOpenFailed);
   }

@@ -15,22 +15,31 @@
 namespace vok {
 namespace {
 
+// Blanks around a name are no part of it; a password's are.
 SavedConnection Trimmed(const SavedConnection& connection) {
-  SavedConnection result;
-  for (size_t i = 0; i < result.size(); ++i) result[i] = connection[i].trimmed();
-  return result;
+  return {connection[0].trimmed(), connection[1].trimmed(), connection[2].trimmed(), connection[3]};
+}
+
+QString FieldText(const QString& field) {
+  if (!field.contains(',') && !field.startsWith('"')) return field;
+  QString quoted = field;
+  quoted.replace('"', QStringLiteral("\"\""));
+  return '"' + quoted + '"';
 }
 
 // The line of a connection, its password protected.
 QString LineOf(const SavedConnection& connection) {
-  return QStringList{connection[0], connection[1], connection[2], ProtectSecret(connection[3])}
-      .join(',');
+  QStringList fields;
+  for (const QString& field :
+       {connection[0], connection[1], connection[2], ProtectSecret(connection[3])})
+    fields << FieldText(field);
+  return fields.join(',');
 }
 
 // A line copied into the rewritten file: a clear password gets protected,
 // everything else stays as it was.
 QString CopiedLine(const QString& line) {
-  const QStringList fields = line.split(',');
+  const QStringList fields = ConnParamFile::fields(line);
   if (fields.size() != 4 || IsProtectedField(fields[3])) return line;
   return LineOf({fields[0], fields[1], fields[2], fields[3]});
 }
@@ -65,8 +74,41 @@ QStringList ConnParamFile::lines() const {
   return result;
 }
 
+QStringList ConnParamFile::fields(const QString& line) {
+  QStringList result;
+  qsizetype i = 0;
+  for (;;) {
+    QString field;
+    if (i < line.size() && line[i] == '"') {
+      for (++i; i < line.size(); ++i) {
+        if (line[i] != '"') {
+          field += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      // Whatever follows the closing quote up to the comma is kept.
+      const qsizetype comma = line.indexOf(',', i);
+      field += line.mid(i, comma < 0 ? -1 : comma - i);
+      i = comma < 0 ? line.size() : comma;
+    } else {
+      const qsizetype comma = line.indexOf(',', i);
+      field = line.mid(i, comma < 0 ? -1 : comma - i);
+      i = comma < 0 ? line.size() : comma;
+    }
+    result << field;
+    if (i >= line.size()) break;
+    ++i;  // the comma
+  }
+  return result;
+}
+
 std::optional<SavedConnection> ConnParamFile::parse(const QString& line, bool* unopenable) {
-  const QStringList fields = line.split(',');
+  const QStringList fields = ConnParamFile::fields(line);
   if (fields.size() != 4) return std::nullopt;
   const RevealedSecret password = RevealSecret(fields[3]);
   if (unopenable) *unopenable = password.kind == RevealedSecret::kUnopenable;

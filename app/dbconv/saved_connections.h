@@ -1,6 +1,9 @@
 // The saved server connections of the connection dialog: "ConnParam.sys" in
 // the user's config folder (frame/user_folders.h), one connection a line (server, database, login
 // name, password joined by ","; UTF-8, CR LF), newest first, no two lines alike.
+// A field that holds a comma or begins with a double quote is written between
+// double quotes, a quote inside doubled; every other field is written bare,
+// as older versions wrote them all, so their files read as before.
 //
 // Passwords are stored protected (secret_store.h). A password field in clear,
 // from an older file, is still read, and is protected when its line is
@@ -35,14 +38,18 @@ class ConnParamFile {
   // Throws AppFailure when it cannot be read.
   QStringList lines() const;
 
+  // The fields of a line, quoted ones without their quotes.
+  static QStringList fields(const QString& line);
   // A line's connection when it splits into exactly four fields, the password
   // opened; the password is "" and `unopenable` set when it cannot be opened.
   static std::optional<SavedConnection> parse(const QString& line, bool* unopenable = nullptr);
 
-  // Saves the connection (fields trimmed) as the first line, without its
-  // earlier copies. Throws AppFailure; the old file then stays as it was.
+  // Saves the connection (fields trimmed, but the password kept byte for
+  // byte) as the first line, without its earlier copies. Throws AppFailure;
+  // the old file then stays as it was.
   void save(const SavedConnection& connection);
-  // Removes the lines of the connection (fields trimmed); without a file, makes an empty one.
+  // Removes the lines of the connection (trimmed as save trims it); without a file, makes an empty
+  // one.
   void remove(const SavedConnection& connection);
 
  private:

@@ -115,9 +115,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
         return StraysFailure(row.input, text);
       }
       case MASK_DOCTYPE_DOC:
-        if (!CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, options, nullptr))
-          return MakeFailure(kInternal, row.input);
-        return std::nullopt;
+        return CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, options, nullptr);
       default:
         row.progress.DisplayCopy(row.input);
         return CopyStaged(row.input, row.output);

@@ -353,7 +353,7 @@ class FolderWalk {
     shown_->ShowPercent(0);
     shown_->Refresh();
     WindowProgress sink(*shown_);
-    return ConvertOfficeDocument(pass, file, output, options_.conversion, &sink);
+    return !ConvertOfficeDocument(pass, file, output, options_.conversion, &sink);
   }
 
   // The office may finish writing a little after it answers.

@@ -68,10 +68,31 @@ void WidenForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The window a box without a parent belongs to: the active one, else the
+// program's first visible top-level window.
+QWidget* OwnerOf(QWidget* parent) {
+  if (parent) return parent->window();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && !top->isMinimized() && top->windowType() == Qt::Window) return top;
+  }
+  return nullptr;
+}
+
+// Over the middle of its window: a window manager would put a box of no
+// place of its own wherever it finds room.
+void CentreOn(QWidget& box, QWidget* owner) {
+  if (!owner || !owner->isVisible()) return;
+  box.adjustSize();
+  const QRect frame = owner->frameGeometry();
+  box.move(frame.center() - QPoint(box.width() / 2, box.height() / 2));
+}
+
 // The real dialogs of the desktop.
 class QtDialogs final : public Dialogs {
  public:
   int message(QWidget* parent, const MessageRequest& request) override {
+    parent = OwnerOf(parent);
     QMessageBox box(QtIcon(request.icon), request.title.isEmpty() ? AppTitle() : request.title,
                     QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::NoButton, parent);
@@ -83,6 +104,7 @@ class QtDialogs final : public Dialogs {
     }
     box.setDefaultButton(default_button);
     WidenForTitle(box);
+    CentreOn(box, parent);
     const int clicked = box.exec();
     for (const ButtonAnswer& b : buttons) {
       if (b.button == clicked) return b.answer;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "vokc.h"
 
 namespace vok {
@@ -15,42 +17,50 @@ namespace {
 
 struct NumberedText {
   int number;
-  const char* text;
+  StringId text;
 };
 
-// The fixed texts of the numbering described in failure.h.
+// The reasons of the numbering described in failure.h, in the string table.
 constexpr NumberedText kTexts[] = {
-    {kInvalidCall, "无效的过程调用或参数"},
-    {kOutOfMemory, "内存不足"},
-    {kSubscriptRange, "下标越界"},
-    {kLibraryLoad, "无法载入引擎库文件"},
-    {kInternal, "内部错误"},
-    {kBadFileName, "文件名错误"},
-    {kFileNotFound, "文件未找到"},
-    {kFileAlreadyOpen, "文件已打开"},
-    {kDeviceIO, "设备 I/O 错误"},
-    {kFileExists, "文件已存在"},
-    {kDiskFull, "磁盘已满"},
-    {kPastEndOfFile, "输入超出文件尾"},
-    {kTooManyFiles, "打开的文件过多"},
-    {kPermissionDenied, "没有权限"},
-    {kPathFileAccess, "路径/文件访问错误"},
-    {kPathNotFound, "路径未找到"},
-    {kBadFileFormat, "文件格式无效"},
-    {kEntryPointMissing, "引擎库文件中找不到入口点"},
-    {kDatabase, "数据库操作失败"},
-    {VOK_E_ENV_GONE, "引擎环境已失效"},
-    {VOK_E_NO_TABLE, "转换所需的字符表未载入"},
-    {VOK_E_HANDLE, "无效的引擎句柄"},
-    {VOK_E_ARG, "参数错误"},
-    {VOK_E_OPEN, "无法打开文件"},
-    {VOK_E_PCT_FILE, "不是合法的词汇表文件"},
-    {VOK_E_MASTER_FILE, "不是合法的主词汇表文件"},
-    {VOK_E_CCT_FILE, "不是合法的字符表文件"},
-    {VOK_E_LST_FILE, "不是合法的词汇表列表文件"},
-    {VOK_E_LIMIT, "超过词汇表数目限制"},
-    {VOK_E_NOMEM, "引擎内存不足"},
-    {VOK_E_LST_PAIR, "词汇表列表文件缺少路径行"},
+    {kInvalidCall, kFailInvalidCall},
+    {kOutOfMemory, kFailOutOfMemory},
+    {kSubscriptRange, kFailSubscriptRange},
+    {kLibraryLoad, kFailLibraryLoad},
+    {kInternal, kFailInternal},
+    {kBadFileName, kFailBadFileName},
+    {kFileNotFound, kFailFileNotFound},
+    {kFileAlreadyOpen, kFailFileAlreadyOpen},
+    {kDeviceIO, kFailDeviceIO},
+    {kFileExists, kFailFileExists},
+    {kDiskFull, kFailDiskFull},
+    {kPastEndOfFile, kFailPastEndOfFile},
+    {kTooManyFiles, kFailTooManyFiles},
+    {kPermissionDenied, kFailPermissionDenied},
+    {kPathFileAccess, kFailPathFileAccess},
+    {kPathNotFound, kFailPathNotFound},
+    {kBadFileFormat, kFailBadFileFormat},
+    {kEntryPointMissing, kFailEntryPointMissing},
+    {kReadOnlyFileSystem, kFailReadOnlyFileSystem},
+    {kPasswordProtected, kFailPasswordProtected},
+    {kDamagedFile, kFailDamagedFile},
+    {kWrongKind, kFailWrongKind},
+    {kEmptyFile, kFailEmptyFile},
+    {kWrongEncoding, kFailWrongEncoding},
+    {kOfficeNoAnswer, kFailOfficeNoAnswer},
+    {kOfficeRefused, kFailOfficeRefused},
+    {kDatabase, kFailDatabase},
+    {VOK_E_ENV_GONE, kFailEngineEnvGone},
+    {VOK_E_NO_TABLE, kFailEngineNoTable},
+    {VOK_E_HANDLE, kFailEngineHandle},
+    {VOK_E_ARG, kFailEngineArg},
+    {VOK_E_OPEN, kFailEngineOpen},
+    {VOK_E_PCT_FILE, kFailEnginePctFile},
+    {VOK_E_MASTER_FILE, kFailEngineMasterFile},
+    {VOK_E_CCT_FILE, kFailEngineCctFile},
+    {VOK_E_LST_FILE, kFailEngineLstFile},
+    {VOK_E_LIMIT, kFailEngineLimit},
+    {VOK_E_NOMEM, kFailEngineNoMem},
+    {VOK_E_LST_PAIR, kFailEngineLstPair},
 };
 
 }  // namespace
@@ -62,9 +72,9 @@ AppFailure::AppFailure(Failure failure)
 QString FailureText(int number) {
   if (number == 0) return {};
   for (const auto& entry : kTexts) {
-    if (entry.number == number) return QString::fromUtf8(entry.text);
+    if (entry.number == number) return ResString(entry.text);
   }
-  return number < 0 ? QStringLiteral("引擎错误") : QStringLiteral("应用程序定义的错误");
+  return ResString(number < 0 ? kFailEngineOther : kFailAppDefined);
 }
 
 Failure MakeFailure(int number, const QString& detail) {
@@ -83,8 +93,9 @@ int RunTimeNumberOfErrno(int err) {
       return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
       return kPermissionDenied;
+    case EROFS:
+      return kReadOnlyFileSystem;
     case ENOSPC:
     case EDQUOT:
       return kDiskFull;
@@ -109,26 +120,51 @@ int RunTimeNumberOfErrno(int err) {
   }
 }
 
+Failure SidedFailure(int number, FailureSide side, const QString& path, const QString& own) {
+  QString detail = ResString(side == FailureSide::kInput ? kFailInput : kFailOutput) +
+                   QStringLiteral(": ") + path;
+  if (!own.isEmpty()) detail += QStringLiteral(" (") + own + ')';
+  return MakeFailure(number, detail);
+}
+
+namespace {
+
+// The system's text of an error, where the reason alone says too little.
+QString SystemTextBeyond(int number, int err) {
+  if (number != kPathFileAccess) return {};
+  return QString::fromLocal8Bit(std::strerror(err));
+}
+
+}  // namespace
+
 Failure ErrnoFailure(int err, const QString& detail) {
-  const QString system = QString::fromLocal8Bit(std::strerror(err));
-  return MakeFailure(RunTimeNumberOfErrno(err),
+  const int number = RunTimeNumberOfErrno(err);
+  const QString system = SystemTextBeyond(number, err);
+  if (system.isEmpty()) return MakeFailure(number, detail);
+  return MakeFailure(number,
                      detail.isEmpty() ? system : detail + QStringLiteral(" (") + system + ')');
 }
 
+Failure SidedErrnoFailure(int err, FailureSide side, const QString& path) {
+  const int number = RunTimeNumberOfErrno(err);
+  return SidedFailure(number, side, path, SystemTextBeyond(number, err));
+}
+
 Failure FileFailure(const QFileDevice& file) {
-  const QString detail = file.fileName() + QStringLiteral(" (") + file.errorString() + ')';
+  // Qt's text of the error only where the number says too little.
+  const QString path = file.fileName();
+  const QString detail = path + QStringLiteral(" (") + file.errorString() + ')';
   switch (file.error()) {
     case QFileDevice::NoError:
       return {};
     case QFileDevice::OpenError: {
-      const QFileInfo info(file.fileName());
-      if (!info.exists()) {
-        return MakeFailure(info.absoluteDir().exists() ? kFileNotFound : kPathNotFound, detail);
-      }
+      const QFileInfo info(path);
+      if (!info.exists())
+        return MakeFailure(info.absoluteDir().exists() ? kFileNotFound : kPathNotFound, path);
       return MakeFailure(kPermissionDenied, detail);
     }
     case QFileDevice::PermissionsError:
-      return MakeFailure(kPermissionDenied, detail);
+      return MakeFailure(kPermissionDenied, path);
     case QFileDevice::ResourceError:
       return MakeFailure(kTooManyFiles, detail);
     case QFileDevice::ReadError:

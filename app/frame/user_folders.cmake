@@ -4,7 +4,8 @@ vok_app_test(user_folders_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/us
 if(TARGET user_folders_test)
   target_compile_definitions(user_folders_test PRIVATE
     VOK_BUILT_PROGRAM_DIR="${VOK_PROGRAM_DIR}"
-    VOK_DEFAULTS_DIR="${CMAKE_BINARY_DIR}/tools/defaults")
+    VOK_DEFAULTS_DIR="${CMAKE_BINARY_DIR}/tools/defaults"
+    VOK_HELP_SOURCE_DIR="${PROJECT_SOURCE_DIR}/app/resources/help")
   add_dependencies(user_folders_test vokapp_help)
 endif()
 

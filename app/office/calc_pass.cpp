@@ -311,7 +311,7 @@ void ConvertSheet(Sheet& sheet, PassContext& context) {
 bool ConvertXLS(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
   if (document.Kind() != DocumentKind::kWorkbook)
-    throw OfficeError("cannot open " + context.request().input + ": not a workbook");
+    throw OfficeError("", kWrongKindNumber, Side::kInput);
   context.Trace(u"WorkBook Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   int progress = 10;

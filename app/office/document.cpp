@@ -15,7 +15,91 @@
 namespace vok::office {
 
 int FileFailureNumber(int err) {
-  return err == ENOSPC || err == EDQUOT ? kDiskFullNumber : kRefusedCallNumber;
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFullNumber;
+    case EACCES:
+    case EPERM:
+      return kNoPermissionNumber;
+    case EROFS:
+      return kReadOnlyNumber;
+    case ENOENT:
+      return kNotFoundNumber;
+    case ENOTDIR:
+      return kPathNotFoundNumber;
+    case EIO:
+      return kDeviceIONumber;
+    default:
+      return kFileAccessNumber;
+  }
+}
+
+std::string FileFailureText(int err) {
+  return FileFailureNumber(err) == kFileAccessNumber ? std::strerror(err) : "";
+}
+
+OfficeError FileFailure(int err, Side side) {
+  return OfficeError(FileFailureText(err), FileFailureNumber(err), side);
+}
+
+namespace {
+
+// The office's I/O error classes the program tells apart.
+int NumberOfClass(const std::string& name) {
+  static const struct {
+    const char* name;
+    int number;
+  } kClasses[] = {
+      {"Space", kDiskFullNumber},     {"Access", kNoPermissionNumber},
+      {"NotExists", kNotFoundNumber}, {"Path", kPathNotFoundNumber},
+      {"Locking", kLockedNumber},     {"Format", kDamagedNumber},
+      {"Read", kDamagedNumber},       {"Version", kDamagedNumber},
+      {"Write", kDeviceIONumber},
+  };
+  for (const auto& c : kClasses) {
+    if (name == c.name) return c.number;
+  }
+  return 0;
+}
+
+std::string ClassNamed(const std::string& message) {
+  const std::string key = "Class:";
+  const size_t at = message.find(key);
+  if (at == std::string::npos) return {};
+  size_t end = at + key.size();
+  while (end < message.size() && std::isalpha(static_cast<unsigned char>(message[end]))) ++end;
+  return message.substr(at + key.size(), end - at - key.size());
+}
+
+}  // namespace
+
+int OfficeMessageNumber(const std::string& message, int otherwise) {
+  const int number = NumberOfClass(ClassNamed(message));
+  return number != 0 ? number : otherwise;
+}
+
+std::string OfficeMessageText(const std::string& message) {
+  if (NumberOfClass(ClassNamed(message)) != 0) return {};
+  std::string text;
+  for (size_t i = 0; i < message.size();) {
+    // "<file:///...>" and "<private:stream>": the office's names of the files.
+    if (message[i] == '<') {
+      const size_t close = message.find('>', i);
+      if (close != std::string::npos) {
+        i = close + 1;
+        while (i < message.size() && message[i] == ' ' && !text.empty() && text.back() == ' ') ++i;
+        continue;
+      }
+    }
+    text += message[i++];
+  }
+  // "... at ./sfx2/source/doc/sfxbasemodel.cxx:3207": where in the office it failed.
+  if (const size_t at = text.rfind(" at ./"); at != std::string::npos) text.erase(at);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
 }
 
 std::string ToUtf8(const Text& text) {
@@ -118,12 +202,7 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
   // The office is asked to store only into a folder that takes a file: some
   // of its export filters never return from a folder that refuses one.
   const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (probe < 0) {
-    const int err = errno;
-    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-    throw OfficeError("cannot write into " + folder + ": " + std::strerror(err),
-                      FileFailureNumber(err));
-  }
+  if (probe < 0) throw FileFailure(errno, Side::kOutput);
   ::close(probe);
   // The store makes the file anew: on ext4 an existing file truncated by a
   // writer is flushed to disk at its close, a disk write per document.
@@ -143,8 +222,7 @@ void StoreInto(Document& document, const std::string& path, const std::string& f
     const int err = errno;
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw OfficeError("cannot rename the stored file to " + path + ": " + std::strerror(err),
-                      FileFailureNumber(err));
+    throw FileFailure(err, Side::kOutput);
   }
 }
 

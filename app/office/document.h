@@ -27,26 +27,59 @@ namespace vok::office {
 
 using Text = std::u16string;
 
-// The program's failure numbers an office failure is recorded under: a
-// refused office call, and a store the output's disk had no room for.
-inline constexpr int kRefusedCallNumber = 51;
+// The program's failure numbers an office failure is recorded under
+// (frame/failure.h numbers them alike): each names the reason the program
+// shows in the user's words.
+inline constexpr int kRefusedCallNumber = 51;  // a refused office call (internal)
+inline constexpr int kNotFoundNumber = 53;
+inline constexpr int kLockedNumber = 55;
+inline constexpr int kDeviceIONumber = 57;
 inline constexpr int kDiskFullNumber = 61;
+inline constexpr int kNoPermissionNumber = 70;
+inline constexpr int kFileAccessNumber = 75;  // any other refusal of the file system
+inline constexpr int kPathNotFoundNumber = 76;
+inline constexpr int kReadOnlyNumber = 1101;       // a read-only file system
+inline constexpr int kPasswordNumber = 1102;       // opens only with its password
+inline constexpr int kDamagedNumber = 1103;        // cannot be read as its format
+inline constexpr int kWrongKindNumber = 1104;      // a document of another kind
+inline constexpr int kOfficeRefusedNumber = 1108;  // refused for a reason of the office's own
 
-// A failing office call; what() is UTF-8 and names the failing step, number()
-// is the failure number its record takes.
+// Which file of a job a failure is about.
+enum class Side : int { kNone = 0, kInput = 1, kOutput = 2 };
+
+// A failing office call; what() is UTF-8, number() is the failure number its
+// record takes. A failure of the job's input or output names its side: what()
+// then holds only what the office or the system said beyond the number (often
+// nothing), never a path, and the program names the file.
 class OfficeError : public std::runtime_error {
  public:
-  explicit OfficeError(const std::string& what, int number = kRefusedCallNumber)
-      : std::runtime_error(what), number_(number) {}
+  explicit OfficeError(const std::string& what, int number = kRefusedCallNumber,
+                       Side side = Side::kNone)
+      : std::runtime_error(what), number_(number), side_(side) {}
   int number() const { return number_; }
+  Side side() const { return side_; }
 
  private:
   int number_;
+  Side side_;
 };
 
-// The failure number of a file system's refusal (an errno): kDiskFullNumber
-// for a disk or quota with no room left, kRefusedCallNumber for any other.
+// The failure number of a file system's refusal (an errno).
 int FileFailureNumber(int err);
+// What the system's text of an errno adds to its number: "" where the number
+// says it all, the text for the catch-all kFileAccessNumber.
+std::string FileFailureText(int err);
+// A file system's refusal of the job's file on a side.
+OfficeError FileFailure(int err, Side side);
+
+// The number of an office's own failure message by the I/O error class it
+// names ("... 0x909(Error Area:Io Class:Space Code:9) ..." is a full disk);
+// `otherwise` when it names none the program tells apart.
+int OfficeMessageNumber(const std::string& message, int otherwise);
+// The message as a record shows it: "" when its class was told apart,
+// else without the file URLs it names (a temporary file's among them) and
+// without the office's source position.
+std::string OfficeMessageText(const std::string& message);
 
 std::string ToUtf8(const Text& text);
 Text FromUtf8(const std::string& utf8);

@@ -317,7 +317,7 @@ void ConvertTextProperties(Document& document, PassContext& context) {
 bool ConvertPPT(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
   if (document.Kind() != DocumentKind::kPresentation)
-    throw OfficeError("cannot open " + context.request().input + ": not a presentation");
+    throw OfficeError("", kWrongKindNumber, Side::kInput);
   context.Trace(u"Presentation Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   context.Progress(10, {});

@@ -79,17 +79,20 @@ JobRequest ReadJobArguments(const Sequence<NamedValue>& arguments, JobCallbacks&
 Any PackJobResult(const JobResult& result) {
   std::vector<Text> procedures, details;
   Sequence<sal_Int32> numbers(static_cast<sal_Int32>(result.errors.size()));
+  Sequence<sal_Int32> sides(static_cast<sal_Int32>(result.errors.size()));
   for (size_t i = 0; i < result.errors.size(); ++i) {
     procedures.push_back(FromUtf8(result.errors[i].procedure));
     details.push_back(result.errors[i].detail);
     numbers[static_cast<sal_Int32>(i)] = result.errors[i].number;
+    sides[static_cast<sal_Int32>(i)] = static_cast<sal_Int32>(result.errors[i].side);
   }
-  Sequence<NamedValue> packed(5);
+  Sequence<NamedValue> packed(6);
   packed[0] = Named("Ok", Any(result.ok));
   packed[1] = Named("Traces", Any(Strings(result.traces)));
   packed[2] = Named("ErrorProcedures", Any(Strings(procedures)));
   packed[3] = Named("ErrorNumbers", Any(numbers));
   packed[4] = Named("ErrorDetails", Any(Strings(details)));
+  packed[5] = Named("ErrorSides", Any(sides));
   return Any(packed);
 }
 
@@ -98,7 +101,7 @@ JobResult UnpackJobResult(const Any& packed) {
   if (!(packed >>= values)) throw OfficeError("the office returned no job result");
   JobResult result;
   Sequence<OUString> procedures, details;
-  Sequence<sal_Int32> numbers;
+  Sequence<sal_Int32> numbers, sides;
   for (sal_Int32 i = 0; i < values.getLength(); ++i) {
     const NamedValue& v = values[i];
     if (v.Name == "Ok") {
@@ -113,12 +116,16 @@ JobResult UnpackJobResult(const Any& packed) {
       v.Value >>= numbers;
     } else if (v.Name == "ErrorDetails") {
       v.Value >>= details;
+    } else if (v.Name == "ErrorSides") {
+      v.Value >>= sides;
     }
   }
   for (sal_Int32 i = 0; i < procedures.getLength(); ++i) {
-    result.errors.push_back({ToUtf8String(procedures[i]),
-                             i < numbers.getLength() ? numbers[i] : kRefusedCallNumber,
-                             i < details.getLength() ? FromOUString(details[i]) : Text()});
+    result.errors.push_back(
+        {ToUtf8String(procedures[i]), i < numbers.getLength() ? numbers[i] : kRefusedCallNumber,
+         i < details.getLength() ? FromOUString(details[i]) : Text(),
+         i < sides.getLength() && sides[i] >= 0 && sides[i] <= 2 ? static_cast<Side>(sides[i])
+                                                                 : Side::kNone});
   }
   return result;
 }

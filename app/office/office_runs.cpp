@@ -81,9 +81,7 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
   if (type == run.ownType) {
     if (auto empty = EmptyDocument(input)) return empty;
     WindowProgress progress(window);
-    if (!CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress))
-      return MakeFailure(kInternal, input);
-    return std::nullopt;
+    return CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress);
   }
   if (!run.wordProgress) window.DisplayCopy(input);
   return CopyStaged(input, output);
@@ -92,9 +90,16 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
 RunOutcome ExecuteOfficeList(const ListRun& run, BatchFileList& list,
                              const ConvertOptions& options) {
   OfficeRoute& route = CurrentOfficeRoute();
-  if (run.app && !route.Init(*run.app)) {
-    MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
-    return {};
+  if (run.app) {
+    // The office may take seconds to start: the run's window is there meanwhile.
+    std::unique_ptr<RunProgress> starting = ShowRunProgress();
+    starting->Refresh();
+    const bool started = route.Init(*run.app);
+    starting.reset();
+    if (!started) {
+      MsgBox(ResString(run.notStarted), MsgButtons::kOK, MsgIcon::kExclamation, AppTitle());
+      return {};
+    }
   }
   const RunOutcome outcome = WalkRows(
       list, {.name = run.name,

@@ -47,6 +47,8 @@
 #include "office/document.h"
 #include "office/job_protocol.h"
 #include "office/uno_document.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -57,6 +59,19 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
+
+// The component records its failures under the program's numbers.
+static_assert(office::kNotFoundNumber == kFileNotFound &&
+              office::kLockedNumber == kFileAlreadyOpen && office::kDeviceIONumber == kDeviceIO &&
+              office::kDiskFullNumber == kDiskFull &&
+              office::kNoPermissionNumber == kPermissionDenied &&
+              office::kFileAccessNumber == kPathFileAccess &&
+              office::kPathNotFoundNumber == kPathNotFound &&
+              office::kReadOnlyNumber == kReadOnlyFileSystem &&
+              office::kPasswordNumber == kPasswordProtected &&
+              office::kDamagedNumber == kDamagedFile && office::kWrongKindNumber == kWrongKind &&
+              office::kOfficeRefusedNumber == kOfficeRefused &&
+              office::kRefusedCallNumber == kInternal);
 
 namespace {
 
@@ -153,9 +168,11 @@ class HandedBackProgress final : public office::ProgressSink {
   office::ProgressSink* sink_;
 };
 
+// A job the office did not answer: the document it was given is named.
 office::JobResult FailedJob(const office::JobRequest& request, const QString& why) {
   office::JobResult result;
-  result.errors.push_back({request.pass, office::kRefusedCallNumber, why.toStdU16String()});
+  result.errors.push_back(
+      {request.pass, kOfficeNoAnswer, why.toStdU16String(), office::Side::kInput});
   return result;
 }
 
@@ -169,17 +186,19 @@ void RemoveStoreLeftovers(const std::string& output) {
   for (const QString& name : leftovers) folder.remove(name);
 }
 
-// Why the output's folder takes no new file; "" when it does. Tried with a
-// file of its own, which also finds a read-only file system and, for root, an
-// immutable folder.
-QString UnwritableFolder(const std::string& output) {
-  const QFileInfo target(QString::fromStdString(output));
-  const QString folder = target.absolutePath();
-  QTemporaryFile probe(folder + "/" +
-                       QString::fromStdString(
-                           office::StoreTemporaryName(target.fileName().toStdString(), "XXXXXX")));
-  if (probe.open()) return {};
-  return QStringLiteral("cannot write into %1: %2").arg(folder, probe.errorString());
+// Why the output's folder takes no new file: the errno of a file of its own
+// made there, which also finds a read-only file system and, for root, an
+// immutable folder; 0 when it does.
+int UnwritableFolder(const std::string& output) {
+  const std::filesystem::path target(output);
+  const std::filesystem::path probe =
+      std::filesystem::absolute(target).parent_path() /
+      office::StoreTemporaryName(target.filename().string(), std::to_string(::getpid()) + "p");
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? 0 : errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
 }
 
 // The program's hold on its profile slot while it runs.
@@ -381,9 +400,29 @@ struct OfficeSession::Impl {
     if (!WriteComponents(error)) return false;
     Reference<css::bridge::XUnoUrlResolver> resolver =
         css::bridge::UnoUrlResolver::create(LocalContext());
+    // The office is forked by the calling thread, which it dies with; the
+    // seconds until it answers are waited for beside the windows' events, so
+    // that the progress window and the main window paint meanwhile.
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto spawn = [&] {
+      if (std::this_thread::get_id() == caller) return Spawn(error);
+      bool spawned = false;
+      CallOnApplicationThread([&] { spawned = Spawn(error); });
+      return spawned;
+    };
+    if (!spawn()) return false;
+    bool answered = false;
+    RunBesideEvents([&] { answered = AwaitAnswer(resolver, spawn, error); });
+    return answered;
+  }
+
+  // Waits until the office just spawned answers over its pipe (starting it
+  // again when a new profile asks to), at most the start's limit.
+  template <typename Spawner>
+  bool AwaitAnswer(const Reference<css::bridge::XUnoUrlResolver>& resolver, const Spawner& spawn,
+                   QString* error) {
     QElapsedTimer timer;
     timer.start();
-    if (!Spawn(error)) return false;
     int restarts = 0;
     QString lastFailure;
     while (timer.elapsed() < setup.startTimeoutMs) {
@@ -391,7 +430,7 @@ struct OfficeSession::Impl {
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = 0;
         if (WIFEXITED(status) && WEXITSTATUS(status) == kRestartStatus && restarts++ < 3) {
-          if (!Spawn(error)) return false;
+          if (!spawn()) return false;
           continue;
         }
         *error = WIFEXITED(status)
@@ -548,8 +587,13 @@ void OfficeSession::CloseDocuments() {
 office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
                                         office::Converter& converter,
                                         office::ProgressSink* progress) {
-  if (const QString why = UnwritableFolder(request.output); !why.isEmpty())
-    return FailedJob(request, why);
+  if (const int err = UnwritableFolder(request.output); err != 0) {
+    office::JobResult refused;
+    refused.errors.push_back({request.pass, office::FileFailureNumber(err),
+                              office::FromUtf8(office::FileFailureText(err)),
+                              office::Side::kOutput});
+    return refused;
+  }
   const int limitMs = JobLimitMs(request.input);
   QString why;
   if (!impl_->Start(&why)) return FailedJob(request, "the office cannot start: " + why);
@@ -615,9 +659,7 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   jobEnded();
   watchdog.join();
   if (timedOut) {
-    result =
-        FailedJob(request, QStringLiteral("the office did not finish within %1 s and was stopped")
-                               .arg(limitMs / 1000));
+    result = FailedJob(request, ResString(kFailOfficeTimedOut).arg(limitMs / 1000));
   }
   if (timedOut || officeFailed) {
     impl_->KillGroup();
@@ -665,12 +707,34 @@ OfficeSession& OfficeSession::Program() {
   return *session;
 }
 
-void LogJobResult(const office::JobResult& result) {
-  for (const office::Text& line : result.traces) WriteLog(QString::fromStdU16String(line));
-  for (const office::ErrorRecord& e : result.errors) {
-    LogError(QString::fromStdString(e.procedure),
-             MakeFailure(e.number, QString::fromStdU16String(e.detail)));
+Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request) {
+  const QString own = QString::fromStdU16String(record.detail);
+  switch (record.side) {
+    case office::Side::kInput:
+      return SidedFailure(record.number, FailureSide::kInput, QString::fromStdString(request.input),
+                          own);
+    case office::Side::kOutput:
+      return SidedFailure(record.number, FailureSide::kOutput,
+                          QString::fromStdString(request.output), own);
+    case office::Side::kNone:
+      break;
   }
+  return MakeFailure(record.number, own);
+}
+
+std::optional<Failure> LogJobResult(const office::JobResult& result,
+                                    const office::JobRequest& request) {
+  for (const office::Text& line : result.traces) WriteLog(QString::fromStdU16String(line));
+  std::optional<Failure> first;
+  for (const office::ErrorRecord& e : result.errors) {
+    const Failure failure = JobFailure(e, request);
+    LogError(QString::fromStdString(e.procedure), failure);
+    if (!first) first = failure;
+  }
+  if (!result.ok && !first)
+    first =
+        SidedFailure(kOfficeRefused, FailureSide::kInput, QString::fromStdString(request.input));
+  return result.ok ? std::nullopt : first;
 }
 
 }  // namespace vok

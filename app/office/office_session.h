@@ -23,7 +23,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "frame/failure.h"
 #include "office/pass.h"
 
 namespace vok {
@@ -89,8 +91,14 @@ class OfficeSession {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes a job's trace lines to the run log and its error records to the error log.
-void LogJobResult(const office::JobResult& result);
+// A job's error record as the error log shows it: one of a side names the
+// request's input or output, the files the user knows.
+Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request);
+
+// Writes a job's trace lines to the run log and its error records to the
+// error log; the failure of a job that failed (its first record's), or nullopt.
+std::optional<Failure> LogJobResult(const office::JobResult& result,
+                                    const office::JobRequest& request);
 
 }  // namespace vok
 

@@ -20,9 +20,12 @@ const vok::BatchWindowDesign kDocDesign{
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
     // The Word documents second, where the dialog starts.
-    "所有文件 (*.*)|*.*|Word 文件 (*.doc)|*.doc|文本文件 (*.txt)|*.txt|其他文件 "
-    "(*.rtf;*.pab;*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi)|*.rtf;*.pab;"
-    "*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*mcw;*.wri;*.cwi"};
+    // Every document type of the list, today's formats among them.
+    "所有文件 (*.*)|*.*|Word 文件 "
+    "(*.doc;*.docx;*.docm;*.odt;*.rtf)|*.doc;*.docx;*.docm;*.odt;*.rtf|"
+    "文本文件 (*.txt)|*.txt|其他文件 "
+    "(*.rtf;*.pab;*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*.mcw;*.wri;*.cwi)|*.rtf;*.pab;"
+    "*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*.mcw;*.wri;*.cwi"};
 
 const vok::BatchWindowDesign kXlsDesign{
     "frmXlsConv",
@@ -32,7 +35,8 @@ const vok::BatchWindowDesign kXlsDesign{
     vok::kExcelConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
-    "文本文件 (*.txt)|*.txt|Excel 文件 (*.xls)|*.xls|所有文件 (*.*)|*.*"};
+    "文本文件 (*.txt)|*.txt|Excel 文件 (*.xls;*.xlsx;*.xlsm;*.ods)|*.xls;*.xlsx;*.xlsm;*.ods|"
+    "所有文件 (*.*)|*.*"};
 
 const vok::BatchWindowDesign kPptDesign{
     "frmPptConv",
@@ -42,7 +46,8 @@ const vok::BatchWindowDesign kPptDesign{
     vok::kPowerPointConvCaption,
     Kind::kFiles,
     {800, 800, 4000, 8000, 0},
-    "文本文件 (*.txt)|*.txt|PowerPoint 文件 (*.ppt)|*.ppt|所有文件 (*.*)|*.*"};
+    "文本文件 (*.txt)|*.txt|PowerPoint 文件 (*.ppt;*.pptx;*.pptm;*.odp)|*.ppt;*.pptx;*.pptm;*.odp|"
+    "所有文件 (*.*)|*.*"};
 
 }  // namespace
 

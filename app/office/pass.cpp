@@ -281,7 +281,7 @@ JobResult RunJob(Office& office, const JobRequest& request, Converter& converter
       result.ok = true;
     }
   } catch (const OfficeError& e) {
-    context.LogError(request.pass, e.number(), FromUtf8(e.what()));
+    context.LogError(request.pass, e.number(), FromUtf8(e.what()), e.side());
   } catch (const std::exception& e) {
     context.LogError(request.pass, kRefusedCallNumber, FromUtf8(e.what()));
   } catch (...) {

@@ -39,10 +39,13 @@ class ProgressSink {
 };
 
 // A failure a pass records; the program writes it to the error log.
+// A failure of the job's input or output names its side and leaves the path
+// to the program, which names the file the user knows (never a temporary one).
 struct ErrorRecord {
   std::string procedure;
   int number = 0;  // the program's failure number; 51 for a refused office call
-  Text detail;
+  Text detail;     // what the office or the system said beyond the number
+  Side side = Side::kNone;
 };
 
 struct JobRequest {
@@ -77,8 +80,9 @@ class PassContext {
     if (progress_) progress_->Progress(value, label);
   }
   void Trace(const Text& line) { result_.traces.push_back(line); }
-  void LogError(const std::string& procedure, int number, const Text& detail) {
-    result_.errors.push_back({procedure, number, detail});
+  void LogError(const std::string& procedure, int number, const Text& detail,
+                Side side = Side::kNone) {
+    result_.errors.push_back({procedure, number, detail, side});
   }
   // Inside a catch block: records the failure being handled under the procedure.
   void LogFailure(const std::string& procedure);

@@ -330,11 +330,9 @@ class UnoDocument : public Document {
   // The office writes into a stream of the program's own (FileOutput); links
   // are stored relative to the file's place as they would be to its URL.
   void StoreTo(const std::string& path, const std::string& filter) override {
-    if (filter.empty()) throw OfficeError("no file format for " + path);
+    if (filter.empty()) throw OfficeError("no file format", kOfficeRefusedNumber, Side::kOutput);
     rtl::Reference<FileOutput> output(new FileOutput(path));
-    if (output->error() != 0)
-      throw OfficeError("cannot write " + path + ": " + std::strerror(output->error()),
-                        FileFailureNumber(output->error()));
+    if (output->error() != 0) throw FileFailure(output->error(), Side::kOutput);
     Sequence<css::beans::PropertyValue> args(3);
     args[0] = NamedValue("FilterName", Any(Ascii(filter.c_str())));
     args[1] = NamedValue("OutputStream", Any(Reference<css::io::XOutputStream>(output.get())));
@@ -350,9 +348,10 @@ class UnoDocument : public Document {
     } catch (const css::uno::Exception& e) {
       refused = Utf8(e.Message);
     }
-    if (const int err = output->Close(); err != 0)
-      throw OfficeError("cannot write " + path + ": " + std::strerror(err), FileFailureNumber(err));
-    if (!refused.empty()) throw OfficeError("cannot store " + path + ": " + refused);
+    if (const int err = output->Close(); err != 0) throw FileFailure(err, Side::kOutput);
+    if (!refused.empty())
+      throw OfficeError(OfficeMessageText(refused),
+                        OfficeMessageNumber(refused, kOfficeRefusedNumber), Side::kOutput);
   }
   void Close() override {
     if (!component_.is()) return;
@@ -386,8 +385,9 @@ class UnoDocument : public Document {
       texts.emplace_back(notes->getByIndex(i), UNO_QUERY);
     return texts;
   }
-  // Comments, and the fields holding a text the user typed (input fields,
-  // placeholders); fields the office computes (page numbers, dates) stay.
+  // Comments, and the fields holding a text the user typed (input fields and
+  // their prompts, placeholders); fields the office computes (page numbers,
+  // dates) stay.
   void AddComments(std::vector<Story>& out) {
     Reference<css::container::XEnumerationAccess> fields(
         Reference<css::text::XTextFieldsSupplier>(component_, UNO_QUERY_THROW)->getTextFields(),
@@ -406,7 +406,11 @@ class UnoDocument : public Document {
     }
     if (!comments.empty())
       out.push_back({StoryType::kComments, MakePropertyBody(comments, "Content")});
-    if (!inputs.empty()) out.push_back({StoryType::kMain, MakePropertyBody(inputs, "Content")});
+    if (!inputs.empty()) {
+      out.push_back({StoryType::kMain, MakePropertyBody(inputs, "Content")});
+      // The prompt the field shows when it is filled in (its description).
+      out.push_back({StoryType::kMain, MakePropertyBody(inputs, "Hint")});
+    }
     if (!placeholders.empty())
       out.push_back({StoryType::kMain, MakePropertyBody(placeholders, "PlaceHolder")});
   }
@@ -500,7 +504,7 @@ namespace {
 class LoadQuestions : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
  public:
   void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override {
-    if (reason_.empty()) reason_ = ReasonOf(request->getRequest().getValueTypeName());
+    if (!asked()) reason_ = ReasonOf(request->getRequest().getValueTypeName());
     const Sequence<Reference<css::task::XInteractionContinuation>> choices =
         request->getContinuations();
     for (sal_Int32 i = 0; i < choices.getLength(); ++i) {
@@ -512,21 +516,25 @@ class LoadQuestions : public cppu::WeakImplHelper1<css::task::XInteractionHandle
         return choices[i]->select();
     }
   }
-  const std::string& reason() const { return reason_; }
+  // The failure the first question tells of; number 0 when none was asked.
+  const OfficeError& reason() const { return reason_; }
+  bool asked() const { return reason_.number() != 0; }
 
  private:
-  static std::string ReasonOf(const OUString& question) {
-    if (question.indexOf("PasswordRequest") >= 0) return "password-protected";
-    if (question.indexOf("BrokenPackage") >= 0) return "damaged";
-    return "damaged or unreadable (" + Utf8(question) + ")";
+  static OfficeError ReasonOf(const OUString& question) {
+    if (question.indexOf("PasswordRequest") >= 0)
+      return OfficeError("", kPasswordNumber, Side::kInput);
+    if (question.indexOf("BrokenPackage") >= 0)
+      return OfficeError("", kDamagedNumber, Side::kInput);
+    return OfficeError(Utf8(question), kDamagedNumber, Side::kInput);
   }
-  std::string reason_;
+  OfficeError reason_{"", 0, Side::kInput};
 };
 
 }  // namespace
 
 std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) throw OfficeError("no such file: " + path);
+  if (!std::filesystem::is_regular_file(path)) throw OfficeError("", kNotFoundNumber, Side::kInput);
   Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context_),
                                                  UNO_QUERY_THROW);
   rtl::Reference<LoadQuestions> questions(new LoadQuestions);
@@ -544,13 +552,14 @@ std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
   try {
     component = loader->loadComponentFromURL(FileUrl(path), Ascii("_blank"), 0, args);
   } catch (const css::uno::Exception& e) {
-    if (!questions->reason().empty())
-      throw OfficeError("cannot open " + path + ": " + questions->reason());
-    throw OfficeError("cannot open " + path + ": " + Utf8(e.Message));
+    if (questions->asked()) throw questions->reason();
+    const std::string message = Utf8(e.Message);
+    throw OfficeError(OfficeMessageText(message),
+                      OfficeMessageNumber(message, kOfficeRefusedNumber), Side::kInput);
   }
   if (!component.is()) {
-    throw OfficeError("cannot open " + path +
-                      (questions->reason().empty() ? "" : ": " + questions->reason()));
+    if (questions->asked()) throw questions->reason();
+    throw OfficeError("", kDamagedNumber, Side::kInput);
   }
   // A damaged office file is taken for plain text by the office's detection;
   // it is no document of the format its name gives.
@@ -562,7 +571,7 @@ std::unique_ptr<Document> UnoOffice::Open(const std::string& path) {
       if (opened[i].Name != "FilterName" || !(opened[i].Value >>= filter)) continue;
       if (filter.startsWith("Text")) {
         UnoDocument(component).Close();
-        throw OfficeError("cannot open " + path + ": damaged, or not a document of its format");
+        throw OfficeError("", kDamagedNumber, Side::kInput);
       }
     }
   }

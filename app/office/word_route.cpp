@@ -40,15 +40,16 @@ std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::
 std::optional<Failure> EmptyDocument(const QString& input) {
   const QFileInfo file(input);
   if (!file.isFile() || file.size() != 0) return std::nullopt;
-  return InputFailure(kBadFileFormat, input + QStringLiteral(" (空文件)"));
+  return InputFailure(kEmptyFile, input);
 }
 
-bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
-                           const ConvertOptions& options, office::ProgressSink* progress,
-                           OfficeSession& office) {
-  if (const auto empty = EmptyDocument(input)) {
+std::optional<Failure> ConvertOfficeDocument(const std::string& pass, const QString& input,
+                                             const QString& output, const ConvertOptions& options,
+                                             office::ProgressSink* progress,
+                                             OfficeSession& office) {
+  if (auto empty = EmptyDocument(input)) {
     LogError(QString::fromStdString(pass), *empty);
-    return false;
+    return empty;
   }
   SetConvertOption(ToFlag(options.bB52GB), ToFlag(options.bCode), ToFlag(options.bPhrase),
                    ToFlag(options.bL2R));
@@ -62,8 +63,7 @@ bool ConvertOfficeDocument(const std::string& pass, const QString& input, const 
       pass, input.toStdString(), output.toStdString(), filter,
       office::ConversionState{ConvertStateOf(options).fontName.toStdU16String()}};
   const office::JobResult result = office.RunJob(request, converter, progress);
-  LogJobResult(result);
-  return result.ok;
+  return LogJobResult(result, request);
 }
 
 bool OfficeRoute::Init(OfficeApp app) {
@@ -90,8 +90,9 @@ bool OfficeRoute::Exit(OfficeApp app) {
   return false;
 }
 
-bool OfficeRoute::Convert(const std::string& pass, const QString& input, const QString& output,
-                          const ConvertOptions& options, office::ProgressSink* progress) {
+std::optional<Failure> OfficeRoute::Convert(const std::string& pass, const QString& input,
+                                            const QString& output, const ConvertOptions& options,
+                                            office::ProgressSink* progress) {
   return ConvertOfficeDocument(pass, input, output, options, progress);
 }
 

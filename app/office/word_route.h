@@ -48,12 +48,14 @@ std::optional<Failure> EmptyDocument(const QString& input);
 // output's extension names: the texts of every office route go through the
 // engine with the Word route's mode of the options. Sets the conversion state
 // (SetConvertOption), and hands the office the target font, all its passes read. Trace lines go to
-// the run log and failures to the error log; false when the document was not converted (nothing is
-// then written). A pass the office does not know fails the document with a record in the error log,
-// and so does an empty input (EmptyDocument), under the pass's name.
-bool ConvertOfficeDocument(const std::string& pass, const QString& input, const QString& output,
-                           const ConvertOptions& options, office::ProgressSink* progress = nullptr,
-                           OfficeSession& office = OfficeSession::Program());
+// the run log and failures to the error log under the pass's name; the failure (its side, the
+// input's or output's path and the reason) when the document was not converted (nothing is then
+// written), else nullopt. A pass the office does not know fails the document, and so does an empty
+// input (EmptyDocument).
+std::optional<Failure> ConvertOfficeDocument(const std::string& pass, const QString& input,
+                                             const QString& output, const ConvertOptions& options,
+                                             office::ProgressSink* progress = nullptr,
+                                             OfficeSession& office = OfficeSession::Program());
 
 // The office as the batch runs reach it: the application a run starts and
 // ends around its rows, and one document through a pass. The program's route
@@ -67,10 +69,11 @@ class OfficeRoute {
   // InitWordApp, InitExcelApp or InitPowerPointApp, and their Exit.
   virtual bool Init(OfficeApp app);
   virtual bool Exit(OfficeApp app);
-  // ConvertOfficeDocument with the pass; false when the document was not
-  // converted (the route logs why).
-  virtual bool Convert(const std::string& pass, const QString& input, const QString& output,
-                       const ConvertOptions& options, office::ProgressSink* progress);
+  // ConvertOfficeDocument with the pass; the failure when the document was
+  // not converted (the route logs it under the pass's name too).
+  virtual std::optional<Failure> Convert(const std::string& pass, const QString& input,
+                                         const QString& output, const ConvertOptions& options,
+                                         office::ProgressSink* progress);
 };
 
 // The installed route, or the program's.

@@ -7,8 +7,7 @@ namespace vok::office {
 
 bool ConvertDOC(Document& document, PassContext& context) {
   const auto start = std::chrono::steady_clock::now();
-  if (document.Kind() != DocumentKind::kText)
-    throw OfficeError("cannot open " + context.request().input + ": not a word-processor document");
+  if (document.Kind() != DocumentKind::kText) throw OfficeError("", kWrongKindNumber, Side::kInput);
   context.Trace(u"Document Opened:" + FromUtf8(context.request().input) + u", SaveAs:" +
                 FromUtf8(context.request().output));
   context.Progress(5, {});

@@ -189,7 +189,7 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path, QString& 
   std::optional<Project> project = ParseProject(file.readAll(), &reason);
   if (!project) {
     refusal = ResString(kProjectFormatError) + path + QStringLiteral(" (") + reason + ')';
-    Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+    Tell(main, refusal, MsgIcon::kCritical, kBadFileFormat);
   }
   return project;
 }
@@ -209,7 +209,8 @@ QList<SideFile> ReadSideFiles(frmMain& main, const QString& projectPath, const Q
     if (std::optional<SideFile> side = ReadSideFile(path, &reason)) {
       sides << *side;
     } else if (QFileInfo(path).isFile()) {
-      Tell(main, ResString(kProjectFormatError) + path, MsgIcon::kCritical, kBadFileName);
+      Tell(main, ResString(kProjectFormatError) + path + QStringLiteral(" (") + reason + ')',
+           MsgIcon::kCritical, kBadFileFormat);
     } else {
       LogErrorQuiet(QStringLiteral("Utility_PrjLstDBShow"), MakeFailure(kFileNotFound, path));
     }

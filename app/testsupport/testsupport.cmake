@@ -7,6 +7,7 @@ add_library(vokapp_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/list_drop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scripted_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/small_disk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stored_presentation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manual_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_folder.cpp)

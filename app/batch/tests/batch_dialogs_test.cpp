@@ -342,6 +342,24 @@ class BatchDialogsTest : public QObject {
     QCOMPARE(progress.windowTitle(), vok::ResString(vok::kAppTitle));
   }
 
+  // A long path gives way in its folders; the file's name stays whole.
+  void progressKeepsTheNameOfALongPath() {
+    dlgProgress progress;
+    progress.show();
+    const QString name = QStringLiteral("年度报告第三季度.docx");
+    const QString path = "/home/user/" + QString("很长的文件夹名称/").repeated(20) + name;
+    progress.ShowItem(path);
+    const QString shown = progress.labFile->text();
+    QVERIFY(shown.endsWith("/" + name));
+    QVERIFY(shown.startsWith("/home"));
+    QVERIFY(shown.contains(QStringLiteral("…")));
+    QVERIFY(progress.labFile->fontMetrics().horizontalAdvance(shown) <=
+            progress.labFile->contentsRect().width());
+    QCOMPARE(progress.labFile->toolTip(), path);
+    progress.ShowItem("/in/a.doc");
+    QCOMPARE(progress.labFile->text(), QStringLiteral("/in/a.doc"));
+  }
+
   void progressShowsTheArrowWhileItLives() {
     vok::WaitCursor wait;
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -449,25 +449,31 @@ void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
 
 void BatchWindowTest::openDialogShowsTheWindowsOwnDocuments_data() {
   QTest::addColumn<QString>("window");
-  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QStringList>("documents");
   QTest::newRow("Word") << "frmDocConv"
-                        << "Word 文件 (*.doc)";
-  QTest::newRow("Excel") << "frmXlsConv"
-                         << "Excel 文件 (*.xls)";
-  QTest::newRow("PowerPoint") << "frmPptConv"
-                              << "PowerPoint 文件 (*.ppt)";
-  QTest::newRow("text files") << "frmSpecConv"
-                              << "文本文件 (*.txt)";
+                        << QStringList{"a.doc", "a.docx", "a.docm", "a.odt", "a.rtf"};
+  QTest::newRow("Excel") << "frmXlsConv" << QStringList{"a.xls", "a.xlsx", "a.xlsm", "a.ods"};
+  QTest::newRow("PowerPoint") << "frmPptConv" << QStringList{"a.ppt", "a.pptx", "a.pptm", "a.odp"};
+  QTest::newRow("text files") << "frmSpecConv" << QStringList{"a.txt"};
 }
 
+// The filter the dialog starts with lists every document type of the window.
 void BatchWindowTest::openDialogShowsTheWindowsOwnDocuments() {
   QFETCH(QString, window);
-  QFETCH(QString, shown);
+  QFETCH(QStringList, documents);
   Program program;
   vok::ScopedScriptedDialogs ui;
   program.Window(window.toLatin1().constData()).MenuProc("IDM_FILE_OPEN");
   const vok::FileRequest request = ui->fileRequests.value(0);
-  QCOMPARE(vok::QtNameFilters(request.filter).value(request.filterIndex - 1), shown);
+  const QString shown = vok::QtNameFilters(request.filter).value(request.filterIndex - 1);
+  QVERIFY(!shown.contains("*.*"));
+  const QString patterns = shown.section('(', 1).chopped(1);
+  for (const QString& name : documents) {
+    bool matched = false;
+    for (const QString& pattern : patterns.split(';'))
+      matched = matched || QDir::match(pattern, name);
+    QVERIFY2(matched, qPrintable(shown + " " + name));
+  }
 }
 
 void BatchWindowTest::screenshots() {

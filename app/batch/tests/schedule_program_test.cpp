@@ -320,7 +320,7 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(log[0], "SchedConv:" + good + ", 18:00 06/02/2025");
     QVERIFY2(log[1].startsWith("SchedConv>" + bad + ", " + vok::ResString(vok::kConversionFailed) +
                                "18:00 06/02/2025 - " + vok::ResString(vok::kProjectFormatError) +
-                               bad + " (line 2"),
+                               bad + " (" + vok::ResString(vok::kPrjLine).arg(2)),
              qPrintable(log[1]));
     const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
     QVERIFY(errors.contains(p.folder.file("gone.pct")));

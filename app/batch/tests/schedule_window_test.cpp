@@ -687,7 +687,9 @@ class ScheduleWindowTest : public QObject {
     frmSchedule& w = p.scheduler();
     QCOMPARE(w.rows().rowCount(), 0);
     QVERIFY(p.ui->messages.isEmpty());
-    QVERIFY(QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstShow)"));
+    // No list yet is no failure: nothing is logged, now or when the window opens again.
+    p.main->SwitchForm(&w);
+    QVERIFY(!QString::fromUtf8(vok::ReadBytes(ErrFile())).contains("(SchedLstShow)"));
     p.ui->answerFiles({"/jobs/a.qmj"});
     QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
     QCOMPARE(vok::ReadSchedLst(vok::ScheduleListFile()).size(), 1);

@@ -110,7 +110,7 @@ class ConnectionDialogTest : public QObject {
     vok::ConnParamFile file;
     QCOMPARE(file.path(), vok::SavedConnectionsFile());
     QVERIFY(file.lines().isEmpty());
-    file.save({" db1 ", "sales", "sa", " Secret-1 "});
+    file.save({" db1 ", "sales", "sa", "Secret-1"});
     file.save({"db2", "hr", "u", "Secret-2"});
     file.save({"db1", "sales", "sa", "Secret-1"});  // again: moves to the top
     const QStringList lines = Lines(file.path());
@@ -159,6 +159,42 @@ class ConnectionDialogTest : public QObject {
     // Removing the unopenable line's fields with an empty password keeps it.
     file.remove({"x", "y", "z", ""});
     QCOMPARE(Lines(file.path()).size(), 4);
+  }
+
+  // A password keeps its blanks; a comma in a field is quoted, so the line
+  // keeps its four fields for the dialog and the list window alike, and a
+  // bare line of an older version reads as before.
+  void blanksAndCommasSurviveTheFile() {
+    vok::ConnParamFile file;
+    QVERIFY(vok::WriteBytes(file.path(), "old,db,sa,ClearPw\r\n"));
+    const vok::SavedConnection typed{"srv", "sales,2024", "me", "  pass word  "};
+    file.save(typed);
+    const QStringList lines = Lines(file.path());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith("srv,\"sales,2024\",me,vk1:"), qPrintable(lines[0]));
+    QCOMPARE(*vok::ConnParamFile::parse(lines[0]), typed);
+    QCOMPARE(*vok::ConnParamFile::parse(lines[1]),
+             (vok::SavedConnection{"old", "db", "sa", "ClearPw"}));
+    QCOMPARE(vok::ConnParamFile::fields(R"("a ""b"",c",d,,"e")"),
+             QStringList({R"(a "b",c)", "d", "", "e"}));
+
+    frmSelectADODB dialog;
+    QCOMPARE(Boxes(dialog), QStringList({"srv", "sales,2024", "me", "  pass word  "}));
+    vok::ScopedScriptedDialogs ui;
+    int columns = 0;
+    ui->answerDialog([&](QDialog& list) {
+      columns = Child<QTableView>(list, "fg1")->model()->columnCount();
+      Child<QTableView>(list, "fg1")->selectRow(0);
+      Click(list, "cmdOK");
+      return list.result();
+    });
+    Click(dialog, "cmdSQLDBList");
+    QCOMPARE(columns, 4);
+    QCOMPARE(Boxes(dialog), QStringList({"srv", "sales,2024", "me", "  pass word  "}));
+    // Saved from the boxes, the password is the one typed, blanks and all.
+    Click(dialog, "cmdSave");
+    QCOMPARE(Lines(file.path()).size(), 2);
+    QCOMPARE(vok::ConnParamFile::parse(Lines(file.path())[0])->at(3), QString("  pass word  "));
   }
 
   void theDialogLoadsTheNewestConnection() {

@@ -1,7 +1,9 @@
 // The database window through its real widgets: database files (SQLite) and
 // server databases of the throwaway PostgreSQL cluster, with table names
 // converted by the real engine and tables of the program folder.
+#include <QBrush>
 #include <QByteArray>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QList>
 #include <QListWidget>
 #include <QMimeData>
@@ -249,10 +252,16 @@ class DbWindowTest : public QObject {
     QCOMPARE(w.mcollOutTbl[1].table, QStringLiteral("new b"));
     QCOMPARE(w.list().CurrentRow(), 0);
 
-    // The view of an empty table shows nothing.
+    // The view of an empty table is an empty grid.
     w.list().SelectRow(1);
+    ui->answerDialog([](QDialog& view) {
+      return static_cast<frmTableView&>(view).fg1->model()->rowCount() == 0
+                 ? int(QDialog::Accepted)
+                 : int(QDialog::Rejected);
+    });
     w.MenuProc("IDM_VIEW_INFILE");
-    QCOMPARE(ui->dialogsShown, (QStringList{"frmTableView", "InputBox", "InputBox"}));
+    QCOMPARE(ui->dialogsShown,
+             (QStringList{"frmTableView", "InputBox", "InputBox", "frmTableView"}));
 
     const vok::SideFile side = w.SideFileState();
     QCOMPARE(side.tables.size(), 2);
@@ -659,7 +668,8 @@ class DbWindowTest : public QObject {
       QString output;
       bool asked;  // the overwrite question comes first
       const char* reason;
-    } outputs[] = {{"/proc/vok-out.db", false, "unable to open"}, {dir + "/taken.db", true, ""}};
+    } outputs[] = {{"/proc/vok-out.db", false, "输出: /proc/vok-out.db"},
+                   {dir + "/taken.db", true, ""}};
     for (const auto& output : outputs) {
       ui->answerFiles({dir + "/in.db"});
       w.MenuProc("IDM_FILE_OPEN");
@@ -722,10 +732,11 @@ class DbWindowTest : public QObject {
       vok::ConnectionSettings settings;
       QString shown;
     } cases[] = {
-        {{vok::kFileDriver, file, {}, {}, {}}, "9007199254740993|0.1|2024-02-29|(2) 00 ff||(40) "},
+        {{vok::kFileDriver, file, {}, {}, {}},
+         "9007199254740993|0.1|2024-02-29|(2) 00 ff|NULL|(40) "},
         {src.settings(),
          "12345678901234567890.0123456789|2024-12-31 23:59:59.999999|infinity|2024-02-29|"
-         "(3) 00 ff 10|漢   |0.1||{漢,NULL}"},
+         "(3) 00 ff 10|漢   |0.1|NULL|{漢,NULL}"},
     };
     for (const auto& c : cases) {
       frmTableView view;
@@ -743,6 +754,59 @@ class DbWindowTest : public QObject {
     frmTableView view;
     QVERIFY(view.open({vok::kFileDriver, file, {}, {}, {}}, vok::QuoteName("shown")));
     QVERIFY(ViewRows(view)[0].endsWith(" …"));
+  }
+
+  // NULL is a grey "NULL" apart from an empty text, a long number is shown
+  // whole, an empty table is an empty grid, and a large table is read only
+  // up to the viewer's limit, which it says.
+  void theViewerTellsNullFromEmptyAndReadsNoMoreThanItShows() {
+    vok::DbConnection src;
+    src.open(vok::FixtureDatabase(prefix_ + "out"), 5);
+    src.exec("CREATE TABLE nulls (t text, n numeric(60,0))");
+    src.exec(
+        "INSERT INTO nulls VALUES ('', "
+        "123456789012345678901234567890123456789012345678901234567890), (NULL, NULL)");
+    src.exec("CREATE TABLE nothing (t text)");
+    src.exec("CREATE TABLE many AS SELECT g AS i FROM generate_series(1, 1000) g");
+    {
+      frmTableView view;
+      QVERIFY(view.open(src.settings(), vok::QuoteName("nulls")));
+      QCOMPARE(ViewRows(view),
+               QStringList(
+                   {"|123456789012345678901234567890123456789012345678901234567890", "NULL|NULL"}));
+      const QAbstractItemModel* model = view.fg1->model();
+      QCOMPARE(model->data(model->index(1, 0), Qt::ForegroundRole).value<QBrush>().color(),
+               QColor(Qt::gray));
+      QVERIFY(!model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
+      // The number's column is as wide as its digits.
+      const int digits =
+          view.fg1->fontMetrics().horizontalAdvance(model->index(0, 1).data().toString());
+      QVERIFY2(view.fg1->columnWidth(1) >= digits,
+               qPrintable(QString::number(view.fg1->columnWidth(1))));
+      QVERIFY(view.lblMore->isHidden());
+    }
+    {
+      frmTableView view;
+      QVERIFY(!view.open(src.settings(), vok::QuoteName("nothing")));
+      QCOMPARE(view.fg1->model()->columnCount(), 1);
+      QCOMPARE(view.fg1->model()->rowCount(), 0);
+      // Shown all the same, as an empty grid.
+      vok::ScopedScriptedDialogs ui;
+      ui->answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+      frmTableView::ShowTable(src, vok::QuoteName("nothing"));
+      QCOMPARE(ui->dialogsShown, QStringList({"frmTableView"}));
+    }
+    const int limit = frmTableView::RowLimit();
+    frmTableView::SetRowLimit(100);
+    {
+      frmTableView view;
+      QVERIFY(view.open(src.settings(), vok::QuoteName("many")));
+      QCOMPARE(ViewRows(view).size(), 100);
+      QVERIFY(!view.lblMore->isHidden());
+      QVERIFY(view.lblMore->text().contains("100"));
+    }
+    frmTableView::SetRowLimit(limit);
+    QCOMPARE(frmTableView::RowLimit(), 10000);
   }
 
   // Screenshots of the window, the picker and the viewer, when asked for.

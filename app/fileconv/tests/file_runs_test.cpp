@@ -509,8 +509,9 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
     Program& program;
     QStringList calls;
     explicit Route(Program& p) : program(p) {}
-    bool Convert(const std::string& pass, const QString& in, const QString& out,
-                 const vok::ConvertOptions& options, vok::office::ProgressSink*) override {
+    std::optional<vok::Failure> Convert(const std::string& pass, const QString& in,
+                                        const QString& out, const vok::ConvertOptions& options,
+                                        vok::office::ProgressSink*) override {
       calls << QStringLiteral("%1 %2>%3 %4%5%6%7")
                    .arg(QString::fromStdString(pass), QFileInfo(in).fileName(),
                         QFileInfo(out).fileName())
@@ -521,7 +522,8 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
       BatchWindow& html = program.Window("frmHtmlConv");
       for (const char* command : {"IDM_EDIT_DELETEALL", "IDM_FILE_RUN"}) html.MenuProc(command);
       vok::DropPaths(html.list(), {program.Path("a.doc")});
-      return html.list().rows().Count() == 2 && in.endsWith("a.doc");
+      if (html.list().rows().Count() == 2 && in.endsWith("a.doc")) return std::nullopt;
+      return vok::SidedFailure(vok::kDamagedFile, vok::FailureSide::kInput, in);
     }
   } route(program);
   vok::InstallOfficeRoute(&route);

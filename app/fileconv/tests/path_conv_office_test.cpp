@@ -179,7 +179,9 @@ void PathConvOfficeTest::emptyDocumentsOfATree() {
   QVERIFY(!vok::IsDone(window->list().rows().RowWord(0)));
   const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
   for (const char* name : {"tree/empty.xls", "tree/empty.doc", "tree/empty.ppt"})
-    QVERIFY2(log.contains(path(name) + " (空文件)"), qPrintable(log));
+    QVERIFY2(log.contains(
+                 vok::SidedFailure(vok::kEmptyFile, vok::FailureSide::kInput, path(name)).text),
+             qPrintable(log));
 }
 
 int main(int argc, char** argv) {

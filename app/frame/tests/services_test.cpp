@@ -215,7 +215,7 @@ class ServicesTest : public QObject {
     QTest::newRow("ENOENT") << ENOENT << 53;
     QTest::newRow("ENOTDIR") << ENOTDIR << 76;
     QTest::newRow("EACCES") << EACCES << 70;
-    QTest::newRow("EROFS") << EROFS << 70;
+    QTest::newRow("EROFS") << EROFS << 1101;
     QTest::newRow("ENOSPC") << ENOSPC << 61;
     QTest::newRow("EIO") << EIO << 57;
     QTest::newRow("EEXIST") << EEXIST << 58;
@@ -228,7 +228,14 @@ class ServicesTest : public QObject {
     QFETCH(int, number);
     const vok::Failure failure = vok::ErrnoFailure(err, "/x");
     QCOMPARE(failure.number, number);
-    QVERIFY(failure.text.startsWith(vok::FailureText(number) + " - /x ("));
+    // The system's own words only where the reason says too little.
+    if (number == vok::kPathFileAccess)
+      QVERIFY(failure.text.startsWith(vok::FailureText(number) + " - /x ("));
+    else
+      QCOMPARE(failure.text, vok::FailureText(number) + " - /x");
+    const vok::Failure sided =
+        vok::SidedFailure(number, vok::FailureSide::kOutput, "/out/a.doc", "own");
+    QCOMPARE(sided.text, vok::FailureText(number) + " - 输出: /out/a.doc (own)");
   }
 
   void failureTexts() {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -137,6 +138,44 @@ class UserFoldersTest : public QObject {
   void ResetProgram() { vok::test::ForgetEngine(); }
 
  private Q_SLOTS:
+  // Every sentence of a help page that names a user's file and a folder names
+  // the folder the program keeps that file in.
+  void helpPagesPutEachFileInItsFolder() {
+    const struct {
+      QString file;
+      QString path;
+    } files[] = {
+        {"PCTS.LST", vok::TableListFile()},         {"ConnParam.sys", vok::SavedConnectionsFile()},
+        {"Sched.lst", vok::ScheduleListFile()},     {"SchedLog.txt", vok::ScheduleLogFile()},
+        {"default.qmj", vok::DefaultProjectFile()}, {"vokapp.ERR", vok::LogFileOf(".ERR")},
+        {"DBOUT.db", vok::DefaultOutputDatabase()},
+    };
+    const QMap<QString, QString> folderWords{{vok::ConfigFolder(), "设置文件夹"},
+                                             {vok::StateFolder(), "状态文件夹"},
+                                             {vok::DataFolder(), "数据文件夹"}};
+    const QStringList allWords{"程序文件夹", "设置文件夹", "状态文件夹", "数据文件夹"};
+    const QStringList pages = QDir(VOK_HELP_SOURCE_DIR).entryList({"*.html"}, QDir::Files);
+    QVERIFY(!pages.isEmpty());
+    int checked = 0;
+    for (const QString& page : pages) {
+      QString text = QString::fromUtf8(vok::ReadBytes(VOK_HELP_SOURCE_DIR "/" + page));
+      text.remove(QRegularExpression("<[^>]*>"));
+      for (const QString& sentence : text.split(QRegularExpression("[。；\n]"))) {
+        for (const auto& f : files) {
+          if (!sentence.contains(f.file)) continue;
+          const QString own = folderWords.value(QFileInfo(f.path).path());
+          QVERIFY2(!own.isEmpty(), qPrintable(f.path));
+          for (const QString& word : allWords) {
+            if (!sentence.contains(word)) continue;
+            ++checked;
+            QVERIFY2(word == own, qPrintable(page + ": " + sentence.trimmed()));
+          }
+        }
+      }
+    }
+    QVERIFY(checked > 0);
+  }
+
   // A read-only program folder holding only what ships, copied from the build.
   void initTestCase() {
     const QString missing = vok::test::MissingEngineFile(VOK_BUILT_PROGRAM_DIR);

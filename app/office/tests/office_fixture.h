@@ -10,11 +10,17 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "office/office_session.h"
+#include "office/uno_document.h"
 #include "testsupport/stored_presentation.h"
 #include "testsupport/table_converter.h"
 
@@ -141,6 +147,27 @@ inline std::string AllLines(const std::vector<std::string>& lines) {
 
 inline bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Stores the sample under the path with a password, through the office's own calls.
+inline void StoreWithPassword(const std::string& sample, const std::string& path) {
+  namespace css = com::sun::star;
+  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
+  css::uno::Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
+                                                           css::uno::UNO_QUERY_THROW);
+  css::uno::Sequence<css::beans::PropertyValue> open(1);
+  open[0].Name = "Hidden";
+  open[0].Value <<= true;
+  css::uno::Reference<css::lang::XComponent> doc =
+      loader->loadComponentFromURL(office::FileUrl(sample), "_blank", 0, open);
+  css::uno::Sequence<css::beans::PropertyValue> store(2);
+  store[0].Name = "FilterName";
+  store[0].Value <<= rtl::OUString::createFromAscii(office::FilterForPath(path).c_str());
+  store[1].Name = "Password";
+  store[1].Value <<= rtl::OUString("secret");
+  css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)
+      ->storeToURL(office::FileUrl(path), store);
+  css::uno::Reference<css::util::XCloseable>(doc, css::uno::UNO_QUERY_THROW)->close(true);
 }
 
 }  // namespace vok

@@ -3,6 +3,7 @@
 // reloaded; a workbook under a word-processor extension fails its row alone.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/scripted_dialogs.h"
+#include "testsupport/small_disk.h"
 #include "testsupport/test_folder.h"
 
 namespace vok {
@@ -44,8 +47,9 @@ class FixtureRoute : public OfficeRoute {
     g_office->CloseDocuments();
     return true;
   }
-  bool Convert(const std::string& pass, const QString& input, const QString& output,
-               const ConvertOptions& options, office::ProgressSink* progress) override {
+  std::optional<Failure> Convert(const std::string& pass, const QString& input,
+                                 const QString& output, const ConvertOptions& options,
+                                 office::ProgressSink* progress) override {
     return ConvertOfficeDocument(pass, input, output, options, progress, *g_office);
   }
 };
@@ -102,7 +106,9 @@ TEST_F(OfficeRunsTest, WordListRunOfRealDocuments) {
   EXPECT_FALSE(QFile::exists(rows.Output(3)));
   const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
   EXPECT_TRUE(log.contains("(ExecuteDocConv)")) << log.toStdString();
-  EXPECT_TRUE(log.contains("not a word-processor document")) << log.toStdString();
+  EXPECT_TRUE(log.contains(ErrorRecordBody(
+      "ExecuteDocConv", SidedFailure(kWrongKind, FailureSide::kInput, Path("in/sheet.wk1")))))
+      << log.toStdString();
   ASSERT_EQ(ui->messages.size(), 1);
   // The one failed row is counted, and the log named.
   EXPECT_EQ(ui->messages[0].text, ResString(kDocConvTitle) + "\r\n" + ResString(kRunStopped) +
@@ -278,7 +284,8 @@ TEST_F(OfficeRunsTest, EmptyDocumentsFailTheirRowsAndWriteNothing) {
     EXPECT_TRUE(
         QDir(QFileInfo(rows.Output(0)).path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
-    EXPECT_TRUE(log.contains(input + " (空文件)")) << log.toStdString();
+    EXPECT_TRUE(log.contains(SidedFailure(kEmptyFile, FailureSide::kInput, input).text))
+        << log.toStdString();
   }
 }
 
@@ -341,20 +348,126 @@ TEST_F(OfficeRunsTest, ReadOnlyOutputFolderFailsItsRowAndTheRunGoesOn) {
   EXPECT_EQ(rows.StatePicture(1), kBmpDone);
   EXPECT_TRUE(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden).isEmpty());
   const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
-  EXPECT_TRUE(log.contains("cannot write into " + Path("locked"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(
+      SidedFailure(kPermissionDenied, FailureSide::kOutput, Path("locked/first.doc")).text))
+      << log.toStdString();
   EXPECT_NE(Text(DumpFile(rows.Output(1).toStdString())).find("簡體"), std::string::npos);
+}
+
+// Stops the office as soon as it starts on a document.
+class StoppingRoute : public FixtureRoute {
+ public:
+  std::optional<Failure> Convert(const std::string& pass, const QString& input,
+                                 const QString& output, const ConvertOptions& options,
+                                 office::ProgressSink*) override {
+    struct Stopper : office::ProgressSink {
+      void Progress(int, const office::Text&) override {
+        if (const qint64 pid = g_office->ProcessId(); pid > 0)
+          ::kill(-static_cast<pid_t>(pid), SIGKILL);
+      }
+    } stopper;
+    return FixtureRoute::Convert(pass, input, output, options, &stopper);
+  }
+};
+
+// The record a run leaves for a failed row: the run's name, the failure's
+// number, the reason and the side with the path the user gave.
+QString RecordOf(const char* run, int number, FailureSide side, const QString& path) {
+  QString body = ErrorRecordBody(run, SidedFailure(number, side, path));
+  body.chop(4);  // the line break and the empty line: the system's own text may follow
+  return body;
+}
+
+// Every kind of failure of a row, through the Word list's run: the run's own
+// record and the office's say which side failed, name the file the user knows
+// (never a temporary one) and give the reason in the user's words.
+TEST_F(OfficeRunsTest, FailedRowsSayWhichFileFailedAndWhyInTheUsersWords) {
+  ScopedScriptedDialogs ui;
+  const QString document = Stored("writer_sample.fodt", "report.doc");
+  StoreWithPassword(Sample("sample.fodt"), Path("in/locked.odt").toStdString());
+  QByteArray whole = ReadBytes(Stored("writer_sample.fodt", "whole.docx"));
+  whole.replace(whole.size() / 3, whole.size() / 3, QByteArray(whole.size() / 3, '\x5a'));
+  ASSERT_TRUE(WriteBytes(Path("in/damaged.docx"), whole));
+  ASSERT_TRUE(WriteBytes(Path("in/empty.doc"), {}));
+  ASSERT_TRUE(WriteBytes(Path("in/utf8.txt"), "简体中文\n"));            // UTF-8, not GB2312
+  ASSERT_TRUE(WriteBytes(Path("in/note.txt"), "\xbc\xf2\xcc\xe5\r\n"));  // 简体 in GB2312
+  ASSERT_TRUE(QFile::rename(Stored("sample.fods", "sheet.xls"), Path("in/sheet.wk1")));
+  ASSERT_TRUE(QDir().mkpath(Path("locked")));
+  const test::SmallDisk full(Path("full"), test::SmallDisk::State::kFull);
+  ASSERT_EQ(full.error(), QString());
+  const test::SmallDisk readOnly(Path("ro"), test::SmallDisk::State::kReadOnly);
+  ASSERT_EQ(readOnly.error(), QString());
+
+  const struct {
+    const char* kind;
+    QString input;
+    QString output;  // "" for the row's own
+    int number;
+    FailureSide side;
+  } cases[] = {
+      {"full disk", document, Path("full/report.doc"), kDiskFull, FailureSide::kOutput},
+      {"full disk, text", Path("in/note.txt"), Path("full/note.txt"), kDiskFull,
+       FailureSide::kOutput},
+      {"read-only", document, Path("ro/report.doc"), kReadOnlyFileSystem, FailureSide::kOutput},
+      {"permission", document, Path("locked/report.doc"), kPermissionDenied, FailureSide::kOutput},
+      {"password", Path("in/locked.odt"), "", kPasswordProtected, FailureSide::kInput},
+      {"damaged", Path("in/damaged.docx"), "", kDamagedFile, FailureSide::kInput},
+      {"empty", Path("in/empty.doc"), "", kEmptyFile, FailureSide::kInput},
+      {"wrong encoding", Path("in/utf8.txt"), "", kWrongEncoding, FailureSide::kInput},
+      {"other kind", Path("in/sheet.wk1"), "", kWrongKind, FailureSide::kInput},
+  };
+  BatchWindow& window = program_.Window("frmDocConv");
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  BatchListModel& rows = window.list().rows();
+  for (const auto& c : cases) {
+    DropPaths(window.list(), {c.input});
+    if (!c.output.isEmpty()) rows.SetOutput(rows.Count() - 1, c.output);
+  }
+  ASSERT_EQ(rows.Count(), std::size(cases));
+  ReadOnlyFolder locked(Path("locked"));
+  window.MenuProc("IDM_FILE_RUN");
+
+  const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
+  for (int row = 0; row < rows.Count(); ++row) {
+    const auto& c = cases[row];
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(rows.StatePicture(row), kBmpFailed);
+    const QString path = c.side == FailureSide::kInput ? c.input : rows.Output(row);
+    EXPECT_TRUE(log.contains(RecordOf("ExecuteDocConv", c.number, c.side, path)))
+        << log.toStdString();
+  }
+  EXPECT_FALSE(log.contains(".vok")) << log.toStdString();  // no temporary file named
+  EXPECT_FALSE(log.contains("Class:")) << log.toStdString();
+  ASSERT_EQ(ui->messages.size(), 1);
+  EXPECT_EQ(ui->messages[0].icon, MsgIcon::kExclamation);
+
+  // An office that stops while it converts: the document it had is named.
+  StoppingRoute stopping;
+  InstallOfficeRoute(&stopping);
+  window.MenuProc("IDM_EDIT_DELETEALL");
+  DropPaths(window.list(), {document});
+  window.MenuProc("IDM_FILE_RUN");
+  EXPECT_EQ(rows.StatePicture(0), kBmpFailed);
+  EXPECT_TRUE(
+      QString::fromUtf8(ReadBytes(ErrFile()))
+          .contains(RecordOf("ExecuteDocConv", kOfficeNoAnswer, FailureSide::kInput, document)));
+  // The next run starts the office again.
+  InstallOfficeRoute(&route_);
+  window.MenuProc("IDM_FILE_RUN");
+  EXPECT_EQ(rows.StatePicture(0), kBmpDone);
 }
 
 // The program's route on the test's office, marking the time a document is
 // with the office.
 class TimedRoute : public FixtureRoute {
  public:
-  bool Convert(const std::string& pass, const QString& input, const QString& output,
-               const ConvertOptions& options, office::ProgressSink* progress) override {
+  std::optional<Failure> Convert(const std::string& pass, const QString& input,
+                                 const QString& output, const ConvertOptions& options,
+                                 office::ProgressSink* progress) override {
     inJob = true;
-    const bool converted = FixtureRoute::Convert(pass, input, output, options, progress);
+    auto failure = FixtureRoute::Convert(pass, input, output, options, progress);
     inJob = false;
-    return converted;
+    return failure;
   }
   bool inJob = false;
 };
@@ -425,11 +538,64 @@ TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
   EXPECT_NE(Text(DumpFile(rows.Output(1).toStdString())).find("簡體"), std::string::npos);
 }
 
+// The run's window is there, and paints, while an office starts: an office
+// on a new profile takes seconds (it starts twice), and the windows are not
+// left blank meanwhile.
+TEST_F(OfficeRunsTest, ProgressWindowPaintsWhileTheOfficeStarts) {
+  QTemporaryDir profile;
+  OfficeSession fresh(SetupIn(profile.filePath("p")));
+  struct StartingRoute : FixtureRoute {
+    explicit StartingRoute(OfficeSession& s) : session(s) {}
+    bool Init(OfficeApp) override {
+      starting = true;
+      const bool started = session.Start();
+      starting = false;
+      return started;
+    }
+    OfficeSession& session;
+    bool starting = false;
+  } route(fresh);
+  InstallOfficeRoute(&route);
+  ScopedScriptedDialogs ui;
+  const QString input = Stored("sample.fods", "budget.xls");
+  BatchWindow& window = program_.Window("frmXlsConv");
+  DropPaths(window.list(), {input});
+  program_.main->show();
+
+  struct Paints : QObject {
+    explicit Paints(const StartingRoute& r) : route(r) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint && route.starting && qobject_cast<dlgProgress*>(object))
+        ++count;
+      return false;
+    }
+    const StartingRoute& route;
+    int count = 0;
+  } paints(route);
+  qApp->installEventFilter(&paints);
+  QTimer ticker;  // asks the progress window to paint again, as a window manager would
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (auto* progress = program_.main->findChild<dlgProgress*>()) progress->update();
+  });
+  ticker.start(20);
+  window.MenuProc("IDM_FILE_RUN");
+  ticker.stop();
+  qApp->removeEventFilter(&paints);
+
+  EXPECT_GT(paints.count, 0);
+  EXPECT_EQ(window.list().rows().StatePicture(0), kBmpDone);
+  EXPECT_TRUE(fresh.IsRunning());
+  fresh.Stop();
+}
+
 }  // namespace
 }  // namespace vok
 
 int main(int argc, char** argv) {
+  // Before any thread: the full and read-only disks are mounted here alone.
+  const bool privateMounts = vok::test::PrivateMounts();
   QApplication app(argc, argv);
+  if (!privateMounts) fprintf(stderr, "no mount namespace of the test's own: disk cases fail\n");
   // The engine and its tables from the built program folder; the logs go to
   // each test's own folder.
   const QString missing = vok::test::MissingEngineFile(vok::ProgramFolder());

@@ -60,8 +60,9 @@ class FakeRoute : public vok::OfficeRoute {
     journal << "Exit " + Name(app);
     return true;
   }
-  bool Convert(const std::string& pass, const QString& input, const QString& output,
-               const vok::ConvertOptions& options, vok::office::ProgressSink* progress) override {
+  std::optional<vok::Failure> Convert(const std::string& pass, const QString& input,
+                                      const QString& output, const vok::ConvertOptions& options,
+                                      vok::office::ProgressSink* progress) override {
     journal << QStringLiteral("%1 %2 %3%4%5%6")
                    .arg(QString::fromStdString(pass), QFileInfo(input).fileName())
                    .arg(options.bCode)
@@ -72,10 +73,8 @@ class FakeRoute : public vok::OfficeRoute {
     vok::WordRouteConverter converter(vok::WordRouteModeOf(options));
     // A pass the office does not have yet converts every text of the document.
     const std::string used = vok::office::FindPass(pass) ? pass : "ConvertTexts";
-    const vok::office::JobResult result = vok::office::RunJob(
-        office, {used, input.toStdString(), output.toStdString(), "", {}}, converter, progress);
-    vok::LogJobResult(result);
-    return result.ok;
+    const vok::office::JobRequest request{used, input.toStdString(), output.toStdString(), "", {}};
+    return vok::LogJobResult(vok::office::RunJob(office, request, converter, progress), request);
   }
 
   static QString Name(vok::OfficeApp app) {
@@ -220,7 +219,7 @@ const QList<RunCase>& RunCases() {
        {{MASK_DOCTYPE_DOC, kFailed}},
        {"ConvertDOC sheet.wk1 1100"},
        {vok::kDocConvTitle},
-       {"(ExecuteDocConv)", "not a word-processor document"}},
+       {"(ExecuteDocConv)", "不是此类文档 - 输入: "}},
       {"a failed copy is failed, not done",
        "frmDocConv",
        {{"pic.gif", 0, "blocker/pic.gif"}, {"ok.gif", 0, "out/ok.gif"}},

@@ -133,27 +133,6 @@ TEST_F(OfficeSessionTest, UnreadableInputFailsAndWritesNothing) {
   EXPECT_TRUE(g_office->IsRunning());
 }
 
-// Stores the sample under the path with a password, through the office's own calls.
-void StoreWithPassword(const std::string& sample, const std::string& path) {
-  namespace css = com::sun::star;
-  const auto context = dynamic_cast<office::UnoOffice&>(g_office->Remote()).context();
-  css::uno::Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context),
-                                                           css::uno::UNO_QUERY_THROW);
-  css::uno::Sequence<css::beans::PropertyValue> open(1);
-  open[0].Name = "Hidden";
-  open[0].Value <<= true;
-  css::uno::Reference<css::lang::XComponent> doc =
-      loader->loadComponentFromURL(office::FileUrl(sample), "_blank", 0, open);
-  css::uno::Sequence<css::beans::PropertyValue> store(2);
-  store[0].Name = "FilterName";
-  store[0].Value <<= rtl::OUString::createFromAscii(office::FilterForPath(path).c_str());
-  store[1].Name = "Password";
-  store[1].Value <<= rtl::OUString("secret");
-  css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)
-      ->storeToURL(office::FileUrl(path), store);
-  css::uno::Reference<css::util::XCloseable>(doc, css::uno::UNO_QUERY_THROW)->close(true);
-}
-
 TEST_F(OfficeSessionTest, DocumentsThatCannotBeOpenedSayWhy) {
   StoreWithPassword(Sample("sample.fodt"), Out("locked.odt"));
   // A Word document with its middle overwritten.
@@ -166,16 +145,15 @@ TEST_F(OfficeSessionTest, DocumentsThatCannotBeOpenedSayWhy) {
 
   const struct {
     const char* input;
-    const char* reason;
-  } cases[] = {{"locked.odt", "password-protected"}, {"damaged.docx", "damaged"}};
+    int number;
+  } cases[] = {{"locked.odt", office::kPasswordNumber}, {"damaged.docx", office::kDamagedNumber}};
   for (const auto& c : cases) {
     const office::JobResult r =
         g_office->RunJob(Request("ConvertDOC", Out(c.input), Out("out.doc")), converter_);
     EXPECT_FALSE(r.ok) << c.input;
     ASSERT_EQ(r.errors.size(), 1u) << c.input;
-    const std::string detail = office::ToUtf8(r.errors[0].detail);
-    EXPECT_NE(detail.find("cannot open " + Out(c.input) + ": " + c.reason), std::string::npos)
-        << detail;
+    EXPECT_EQ(r.errors[0].number, c.number) << c.input;
+    EXPECT_EQ(r.errors[0].side, office::Side::kInput) << c.input;
   }
   EXPECT_FALSE(QFile::exists(dir_.filePath("out.doc")));
 }
@@ -290,7 +268,9 @@ TEST_F(OfficeSessionTest, StoreOnAFullDiskFailsAtOnce) {
       ADD_FAILURE() << "stored on a full disk";
     } catch (const office::OfficeError& e) {
       EXPECT_EQ(e.number(), office::kDiskFullNumber) << e.what();
-      EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+      EXPECT_EQ(e.side(), office::Side::kOutput);
+      // The number says it all; no path (the store's is a temporary file's).
+      EXPECT_STREQ(e.what(), "");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     doc->Close();
@@ -307,7 +287,8 @@ TEST_F(OfficeSessionTest, HungJobIsStoppedByTheWatchdog) {
       session.RunJob(Request("ConvertTexts", Sample("sample.fodt"), Out("hung.doc")), converter_);
   EXPECT_FALSE(r.ok);
   ASSERT_FALSE(r.errors.empty());
-  EXPECT_NE(office::ToUtf8(r.errors[0].detail).find("did not finish"), std::string::npos);
+  EXPECT_EQ(r.errors[0].number, kOfficeNoAnswer);
+  EXPECT_EQ(r.errors[0].side, office::Side::kInput);
   EXPECT_FALSE(QFile::exists(dir_.filePath("hung.doc")));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
   converter_.delay = {};

@@ -177,7 +177,7 @@ class PhraseConverter : public office::Converter {
       {u'页', u'頁'}, {u'图', u'圖'}, {u'后', u'後'}};
 };
 
-// The fields of a document as "input <content>" and "page number", each once.
+// The fields of a document as "input <content> / <prompt>" and "page number", each once.
 std::vector<std::string> Fields(const std::string& path) {
   Reference<css::text::XTextFieldsSupplier> doc(LoadHidden(path), UNO_QUERY_THROW);
   std::vector<std::string> fields;
@@ -185,10 +185,12 @@ std::vector<std::string> Fields(const std::string& path) {
   while (e->hasMoreElements()) {
     Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY_THROW);
     if (field->supportsService("com.sun.star.text.textfield.Input")) {
-      rtl::OUString content;
-      Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)->getPropertyValue("Content") >>=
-          content;
-      fields.push_back("input " + office::ToUtf8(office::FromOUString(content)));
+      rtl::OUString content, hint;
+      Reference<css::beans::XPropertySet> props(field, UNO_QUERY_THROW);
+      props->getPropertyValue("Content") >>= content;
+      props->getPropertyValue("Hint") >>= hint;
+      fields.push_back("input " + office::ToUtf8(office::FromOUString(content)) + " / " +
+                       office::ToUtf8(office::FromOUString(hint)));
     } else if (field->supportsService("com.sun.star.text.textfield.PageNumber")) {
       fields.push_back("page number");
     }
@@ -233,7 +235,7 @@ TEST_F(WriterPhraseTest, GroupedShapesInputFieldsAndPropertiesConvertComputedFie
     for (const char* text : {"組一頭髮", "組二頭髮", "圖後"})
       EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
     // The Word 97 format keeps an input field as plain text.
-    const std::vector<std::string> fields{"input 頭髮輸入", "page number"};
+    const std::vector<std::string> fields{"input 頭髮輸入 / 頭髮提示", "page number"};
     EXPECT_EQ(Fields(Out("h" + ext)),
               ext == ".doc" ? std::vector<std::string>{"page number"} : fields);
     EXPECT_EQ(all.find("头"), std::string::npos) << all;
