@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library, its tables and the program (no tests, no benchmarks:
-# tools/test.sh builds those), then starts the program.
+# Builds the library, its tables and the program (no tests: tools/test.sh
+# builds those), then starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

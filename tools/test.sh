@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything (library, tables, program, tests, benchmarks) and runs every test.
+# Builds the library, its tables, the program and the tests, and runs every test.
+# The benchmarks are built only when asked (-DVOK_BUILD_BENCH=ON; .ci/run does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

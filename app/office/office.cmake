@@ -75,7 +75,7 @@ gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
 # The office tests: one office per test program (it fails when the office cannot start).
 function(vok_office_test name)
   add_executable(${name} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/${name}.cpp)
-  target_link_libraries(${name} PRIVATE vok_program vokapp_testsupport GTest::gtest)
+  target_link_libraries(${name} PRIVATE vokapp_test_link GTest::gtest)
   if(VOK_PCH)
     target_precompile_headers(${name} REUSE_FROM vok_test_pch)
   endif()

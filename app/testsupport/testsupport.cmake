@@ -22,6 +22,7 @@ target_compile_definitions(vokapp_testsupport PRIVATE VOK_BUILT_PROGRAM_DIR="${V
 if(VOK_PCH)
   add_library(vok_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
   target_link_libraries(vok_test_pch PRIVATE vok_program Qt6::Test)
+  target_compile_options(vok_test_pch PRIVATE ${VOK_TEST_DEBUG_INFO})
   target_include_directories(vok_test_pch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_precompile_headers(vok_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
   target_precompile_headers(vokapp_testsupport REUSE_FROM vok_test_pch)
