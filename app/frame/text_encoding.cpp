@@ -71,41 +71,22 @@ PairScan ScanPairs(const QByteArray& bytes, std::uint8_t bit) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qsizetype size = bytes.size();
   PairScan scan;
-  const auto pair = [&](qsizetype at) {
-    const unsigned lead = data[at];
-    const unsigned trail = at + 1 < size ? data[at + 1] : 0;
-    ++scan.pairs;
-    scan.lowTrails += trail < 0xA1;
-    if (!(codes[lead << 8 | trail] & bit) && scan.strays++ == 0) scan.firstStray = at;
-  };
   for (qsizetype i = 0; i < size;) {
-    // ASCII (markup) eight bytes at a time.
+    // ASCII (markup, most of a page) eight bytes at a time.
     for (std::uint64_t word; i + 8 <= size; i += 8) {
       std::memcpy(&word, data + i, sizeof word);
       if (word & 0x8080808080808080u) break;
     }
     while (i < size && data[i] < 0x80) ++i;
-    // Chinese text four pairs at a time, while the four lead bytes are high.
-    constexpr std::uint64_t kLeads = 0x0080008000800080u;
-    for (std::uint64_t word; i + 8 <= size; i += 8) {
-      std::memcpy(&word, data + i, sizeof word);
-      if ((word & kLeads) != kLeads) break;
-      unsigned inside = 0, low = 0;
-      for (int n = 0; n < 4; ++n) {
-        const unsigned lead = (word >> (16 * n)) & 0xFF;
-        const unsigned trail = (word >> (16 * n + 8)) & 0xFF;
-        inside += (codes[lead << 8 | trail] & bit) != 0;
-        low += trail < 0xA1;
-      }
-      if (inside == 4) {
-        scan.pairs += 4;
-        scan.lowTrails += low;
-      } else {
-        for (int n = 0; n < 4; ++n) pair(i + 2 * n);
-      }
-    }
+    // A run of pairs, the common case of Chinese text.
     while (i < size && data[i] >= 0x80) {
-      pair(i);
+      const unsigned lead = data[i];
+      const unsigned trail = i + 1 < size ? data[i + 1] : 0;
+      ++scan.pairs;
+      scan.lowTrails += trail < 0xA1;
+      if (!(codes[lead << 8 | trail] & bit)) [[unlikely]] {
+        if (scan.strays++ == 0) scan.firstStray = i;
+      }
       i += 2;
     }
   }
