@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QString>
+#include <optional>
 #include <string>
 
+#include "frame/failure.h"
 #include "office/word_route.h"
 
 namespace vok::test {
@@ -21,11 +23,12 @@ class CopyingOffice : public OfficeRoute {
 
   bool Init(OfficeApp) override { return true; }
   bool Exit(OfficeApp) override { return true; }
-  bool Convert(const std::string&, const QString& input, const QString& output,
-               const ConvertOptions&, office::ProgressSink*) override {
+  std::optional<Failure> Convert(const std::string&, const QString& input, const QString& output,
+                                 const ConvertOptions&, office::ProgressSink*) override {
     ++documents;
     QFile::remove(output);
-    return QFile::copy(input, output);
+    if (QFile::copy(input, output)) return std::nullopt;
+    return MakeFailure(kPathFileAccess, output);
   }
 
   int documents = 0;
