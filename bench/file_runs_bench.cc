@@ -31,7 +31,7 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "testsupport/engine_tables.h"
 
 namespace {
@@ -74,8 +74,8 @@ struct Setup {
       fprintf(stderr, "%s\n", qPrintable(vok::test::MissingEngineFile(vok::ProgramFolder())));
       std::abort();
     }
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 700);
     main->show();

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "batch/run_rows.h"
+#include "frame/form_names.h"
 
 class frmMain;
 
@@ -29,7 +30,7 @@ class Dialogs;
 
 // The batch windows a scheduled project runs, in their order.
 inline constexpr const char* kScheduledWindows[] = {
-    "frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv", "frmPathConv",
+    kFrmDocConv, kFrmXlsConv, kFrmPptConv, kFrmHtmlConv, kFrmDBConv, kFrmPathConv,
 };
 
 // Sets gbSchedRun and answers every message and dialog for the scope; puts

@@ -16,6 +16,7 @@
 #include "frame/child_window.h"
 #include "frame/clock.h"
 #include "frame/dlgAbout.h"
+#include "frame/form_names.h"
 #include "frame/help_window.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
@@ -29,7 +30,7 @@ namespace {
 frmMain* gMainWindow = nullptr;
 
 // The windows whose exit hooks run on every switch and before the program closes, in order.
-constexpr const char* kExitHookWindows[] = {"frmPhraseMgr", "frmOnlineConv"};
+constexpr const char* kExitHookWindows[] = {vok::kFrmPhraseMgr, vok::kFrmOnlineConv};
 
 }  // namespace
 
@@ -51,8 +52,8 @@ class ClientArea : public QWidget {
   frmMain& main_;
 };
 
-frmMain::frmMain(vok::ProgramParts parts, QWidget* parent)
-    : QMainWindow(parent), parts_(std::move(parts)) {
+frmMain::frmMain(vok::FeatureRegistry features, QWidget* parent)
+    : QMainWindow(parent), features_(std::move(features)) {
   gMainWindow = this;
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(AppTitle());
@@ -162,7 +163,7 @@ void frmMain::BuildToolbar() {
     FuncToolbar_->addAction(button);
 
     // A window the program does not have cannot be chosen.
-    const bool present = parts_.forms.contains(QString::fromLatin1(entry.window));
+    const bool present = features_.forms.contains(QString::fromLatin1(entry.window));
     button->setEnabled(present);
     if (QAction* item = MenuItem(QString::fromLatin1(entry.menuItem))) item->setEnabled(present);
   }
@@ -214,13 +215,13 @@ void frmMain::ShowProjectCaption() {
 
 // ---- windows by name -----------------------------------------------------------
 
-bool frmMain::HasForm(const QString& name) const { return parts_.forms.contains(name); }
+bool frmMain::HasForm(const QString& name) const { return features_.forms.contains(name); }
 
 QWidget* frmMain::LoadedForm(const QString& name) const { return loaded_.value(name); }
 
 QWidget* frmMain::Form(const QString& name) {
   if (QWidget* loaded = LoadedForm(name)) return loaded;
-  const vok::FormFactory factory = parts_.forms.value(name);
+  const vok::FormFactory factory = features_.forms.value(name);
   if (!factory) return nullptr;
   QWidget* form = factory(*this);
   if (!form) return nullptr;
@@ -362,7 +363,7 @@ void frmMain::Timer1_Timer() {
   // that keeps the window disabled until it is answered; but a dialog in which
   // the user is editing holds them until it closes.
   if (tickRunning_ || BatchRunning()) return;
-  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QStringLiteral("frmSchedule")));
+  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QString::fromLatin1(vok::kFrmSchedule)));
   if (!check) return;
   if (QWidget* dialog = vok::OpenEditingDialog()) {
     check->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle());

@@ -30,12 +30,12 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/dialogs.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/list_drop.h"
@@ -66,8 +66,8 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 600);
     InitUtility();

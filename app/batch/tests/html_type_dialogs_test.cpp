@@ -15,9 +15,9 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
-#include "frame/program_parts.h"
+#include "frame/feature_registry.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
@@ -71,8 +71,8 @@ class HtmlTypeDialogsTest : public QObject {
   }
 
   void htmlSelectIsAFormOfTheProgram() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     QVERIFY(parts.forms.contains("dlgHtmlSelect"));
   }
 

@@ -34,15 +34,15 @@
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
 #include "frame/startup.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
 #include "program/project_windows.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
@@ -79,8 +79,8 @@ struct Program {
   Program() {
     gbOutputSettingOK = true;
     vok::SharedOutputSettings() = {true, folder.file("out")};
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     parts.forms.remove("frmPhraseMgr");  // it needs the engine
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
@@ -277,8 +277,8 @@ class ScheduleProgramTest : public QObject {
     QLockFile running(vok::InstanceLockFile());
     QVERIFY(running.tryLock(0));
 
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     frmMain second(std::move(parts));
     second.Timer1()->setInterval(10);
     bool ticking = true;

@@ -117,7 +117,7 @@ struct Program {
 
   void start() {
     LoadSharedPictures();
-    vok::ProgramParts parts;
+    vok::FeatureRegistry parts;
     parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
     for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                              "frmPathConv", "frmSpecConv"}) {

@@ -36,7 +36,7 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -124,8 +124,8 @@ class DbWindowTest : public QObject {
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main_ = std::make_unique<frmMain>(std::move(parts));
     main_->resize(1100, 500);
     InitUtility();

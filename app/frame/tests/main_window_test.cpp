@@ -177,7 +177,7 @@ class MainWindowTest : public QObject {
   // A shown main window with a test child for every window.
   struct Fixture {
     QStringList journal;
-    vok::ProgramParts parts = vok::test::AllTestParts(journal);
+    vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
     std::unique_ptr<frmMain> main;
 
     void start() {
@@ -284,7 +284,7 @@ class MainWindowTest : public QObject {
 
   void aWindowTheProgramLacksCannotBeChosen() {
     QStringList journal;
-    vok::ProgramParts parts;
+    vok::FeatureRegistry parts;
     parts.forms.insert("frmPhraseMgr", [&journal](frmMain& main) -> QWidget* {
       return new TestChild(main, "frmPhraseMgr", journal);
     });

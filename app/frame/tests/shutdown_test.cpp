@@ -32,7 +32,7 @@ class ShutdownTest : public QObject {
     TestInstantWindow* instant = nullptr;
 
     explicit Running(std::function<QByteArray()> state = {}) {
-      vok::ProgramParts parts = vok::test::AllTestParts(journal);
+      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
       parts.PrjFileSave = [this](const QString& path) { return saved << path, saveWorks; };
       parts.ProjectState = std::move(state);
       main = std::make_unique<frmMain>(std::move(parts));

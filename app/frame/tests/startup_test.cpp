@@ -72,7 +72,7 @@ class StartupTest : public QObject {
     std::function<void()> whileProjectOpens;
 
     void start() {
-      vok::ProgramParts parts = vok::test::AllTestParts(journal);
+      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
       parts.InitUtility = [this] { calls << "InitUtility"; };
       parts.PrjFileShow = [this](const QString& path, QString*) {
         calls << "PrjFileShow " + path;

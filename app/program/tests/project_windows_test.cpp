@@ -28,12 +28,12 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
@@ -55,8 +55,8 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     parts.forms.remove("frmPhraseMgr");
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();

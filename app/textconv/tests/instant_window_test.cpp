@@ -34,7 +34,7 @@
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -106,8 +106,8 @@ class InstantWindowTest : public QObject {
     ConvPane* gb = nullptr;
 
     Instant() {
-      vok::ProgramParts parts;
-      vok::RegisterProgramParts(parts);
+      vok::FeatureRegistry parts;
+      vok::RegisterFeatures(parts);
       main = std::make_unique<frmMain>(std::move(parts));
       w = qobject_cast<frmOnlineConv*>(main->Child("frmOnlineConv"));
       b5 = w->edtB5();
