@@ -50,7 +50,7 @@ struct Setup {
     vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
   }
   ~Setup() { main.reset(); }
 

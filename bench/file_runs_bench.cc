@@ -82,7 +82,7 @@ struct Setup {
     InitUtility();
     LoadSharedPictures();
     vok::InstallFileRuns();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
     gbSchedRun = true;  // no end message to answer
     MakeSite();
     MakeTextFiles();
@@ -150,7 +150,7 @@ Setup& Program() {
 void BM_HtmlRunOfASite(benchmark::State& state) {
   Setup& program = Program();
   auto& window = program.Show<frmHtmlConv>("frmHtmlConv");
-  program.List(window, program.Path("site"), gcolHtmlExt);
+  program.List(window, program.Path("site"), gcolHtmlExt());
   if (window.list().rows().Count() != kSiteFolders * (kPagesPerFolder + kBinariesPerFolder))
     state.SkipWithError("not every file was listed");
   for (auto _ : state) {

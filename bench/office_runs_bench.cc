@@ -58,7 +58,7 @@ void RunList(benchmark::State& state, const char* windowName, std::int32_t type,
   frmMain main(std::move(parts));
   main.resize(1100, 700);
   main.show();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   gbSchedRun = true;  // no end message to answer
   vok::SharedOutputSettings() = {true, work.filePath("out")};
   auto* window = qobject_cast<vok::BatchWindow*>(main.Child(QString::fromLatin1(windowName)));

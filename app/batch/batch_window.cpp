@@ -341,9 +341,9 @@ bool BatchWindow::OwnCommand(const QString& name) {
 }
 
 bool BatchWindow::ConfirmOutputSettings() {
-  if (gbOutputSettingOK) return true;
+  if (gbOutputSettingOK()) return true;
   if (!frmOutputSetting::Instance().ShowDlg()) return false;
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   return true;
 }
 

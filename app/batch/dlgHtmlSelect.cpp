@@ -103,7 +103,7 @@ bool dlgHtmlSelect::AddTag() const { return chkAddTag_->checkState() != Qt::Unch
 
 void dlgHtmlSelect::ApplyExtText(const QString& text) {
   SetExtText(text);
-  ParseExtList(gcolHtmlExt, ExtText());
+  ParseExtList(gcolHtmlExt(), ExtText());
 }
 
 void dlgHtmlSelect::cmdBrowse_Click() {
@@ -124,7 +124,7 @@ void dlgHtmlSelect::cmdOK_Click() {
   if (txtExt_->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
   path = folder;
   vok::RememberFolder(objectName(), folder);
-  ParseExtList(gcolHtmlExt, ExtText());
+  ParseExtList(gcolHtmlExt(), ExtText());
   ok_ = true;
   accept();
 }

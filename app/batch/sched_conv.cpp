@@ -114,7 +114,7 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
     return false;
   }
   try {
-    gvPrjFile = project;
+    gvPrjFile() = project;
     main.ShowProjectCaption();
     const FeatureRegistry& parts = main.features();
     if (!parts.PrjFileShow) Fail(kInvalidCall, QStringLiteral("PrjFileShow"));
@@ -137,22 +137,16 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
 }
 
 struct UserSession::State {
-  QString project;
+  Session session;
   QString status;
-  bool outputSettingOK = false;
-  OutputSettings output;
-  QStringList htmlExtensions;
   int currentTable = -1;
   QList<QPointer<QWidget>> windows;  // in the order of kSessionWindows; null: not loaded
 };
 
 UserSession::UserSession(frmMain& main) : main_(main), state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.project = gvPrjFile;
+  s.session = main.session();
   s.status = main.StatusText();
-  s.outputSettingOK = gbOutputSettingOK;
-  s.output = SharedOutputSettings();
-  s.htmlExtensions = gcolHtmlExt;
   if (main.features().CurrentPhraseTable) s.currentTable = main.features().CurrentPhraseTable(main);
   for (const char* name : kSessionWindows) s.windows << main.TakeForm(QString::fromLatin1(name));
 }
@@ -161,10 +155,7 @@ UserSession::~UserSession() {
   State& s = *state_;
   for (std::size_t i = 0; i < std::size(kSessionWindows); ++i)
     main_.PutBackForm(QString::fromLatin1(kSessionWindows[i]), s.windows.value(i));
-  gbOutputSettingOK = s.outputSettingOK;
-  SharedOutputSettings() = s.output;
-  gcolHtmlExt = s.htmlExtensions;
-  gvPrjFile = s.project;
+  main_.session() = s.session;
   main_.ShowProjectCaption();
   main_.ShowStatus(s.status);
   try {

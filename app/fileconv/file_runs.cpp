@@ -154,7 +154,7 @@ void InstallFileRuns() {
   InstallBatchRun(QString::fromLatin1(kFrmPathConv), [](BatchWindow& window) {
     auto& folders = static_cast<frmPathConv&>(window);
     return ExecutePathConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R,
-                           gcolHtmlExt, folders.OfficeChoice());
+                           gcolHtmlExt(), folders.OfficeChoice());
   });
 }
 

@@ -82,16 +82,16 @@ void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
   QCoreApplication::processEvents();
-  FileListDirAdd(list(), select.path, gcolHtmlExt, gcolHtmlDocExt, AddOptions(select.AddTag()));
+  FileListDirAdd(list(), select.path, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(select.AddTag()));
 }
 
 void frmHtmlConv::AddDropped(const QStringList& paths) {
-  FileListDropAdd(list(), paths, gcolHtmlExt, gcolHtmlDocExt, AddOptions(true));
+  FileListDropAdd(list(), paths, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(true));
 }
 
 void frmHtmlConv::ChangeType() {
   ChangeHtmlType(list());
-  CheckHtmlExt(list(), gcolHtmlExt);
+  CheckHtmlExt(list(), gcolHtmlExt());
 }
 
 void frmHtmlConv::ChangeOutput() { ChangeRowOutput(list(), true); }
@@ -139,7 +139,7 @@ void frmPathConv::AddDropped(const QStringList& paths) {
 
 void frmPathConv::ChangeType() {
   ChangeHtmlType(list());
-  CheckHtmlExt(list(), gcolHtmlExt);
+  CheckHtmlExt(list(), gcolHtmlExt());
 }
 
 void frmPathConv::ChangeOutput() { ChangeRowOutput(list(), true); }

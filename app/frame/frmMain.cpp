@@ -53,7 +53,7 @@ class ClientArea : public QWidget {
 };
 
 frmMain::frmMain(vok::FeatureRegistry features, QWidget* parent)
-    : QMainWindow(parent), features_(std::move(features)) {
+    : QMainWindow(parent), features_(std::move(features)), session_(vok::TheSession()) {
   gMainWindow = this;
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(AppTitle());
@@ -82,7 +82,10 @@ frmMain::~frmMain() {
   activeForm_ = nullptr;
   for (const QPointer<QWidget>& form : std::as_const(loaded_)) delete form.data();
   loaded_.clear();
-  if (gMainWindow == this) gMainWindow = nullptr;
+  if (gMainWindow == this) {
+    vok::SessionWithoutWindow() = session_;
+    gMainWindow = nullptr;
+  }
 }
 
 frmMain* frmMain::Instance() { return gMainWindow; }
@@ -210,7 +213,7 @@ void frmMain::ShowStatus(const QString& text) { statusPanel_->setText(text); }
 QString frmMain::StatusText() const { return statusPanel_->text(); }
 
 void frmMain::ShowProjectCaption() {
-  setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile);
+  setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile());
 }
 
 // ---- windows by name -----------------------------------------------------------
@@ -303,7 +306,7 @@ void frmMain::MenuCommand(const QString& name) {
       {QStringLiteral("IDM_FILE_NEWPRJ"), vok::NewProject},
       {QStringLiteral("IDM_FILE_OPENPRJ"), vok::OpenProject},
       {QStringLiteral("IDM_FILE_SAVEPRJ"),
-       [](frmMain& main) { vok::SaveProject(main, gvPrjFile); }},
+       [](frmMain& main) { vok::SaveProject(main, gvPrjFile()); }},
       {QStringLiteral("IDM_FILE_SAVEASPRJ"), vok::SaveProjectAs},
       {QStringLiteral("IDM_HELP_ABOUT"), [](frmMain& main) { dlgAbout::ShowDlg(&main); }},
       {QStringLiteral("IDM_HELP_HELP"), [](frmMain& main) { main.ShowHelp(); }},

@@ -25,6 +25,7 @@
 
 #include "frame/dialogs.h"
 #include "frame/feature_registry.h"
+#include "frame/session.h"
 
 class QAction;
 class QActionGroup;
@@ -91,6 +92,10 @@ class frmMain : public QMainWindow {
   QWidget* TakeForm(const QString& name);
   void PutBackForm(const QString& name, QWidget* form);
   const vok::FeatureRegistry& features() const { return features_; }
+
+  // The user's session (frame/session.h).
+  vok::Session& session() { return session_; }
+  const vok::Session& session() const { return session_; }
 
   // The child window shown in frmClient.
   vok::ChildWindow* ActiveForm() const;
@@ -167,6 +172,7 @@ class frmMain : public QMainWindow {
   const char* WindowOfKey(const QString& key) const;
 
   vok::FeatureRegistry features_;
+  vok::Session session_;
   QHash<QString, QPointer<QWidget>> loaded_;
   QPointer<vok::ChildWindow> activeForm_;
 

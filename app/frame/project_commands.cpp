@@ -9,7 +9,7 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
-QString gvPrjFile;
+QString& gvPrjFile() { return vok::TheSession().prjFile; }
 
 namespace vok {
 
@@ -32,7 +32,7 @@ bool OverwriteAllowed(frmMain& main, const QString& path) {
 }
 
 void UseProject(frmMain& main, const QString& path) {
-  gvPrjFile = path;
+  gvPrjFile() = path;
   main.ShowProjectCaption();
 }
 
@@ -61,10 +61,10 @@ bool SaveProject(frmMain& main, const QString& path) {
 
 bool AskSaveProject(frmMain& main) {
   if (!ProjectChanged(main)) return true;
-  gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile + QStringLiteral("?");
+  gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile() + QStringLiteral("?");
   if (MsgBox(gvLastMsg, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) != kAnswerYes)
     return true;
-  return SaveProject(main, gvPrjFile);
+  return SaveProject(main, gvPrjFile());
 }
 
 // A save that failed ends the command: the working state it was to keep is still there.

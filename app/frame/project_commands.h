@@ -9,8 +9,8 @@
 
 class frmMain;
 
-// The path of the current project; empty until start-up names "default.qmj".
-extern QString gvPrjFile;
+// The path of the current project (Session::prjFile).
+QString& gvPrjFile();
 
 namespace vok {
 

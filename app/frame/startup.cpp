@@ -153,10 +153,10 @@ void OpenDefaultProject(frmMain& main) {
   main.dlgPrjFile.folder = StateFolder();
   main.dlgPrjFile.defaultSuffix = QStringLiteral("qmj");
 
-  gvPrjFile = DefaultProjectFile();
+  gvPrjFile() = DefaultProjectFile();
   main.ShowProjectCaption();
-  if (QFileInfo::exists(gvPrjFile) && main.features().PrjFileShow)
-    main.features().PrjFileShow(gvPrjFile, nullptr);
+  if (QFileInfo::exists(gvPrjFile()) && main.features().PrjFileShow)
+    main.features().PrjFileShow(gvPrjFile(), nullptr);
 }
 
 // Files an earlier version kept in the program folder are taken over first; a
@@ -233,7 +233,7 @@ StartupResult Startup(frmMain& main) {
 }
 
 bool Shutdown(frmMain& main) {
-  if (gvPrjFile.isEmpty()) return true;
+  if (gvPrjFile().isEmpty()) return true;
 
   auto* instant = dynamic_cast<UnsavedText*>(main.LoadedForm(QString::fromLatin1(kFrmOnlineConv)));
   if (instant && instant->bFileChanged()) {

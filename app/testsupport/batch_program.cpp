@@ -20,7 +20,7 @@ BatchProgram::BatchProgram() {
   main->resize(1100, 600);
   InitUtility();
   LoadSharedPictures();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   gbSchedRun = false;
   SharedOutputSettings() = {true, Path(QStringLiteral("out"))};
 }

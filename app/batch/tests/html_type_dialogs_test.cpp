@@ -66,7 +66,7 @@ class HtmlTypeDialogsTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    gcolHtmlExt = {"htm", "html"};
+    gcolHtmlExt() = {"htm", "html"};
     delete &dlgHtmlSelect::Instance();
   }
 
@@ -207,7 +207,7 @@ class HtmlTypeDialogsTest : public QObject {
     QVERIFY(dialog.ShowDlgHtml());
     QCOMPARE(shown, QStringLiteral("*.htm\n*.html\n*.shtml\n"));
     QCOMPARE(dialog.lDocType, MASK_DOCTYPE_TXT);
-    QCOMPARE(gcolHtmlExt, QStringList{"htm"});
+    QCOMPARE(gcolHtmlExt(), QStringList{"htm"});
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm"));
   }
 
@@ -221,7 +221,7 @@ class HtmlTypeDialogsTest : public QObject {
     });
     dlgChangeType dialog;
     QVERIFY(dialog.ShowDlgHtml());
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "html"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "html"}));
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm\r\n*.html\r\n"));
   }
 
@@ -260,7 +260,7 @@ class HtmlTypeDialogsTest : public QObject {
     QCOMPARE(ui->messages[0].text, message);
     QCOMPARE(ui->messages[0].title, QStringLiteral("站台转换"));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kNone);
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "html"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "html"}));
   }
 
   void htmlSelectConfirmsAndKeepsItsState() {
@@ -287,7 +287,7 @@ class HtmlTypeDialogsTest : public QObject {
     QVERIFY(dialog.OpenDlg());
     QCOMPARE(folderAtStart, vok::DataFolder());
     QCOMPARE(dialog.path, Path(""));
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp", "php"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp", "php"}));
     QVERIFY(!dialog.AddTag());
     QVERIFY(!dialog.OpenDlg());
     QCOMPARE(seenOnReopen, (QStringList{Path(""), "*.htm; *.asp\n.php"}));

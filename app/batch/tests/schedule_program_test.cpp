@@ -77,7 +77,7 @@ struct Program {
   bool failRows = false;
 
   Program() {
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
     vok::SharedOutputSettings() = {true, folder.file("out")};
     vok::FeatureRegistry parts;
     vok::RegisterFeatures(parts);
@@ -194,10 +194,10 @@ QStringList Session(Program& p) {
            .arg(settings.FolderText())
            .arg(vok::SharedOutputSettings().opSelectDir)
            .arg(vok::SharedOutputSettings().strDir)
-           .arg(gbOutputSettingOK);
-  s << "html " + dlgHtmlSelect::Instance().ExtText() + ' ' + gcolHtmlExt.join(',');
+           .arg(gbOutputSettingOK());
+  s << "html " + dlgHtmlSelect::Instance().ExtText() + ' ' + gcolHtmlExt().join(',');
   s << "active " + (p.main->ActiveForm() ? p.main->ActiveForm()->objectName() : QString());
-  s << "project " + gvPrjFile << "caption " + p.main->windowTitle()
+  s << "project " + gvPrjFile() << "caption " + p.main->windowTitle()
     << "status " + p.main->StatusText();
   return s;
 }
@@ -236,9 +236,9 @@ class ScheduleProgramTest : public QObject {
     doc.list().rows().Append({{p.file("u.doc"), p.folder.file("o/u.doc"), kDoc, {}}});
     BatchWindow& html = p.window("frmHtmlConv");
     html.list().rows().Append({{p.file("u.htm"), p.folder.file("o/u.htm"), 0, {}}});
-    gvPrjFile = p.folder.file("user.qmj");
-    QVERIFY(PrjFileSave(gvPrjFile));
-    const QByteArray saved = vok::ReadBytes(gvPrjFile);
+    gvPrjFile() = p.folder.file("user.qmj");
+    QVERIFY(PrjFileSave(gvPrjFile()));
+    const QByteArray saved = vok::ReadBytes(gvPrjFile());
     doc.list().rows().Append({{p.file("gone.doc"), p.folder.file("o/gone.doc"), kDoc, {}},
                               {p.file("failed.doc"), p.folder.file("o/failed.doc"), kDoc, {}}});
     QFile::remove(p.folder.file("gone.doc"));
@@ -248,6 +248,7 @@ class ScheduleProgramTest : public QObject {
     p.main->ShowProjectCaption();
     p.tick(17, 59, 30);  // the first tick loads the scheduler
     const QStringList before = Session(p);
+    const vok::Session userSession = p.main->session();
     QVERIFY(html.Button("RUN")->isEnabled() && p.main->MenuItem("IDM_FILE_RUN")->isEnabled());
 
     p.tick(18, 0, 5);
@@ -255,11 +256,12 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(p.journal, QStringList({"frmDocConv j.doc", "frmHtmlConv j.htm", "frmPathConv in"}));
     QCOMPARE(p.lastRun(), vok::ResString(vok::kConversionFailed) + "18:00 06/02/2025");
     QCOMPARE(Session(p), before);
-    QCOMPARE(vok::ReadBytes(gvPrjFile), saved);
+    QVERIFY(p.main->session() == userSession);
+    QCOMPARE(vok::ReadBytes(gvPrjFile()), saved);
     // Nor does the run write its own project: its failed rows are in the error log.
     QCOMPARE(vok::ReadBytes(jobPath), jobFile);
-    QVERIFY(PrjFileSave(gvPrjFile));
-    QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile)));
+    QVERIFY(PrjFileSave(gvPrjFile()));
+    QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile())));
     QVERIFY(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty());
     QVERIFY(!gbSchedRun);
   }

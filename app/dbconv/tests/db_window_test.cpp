@@ -130,7 +130,7 @@ class DbWindowTest : public QObject {
     main_->resize(1100, 500);
     InitUtility();
     LoadSharedPictures();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
 
     admin_ = std::make_unique<vok::DbConnection>();
     admin_->open(vok::FixtureDatabase("postgres"), 5);
@@ -621,14 +621,14 @@ class DbWindowTest : public QObject {
     frmDBConv& w = Window();
     const QString dir = MakeDir("unset");
     MakeFile(dir + "/in.db", {{"a", {"甲"}}});
-    gbOutputSettingOK = false;
+    gbOutputSettingOK() = false;
     vok::ScopedScriptedDialogs ui;
     ui->answerFiles({dir + "/in.db"});
     w.Button("OPEN")->trigger();
     QCOMPARE(Column(w.list().rows(), 2), QStringList{dir + "/in.db.a"});
     QVERIFY(ui->dialogsShown.isEmpty());
     QVERIFY(ui->unscripted.isEmpty());
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
   }
 
   // Every failure of an open or a run is shown with its reason; a source that

@@ -103,7 +103,7 @@ void PathConvOfficeTest::documentsOfATree() {
   frmMain main(std::move(parts));
   InitUtility();
   LoadSharedPictures();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   vok::SharedOutputSettings() = {true, path("out")};
   vok::ScopedScriptedDialogs ui;
   vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
@@ -161,7 +161,7 @@ void PathConvOfficeTest::emptyDocumentsOfATree() {
   vok::FeatureRegistry parts;
   vok::RegisterFeatures(parts);
   frmMain main(std::move(parts));
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   vok::SharedOutputSettings() = {true, path("out")};
   vok::ScopedScriptedDialogs ui;
   vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));

@@ -300,7 +300,7 @@ class StartupTest : public QObject {
     QVERIFY(!main.LoadedForm("frmOnlineConv")->isVisible());
     QVERIFY(!main.LoadedForm("frmOutputSetting")->isVisible());
     QCOMPARE(main.PressedButton(), QString("PhraseMgr"));
-    QCOMPARE(gvPrjFile, project);
+    QCOMPARE(gvPrjFile(), project);
     QCOMPARE(main.windowTitle(), "Vokar - " + project);
     QCOMPARE(main.dlgPrjFile.filter,
              QString("QMJ 专案文件 (*.qmj)|*.qmj|QMK 专案文件 (*.qmk)|*.qmk|"));

@@ -117,7 +117,7 @@ class ProjectWindowsTest : public QObject {
  private Q_SLOTS:
   void init() {
     gbSchedRun = false;
-    gbOutputSettingOK = false;
+    gbOutputSettingOK() = false;
     vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()};
   }
 
@@ -199,9 +199,9 @@ class ProjectWindowsTest : public QObject {
     QVERIFY(!frmOutputSetting::Instance().FolderChosen());
     QCOMPARE(frmOutputSetting::Instance().FolderText(), Path("numbered"));
     QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
-    QVERIFY(gbOutputSettingOK);
+    QVERIFY(gbOutputSettingOK());
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm\r\n*.asp\r\n"));
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp"}));
   }
 
   // A row that failed comes back failed, and due, from every list a project
@@ -275,7 +275,7 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kProjectFormatError) + Path("bad.qmj"));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
-    QVERIFY(!gbOutputSettingOK);
+    QVERIFY(!gbOutputSettingOK());
   }
 
   // Opening a damaged project after a good one keeps the good one current:
@@ -284,7 +284,7 @@ class ProjectWindowsTest : public QObject {
     Program program;
     program.Rows("frmDocConv").Append({{Touch(Path("a.doc")), Path("o/a.doc"), 0, {}}});
     const QString good = Path("good.qmj");
-    gvPrjFile = good;
+    gvPrjFile() = good;
     QVERIFY(PrjFileSave(good));
     const QString bad = Path("bad.qmj");
     QVERIFY(vok::WriteBytes(bad, "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
@@ -297,7 +297,7 @@ class ProjectWindowsTest : public QObject {
     }
     QCOMPARE(ui->messages.size(), 2);
     QCOMPARE(ui->messages[1].text, vok::ResString(vok::kProjectFormatError) + bad);
-    QCOMPARE(gvPrjFile, good);
+    QCOMPARE(gvPrjFile(), good);
     QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
 
     program.Rows("frmDocConv").Append({{Touch(Path("b.doc")), Path("o/b.doc"), 0, {}}});
@@ -331,7 +331,7 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSomeTablesLost) + ":/no/such.pct");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kQuestion);
-    QVERIFY(gbOutputSettingOK);
+    QVERIFY(gbOutputSettingOK());
   }
 
   void sideFilesOfOlderProgramsAndSeveralSideFiles() {

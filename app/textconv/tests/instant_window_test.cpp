@@ -568,11 +568,11 @@ class InstantWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     Instant app;
     app.type(app.b5, "中");
-    gvPrjFile = dir_.filePath("default.qmj");
+    gvPrjFile() = dir_.filePath("default.qmj");
     ui->answerMessage(vok::kAnswerCancel);
     QVERIFY(!vok::Shutdown(*app.main));
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kInstantSaveQuestion));
-    gvPrjFile.clear();
+    gvPrjFile().clear();
   }
 
   // ---- clipboard ----
