@@ -16,7 +16,7 @@
 #include "batch/utility.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ void BM_DeleteBlock(benchmark::State& state) {
 
 // Switching the main window to the Word window while its list holds 10,000 rows.
 void BM_SwitchToLongList(benchmark::State& state) {
-  vok::ProgramParts parts;
-  vok::RegisterProgramParts(parts);
+  vok::FeatureRegistry parts;
+  vok::RegisterFeatures(parts);
   frmMain main(std::move(parts));
   main.resize(1100, 700);
   main.show();

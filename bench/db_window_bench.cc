@@ -25,7 +25,7 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -46,11 +46,11 @@ struct Setup {
     server = std::make_unique<BenchServer>(dir.path());
     MakeFiles();
     MakeServerDatabases();
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
   }
   ~Setup() { main.reset(); }
 

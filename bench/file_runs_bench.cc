@@ -31,7 +31,7 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "testsupport/engine_tables.h"
 
 namespace {
@@ -74,15 +74,15 @@ struct Setup {
       fprintf(stderr, "%s\n", qPrintable(vok::test::MissingEngineFile(vok::ProgramFolder())));
       std::abort();
     }
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 700);
     main->show();
     InitUtility();
     LoadSharedPictures();
     vok::InstallFileRuns();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
     gbSchedRun = true;  // no end message to answer
     MakeSite();
     MakeTextFiles();
@@ -150,7 +150,7 @@ Setup& Program() {
 void BM_HtmlRunOfASite(benchmark::State& state) {
   Setup& program = Program();
   auto& window = program.Show<frmHtmlConv>("frmHtmlConv");
-  program.List(window, program.Path("site"), gcolHtmlExt);
+  program.List(window, program.Path("site"), gcolHtmlExt());
   if (window.list().rows().Count() != kSiteFolders * (kPagesPerFolder + kBinariesPerFolder))
     state.SkipWithError("not every file was listed");
   for (auto _ : state) {

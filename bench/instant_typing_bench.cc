@@ -17,7 +17,7 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "testsupport/engine_tables.h"
 #include "textconv/conv_pane.h"
 #include "textconv/frmOnlineConv.h"
@@ -45,8 +45,8 @@ QString TraditionalText(int big5Bytes) {
 
 struct Window {
   frmMain main{[] {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     return parts;
   }()};
   frmOnlineConv* w = qobject_cast<frmOnlineConv*>(main.Child(QStringLiteral("frmOnlineConv")));

@@ -18,7 +18,7 @@
 #include "frame/shared_pictures.h"
 #include "office/fake_document.h"
 #include "office/word_route.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 
 namespace {
 
@@ -56,12 +56,12 @@ void RunList(benchmark::State& state, const char* windowName, std::int32_t type,
   QTemporaryDir work;
   FakeRoute route;
   vok::InstallOfficeRoute(&route);
-  vok::ProgramParts parts;
-  vok::RegisterProgramParts(parts);
+  vok::FeatureRegistry parts;
+  vok::RegisterFeatures(parts);
   frmMain main(std::move(parts));
   main.resize(1100, 700);
   main.show();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   gbSchedRun = true;  // no end message to answer
   vok::SharedOutputSettings() = {true, work.filePath("out")};
   auto* window = qobject_cast<vok::BatchWindow*>(main.Child(QString::fromLatin1(windowName)));

@@ -102,7 +102,7 @@ void BM_ConvertPath(benchmark::State& state) {
   const bool convert = state.range(0) != 0;
   const QStringList savedText = gcolTxtExt;
   if (!convert) gcolTxtExt.clear();
-  const QStringList html = convert ? gcolHtmlExt : QStringList();
+  const QStringList html = convert ? gcolHtmlExt() : QStringList();
   for (auto _ : state) {
     RemoveOutput(state);
     if (!ConvertPath(root, OutputRoot(), true, true, false, false, html, true, false))

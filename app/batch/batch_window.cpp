@@ -16,6 +16,7 @@
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/last_folders.h"
 #include "frame/user_folders.h"
@@ -119,7 +120,7 @@ void InstallBatchRun(const QString& window, BatchRun run) {
 void ClearBatchLists() {
   frmMain* main = frmMain::Instance();
   if (!main) return;
-  for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv"}) {
+  for (const char* name : {kFrmDocConv, kFrmXlsConv, kFrmPptConv, kFrmHtmlConv}) {
     if (auto* window = qobject_cast<BatchWindow*>(main->LoadedForm(QString::fromLatin1(name)))) {
       ClearFG(window->list());
       window->EnableMenu();
@@ -340,9 +341,9 @@ bool BatchWindow::OwnCommand(const QString& name) {
 }
 
 bool BatchWindow::ConfirmOutputSettings() {
-  if (gbOutputSettingOK) return true;
+  if (gbOutputSettingOK()) return true;
   if (!frmOutputSetting::Instance().ShowDlg()) return false;
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   return true;
 }
 

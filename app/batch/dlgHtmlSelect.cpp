@@ -13,6 +13,7 @@
 #include "batch/extensions.h"
 #include "batch/frmSelectDir.h"
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/last_folders.h"
 #include "frame/user_folders.h"
@@ -75,7 +76,8 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
 
 dlgHtmlSelect& dlgHtmlSelect::Instance() {
   if (frmMain* main = frmMain::Instance()) {
-    if (auto* form = qobject_cast<dlgHtmlSelect*>(main->Form(QStringLiteral("dlgHtmlSelect"))))
+    if (auto* form =
+            qobject_cast<dlgHtmlSelect*>(main->Form(QString::fromLatin1(vok::kDlgHtmlSelect))))
       return *form;
   }
   static QPointer<dlgHtmlSelect> own;
@@ -101,7 +103,7 @@ bool dlgHtmlSelect::AddTag() const { return chkAddTag_->checkState() != Qt::Unch
 
 void dlgHtmlSelect::ApplyExtText(const QString& text) {
   SetExtText(text);
-  ParseExtList(gcolHtmlExt, ExtText());
+  ParseExtList(gcolHtmlExt(), ExtText());
 }
 
 void dlgHtmlSelect::cmdBrowse_Click() {
@@ -122,7 +124,7 @@ void dlgHtmlSelect::cmdOK_Click() {
   if (txtExt_->toPlainText().isEmpty()) return Refuse(vok::ResString(vok::kEnterExtension));
   path = folder;
   vok::RememberFolder(objectName(), folder);
-  ParseExtList(gcolHtmlExt, ExtText());
+  ParseExtList(gcolHtmlExt(), ExtText());
   ok_ = true;
   accept();
 }

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
-QStringList gcolHtmlExt;
+#include "frame/session.h"
+
+QStringList& gcolHtmlExt() { return vok::TheSession().htmlExt; }
 QStringList gcolTxtExt;
 QStringList gcolWordExt;
 QStringList gcolHtmlDocExt;
@@ -12,7 +14,7 @@ QStringList gcolPptExt;
 namespace vok {
 
 void FillExtensionCollections() {
-  gcolHtmlExt = {QStringLiteral("htm"), QStringLiteral("html")};
+  gcolHtmlExt() = {QStringLiteral("htm"), QStringLiteral("html")};
   gcolTxtExt = {QStringLiteral("txt")};
   gcolWordExt = {QStringLiteral("doc"), QStringLiteral("rtf"), QStringLiteral("pab"),
                  QStringLiteral("olk"), QStringLiteral("scd"), QStringLiteral("wk1"),

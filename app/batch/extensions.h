@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-extern QStringList gcolHtmlExt;     // HTML files: the text route of the HTML and folder windows
+// HTML files: the text route of the HTML and folder windows (Session::htmlExt).
+QStringList& gcolHtmlExt();
 extern QStringList gcolTxtExt;      // plain-text files: the text route
 extern QStringList gcolWordExt;     // files the word processor opens; their outputs become ".doc"
                                     // (today's formats keep theirs: KeepsItsExtension)

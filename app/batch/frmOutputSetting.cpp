@@ -17,6 +17,7 @@
 #include "batch/frmSelectDir.h"
 #include "batch/output_settings.h"
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/user_folders.h"
 #include "resources/resources.h"
@@ -94,8 +95,8 @@ frmOutputSetting::frmOutputSetting(QWidget* parent) : QDialog(parent) {
 
 frmOutputSetting& frmOutputSetting::Instance() {
   if (frmMain* main = frmMain::Instance()) {
-    if (auto* form =
-            qobject_cast<frmOutputSetting*>(main->Form(QStringLiteral("frmOutputSetting"))))
+    if (auto* form = qobject_cast<frmOutputSetting*>(
+            main->Form(QString::fromLatin1(vok::kFrmOutputSetting))))
       return *form;
   }
   static QPointer<frmOutputSetting> own;

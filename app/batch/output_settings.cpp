@@ -4,13 +4,14 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
-bool gbOutputSettingOK = false;
+bool& gbOutputSettingOK() { return vok::TheSession().outputSettingOK; }
 
 namespace vok {
 
 OutputSettings& SharedOutputSettings() {
-  static OutputSettings settings{true, DefaultOutputFolder()};
-  return settings;
+  std::optional<OutputSettings>& settings = TheSession().output;
+  if (!settings) settings = OutputSettings{true, DefaultOutputFolder()};
+  return *settings;
 }
 
 QString DefaultOutputFolder() { return DefaultOutputFolderPath(); }

@@ -9,10 +9,12 @@
 
 #include <QString>
 
+#include "frame/session.h"
+
 // True once the user has confirmed the output settings or a project has been
 // loaded; until then the batch windows show frmOutputSetting before adding
-// files or running. Nothing sets it back to false.
-extern bool gbOutputSettingOK;
+// files or running. Nothing sets it back to false (Session::outputSettingOK).
+bool& gbOutputSettingOK();
 
 namespace vok {
 
@@ -20,16 +22,8 @@ namespace vok {
 // about an empty output folder.
 inline constexpr char kOutputSettingCaption[] = "文件信息夹设置";
 
-struct OutputSettings {
-  // True: each output keeps its input's name (and relative path) under strDir.
-  // False: each output gets a numbered name in its input's own folder.
-  bool opSelectDir = true;
-  // The output folder of the first mode; "" in the numbering mode.
-  QString strDir;
-};
-
-// The program's one set of output settings. Until the dialog first sets them
-// they hold the output-folder mode with the default output folder.
+// The session's output settings. Until the dialog first sets them they hold
+// the output-folder mode with the default output folder.
 OutputSettings& SharedOutputSettings();
 
 // The default output folder: the subfolder "tmp" (string 4018) of the user's data folder.

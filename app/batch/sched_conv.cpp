@@ -13,9 +13,9 @@
 #include "frame/app_state.h"
 #include "frame/child_window.h"
 #include "frame/dialogs.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 
 namespace vok {
@@ -82,7 +82,7 @@ bool RunWindows(frmMain& main) {
   bool succeeded = true;
   for (const char* window : kScheduledWindows) {
     const QString name = QString::fromLatin1(window);
-    if (name == QLatin1String("frmDBConv") || name == QLatin1String("frmPathConv"))
+    if (name == QLatin1String(kFrmDBConv) || name == QLatin1String(kFrmPathConv))
       QCoreApplication::processEvents();
     if (!main.HasForm(name)) continue;
     auto* batch = dynamic_cast<ScheduledRun*>(main.Form(name));
@@ -101,8 +101,8 @@ bool RunWindows(frmMain& main) {
 
 // The windows that hold the user's work, and the dialogs whose boxes a project sets.
 constexpr const char* kSessionWindows[] = {
-    "frmDocConv",  "frmXlsConv", "frmPptConv",       "frmHtmlConv",   "frmSpecConv",
-    "frmPathConv", "frmDBConv",  "frmOutputSetting", "dlgHtmlSelect",
+    kFrmDocConv,  kFrmXlsConv, kFrmPptConv,       kFrmHtmlConv,   kFrmSpecConv,
+    kFrmPathConv, kFrmDBConv,  kFrmOutputSetting, kDlgHtmlSelect,
 };
 
 }  // namespace
@@ -114,9 +114,9 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
     return false;
   }
   try {
-    gvPrjFile = project;
+    gvPrjFile() = project;
     main.ShowProjectCaption();
-    const ProgramParts& parts = main.parts();
+    const FeatureRegistry& parts = main.features();
     if (!parts.PrjFileShow) Fail(kInvalidCall, QStringLiteral("PrjFileShow"));
     // Warnings of the load are logged by it; only a project that did not load stays unrun.
     QString why;
@@ -137,23 +137,17 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
 }
 
 struct UserSession::State {
-  QString project;
+  Session session;
   QString status;
-  bool outputSettingOK = false;
-  OutputSettings output;
-  QStringList htmlExtensions;
   int currentTable = -1;
   QList<QPointer<QWidget>> windows;  // in the order of kSessionWindows; null: not loaded
 };
 
 UserSession::UserSession(frmMain& main) : main_(main), state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.project = gvPrjFile;
+  s.session = main.session();
   s.status = main.StatusText();
-  s.outputSettingOK = gbOutputSettingOK;
-  s.output = SharedOutputSettings();
-  s.htmlExtensions = gcolHtmlExt;
-  if (main.parts().CurrentPhraseTable) s.currentTable = main.parts().CurrentPhraseTable(main);
+  if (main.features().CurrentPhraseTable) s.currentTable = main.features().CurrentPhraseTable(main);
   for (const char* name : kSessionWindows) s.windows << main.TakeForm(QString::fromLatin1(name));
 }
 
@@ -161,14 +155,11 @@ UserSession::~UserSession() {
   State& s = *state_;
   for (std::size_t i = 0; i < std::size(kSessionWindows); ++i)
     main_.PutBackForm(QString::fromLatin1(kSessionWindows[i]), s.windows.value(i));
-  gbOutputSettingOK = s.outputSettingOK;
-  SharedOutputSettings() = s.output;
-  gcolHtmlExt = s.htmlExtensions;
-  gvPrjFile = s.project;
+  main_.session() = s.session;
   main_.ShowProjectCaption();
   main_.ShowStatus(s.status);
   try {
-    const ProgramParts& parts = main_.parts();
+    const FeatureRegistry& parts = main_.features();
     if (s.currentTable >= 0 && parts.CurrentPhraseTable && parts.MakePhraseTableCurrent &&
         parts.CurrentPhraseTable(main_) != s.currentTable)
       parts.MakePhraseTableCurrent(main_, s.currentTable);

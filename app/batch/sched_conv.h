@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "batch/run_rows.h"
+#include "frame/form_names.h"
 
 class frmMain;
 
@@ -29,7 +30,7 @@ class Dialogs;
 
 // The batch windows a scheduled project runs, in their order.
 inline constexpr const char* kScheduledWindows[] = {
-    "frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv", "frmPathConv",
+    kFrmDocConv, kFrmXlsConv, kFrmPptConv, kFrmHtmlConv, kFrmDBConv, kFrmPathConv,
 };
 
 // Sets gbSchedRun and answers every message and dialog for the scope; puts
@@ -60,11 +61,10 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal = nullptr
 // exactly as it was when the scope ends. The windows that hold the user's work
 // are taken out of the main window whole (their lists, boxes, connections and
 // toolbars untouched); the scheduled projects load and run in windows made for
-// them, which are removed afterwards. What the windows share is noted and
-// restored: the output settings, the HTML extensions, the
-// phrase manager's current table, the project path, the caption and the status
-// text. The window on screen stays the one on screen, and its commands are
-// enabled again as its list requires.
+// them, which are removed afterwards. What the windows share, the session value
+// (frame/session.h), is kept aside whole and put back, with the phrase
+// manager's current table, the caption and the status text. The window on screen stays the one on
+// screen, and its commands are enabled again as its list requires.
 class UserSession {
  public:
   explicit UserSession(frmMain& main);

@@ -90,8 +90,8 @@ int ClearFGQMarkFile(vok::BatchFileList& lstFG) {
 
 bool CheckPCTOK() {
   const frmMain* main = frmMain::Instance();
-  if (!main || !main->parts().PhraseTableList) return CheckPCTOK(nullptr);
-  return CheckPCTOK(main->parts().PhraseTableList(*main));
+  if (!main || !main->features().PhraseTableList) return CheckPCTOK(nullptr);
+  return CheckPCTOK(main->features().PhraseTableList(*main));
 }
 
 bool CheckPCTOK(const vok::PictureRowModel* lstPCT) {

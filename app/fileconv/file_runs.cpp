@@ -19,6 +19,7 @@
 #include "frame/conversions.h"
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
+#include "frame/form_names.h"
 #include "frame/text_encoding.h"
 #include "office/word_route.h"
 #include "resources/string_ids.h"
@@ -141,17 +142,17 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
 }
 
 void InstallFileRuns() {
-  InstallBatchRun(QStringLiteral("frmHtmlConv"), [](BatchWindow& window) {
+  InstallBatchRun(QString::fromLatin1(kFrmHtmlConv), [](BatchWindow& window) {
     return ExecuteHtmlConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R);
   });
-  InstallBatchRun(QStringLiteral("frmSpecConv"), [](BatchWindow& window) {
+  InstallBatchRun(QString::fromLatin1(kFrmSpecConv), [](BatchWindow& window) {
     auto& specConv = static_cast<frmSpecConv&>(window);
     return ExecuteSpecConv(window.list(), specConv.nIOD, specConv.nIOP);
   });
-  InstallBatchRun(QStringLiteral("frmPathConv"), [](BatchWindow& window) {
+  InstallBatchRun(QString::fromLatin1(kFrmPathConv), [](BatchWindow& window) {
     auto& folders = static_cast<frmPathConv&>(window);
     return ExecutePathConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R,
-                           gcolHtmlExt, folders.OfficeChoice());
+                           gcolHtmlExt(), folders.OfficeChoice());
   });
 }
 

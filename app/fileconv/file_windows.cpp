@@ -14,6 +14,7 @@
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
 #include "fileconv/path_conv.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Kind = vok::BatchListModel::Kind;
 
-const vok::BatchWindowDesign kHtmlDesign{"frmHtmlConv",
+const vok::BatchWindowDesign kHtmlDesign{vok::kFrmHtmlConv,
                                          "lstHtml",
                                          "tbHtml",
                                          "IDM_WINDOW_HTMLCONVERT",
@@ -38,7 +39,7 @@ const vok::ToolbarDesign kPathToolbar = [] {
   return buttons;
 }();
 
-const vok::BatchWindowDesign kPathDesign{"frmPathConv",
+const vok::BatchWindowDesign kPathDesign{vok::kFrmPathConv,
                                          "lstPath",
                                          "tbHtml",
                                          "IDM_WINDOW_PATHCONVERT",
@@ -48,7 +49,7 @@ const vok::BatchWindowDesign kPathDesign{"frmPathConv",
                                          nullptr,
                                          kPathToolbar};
 
-const vok::BatchWindowDesign kSpecDesign{"frmSpecConv",
+const vok::BatchWindowDesign kSpecDesign{vok::kFrmSpecConv,
                                          "lstDoc",
                                          "tbDoc",
                                          "IDM_WINDOW_SPECCONVERT",
@@ -81,16 +82,16 @@ void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
   QCoreApplication::processEvents();
-  FileListDirAdd(list(), select.path, gcolHtmlExt, gcolHtmlDocExt, AddOptions(select.AddTag()));
+  FileListDirAdd(list(), select.path, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(select.AddTag()));
 }
 
 void frmHtmlConv::AddDropped(const QStringList& paths) {
-  FileListDropAdd(list(), paths, gcolHtmlExt, gcolHtmlDocExt, AddOptions(true));
+  FileListDropAdd(list(), paths, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(true));
 }
 
 void frmHtmlConv::ChangeType() {
   ChangeHtmlType(list());
-  CheckHtmlExt(list(), gcolHtmlExt);
+  CheckHtmlExt(list(), gcolHtmlExt());
 }
 
 void frmHtmlConv::ChangeOutput() { ChangeRowOutput(list(), true); }
@@ -138,7 +139,7 @@ void frmPathConv::AddDropped(const QStringList& paths) {
 
 void frmPathConv::ChangeType() {
   ChangeHtmlType(list());
-  CheckHtmlExt(list(), gcolHtmlExt);
+  CheckHtmlExt(list(), gcolHtmlExt());
 }
 
 void frmPathConv::ChangeOutput() { ChangeRowOutput(list(), true); }

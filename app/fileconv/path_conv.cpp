@@ -481,7 +481,7 @@ vok::RunOutcome ExecutePathConv(vok::BatchFileList& lstPath, bool bCode, bool bP
       .routeLogsFailures = true,
       .showEndMessage = false,
   };
-  Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile, true);
+  Trace(QStringLiteral("PathConv Started. gvPrjFile:") + gvPrjFile(), true);
   const vok::RunOutcome outcome = vok::WalkRows(lstPath, run);
   if (!outcome.completed) return outcome;
   Trace(QStringLiteral("PathConv Done."), true);

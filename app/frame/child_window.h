@@ -2,8 +2,8 @@
 //
 // A child window is a ChildWindow: a widget that lives in the main window's
 // client area frmClient, one of them visible at a time. The main window knows
-// its children only by name: each window adds a factory to the program's parts
-// (program_parts.h) and the main window creates it on first use, keeps it
+// its children only by name: each window adds a factory to the program's features
+// (register_features.h) and the main window creates it on first use, keeps it
 // (hidden when another is active) and deletes it when the program closes.
 //
 // What a child offers:

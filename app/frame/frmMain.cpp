@@ -16,6 +16,7 @@
 #include "frame/child_window.h"
 #include "frame/clock.h"
 #include "frame/dlgAbout.h"
+#include "frame/form_names.h"
 #include "frame/help_window.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
@@ -29,7 +30,7 @@ namespace {
 frmMain* gMainWindow = nullptr;
 
 // The windows whose exit hooks run on every switch and before the program closes, in order.
-constexpr const char* kExitHookWindows[] = {"frmPhraseMgr", "frmOnlineConv"};
+constexpr const char* kExitHookWindows[] = {vok::kFrmPhraseMgr, vok::kFrmOnlineConv};
 
 }  // namespace
 
@@ -51,8 +52,8 @@ class ClientArea : public QWidget {
   frmMain& main_;
 };
 
-frmMain::frmMain(vok::ProgramParts parts, QWidget* parent)
-    : QMainWindow(parent), parts_(std::move(parts)) {
+frmMain::frmMain(vok::FeatureRegistry features, QWidget* parent)
+    : QMainWindow(parent), features_(std::move(features)), session_(vok::TheSession()) {
   gMainWindow = this;
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(AppTitle());
@@ -81,7 +82,10 @@ frmMain::~frmMain() {
   activeForm_ = nullptr;
   for (const QPointer<QWidget>& form : std::as_const(loaded_)) delete form.data();
   loaded_.clear();
-  if (gMainWindow == this) gMainWindow = nullptr;
+  if (gMainWindow == this) {
+    vok::SessionWithoutWindow() = session_;
+    gMainWindow = nullptr;
+  }
 }
 
 frmMain* frmMain::Instance() { return gMainWindow; }
@@ -162,7 +166,7 @@ void frmMain::BuildToolbar() {
     FuncToolbar_->addAction(button);
 
     // A window the program does not have cannot be chosen.
-    const bool present = parts_.forms.contains(QString::fromLatin1(entry.window));
+    const bool present = features_.forms.contains(QString::fromLatin1(entry.window));
     button->setEnabled(present);
     if (QAction* item = MenuItem(QString::fromLatin1(entry.menuItem))) item->setEnabled(present);
   }
@@ -209,18 +213,18 @@ void frmMain::ShowStatus(const QString& text) { statusPanel_->setText(text); }
 QString frmMain::StatusText() const { return statusPanel_->text(); }
 
 void frmMain::ShowProjectCaption() {
-  setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile);
+  setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile());
 }
 
 // ---- windows by name -----------------------------------------------------------
 
-bool frmMain::HasForm(const QString& name) const { return parts_.forms.contains(name); }
+bool frmMain::HasForm(const QString& name) const { return features_.forms.contains(name); }
 
 QWidget* frmMain::LoadedForm(const QString& name) const { return loaded_.value(name); }
 
 QWidget* frmMain::Form(const QString& name) {
   if (QWidget* loaded = LoadedForm(name)) return loaded;
-  const vok::FormFactory factory = parts_.forms.value(name);
+  const vok::FormFactory factory = features_.forms.value(name);
   if (!factory) return nullptr;
   QWidget* form = factory(*this);
   if (!form) return nullptr;
@@ -302,7 +306,7 @@ void frmMain::MenuCommand(const QString& name) {
       {QStringLiteral("IDM_FILE_NEWPRJ"), vok::NewProject},
       {QStringLiteral("IDM_FILE_OPENPRJ"), vok::OpenProject},
       {QStringLiteral("IDM_FILE_SAVEPRJ"),
-       [](frmMain& main) { vok::SaveProject(main, gvPrjFile); }},
+       [](frmMain& main) { vok::SaveProject(main, gvPrjFile()); }},
       {QStringLiteral("IDM_FILE_SAVEASPRJ"), vok::SaveProjectAs},
       {QStringLiteral("IDM_HELP_ABOUT"), [](frmMain& main) { dlgAbout::ShowDlg(&main); }},
       {QStringLiteral("IDM_HELP_HELP"), [](frmMain& main) { main.ShowHelp(); }},
@@ -362,7 +366,7 @@ void frmMain::Timer1_Timer() {
   // that keeps the window disabled until it is answered; but a dialog in which
   // the user is editing holds them until it closes.
   if (tickRunning_ || BatchRunning()) return;
-  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QStringLiteral("frmSchedule")));
+  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QString::fromLatin1(vok::kFrmSchedule)));
   if (!check) return;
   if (QWidget* dialog = vok::OpenEditingDialog()) {
     check->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle());

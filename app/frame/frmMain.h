@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "frame/dialogs.h"
-#include "frame/program_parts.h"
+#include "frame/feature_registry.h"
+#include "frame/session.h"
 
 class QAction;
 class QActionGroup;
@@ -44,7 +45,7 @@ class frmMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit frmMain(vok::ProgramParts parts, QWidget* parent = nullptr);
+  explicit frmMain(vok::FeatureRegistry features, QWidget* parent = nullptr);
   ~frmMain() override;
 
   // The program's main window while one exists.
@@ -90,7 +91,11 @@ class frmMain : public QMainWindow {
   // unloads that new one and makes the window taken the program's again.
   QWidget* TakeForm(const QString& name);
   void PutBackForm(const QString& name, QWidget* form);
-  const vok::ProgramParts& parts() const { return parts_; }
+  const vok::FeatureRegistry& features() const { return features_; }
+
+  // The user's session (frame/session.h).
+  vok::Session& session() { return session_; }
+  const vok::Session& session() const { return session_; }
 
   // The child window shown in frmClient.
   vok::ChildWindow* ActiveForm() const;
@@ -166,7 +171,8 @@ class frmMain : public QMainWindow {
   void ShowHelp();
   const char* WindowOfKey(const QString& key) const;
 
-  vok::ProgramParts parts_;
+  vok::FeatureRegistry features_;
+  vok::Session session_;
   QHash<QString, QPointer<QWidget>> loaded_;
   QPointer<vok::ChildWindow> activeForm_;
 

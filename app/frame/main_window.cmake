@@ -5,6 +5,7 @@ target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/project_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
 

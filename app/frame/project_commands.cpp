@@ -9,7 +9,7 @@
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
-QString gvPrjFile;
+QString& gvPrjFile() { return vok::TheSession().prjFile; }
 
 namespace vok {
 
@@ -32,24 +32,24 @@ bool OverwriteAllowed(frmMain& main, const QString& path) {
 }
 
 void UseProject(frmMain& main, const QString& path) {
-  gvPrjFile = path;
+  gvPrjFile() = path;
   main.ShowProjectCaption();
 }
 
 }  // namespace
 
 void NoteProjectUnchanged(frmMain& main) {
-  const auto& state = main.parts().ProjectState;
+  const auto& state = main.features().ProjectState;
   main.savedProjectState = state ? std::optional<QByteArray>(state()) : std::nullopt;
 }
 
 bool ProjectChanged(const frmMain& main) {
-  const auto& state = main.parts().ProjectState;
+  const auto& state = main.features().ProjectState;
   return !state || !main.savedProjectState || *main.savedProjectState != state();
 }
 
 bool SaveProject(frmMain& main, const QString& path) {
-  const auto& save = main.parts().PrjFileSave;
+  const auto& save = main.features().PrjFileSave;
   if (save && save(path)) {
     NoteProjectUnchanged(main);
     return true;
@@ -61,10 +61,10 @@ bool SaveProject(frmMain& main, const QString& path) {
 
 bool AskSaveProject(frmMain& main) {
   if (!ProjectChanged(main)) return true;
-  gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile + QStringLiteral("?");
+  gvLastMsg = ResString(kProjectSaveQuestion) + gvPrjFile() + QStringLiteral("?");
   if (MsgBox(gvLastMsg, MsgButtons::kYesNo, MsgIcon::kQuestion, AppTitle(), &main) != kAnswerYes)
     return true;
-  return SaveProject(main, gvPrjFile);
+  return SaveProject(main, gvPrjFile());
 }
 
 // A save that failed ends the command: the working state it was to keep is still there.
@@ -72,7 +72,7 @@ void NewProject(frmMain& main) {
   if (!AskSaveProject(main)) return;
   const QString path = ChooseProjectFile(main, FileRequest::kSave, kNewProjectTitle);
   if (path.isEmpty() || !OverwriteAllowed(main, path)) return;
-  if (const auto& clear = main.parts().ClearProjectLists) clear();
+  if (const auto& clear = main.features().ClearProjectLists) clear();
   UseProject(main, path);
   NoteProjectUnchanged(main);
 }
@@ -83,7 +83,7 @@ void OpenProject(frmMain& main) {
   if (path.isEmpty()) return;
   // A project that does not open leaves the current one current, so that the
   // next save does not go to the refused file.
-  const auto& show = main.parts().PrjFileShow;
+  const auto& show = main.features().PrjFileShow;
   if (show && !show(path, nullptr)) return;
   UseProject(main, path);
   NoteProjectUnchanged(main);

@@ -13,6 +13,7 @@
 #include "frame/dialogs.h"
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
@@ -40,9 +41,9 @@ bool NamesPathOnFailure(int slot) { return slot <= 1; }
 // The windows shutdown unloads, in order. The text-file window is left to the
 // end of the program.
 constexpr const char* kUnloadOrder[] = {
-    "frmOnlineConv",   "frmHtmlConv",   "frmDocConv",         "frmPhraseMgr", "frmOutputSetting",
-    "frmChangeOutput", "dlgHtmlSelect", "dlgPhraseDetectDir", "frmXlsConv",   "frmPptConv",
-    "frmPathConv",     "frmSchedule",   "frmDBConv",
+    kFrmOnlineConv,   kFrmHtmlConv,   kFrmDocConv,         kFrmPhraseMgr, kFrmOutputSetting,
+    kFrmChangeOutput, kDlgHtmlSelect, kDlgPhraseDetectDir, kFrmXlsConv,   kFrmPptConv,
+    kFrmPathConv,     kFrmSchedule,   kFrmDBConv,
 };
 
 QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::number(code); }
@@ -152,10 +153,10 @@ void OpenDefaultProject(frmMain& main) {
   main.dlgPrjFile.folder = StateFolder();
   main.dlgPrjFile.defaultSuffix = QStringLiteral("qmj");
 
-  gvPrjFile = DefaultProjectFile();
+  gvPrjFile() = DefaultProjectFile();
   main.ShowProjectCaption();
-  if (QFileInfo::exists(gvPrjFile) && main.parts().PrjFileShow)
-    main.parts().PrjFileShow(gvPrjFile, nullptr);
+  if (QFileInfo::exists(gvPrjFile()) && main.features().PrjFileShow)
+    main.features().PrjFileShow(gvPrjFile(), nullptr);
 }
 
 // Files an earlier version kept in the program folder are taken over first; a
@@ -173,10 +174,10 @@ StartupResult RunStartup(frmMain& main) {
   if (RefuseSecondInstance(main)) return kEnded;
   PrepareUserFolders(main);
   InitMain();
-  if (const auto& initUtility = main.parts().InitUtility) initUtility();
+  if (const auto& initUtility = main.features().InitUtility) initUtility();
   SetAppTitle(ResString(kAppTitle));
 
-  main.SetActiveForm(main.Child(QStringLiteral("frmOnlineConv")));
+  main.SetActiveForm(main.Child(QString::fromLatin1(kFrmOnlineConv)));
   main.PressButton(QStringLiteral("OnlineConv"));
   main.show();
   QDir::setCurrent(DataFolder());
@@ -185,7 +186,7 @@ StartupResult RunStartup(frmMain& main) {
   if (!CreateEngine(main, masterResult) || !LoadCharTables(main)) return kEnded;
   WarnOfMissingMasterTable(main, masterResult);
   LoadSharedPictures();
-  main.Form(QStringLiteral("frmOutputSetting"));
+  main.Form(QString::fromLatin1(kFrmOutputSetting));
   LoadTableList(main);
   OpenDefaultProject(main);
 
@@ -193,7 +194,7 @@ StartupResult RunStartup(frmMain& main) {
     instant->ShowMenu();
     instant->show();
   }
-  if (ChildWindow* manager = main.Child(QStringLiteral("frmPhraseMgr"))) {
+  if (ChildWindow* manager = main.Child(QString::fromLatin1(kFrmPhraseMgr))) {
     main.PressButton(QStringLiteral("PhraseMgr"));
     main.SwitchForm(manager);
   }
@@ -232,9 +233,9 @@ StartupResult Startup(frmMain& main) {
 }
 
 bool Shutdown(frmMain& main) {
-  if (gvPrjFile.isEmpty()) return true;
+  if (gvPrjFile().isEmpty()) return true;
 
-  auto* instant = dynamic_cast<UnsavedText*>(main.LoadedForm(QStringLiteral("frmOnlineConv")));
+  auto* instant = dynamic_cast<UnsavedText*>(main.LoadedForm(QString::fromLatin1(kFrmOnlineConv)));
   if (instant && instant->bFileChanged()) {
     const int answer = MsgBox(ResString(kInstantSaveQuestion), MsgButtons::kYesNoCancel,
                               MsgIcon::kQuestion, ResString(kInstantTitle), &main);

@@ -14,6 +14,7 @@
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/engine_binding.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/picture_delegate.h"
@@ -569,23 +570,23 @@ void frmPhraseMgr::MakeLastTableProperNoun() {
 namespace {
 
 frmPhraseMgr* LoadedManager(const frmMain& main) {
-  return qobject_cast<frmPhraseMgr*>(main.LoadedForm(QStringLiteral("frmPhraseMgr")));
+  return qobject_cast<frmPhraseMgr*>(main.LoadedForm(QString::fromLatin1(vok::kFrmPhraseMgr)));
 }
 
 }  // namespace
 
-void vok::AddPhraseManagerParts(ProgramParts& parts) {
-  parts.forms.insert(QStringLiteral("frmPhraseMgr"),
-                     [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
-  parts.PhraseTableList = [](const frmMain& main) -> const PictureRowModel* {
+void vok::RegisterPhraseManager(FeatureRegistry& features) {
+  features.forms.insert(QString::fromLatin1(vok::kFrmPhraseMgr),
+                        [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
+  features.PhraseTableList = [](const frmMain& main) -> const PictureRowModel* {
     frmPhraseMgr* manager = LoadedManager(main);
     return manager ? &manager->tables() : nullptr;
   };
-  parts.CurrentPhraseTable = [](const frmMain& main) {
+  features.CurrentPhraseTable = [](const frmMain& main) {
     frmPhraseMgr* manager = LoadedManager(main);
     return manager ? manager->tables().MarkedRow() : -1;
   };
-  parts.MakePhraseTableCurrent = [](frmMain& main, int row) {
+  features.MakePhraseTableCurrent = [](frmMain& main, int row) {
     if (frmPhraseMgr* manager = LoadedManager(main)) manager->MakeTableCurrent(row);
   };
 }

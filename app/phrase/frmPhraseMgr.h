@@ -33,7 +33,7 @@
 #include <optional>
 
 #include "frame/child_window.h"
-#include "frame/program_parts.h"
+#include "frame/feature_registry.h"
 #include "phrase/item_list.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_commands.h"
@@ -166,9 +166,9 @@ class frmPhraseMgr final : public vok::ChildWindow {
 
 namespace vok {
 
-// The manager's parts of the program: its window, and its table list for the
-// batch windows' phrase check (ProgramParts::PhraseTableList).
-void AddPhraseManagerParts(ProgramParts& parts);
+// The manager's features: its window, and its table list for the
+// batch windows' phrase check (FeatureRegistry::PhraseTableList).
+void RegisterPhraseManager(FeatureRegistry& features);
 
 }  // namespace vok
 

@@ -4,15 +4,15 @@
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/startup.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   vok::ApplyAppDefaults(app);
 
-  vok::ProgramParts parts;
-  vok::RegisterProgramParts(parts);
-  frmMain main(std::move(parts));
+  vok::FeatureRegistry features;
+  vok::RegisterFeatures(features);
+  frmMain main(std::move(features));
   const vok::StartupResult started = vok::Startup(main);
   if (!started.running) return started.exitCode;
   return app.exec();

@@ -1,7 +1,7 @@
 # The program's wiring: every window and service registered with the main
 # window, and the project commands' work on the windows of every feature.
 # The program itself (main.cpp) is defined in app/CMakeLists.txt.
-target_sources(vok_program PRIVATE ${CMAKE_CURRENT_LIST_DIR}/program_parts.cpp
+target_sources(vok_program PRIVATE ${CMAKE_CURRENT_LIST_DIR}/register_features.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/project_windows.cpp)
 
 # Saving the windows and opening them again in another main window.

@@ -220,7 +220,7 @@ QList<SideFile> ReadSideFiles(frmMain& main, const QString& projectPath, const Q
 
 void ShowWindowOptions(frmMain& main, const Project& project) {
   frmOutputSetting::Instance().RestoreSettings(project.outputToFolder, project.outputFolder);
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   for (int w = 0; w < kProjectWindowCount; ++w) {
     const ProjectWindow& saved = project.windows[w];
     if (!saved.loaded) continue;

@@ -8,19 +8,19 @@
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/shared_pictures.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 
 namespace vok::test {
 
 BatchProgram::BatchProgram() {
   folder = std::make_unique<TestProgramFolder>();
-  ProgramParts parts;
-  RegisterProgramParts(parts);
+  FeatureRegistry parts;
+  RegisterFeatures(parts);
   main = std::make_unique<frmMain>(std::move(parts));
   main->resize(1100, 600);
   InitUtility();
   LoadSharedPictures();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   gbSchedRun = false;
   SharedOutputSettings() = {true, Path(QStringLiteral("out"))};
 }

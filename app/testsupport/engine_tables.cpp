@@ -40,7 +40,7 @@ void ForgetEngine() {
   glPCTHandle.clear();
   glPCTStatus.clear();
   glPCTNum = 0;
-  gvPrjFile.clear();
+  gvPrjFile().clear();
 }
 
 }  // namespace vok::test

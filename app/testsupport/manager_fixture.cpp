@@ -104,8 +104,8 @@ bool ManagerFixture::Open() {
   glPCTStatus.resize(glPCTNum + 2);
   giCurPCT = 0;
 
-  ProgramParts parts;
-  AddPhraseManagerParts(parts);
+  FeatureRegistry parts;
+  RegisterPhraseManager(parts);
   main = std::make_unique<frmMain>(std::move(parts));
   main->show();
   mgr = qobject_cast<frmPhraseMgr*>(main->Child(QStringLiteral("frmPhraseMgr")));

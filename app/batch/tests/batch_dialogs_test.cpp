@@ -27,11 +27,11 @@
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
-#include "frame/program_parts.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
@@ -59,8 +59,8 @@ class BatchDialogsTest : public QObject {
   // ---- output settings ---------------------------------------------------
 
   void outputSettingIsAFormOfTheProgram() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     QVERIFY(parts.forms.contains("frmOutputSetting"));
   }
 
@@ -375,7 +375,7 @@ class BatchDialogsTest : public QObject {
 
   // The run holds the guard (run_guard_test); the window only shows it.
   void progressBelongsToTheMainWindowAndHoldsNoRun() {
-    frmMain main{vok::ProgramParts{}};
+    frmMain main{vok::FeatureRegistry{}};
     dlgProgress progress;
     QCOMPARE(progress.parentWidget(), &main);
     QVERIFY(!main.BatchRunning());

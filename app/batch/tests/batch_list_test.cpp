@@ -112,7 +112,7 @@ class BatchListTest : public QObject {
  private slots:
   void initTestCase() { InitUtility(); }
   void init() {
-    gcolHtmlExt = {"htm", "html"};
+    gcolHtmlExt() = {"htm", "html"};
     vok::SharedOutputSettings() = {};
   }
 
@@ -256,7 +256,7 @@ void BatchListTest::additions() {
   if (adder == "drop") added = FileListDropAdd(list, paths, gcolTxtExt, gcolWordExt, options);
   if (adder == "dir")
     for (const QString& path : paths)
-      added += FileListDirAdd(list, path, gcolHtmlExt, gcolWordExt, options);
+      added += FileListDirAdd(list, path, gcolHtmlExt(), gcolWordExt, options);
   if (adder == "xls")
     added = FileListPopulateFiles4(list, paths, gcolXlsExt, gcolTxtExt, options,
                                    vok::OutputRoute::kSpreadsheet);
@@ -558,11 +558,11 @@ void BatchListTest::parseExtList() {
 void BatchListTest::isExtInList() {
   Tree tree;
   tree.file("page.HTM");
-  QVERIFY(IsExtInList(tree.path("page.HTM"), gcolHtmlExt, true));
-  QVERIFY(!IsExtInList(tree.path("other.htm"), gcolHtmlExt, true));  // not on disk
-  QVERIFY(IsExtInList("/x/other.htm", gcolHtmlExt, false));
-  QVERIFY(!IsExtInList("/x.htm/README", gcolHtmlExt, false));
-  QVERIFY(!IsExtInList("", gcolHtmlExt, false));
+  QVERIFY(IsExtInList(tree.path("page.HTM"), gcolHtmlExt(), true));
+  QVERIFY(!IsExtInList(tree.path("other.htm"), gcolHtmlExt(), true));  // not on disk
+  QVERIFY(IsExtInList("/x/other.htm", gcolHtmlExt(), false));
+  QVERIFY(!IsExtInList("/x.htm/README", gcolHtmlExt(), false));
+  QVERIFY(!IsExtInList("", gcolHtmlExt(), false));
 }
 
 void BatchListTest::uniqueOutputName() {

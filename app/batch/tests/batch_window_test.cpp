@@ -30,12 +30,12 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/dialogs.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/list_drop.h"
@@ -66,13 +66,13 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 600);
     InitUtility();
     LoadSharedPictures();
-    gbOutputSettingOK = false;
+    gbOutputSettingOK() = false;
     vok::SharedOutputSettings() = {false, QString()};
   }
   BatchWindow& Window(const char* name) {
@@ -162,7 +162,7 @@ void BatchWindowTest::textFileOptionTable() {
   };
   Program program;
   auto& window = static_cast<frmSpecConv&>(program.Window("frmSpecConv"));
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   for (int in = 0; in < 4; ++in) {
     for (int out = 0; out < 4; ++out) {
       for (int phrase = 0; phrase < 2; ++phrase) {
@@ -197,7 +197,7 @@ void BatchWindowTest::codeBoxRefillsThePhraseBox() {
            (QStringList{vok::ResString(vok::kSimplifiedPhrasing),
                         vok::ResString(vok::kTraditionalPhrasing)}));
   QCOMPARE(window.cbPhraseConv->currentIndex(), 0);
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   QVERIFY(window.GetConvertOption());
   QCOMPARE((QList<int>{window.bB52GB, window.bCode, window.bPhrase, window.bL2R}),
            (QList<int>{0, 0, -1, -1}));
@@ -281,7 +281,7 @@ void BatchWindowTest::cancelledOutputSettingsAbandonAddingAndRunning() {
   ui->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
   window.MenuProc("IDM_FILE_RUN");
   QCOMPARE(runs, 0);
-  QVERIFY(!gbOutputSettingOK);
+  QVERIFY(!gbOutputSettingOK());
   QCOMPARE(ui->dialogsShown.size(), 3);
   vok::InstallBatchRun("frmDocConv", {});
 }
@@ -293,7 +293,7 @@ void BatchWindowTest::optionSettingAloneDoesNotConfirm() {
   ui->answerDialog(AcceptNumbering);
   window.MenuProc("IDM_OPTION_SETTING");
   QCOMPARE(ui->dialogsShown.size(), 1);
-  QVERIFY(!gbOutputSettingOK);
+  QVERIFY(!gbOutputSettingOK());
   QVERIFY(!vok::SharedOutputSettings().opSelectDir);
 }
 
@@ -306,7 +306,7 @@ void BatchWindowTest::openAndDropAddRows() {
   ui->answerDialog(AcceptNumbering);
   doc.MenuProc("IDM_FILE_OPEN");
   QCOMPARE(ui->fileRequests.value(0).filterIndex, 2);
-  QVERIFY(gbOutputSettingOK);
+  QVERIFY(gbOutputSettingOK());
   QCOMPARE(doc.list().rows().Count(), 2);
   QCOMPARE(doc.list().rows().Output(0), program.folder.file("r1.doc"));
   QCOMPARE(doc.list().rows().RowWord(0), MASK_OPT_CODE | MASK_OPT_PHRASE | MASK_DOCTYPE_DOC);
@@ -339,7 +339,7 @@ void BatchWindowTest::installedRunGetsTheOptions() {
   Program program;
   BatchWindow& window = program.Window("frmPptConv");
   program.AddRow(window);
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   window.cbCodeConv->setCurrentIndex(1);
   bool mainEnabled = true;
   qint16 phrase = 0;
@@ -364,7 +364,7 @@ void BatchWindowTest::htmlOpenAddsAFolderTreeWithTags() {
   QDir().mkpath(program.folder.file("site/img"));
   WriteFile(program.folder.file("site/a.HTM"));
   WriteFile(program.folder.file("site/img/b.gif"));
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   BatchWindow& html = program.Window("frmHtmlConv");
   vok::ScopedScriptedDialogs ui;
   for (bool tag : {true, false}) {
@@ -419,7 +419,7 @@ void BatchWindowTest::openDialogStartsWhereTheUserLastChose() {
   const QString docs = QDir(home.path()).filePath("文档");
   QVERIFY(QDir().mkpath(docs));
   WriteFile(docs + "/a.doc");
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   // Each program below has folders of its own; both keep this user's settings.
   const auto keepSettings = [&home] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path())); };
   {

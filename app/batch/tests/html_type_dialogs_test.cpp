@@ -15,9 +15,9 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
-#include "frame/program_parts.h"
+#include "frame/feature_registry.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
@@ -66,13 +66,13 @@ class HtmlTypeDialogsTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    gcolHtmlExt = {"htm", "html"};
+    gcolHtmlExt() = {"htm", "html"};
     delete &dlgHtmlSelect::Instance();
   }
 
   void htmlSelectIsAFormOfTheProgram() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     QVERIFY(parts.forms.contains("dlgHtmlSelect"));
   }
 
@@ -207,7 +207,7 @@ class HtmlTypeDialogsTest : public QObject {
     QVERIFY(dialog.ShowDlgHtml());
     QCOMPARE(shown, QStringLiteral("*.htm\n*.html\n*.shtml\n"));
     QCOMPARE(dialog.lDocType, MASK_DOCTYPE_TXT);
-    QCOMPARE(gcolHtmlExt, QStringList{"htm"});
+    QCOMPARE(gcolHtmlExt(), QStringList{"htm"});
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm"));
   }
 
@@ -221,7 +221,7 @@ class HtmlTypeDialogsTest : public QObject {
     });
     dlgChangeType dialog;
     QVERIFY(dialog.ShowDlgHtml());
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "html"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "html"}));
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm\r\n*.html\r\n"));
   }
 
@@ -260,7 +260,7 @@ class HtmlTypeDialogsTest : public QObject {
     QCOMPARE(ui->messages[0].text, message);
     QCOMPARE(ui->messages[0].title, QStringLiteral("站台转换"));
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kNone);
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "html"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "html"}));
   }
 
   void htmlSelectConfirmsAndKeepsItsState() {
@@ -287,7 +287,7 @@ class HtmlTypeDialogsTest : public QObject {
     QVERIFY(dialog.OpenDlg());
     QCOMPARE(folderAtStart, vok::DataFolder());
     QCOMPARE(dialog.path, Path(""));
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp", "php"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp", "php"}));
     QVERIFY(!dialog.AddTag());
     QVERIFY(!dialog.OpenDlg());
     QCOMPARE(seenOnReopen, (QStringList{Path(""), "*.htm; *.asp\n.php"}));

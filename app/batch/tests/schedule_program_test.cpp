@@ -34,15 +34,15 @@
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
 #include "frame/startup.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
 #include "program/project_windows.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
@@ -77,10 +77,10 @@ struct Program {
   bool failRows = false;
 
   Program() {
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
     vok::SharedOutputSettings() = {true, folder.file("out")};
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     parts.forms.remove("frmPhraseMgr");  // it needs the engine
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
@@ -194,10 +194,10 @@ QStringList Session(Program& p) {
            .arg(settings.FolderText())
            .arg(vok::SharedOutputSettings().opSelectDir)
            .arg(vok::SharedOutputSettings().strDir)
-           .arg(gbOutputSettingOK);
-  s << "html " + dlgHtmlSelect::Instance().ExtText() + ' ' + gcolHtmlExt.join(',');
+           .arg(gbOutputSettingOK());
+  s << "html " + dlgHtmlSelect::Instance().ExtText() + ' ' + gcolHtmlExt().join(',');
   s << "active " + (p.main->ActiveForm() ? p.main->ActiveForm()->objectName() : QString());
-  s << "project " + gvPrjFile << "caption " + p.main->windowTitle()
+  s << "project " + gvPrjFile() << "caption " + p.main->windowTitle()
     << "status " + p.main->StatusText();
   return s;
 }
@@ -236,9 +236,9 @@ class ScheduleProgramTest : public QObject {
     doc.list().rows().Append({{p.file("u.doc"), p.folder.file("o/u.doc"), kDoc, {}}});
     BatchWindow& html = p.window("frmHtmlConv");
     html.list().rows().Append({{p.file("u.htm"), p.folder.file("o/u.htm"), 0, {}}});
-    gvPrjFile = p.folder.file("user.qmj");
-    QVERIFY(PrjFileSave(gvPrjFile));
-    const QByteArray saved = vok::ReadBytes(gvPrjFile);
+    gvPrjFile() = p.folder.file("user.qmj");
+    QVERIFY(PrjFileSave(gvPrjFile()));
+    const QByteArray saved = vok::ReadBytes(gvPrjFile());
     doc.list().rows().Append({{p.file("gone.doc"), p.folder.file("o/gone.doc"), kDoc, {}},
                               {p.file("failed.doc"), p.folder.file("o/failed.doc"), kDoc, {}}});
     QFile::remove(p.folder.file("gone.doc"));
@@ -248,6 +248,7 @@ class ScheduleProgramTest : public QObject {
     p.main->ShowProjectCaption();
     p.tick(17, 59, 30);  // the first tick loads the scheduler
     const QStringList before = Session(p);
+    const vok::Session userSession = p.main->session();
     QVERIFY(html.Button("RUN")->isEnabled() && p.main->MenuItem("IDM_FILE_RUN")->isEnabled());
 
     p.tick(18, 0, 5);
@@ -255,11 +256,12 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(p.journal, QStringList({"frmDocConv j.doc", "frmHtmlConv j.htm", "frmPathConv in"}));
     QCOMPARE(p.lastRun(), vok::ResString(vok::kConversionFailed) + "18:00 06/02/2025");
     QCOMPARE(Session(p), before);
-    QCOMPARE(vok::ReadBytes(gvPrjFile), saved);
+    QVERIFY(p.main->session() == userSession);
+    QCOMPARE(vok::ReadBytes(gvPrjFile()), saved);
     // Nor does the run write its own project: its failed rows are in the error log.
     QCOMPARE(vok::ReadBytes(jobPath), jobFile);
-    QVERIFY(PrjFileSave(gvPrjFile));
-    QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile)));
+    QVERIFY(PrjFileSave(gvPrjFile()));
+    QVERIFY(!QFile::exists(vok::SideFilePath(gvPrjFile())));
     QVERIFY(p.ui->messages.isEmpty() && p.ui->unscripted.isEmpty());
     QVERIFY(!gbSchedRun);
   }
@@ -277,8 +279,8 @@ class ScheduleProgramTest : public QObject {
     QLockFile running(vok::InstanceLockFile());
     QVERIFY(running.tryLock(0));
 
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     frmMain second(std::move(parts));
     second.Timer1()->setInterval(10);
     bool ticking = true;

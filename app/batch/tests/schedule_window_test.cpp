@@ -111,13 +111,13 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    gvPrjFile = folder.file("user.qmj");
+    gvPrjFile() = folder.file("user.qmj");
     gvLastMsg.clear();
   }
 
   void start() {
     LoadSharedPictures();
-    vok::ProgramParts parts;
+    vok::FeatureRegistry parts;
     parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
     for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                              "frmPathConv", "frmSpecConv"}) {
@@ -306,8 +306,8 @@ class ScheduleWindowTest : public QObject {
     p.lists = {{"frmDocConv", {"mine.doc"}}, {"frmPathConv", {"/in"}}, {"frmSpecConv", {"s.txt"}}};
     const Lists before = p.lists;
     const QByteArray userFile = ProjectBytes({{"frmDocConv", {"saved.doc"}}});
-    vok::WriteBytes(gvPrjFile, userFile);
-    const QString userProject = gvPrjFile;
+    vok::WriteBytes(gvPrjFile(), userFile);
+    const QString userProject = gvPrjFile();
     const QString job = p.project(
         "job.qmj", {{"frmHtmlConv", {"j.htm"}}, {"frmDBConv", {"t1"}}, {"frmDocConv", {"j.doc"}}});
     p.writeSchedule({Daily(job, "18:00")});
@@ -324,7 +324,7 @@ class ScheduleWindowTest : public QObject {
     QCOMPARE(p.ran(),
              QStringList({"frmDocConv run j.doc", "frmHtmlConv run j.htm", "frmDBConv run t1"}));
     QCOMPARE(p.shown(), before);
-    QCOMPARE(gvPrjFile, userProject);
+    QCOMPARE(gvPrjFile(), userProject);
     QCOMPARE(p.main->windowTitle(), AppTitle() + " - " + userProject);
     QVERIFY(captionDuringRun.contains(AppTitle() + " - " + job));
     QCOMPARE(vok::ReadBytes(userProject), userFile);

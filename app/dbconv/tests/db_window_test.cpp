@@ -39,7 +39,7 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -127,13 +127,13 @@ class DbWindowTest : public QObject {
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main_ = std::make_unique<frmMain>(std::move(parts));
     main_->resize(1100, 500);
     InitUtility();
     LoadSharedPictures();
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
 
     admin_ = std::make_unique<vok::DbConnection>();
     admin_->open(vok::FixtureDatabase("postgres"), 5);
@@ -630,14 +630,14 @@ class DbWindowTest : public QObject {
     frmDBConv& w = Window();
     const QString dir = MakeDir("unset");
     MakeFile(dir + "/in.db", {{"a", {"甲"}}});
-    gbOutputSettingOK = false;
+    gbOutputSettingOK() = false;
     vok::ScopedScriptedDialogs ui;
     ui->answerFiles({dir + "/in.db"});
     w.Button("OPEN")->trigger();
     QCOMPARE(Column(w.list().rows(), 2), QStringList{dir + "/in.db.a"});
     QVERIFY(ui->dialogsShown.isEmpty());
     QVERIFY(ui->unscripted.isEmpty());
-    gbOutputSettingOK = true;
+    gbOutputSettingOK() = true;
   }
 
   // Every failure of an open or a run is shown with its reason; a source that

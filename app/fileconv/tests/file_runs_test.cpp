@@ -34,10 +34,10 @@
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "office/word_route.h"
 #include "resources/resources.h"
@@ -435,7 +435,7 @@ void FileRunsTest::htmlTypeAndOutputCommands() {
     return d.result();
   });
   window.MenuProc("IDM_EDIT_TYPE");
-  QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
+  QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp"}));
   for (int row = 0; row < 3; ++row) QVERIFY(rows.RowWord(row) & MASK_DOCTYPE_TXT);
   QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QString("*.htm\r\n*.asp"));
 
@@ -455,7 +455,7 @@ void FileRunsTest::htmlTypeAndOutputCommands() {
   window.MenuProc("IDM_FILE_RUN");
   QCOMPARE(ReadBytes(program.Path("other/a.htm")), kBig5);
   QVERIFY(ReadBytes(program.Path("out/site/b.asp")).contains("Zentrova"));
-  gcolHtmlExt = {"htm", "html"};
+  gcolHtmlExt() = {"htm", "html"};
 }
 
 void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {

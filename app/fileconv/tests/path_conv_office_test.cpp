@@ -29,7 +29,7 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "office/office_session.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
 #include "testsupport/manual_clock.h"
@@ -98,12 +98,12 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sheet.doc")));
   QVERIFY(vok::WriteBytes(path("tree/z.txt"), kGb));
 
-  vok::ProgramParts parts;
-  vok::RegisterProgramParts(parts);
+  vok::FeatureRegistry parts;
+  vok::RegisterFeatures(parts);
   frmMain main(std::move(parts));
   InitUtility();
   LoadSharedPictures();
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   vok::SharedOutputSettings() = {true, path("out")};
   vok::ScopedScriptedDialogs ui;
   vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
@@ -158,10 +158,10 @@ void PathConvOfficeTest::emptyDocumentsOfATree() {
     QVERIFY(vok::WriteBytes(path(name), {}));
   QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
 
-  vok::ProgramParts parts;
-  vok::RegisterProgramParts(parts);
+  vok::FeatureRegistry parts;
+  vok::RegisterFeatures(parts);
   frmMain main(std::move(parts));
-  gbOutputSettingOK = true;
+  gbOutputSettingOK() = true;
   vok::SharedOutputSettings() = {true, path("out")};
   vok::ScopedScriptedDialogs ui;
   vok::ScopedManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));

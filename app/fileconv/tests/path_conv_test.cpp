@@ -35,10 +35,10 @@
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/code_page.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/shared_pictures.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -214,10 +214,10 @@ void PathConvTest::extensionListRoutesDocAsText() {
   program.Write("tree/b.htm", kGb);
   frmPathConv& window = program.Window();
   vok::DropPaths(window.list(), {program.Path("tree")});
-  const QStringList saved = gcolHtmlExt;
-  gcolHtmlExt = {"doc"};
+  const QStringList saved = gcolHtmlExt();
+  gcolHtmlExt() = {"doc"};
   program.Run();
-  gcolHtmlExt = saved;
+  gcolHtmlExt() = saved;
   const QByteArray doc = ReadBytes(program.Path("out/tree/a.doc"));
   QVERIFY(doc.toUpper().contains("CHARSET=BIG5"));
   QVERIFY(doc.endsWith(kBig5));
@@ -346,7 +346,7 @@ void PathConvTest::specialEntriesAreSkippedAndCounted() {
   QVERIFY(QFile::link(program.Path("nowhere"), program.Path("tree/dead")));
   QVERIFY(QFile::link(program.Path("tree/a.txt"), program.Path("tree/sub/a-link.txt")));
   QVERIFY(ConvertPath(program.Path("tree"), program.Path("out"), true, false, false, false,
-                      gcolHtmlExt, true, false));
+                      gcolHtmlExt(), true, false));
   QCOMPARE(Tree(program.Path("out")), (QStringList{"a.txt", "sub", "sub/a-link.txt", "sub/b.bin"}));
   QCOMPARE(ReadBytes(program.Path("out/sub/a-link.txt")), kBig5);
   QVERIFY(!QFileInfo(program.Path("out/sub/a-link.txt")).isSymLink());
@@ -401,7 +401,7 @@ void PathConvTest::everyNameComesOutByteForByte() {
 
   QVERIFY(WriteBytesAt(BytePath(program.Path("docs"), "\xff.doc"), kBinary));
   QVERIFY(!ConvertPath(program.Path("docs"), program.Path("docs-out"), true, false, false, false,
-                       gcolHtmlExt, true, true));
+                       gcolHtmlExt(), true, true));
   QVERIFY(!QFileInfo::exists(program.Path("docs-out")));
   QVERIFY2(ErrLog().contains(program.Path("docs/\\xff.doc (")), qPrintable(ErrLog()));
 }
@@ -504,7 +504,7 @@ void PathConvTest::officeBoxIsReadBeforeTheOptions() {
   Program program;
   vok::ScopedScriptedDialogs ui;
   program.Write("tree/a.doc", kBinary);
-  gbOutputSettingOK = false;
+  gbOutputSettingOK() = false;
   frmPathConv& window = program.Window();
   window.list().rows().Append(
       {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});

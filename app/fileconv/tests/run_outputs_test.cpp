@@ -235,9 +235,9 @@ void RunOutputsTest::outputNeverReplacesAnOriginal() {
 
   vok::SharedOutputSettings() = {true, program.Path("out")};
   BatchWindow& html = program.Window("frmHtmlConv");
-  FileListFilesAdd(html.list(), {program.Path("docs/page.htm")}, gcolHtmlExt, gcolWordExt, {});
+  FileListFilesAdd(html.list(), {program.Path("docs/page.htm")}, gcolHtmlExt(), gcolWordExt, {});
   BatchWindow& text = program.Window("frmSpecConv");
-  FileListFilesAdd(text.list(), {program.Path("docs/page.htm")}, gcolHtmlExt, gcolWordExt, {});
+  FileListFilesAdd(text.list(), {program.Path("docs/page.htm")}, gcolHtmlExt(), gcolWordExt, {});
   QCOMPARE(html.list().rows().Output(0), program.Path("out/page.htm"));
   QCOMPARE(text.list().rows().Output(0), program.Path("out/page1.htm"));
   QCOMPARE(ReadBytes(program.Path("docs/report.doc")), QByteArray("the user's own report"));
@@ -509,7 +509,7 @@ void RunOutputsTest::fileAtTheOutputNameIsKept() {
   if (beside) vok::SharedOutputSettings() = {false, QString()};
   BatchWindow& w = program.Window(window.toLatin1().constData());
   const bool html = window == "frmHtmlConv";
-  FileListFilesAdd(w.list(), {program.Path(input)}, html ? gcolHtmlExt : gcolTxtExt, gcolWordExt,
+  FileListFilesAdd(w.list(), {program.Path(input)}, html ? gcolHtmlExt() : gcolTxtExt, gcolWordExt,
                    {});
   vok::BatchListModel& rows = w.list().rows();
   QCOMPARE(rows.Output(0), program.Path(assigned));

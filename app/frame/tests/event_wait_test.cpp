@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
-#include "frame/program_parts.h"
 #include "testsupport/test_folder.h"
 
 using namespace std::chrono_literals;
@@ -25,7 +25,7 @@ class EventWaitTest : public QObject {
   // holds back).
   void timersFireAndARunIsCountedWhileTheWorkWaits() {
     vok::TestProgramFolder folder;
-    frmMain main{vok::ProgramParts{}};
+    frmMain main{vok::FeatureRegistry{}};
     main.show();
     std::atomic<int> ticks = 0;
     QTimer timer;

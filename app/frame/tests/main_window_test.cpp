@@ -177,7 +177,7 @@ class MainWindowTest : public QObject {
   // A shown main window with a test child for every window.
   struct Fixture {
     QStringList journal;
-    vok::ProgramParts parts = vok::test::AllTestParts(journal);
+    vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
     std::unique_ptr<frmMain> main;
 
     void start() {
@@ -190,7 +190,7 @@ class MainWindowTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    gvPrjFile.clear();
+    gvPrjFile().clear();
     gvLastMsg.clear();
   }
 
@@ -284,7 +284,7 @@ class MainWindowTest : public QObject {
 
   void aWindowTheProgramLacksCannotBeChosen() {
     QStringList journal;
-    vok::ProgramParts parts;
+    vok::FeatureRegistry parts;
     parts.forms.insert("frmPhraseMgr", [&journal](frmMain& main) -> QWidget* {
       return new TestChild(main, "frmPhraseMgr", journal);
     });
@@ -409,7 +409,7 @@ class MainWindowTest : public QObject {
     f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
     f.parts.PrjFileSave = [&](const QString& path) { return calls << "save " + path, true; };
     f.start();
-    gvPrjFile = folder.file("default.qmj");
+    gvPrjFile() = folder.file("default.qmj");
     f.main->ShowProjectCaption();
     f.main->dlgPrjFile = {vok::FileRequest::kOpen, "", folder.path(), "",
                           vok::kProjectFilter,     1,  "qmj",         false};
@@ -436,8 +436,8 @@ class MainWindowTest : public QObject {
 
     const bool yes = overwrite == vok::kAnswerYes;
     QCOMPARE(calls, yes ? QStringList{"ClearProjectLists"} : QStringList{});
-    QCOMPARE(gvPrjFile, yes ? chosen : folder.file("default.qmj"));
-    QCOMPARE(f.main->windowTitle(), "Vokar - " + gvPrjFile);
+    QCOMPARE(gvPrjFile(), yes ? chosen : folder.file("default.qmj"));
+    QCOMPARE(f.main->windowTitle(), "Vokar - " + gvPrjFile());
     QCOMPARE(vok::ReadBytes(chosen), QByteArray("kept"));
   }
 
@@ -450,7 +450,7 @@ class MainWindowTest : public QObject {
       return true;
     };
     f.start();
-    gvPrjFile = "/work/a.qmj";
+    gvPrjFile() = "/work/a.qmj";
     f.main->ShowProjectCaption();
     ui->answerMessage(vok::kAnswerNo);
     ui->cancelFiles();
@@ -471,13 +471,13 @@ class MainWindowTest : public QObject {
     };
     f.start();
     f.main->SwitchForm(f.child("frmHtmlConv"));
-    gvPrjFile = "/work/a.qmj";
+    gvPrjFile() = "/work/a.qmj";
     ui->answerMessage(vok::kAnswerNo);
     ui->answerFiles({"/work/b.qmk"});
     f.journal.clear();
     f.main->MenuCommand("IDM_FILE_OPENPRJ");
     QCOMPARE(f.journal, QStringList({"PrjFileShow /work/b.qmk", "frmHtmlConv.ShowMenu"}));
-    QCOMPARE(gvPrjFile, QString("/work/b.qmk"));
+    QCOMPARE(gvPrjFile(), QString("/work/b.qmk"));
     QCOMPARE(f.main->windowTitle(), QString("Vokar - /work/b.qmk"));
   }
 
@@ -488,14 +488,14 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
     f.start();
-    gvPrjFile = folder.file("default.qmj");
-    QVERIFY(vok::WriteBytes(gvPrjFile, "old"));
-    ui->answerFiles({gvPrjFile});
+    gvPrjFile() = folder.file("default.qmj");
+    QVERIFY(vok::WriteBytes(gvPrjFile(), "old"));
+    ui->answerFiles({gvPrjFile()});
     ui->answerMessage(vok::kAnswerYes);
     f.main->MenuCommand("IDM_FILE_SAVEASPRJ");
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kOverwriteQuestion) + " - " + gvPrjFile);
-    QCOMPARE(saved, QStringList{gvPrjFile});
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kOverwriteQuestion) + " - " + gvPrjFile());
+    QCOMPARE(saved, QStringList{gvPrjFile()});
   }
 
   void saveProjectSavesWithoutAQuestion() {
@@ -504,7 +504,7 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
     f.start();
-    gvPrjFile = "/work/a.qmj";
+    gvPrjFile() = "/work/a.qmj";
     f.main->MenuItem("IDM_FILE_SAVEPRJ")->trigger();
     QVERIFY(ui->messages.isEmpty());
     QCOMPARE(saved, QStringList{"/work/a.qmj"});
@@ -517,7 +517,7 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.parts.PrjFileSave = [](const QString&) { return false; };
     f.start();
-    gvPrjFile = "/work/a.qmj";
+    gvPrjFile() = "/work/a.qmj";
     f.main->MenuCommand("IDM_FILE_SAVEPRJ");
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kProjectSaveFailed) + "/work/a.qmj");

@@ -32,14 +32,14 @@ class ShutdownTest : public QObject {
     TestInstantWindow* instant = nullptr;
 
     explicit Running(std::function<QByteArray()> state = {}) {
-      vok::ProgramParts parts = vok::test::AllTestParts(journal);
+      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
       parts.PrjFileSave = [this](const QString& path) { return saved << path, saveWorks; };
       parts.ProjectState = std::move(state);
       main = std::make_unique<frmMain>(std::move(parts));
       main->show();
       instant = static_cast<TestInstantWindow*>(main->Child("frmOnlineConv"));
       main->SwitchForm(main->Child("frmPhraseMgr"));
-      gvPrjFile = "/work/default.qmj";
+      gvPrjFile() = "/work/default.qmj";
       journal.clear();
     }
     // Whether the program is still there with its windows as they were.
@@ -55,7 +55,7 @@ class ShutdownTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() { gvPrjFile.clear(); }
+  void init() { gvPrjFile().clear(); }
 
   // The instant text's question: Cancel, or a save that does not happen, keeps
   // the program running; otherwise the project question follows.
@@ -183,7 +183,7 @@ class ShutdownTest : public QObject {
     Running app([&state] { return state; });
     vok::NoteProjectUnchanged(*app.main);
     if (change) state = "a row added";
-    if (saveAfter) QVERIFY(vok::SaveProject(*app.main, gvPrjFile));
+    if (saveAfter) QVERIFY(vok::SaveProject(*app.main, gvPrjFile()));
     if (asked) ui->answerMessage(vok::kAnswerNo);
 
     QVERIFY(app.main->close());
@@ -195,7 +195,7 @@ class ShutdownTest : public QObject {
   void afterAnEndedStartupNothingIsAsked() {
     vok::ScopedScriptedDialogs ui;
     Running app;
-    gvPrjFile.clear();
+    gvPrjFile().clear();
     app.instant->changed = true;
     QVERIFY(app.main->close());
     QVERIFY(ui->messages.isEmpty());

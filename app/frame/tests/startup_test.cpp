@@ -72,7 +72,7 @@ class StartupTest : public QObject {
     std::function<void()> whileProjectOpens;
 
     void start() {
-      vok::ProgramParts parts = vok::test::AllTestParts(journal);
+      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
       parts.InitUtility = [this] { calls << "InitUtility"; };
       parts.PrjFileShow = [this](const QString& path, QString*) {
         calls << "PrjFileShow " + path;
@@ -300,7 +300,7 @@ class StartupTest : public QObject {
     QVERIFY(!main.LoadedForm("frmOnlineConv")->isVisible());
     QVERIFY(!main.LoadedForm("frmOutputSetting")->isVisible());
     QCOMPARE(main.PressedButton(), QString("PhraseMgr"));
-    QCOMPARE(gvPrjFile, project);
+    QCOMPARE(gvPrjFile(), project);
     QCOMPARE(main.windowTitle(), "Vokar - " + project);
     QCOMPARE(main.dlgPrjFile.filter,
              QString("QMJ 专案文件 (*.qmj)|*.qmj|QMK 专案文件 (*.qmk)|*.qmk|"));

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "frame/child_window.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
-#include "frame/program_parts.h"
 #include "resources/main_menu.h"
 
 namespace vok::test {
@@ -88,8 +88,8 @@ class TestForm : public QWidget {
 
 // Parts with a test child for every one of the ten windows (the instant window
 // and the scheduler with their extra capabilities), and the plain windows.
-inline ProgramParts AllTestParts(QStringList& journal) {
-  ProgramParts parts;
+inline FeatureRegistry AllTestParts(QStringList& journal) {
+  FeatureRegistry parts;
   for (const ChildWindowEntry& entry : ChildWindowEntries()) {
     const QString name = QString::fromLatin1(entry.window);
     parts.forms.insert(name, [name, &journal](frmMain& main) -> QWidget* {

@@ -23,14 +23,14 @@
 #include "dbconv/saved_connections.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/table_list.h"
 #include "phrase/pct_list.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -106,8 +106,8 @@ struct Program {
   vok::StartupResult result;
 
   void start() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     main = std::make_unique<frmMain>(std::move(parts));
     result = vok::Startup(*main);
   }
@@ -219,7 +219,7 @@ class UserFoldersTest : public QObject {
 
     vok::ConnParamFile().save({"server-a", "db-a", "login-a", "secret-a"});
     vok::WriteSchedLst(vok::SchedLstPath(), {vok::NewSchedEntry(vok::DefaultProjectFile())});
-    QVERIFY(run.main->parts().PrjFileSave(vok::DefaultProjectFile()));
+    QVERIFY(run.main->features().PrjFileSave(vok::DefaultProjectFile()));
 
     ui->answerMessage(vok::kAnswerNo);  // the project is saved already
     QVERIFY(vok::Shutdown(*run.main));
@@ -259,7 +259,7 @@ class UserFoldersTest : public QObject {
       QCOMPARE(ItemsOf(glPCTHandle[0]).filter("vokline").size(), 0);
       vok::ConnParamFile().save({server, "db", "login", "secret"});
       vok::WriteSchedLst(vok::SchedLstPath(), {vok::NewSchedEntry("/" + server + ".qmj")});
-      QVERIFY(run.main->parts().PrjFileSave(vok::DefaultProjectFile()));
+      QVERIFY(run.main->features().PrjFileSave(vok::DefaultProjectFile()));
       QCOMPARE(VokC::_VokPCTAppendItem(glPCTHandle[0], "vokline", qPrintable(server), 0), 0);
       QCOMPARE(vok::SaveTableList(), 0);
       ui->answerMessage(vok::kAnswerNo);

@@ -26,7 +26,7 @@
 #include "frame/startup.h"
 #include "frame/user_folders.h"
 #include "phrase/frmPhraseMgr.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/manager_fixture.h"
@@ -615,8 +615,8 @@ class PhraseMgrTest : public QObject {
     const QString previous = QDir::currentPath();
 
     vok::ScopedScriptedDialogs ui;
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     frmMain main(std::move(parts));
     QVERIFY(vok::Startup(main).running);
     auto* mgr = qobject_cast<frmPhraseMgr*>(main.ActiveForm());
@@ -647,7 +647,7 @@ class PhraseMgrTest : public QObject {
     vok::test::EngineFolder folder;
     QVERIFY2(folder.missing().isEmpty(), qPrintable(folder.missing()));
     QVERIFY(folder.Start());
-    vok::ProgramParts parts;
+    vok::FeatureRegistry parts;
     parts.forms.insert("frmPhraseMgr", [](frmMain& m) -> QWidget* { return new frmPhraseMgr(m); });
     frmMain main(std::move(parts));
     auto* mgr = qobject_cast<frmPhraseMgr*>(main.Child("frmPhraseMgr"));

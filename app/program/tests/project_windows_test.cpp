@@ -28,12 +28,12 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
+#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
-#include "frame/program_parts.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"
@@ -55,8 +55,8 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    vok::ProgramParts parts;
-    vok::RegisterProgramParts(parts);
+    vok::FeatureRegistry parts;
+    vok::RegisterFeatures(parts);
     parts.forms.remove("frmPhraseMgr");
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
@@ -117,7 +117,7 @@ class ProjectWindowsTest : public QObject {
  private Q_SLOTS:
   void init() {
     gbSchedRun = false;
-    gbOutputSettingOK = false;
+    gbOutputSettingOK() = false;
     vok::SharedOutputSettings() = {true, vok::DefaultOutputFolder()};
   }
 
@@ -199,9 +199,9 @@ class ProjectWindowsTest : public QObject {
     QVERIFY(!frmOutputSetting::Instance().FolderChosen());
     QCOMPARE(frmOutputSetting::Instance().FolderText(), Path("numbered"));
     QCOMPARE(vok::SharedOutputSettings().opSelectDir, false);
-    QVERIFY(gbOutputSettingOK);
+    QVERIFY(gbOutputSettingOK());
     QCOMPARE(dlgHtmlSelect::Instance().ExtText(), QStringLiteral("*.htm\r\n*.asp\r\n"));
-    QCOMPARE(gcolHtmlExt, (QStringList{"htm", "asp"}));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp"}));
   }
 
   // A row that failed comes back failed, and due, from every list a project
@@ -281,7 +281,7 @@ class ProjectWindowsTest : public QObject {
                                        ")");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
-    QVERIFY(!gbOutputSettingOK);
+    QVERIFY(!gbOutputSettingOK());
   }
 
   // Opening a damaged project after a good one keeps the good one current:
@@ -290,7 +290,7 @@ class ProjectWindowsTest : public QObject {
     Program program;
     program.Rows("frmDocConv").Append({{Touch(Path("a.doc")), Path("o/a.doc"), 0, {}}});
     const QString good = Path("good.qmj");
-    gvPrjFile = good;
+    gvPrjFile() = good;
     QVERIFY(PrjFileSave(good));
     const QString bad = Path("bad.qmj");
     QVERIFY(vok::WriteBytes(bad, "\"Header\",0,5,-1,-1,-1,-1\r\nrubbish\r\n"));
@@ -304,7 +304,7 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages.size(), 2);
     QVERIFY(ui->messages[1].text.startsWith(vok::ResString(vok::kProjectFormatError) + bad +
                                             " ("));
-    QCOMPARE(gvPrjFile, good);
+    QCOMPARE(gvPrjFile(), good);
     QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
 
     program.Rows("frmDocConv").Append({{Touch(Path("b.doc")), Path("o/b.doc"), 0, {}}});
@@ -338,7 +338,7 @@ class ProjectWindowsTest : public QObject {
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kSomeTablesLost) + ":/no/such.pct");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kQuestion);
-    QVERIFY(gbOutputSettingOK);
+    QVERIFY(gbOutputSettingOK());
   }
 
   void sideFilesOfOlderProgramsAndSeveralSideFiles() {

@@ -34,7 +34,7 @@
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
-#include "program/program_parts.h"
+#include "program/register_features.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/engine_tables.h"
@@ -106,8 +106,8 @@ class InstantWindowTest : public QObject {
     ConvPane* gb = nullptr;
 
     Instant() {
-      vok::ProgramParts parts;
-      vok::RegisterProgramParts(parts);
+      vok::FeatureRegistry parts;
+      vok::RegisterFeatures(parts);
       main = std::make_unique<frmMain>(std::move(parts));
       w = qobject_cast<frmOnlineConv*>(main->Child("frmOnlineConv"));
       b5 = w->edtB5();
@@ -568,11 +568,11 @@ class InstantWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     Instant app;
     app.type(app.b5, "中");
-    gvPrjFile = dir_.filePath("default.qmj");
+    gvPrjFile() = dir_.filePath("default.qmj");
     ui->answerMessage(vok::kAnswerCancel);
     QVERIFY(!vok::Shutdown(*app.main));
     QCOMPARE(ui->messages[0].text, vok::ResString(vok::kInstantSaveQuestion));
-    gvPrjFile.clear();
+    gvPrjFile().clear();
   }
 
   // ---- clipboard ----

@@ -1,12 +1,15 @@
-// The parts of the program that the main window reaches only by name.
+// What the main window asks of the features in the layers above it: their
+// windows, made on first use, the project files, and the phrase-table
+// manager's tables. The program fills it (program/register_features.cpp) and
+// hands it to the main window, which keeps it for its life.
 //
-// The frame is complete without them: a window that is not registered is
-// simply not there (its toolbar button and window item stay disabled), and a
-// start-up or shutdown step that needs a missing part is skipped. Adding a
-// window or a service is one line in the program's wiring
-// (program/program_parts.cpp), never a change to the main window.
-#ifndef VOKAPP_FRAME_PROGRAM_PARTS_H_
-#define VOKAPP_FRAME_PROGRAM_PARTS_H_
+// The frame is complete without the features: a window that is not registered
+// is simply not there (its toolbar button and window item stay disabled), and
+// a start-up or shutdown step that needs a missing feature is skipped. Adding a
+// window or a service is one line in the program's wiring, never a change to
+// the main window.
+#ifndef VOKAPP_FRAME_FEATURE_REGISTRY_H_
+#define VOKAPP_FRAME_FEATURE_REGISTRY_H_
 
 #include <QByteArray>
 #include <QHash>
@@ -25,10 +28,9 @@ class PictureRowModel;
 // window as its parent. The main window owns what the factory returns.
 using FormFactory = std::function<QWidget*(frmMain&)>;
 
-struct ProgramParts {
-  // The windows by name: the ten child windows, and the windows that start-up
-  // loads or shutdown unloads ("frmOutputSetting", "frmChangeOutput",
-  // "dlgHtmlSelect", "dlgPhraseDetectDir").
+struct FeatureRegistry {
+  // The windows by name (frame/form_names.h): the ten child windows, and the
+  // windows that start-up loads or shutdown unloads.
   QHash<QString, FormFactory> forms;
 
   // Builds the file-extension collections of the batch lists (start-up).
@@ -57,4 +59,4 @@ struct ProgramParts {
 
 }  // namespace vok
 
-#endif  // VOKAPP_FRAME_PROGRAM_PARTS_H_
+#endif  // VOKAPP_FRAME_FEATURE_REGISTRY_H_
