@@ -63,10 +63,27 @@ dlgProgress::dlgProgress(QWidget* parent) : QDialog(OwnerOf(parent)) {
 dlgProgress::~dlgProgress() = default;
 
 void dlgProgress::ShowItem(const QString& name) {
-  labFile->setToolTip(name);
+  if (item_ == name && itemShown_) return;
+  // Laid out when the window paints next: a run of small files names many
+  // more rows than the window shows.
+  item_ = name;
+  itemShown_ = false;
+  update();
+}
+
+void dlgProgress::LayOutItem() {
+  if (itemShown_) return;
+  itemShown_ = true;
+  labFile->setToolTip(item_);
   const int width = labFile->contentsRect().width();
   labFile->setText(
-      ElidedPath(name, labFile->fontMetrics(), width > 0 ? width : labFile->minimumWidth()));
+      ElidedPath(item_, labFile->fontMetrics(), width > 0 ? width : labFile->minimumWidth()));
+}
+
+bool dlgProgress::event(QEvent* event) {
+  // Before the window's paint, which takes the label's new text with it.
+  if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Show) LayOutItem();
+  return QDialog::event(event);
 }
 
 void dlgProgress::ShowPart(const QString& name) { lblWSheet->setText(name); }
@@ -81,7 +98,7 @@ void dlgProgress::ShowPercent(int percent) {
 
 void dlgProgress::DisplayCopy(const QString& strFile) {
   ShowItem(strFile);
-  ProgressBar1->setValue(100);
+  ShowPercent(100);
   Refresh();
 }
 
@@ -89,6 +106,7 @@ void dlgProgress::Refresh() {
   if (!isVisible()) return;
   // A run of many small files would spend its time painting.
   if (painted_.isValid() && painted_.elapsed() < kRefreshMs) return update();
+  LayOutItem();
   repaint();
   painted_.start();
 }

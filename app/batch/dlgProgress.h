@@ -50,11 +50,17 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   QProgressBar* ProgressBar1;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Puts the row last named into the file label.
+  void LayOutItem();
+
   std::optional<vok::PointerGuard> pointer_;
+  QString item_;            // the row last named
+  bool itemShown_ = false;  // the file label shows it
   QElapsedTimer painted_;
 };
 

@@ -206,16 +206,26 @@ bool OutputLedger::IsOwn(const QString& output, const QString& input) const {
   return entry->input == KeyOf(input) && IdentityAt(key) == entry->identity;
 }
 
+OutputLedger::Holder OutputLedger::At(const QString& output, const QString& input) const {
+  return At(KeyOf(output), KeyOf(input));
+}
+
+OutputLedger::Holder OutputLedger::At(const QByteArray& output, const QByteArray& input) const {
+  const QByteArray key = KeyOf(output);
+  const auto found = IdentityAt(key);
+  if (!found) return Holder::kNothing;
+  const auto entry = entries_.constFind(key);
+  const bool own =
+      entry != entries_.cend() && entry->identity == *found && entry->input == KeyOf(input);
+  return own ? Holder::kOwn : Holder::kOther;
+}
+
 bool OutputLedger::HoldsOther(const QString& output, const QString& input) const {
-  return HoldsOther(KeyOf(output), KeyOf(input));
+  return At(output, input) == Holder::kOther;
 }
 
 bool OutputLedger::HoldsOther(const QByteArray& output, const QByteArray& input) const {
-  const QByteArray key = KeyOf(output);
-  const auto found = IdentityAt(key);
-  if (!found) return false;
-  const auto entry = entries_.constFind(key);
-  return entry == entries_.cend() || entry->identity != *found || entry->input != KeyOf(input);
+  return At(output, input) == Holder::kOther;
 }
 
 void OutputLedger::Record(const QString& output, const QString& input) {

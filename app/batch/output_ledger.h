@@ -46,6 +46,10 @@ class OutputLedger {
   OutputLedger(const OutputLedger&) = delete;
   OutputLedger& operator=(const OutputLedger&) = delete;
 
+  // What is at `output`: nothing (no file, folder or link), the file a run
+  // last wrote there from `input`, or something else.
+  enum class Holder { kNothing, kOwn, kOther };
+  Holder At(const QString& output, const QString& input) const;
   // True when the file at `output` is the one a run last wrote there from `input`.
   bool IsOwn(const QString& output, const QString& input) const;
   // True when something is at `output` (a file, a folder, a link) that a run
@@ -54,6 +58,7 @@ class OutputLedger {
   // Notes the file now at `output` as written from `input`.
   void Record(const QString& output, const QString& input);
   // The same for paths given as the file system's bytes (names that are not UTF-8).
+  Holder At(const QByteArray& output, const QByteArray& input) const;
   bool HoldsOther(const QByteArray& output, const QByteArray& input) const;
   void Record(const QByteArray& output, const QByteArray& input);
   // Writes the ledger anew with this ledger's records over what the file

@@ -1,5 +1,6 @@
 #include "batch/row_walk.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <set>
 #include <utility>
@@ -47,7 +48,15 @@ std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& 
                                      const OutputLedger& ledger) {
   const QString output = rows.Output(row);
   const QString input = rows.Input(row);
-  if (!ledger.HoldsOther(output, input) && !inputs.Holds(output)) return output;
+  switch (ledger.At(output, input)) {
+    case OutputLedger::Holder::kNothing:
+      return output;
+    case OutputLedger::Holder::kOwn:
+      if (!inputs.Holds(output)) return output;
+      break;
+    case OutputLedger::Holder::kOther:
+      break;
+  }
   const auto numbered = NumberedOutputAtRun(
       output, input, PathsOfRows(rows),
       [&](const QString& path) { return ledger.IsOwn(path, input) && !inputs.Holds(path); });
@@ -66,7 +75,7 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
     RowEvents events(&scroller);
     ListInputs inputs(rows);
     OutputLedger ledger;
-    QSet<QString> cleanedFolders;
+    QSet<QString> readyFolders;
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
       if (run.skipDoneRows && IsDone(word)) continue;
@@ -90,14 +99,16 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           return;
         }
         if (run.outputsAreFiles) {
-          const auto folder = PrepareOutputFolder(current.output);
-          if (!folder) {
+          // A folder is made and cleaned of dead runs' files once per run.
+          const QString folder = OutputFolderOf(current.output);
+          if (folder.isEmpty()) {
             failure = OutputFailure(kBadFileName, current.output);
             return;
           }
-          if (!cleanedFolders.contains(*folder)) {
-            RemoveDeadStagedFiles(*folder);
-            cleanedFolders.insert(*folder);
+          if (!readyFolders.contains(folder)) {
+            PrepareOutputFolder(current.output);
+            RemoveDeadStagedFiles(folder);
+            if (QFileInfo(folder).isDir()) readyFolders.insert(folder);
           }
         }
         failure = run.route(current);

@@ -32,8 +32,10 @@ bool IsSameFileOnDisk(const QString& a, const QString& b) {
     const auto idX = FileIdOf(x);
     return idX && idX == FileIdOf(y);
   };
-  // A folder of the path may not exist yet: the run creates it.
-  return sameInode(a, b) || sameInode(cleanA, cleanB);
+  if (sameInode(a, b)) return true;
+  // A folder of the path may not exist yet (the run creates it): the paths
+  // as spelled may then fail where their cleaned forms name one file.
+  return (cleanA != a || cleanB != b) && sameInode(cleanA, cleanB);
 }
 
 int TopRowAfter(int row, int firstHidden) {
@@ -121,10 +123,15 @@ void FailRow(BatchFileList& list, int row, const char* run, const Failure& failu
   LogErrorQuiet(QString::fromLatin1(run), failure);
 }
 
+QString OutputFolderOf(const QString& output) {
+  const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return QString();
+  return slash == 0 ? QStringLiteral("/") : output.left(slash);
+}
+
 std::optional<QString> PrepareOutputFolder(const QString& output) {
-  const int slash = output.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return std::nullopt;
-  const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
+  const QString folder = OutputFolderOf(output);
+  if (folder.isEmpty()) return std::nullopt;
   if (!QFileInfo(folder).isDir()) MakeDir(folder);
   return folder;
 }

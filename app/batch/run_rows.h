@@ -111,6 +111,8 @@ void MarkDone(BatchFileList& list, int row);
 void RefuseSameFile(BatchFileList& list, int row, const char* run);
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure);
 
+// The folder an output names ("" when it names none), without looking at the disk.
+QString OutputFolderOf(const QString& output);
 // Creates the output's folder when it is missing; the folder's path, or
 // nullopt when the output names none.
 std::optional<QString> PrepareOutputFolder(const QString& output);

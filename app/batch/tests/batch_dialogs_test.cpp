@@ -330,14 +330,15 @@ class BatchDialogsTest : public QObject {
     dlgProgress progress;
     progress.show();
     progress.ProgressBar1->setValue(30);
-    progress.labFile->setText("a.doc");
+    progress.ShowItem("/in/a.doc");
     progress.DisplayCopy("");
-    QCOMPARE(progress.labFile->text(), QString());
+    // The label follows as the window paints (at most every few milliseconds).
+    QTRY_COMPARE(progress.labFile->text(), QString());
     QCOMPARE(progress.ProgressBar1->minimum(), 0);
     QCOMPARE(progress.ProgressBar1->maximum(), 100);
     QCOMPARE(progress.ProgressBar1->value(), 100);
     progress.DisplayCopy("/in/b.gif");
-    QCOMPARE(progress.labFile->text(), QStringLiteral("/in/b.gif"));
+    QTRY_COMPARE(progress.labFile->text(), QStringLiteral("/in/b.gif"));
     QCOMPARE(progress.lblWSheet->text(), QString());
     QCOMPARE(progress.windowTitle(), vok::ResString(vok::kAppTitle));
   }
@@ -349,6 +350,8 @@ class BatchDialogsTest : public QObject {
     const QString name = QStringLiteral("年度报告第三季度.docx");
     const QString path = "/home/user/" + QString("很长的文件夹名称/").repeated(20) + name;
     progress.ShowItem(path);
+    // The label takes the name as the window paints.
+    QTRY_VERIFY(progress.labFile->text().endsWith("/" + name));
     const QString shown = progress.labFile->text();
     QVERIFY(shown.endsWith("/" + name));
     QVERIFY(shown.startsWith("/home"));
@@ -357,7 +360,7 @@ class BatchDialogsTest : public QObject {
             progress.labFile->contentsRect().width());
     QCOMPARE(progress.labFile->toolTip(), path);
     progress.ShowItem("/in/a.doc");
-    QCOMPARE(progress.labFile->text(), QStringLiteral("/in/a.doc"));
+    QTRY_COMPARE(progress.labFile->text(), QStringLiteral("/in/a.doc"));
   }
 
   void progressShowsTheArrowWhileItLives() {
