@@ -239,9 +239,16 @@ void OutputLedger::Record(const QByteArray& output, const QByteArray& input) {
   const Entry entry{*id, KeyOf(input)};
   entries_.insert(key, entry);
   recorded_.insert(key);
-  QByteArray record;
-  AppendRecord(&record, key, entry);
-  Append(record);
+  AppendRecord(&pending_, key, entry);
+  if (!pendingSince_.isValid()) pendingSince_.start();
+  if (pending_.size() >= kJournalBytes || pendingSince_.elapsed() >= kJournalMs) Flush();
+}
+
+void OutputLedger::Flush() {
+  if (pending_.isEmpty()) return;
+  Append(pending_);
+  pending_.clear();
+  pendingSince_.invalidate();
 }
 
 void OutputLedger::Append(const QByteArray& record) {
@@ -272,6 +279,8 @@ void OutputLedger::Append(const QByteArray& record) {
 
 bool OutputLedger::Save() {
   if (recorded_.isEmpty()) return true;
+  // Into the journal first: it keeps them should the ledger not be written.
+  Flush();
   const QByteArray path = QFile::encodeName(file_);
   // Another ledger of this user may have written since this one read the
   // file: then it is read again and this ledger's records go over it.

@@ -11,14 +11,17 @@
 // a project run day after day keeps refreshing its own outputs in place. It
 // maps each output's absolute path to its input's and to the identity of the
 // file written there (device, inode, size, modification time in
-// nanoseconds): a file edited or replaced since no longer matches. Each
-// record is appended as the run writes its output, so a run that dies keeps
-// what it wrote; Save writes the whole ledger anew and renames it into place,
+// nanoseconds): a file edited or replaced since no longer matches. The
+// records are appended to the file as the run goes, a tenth of a second's
+// worth at a time, so a run that dies keeps what it wrote but its last
+// moment's outputs, which the next run takes for someone else's files and
+// numbers; Save writes the whole ledger anew and renames it into place,
 // without the outputs whose file is gone or changed.
 #ifndef VOKAPP_BATCH_OUTPUT_LEDGER_H_
 #define VOKAPP_BATCH_OUTPUT_LEDGER_H_
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -61,6 +64,10 @@ class OutputLedger {
   Holder At(const QByteArray& output, const QByteArray& input) const;
   bool HoldsOther(const QByteArray& output, const QByteArray& input) const;
   void Record(const QByteArray& output, const QByteArray& input);
+  // Appends the records not yet in the file (Record does so at least every kJournalMs).
+  void Flush();
+  static constexpr int kJournalMs = 100;
+  static constexpr qsizetype kJournalBytes = 64 * 1024;
   // Writes the ledger anew with this ledger's records over what the file
   // holds by now; false when it cannot be written (logged).
   bool Save();
@@ -85,6 +92,8 @@ class OutputLedger {
   QHash<QByteArray, Entry> entries_;  // by the output's absolute path
   QSet<QByteArray> recorded_;         // the outputs this ledger recorded
   int journal_ = -1;                  // the file, open for appending records
+  QByteArray pending_;                // records not yet appended
+  QElapsedTimer pendingSince_;        // since the oldest of them was made
   bool failed_ = false;               // a write failed (logged once)
   // The file as this ledger last read, appended to or wrote it; nullopt when
   // another may have changed it since.

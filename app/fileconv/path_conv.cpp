@@ -148,7 +148,8 @@ class FolderWalk {
         RemoveDeadStagedFiles(folder);
         readyFolder = folder;
       }
-      if (ledger_.HoldsOther(output, file)) output = Renumbered(file, output);
+      if (ledger_.HoldsOther(outputBytes_ + relative, inputBytes_ + relative))
+        output = Renumbered(file, output);
       if (shown_) shown_->ShowItem(file);
       Route(file, output, file);
       events_.AfterRow();

@@ -63,31 +63,42 @@ struct PairScan {
   qsizetype pairs = 0;
   qsizetype strays = 0;  // pairs that are no character of the code page
   qsizetype firstStray = -1;
-  qsizetype lowTrails = 0;  // pairs whose trail byte is below A1
+  qsizetype lowTrails = 0;  // pairs whose trail byte is below A1 (when counted)
 };
 
+// lowTrails is counted only when asked for: the common check goes without.
+template <bool kCountLowTrails = true>
 PairScan ScanPairs(const QByteArray& bytes, std::uint8_t bit) {
   const std::array<std::uint8_t, 0x10000>& codes = CodeTable();
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype size = bytes.size();
+  const auto* const data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const unsigned char* const end = data + bytes.size();
+  // Where a pair can still start with its trail byte inside the text.
+  const unsigned char* const lastLead = bytes.isEmpty() ? data : end - 1;
   PairScan scan;
-  for (qsizetype i = 0; i < size;) {
+  const unsigned char* at = data;
+  while (at != end) {
     // ASCII (markup, most of a page) eight bytes at a time.
-    for (std::uint64_t word; i + 8 <= size; i += 8) {
-      std::memcpy(&word, data + i, sizeof word);
+    for (std::uint64_t word; end - at >= 8; at += 8) {
+      std::memcpy(&word, at, sizeof word);
       if (word & 0x8080808080808080u) break;
     }
-    while (i < size && data[i] < 0x80) ++i;
+    while (at != end && *at < 0x80) ++at;
+    if (at == end) break;
     // A run of pairs, the common case of Chinese text.
-    while (i < size && data[i] >= 0x80) {
-      const unsigned lead = data[i];
-      const unsigned trail = i + 1 < size ? data[i + 1] : 0;
-      ++scan.pairs;
-      scan.lowTrails += trail < 0xA1;
-      if (!(codes[lead << 8 | trail] & bit)) [[unlikely]] {
-        if (scan.strays++ == 0) scan.firstStray = i;
+    const unsigned char* const run = at;
+    for (; at < lastLead && *at >= 0x80; at += 2) {
+      if constexpr (kCountLowTrails) scan.lowTrails += at[1] < 0xA1;
+      if (!(codes[at[0] << 8 | at[1]] & bit)) [[unlikely]] {
+        if (scan.strays++ == 0) scan.firstStray = at - data;
       }
-      i += 2;
+    }
+    scan.pairs += (at - run) / 2;
+    // A lead byte at the very end pairs with nothing and is no character.
+    if (at == lastLead && *at >= 0x80) {
+      ++scan.pairs;
+      ++scan.lowTrails;
+      if (scan.strays++ == 0) scan.firstStray = at - data;
+      ++at;
     }
   }
   return scan;
@@ -214,7 +225,8 @@ InputCheck CheckInputEncoding(const QByteArray& bytes, InputEncoding chosen) {
   }
   const std::uint8_t own = chosen == InputEncoding::kBig5 ? kInBig5 : kInGb2312;
   const std::uint8_t other = own == kInBig5 ? kInGb2312 : kInBig5;
-  const PairScan scan = ScanPairs(bytes, own);
+  const PairScan scan =
+      own == kInBig5 ? ScanPairs(bytes, own) : ScanPairs</*kCountLowTrails=*/false>(bytes, own);
   if (scan.strays == 0) {
     // Every pair of GB2312 text is a Big5 code too.
     if (own == kInBig5 && scan.lowTrails == 0 && scan.pairs >= kTellingPairs &&

@@ -92,6 +92,7 @@ class OutputLedgerTest : public QObject {
       vok::OutputLedger ledger(ledgerFile);
       ledger.Record(kept, in);
       ledger.Record(cut, in);
+      ledger.Flush();
       // Dies before its save: only the appended records are on disk.
       const QByteArray bytes = vok::ReadBytes(ledgerFile);
       QVERIFY(::truncate(QFile::encodeName(ledgerFile).constData(), bytes.size() - 3) == 0);
