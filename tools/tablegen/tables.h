@@ -52,7 +52,7 @@ struct MasterStats {
   std::size_t replaced = 0;          // OpenCC phrases whose item a Taiwan-usage item replaced
   std::size_t boundaries = 0;        // Taiwan-usage items that only keep a common word whole
   std::size_t overlaps = 0;          // items that keep a common word from a phrase ending inside it
-  std::size_t kept_forms = 0;        // items that keep a surname's form, or 沖 before a drink
+  std::size_t kept_forms = 0;        // items that keep a character's form in a listed context
   std::size_t kept_forms_taken = 0;  // such contexts left out: a word list's item holds them
   std::size_t self_checked = 0;      // phrases in range, each with the phrase the table chose
   std::size_t self_check_ok = 0;     // phrases the table converts to that phrase
@@ -92,9 +92,10 @@ inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账'}};
 //
 // A surname whose Simplified character is also an ordinary word with another
 // Traditional form (范, 于, 余) keeps its own form before a title or a kinship
-// term (范先生, 于太太) and after 姓, 老 and 小, and 冲 of pouring water is 沖
-// before a drink (冲咖啡), except where an item from a word list already holds
-// that text (小于 is 小於).
+// term (范先生, 于太太) and after 姓, 老 and 小; 冲 of pouring water is 沖
+// before a drink (冲咖啡); and a few contexts that the word list lacks keep
+// their form (自簽, 譯者註); except where an item from a word list already
+// holds that text (小于 is 小於).
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const TaiwanUsage& usage, const ScriptSources& sources,
                                          const CodePage& big5, const CodePage& gb,
