@@ -553,7 +553,13 @@ std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
     std::u32string simplified(*word);
     for (char32_t& c : simplified) c = script.ToSimplified(c);
     std::u32string mainland_form = MainlandForm(*word, simplified);
-    if (mainland_form != simplified && mainland.contains(EncodeUtf8(mainland_form))) {
+    bool plain_decides = std::any_of(word->begin(), word->end(), [](char32_t c) {
+      return std::any_of(
+          std::begin(kTaiwanVariants), std::end(kTaiwanVariants),
+          [c](const TaiwanVariant& v) { return v.taiwan == c && v.plain_form_decides; });
+    });
+    if (mainland_form != simplified && mainland.contains(EncodeUtf8(mainland_form)) &&
+        !(plain_decides && mainland.contains(EncodeUtf8(simplified)))) {
       phrases.push_back({*std::move(word), {std::move(mainland_form)}});
     }
   }

@@ -74,12 +74,16 @@ struct TaiwanUsage {
 
 // A Traditional character that Taiwan writes in every sense where the
 // mainland writes one of two Simplified characters by sense: 帳 (帐篷 and
-// 账户 alike).
+// 账户 alike), 覆 (覆盖 and 答复 alike).
 struct TaiwanVariant {
   char32_t taiwan;               // Taiwan's character, 帳
   char32_t mainland_simplified;  // the mainland's character for some of its senses, 账
+  // The mainland word list also holds spellings from before the mainland took
+  // the Taiwan character back for some senses (复盖 beside 覆盖): a word is
+  // the mainland's only where the list lacks it in the Taiwan character.
+  bool plain_form_decides;
 };
-inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账'}};
+inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账', false}, {U'覆', U'复', true}};
 
 // The master table from OpenCC's Simplified-to-Traditional phrases: column 0
 // the Taiwan form of the phrase, column 1 what the character tables make of
@@ -103,7 +107,8 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
 
 // The Taiwan words of kTaiwanVariants that the mainland writes with its own
 // character (`mainland` holds the word that way: 账户 for 帳戶, but no 账篷 for
-// 帳篷), as Traditional-to-Simplified phrases: key 帳戶, candidate 账户.
+// 帳篷; 复核 for 覆核, but 覆盖 for 覆蓋, whatever older 复盖 it also holds), as
+// Traditional-to-Simplified phrases: key 帳戶, candidate 账户.
 std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
                                               const WordFrequencies& mainland,
                                               const ScriptMap& script);

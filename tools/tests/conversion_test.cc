@@ -225,6 +225,8 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       {"恢复", VOK_DIR_S2T, 0, "恢復"},
       {"复原", VOK_DIR_S2T, 0, "復原"},
       {"复制", VOK_DIR_S2T, 0, "複製"},
+      {"批覆覆核覆議", VOK_DIR_T2S, 1, "批复复核复议"},
+      {"覆蓋顛覆", VOK_DIR_T2S, 1, "覆盖颠覆"},
       // 籤 for slips and labels, 簽 for signing.
       {"标签", VOK_DIR_S2T, 0, "標籤"},
       {"书签抽签", VOK_DIR_S2T, 0, "書籤抽籤"},
