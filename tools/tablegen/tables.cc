@@ -333,17 +333,14 @@ constexpr std::u32string_view kAfterSurname[] = {U"先生",   U"女士", U"小�
 constexpr KeptForm kPouring[] = {{U'冲', U'沖'}};
 constexpr std::u32string_view kPoured[] = {U"咖啡", U"奶粉", U"麦片", U"开水",
                                            U"热水", U"奶茶", U"一杯", U"杯"};
-// Contexts that the Taiwan word list lacks, where the character table's
+// A context that the Taiwan word list lacks, where the character table's
 // choice is the wrong one: 簽 of signing in 自簽 (self-signed; the table
-// gives 籤), 註 of a note in 譯者註 and 編者註.
+// gives 籤). 註 of a note (注：, 译者注) is left out: an item would also take
+// the 注 of 关注： and 译者注意.
 constexpr KeptForm kSigning[] = {{U'签', U'簽'}};
 constexpr std::u32string_view kSigner[] = {U"自"};
-constexpr KeptForm kNote[] = {{U'注', U'註'}};
-constexpr std::u32string_view kNoteWriter[] = {U"译者", U"编者"};
-constexpr FormContexts kKeptForms[] = {{kSurnames, kBeforeSurname, kAfterSurname},
-                                       {kPouring, {}, kPoured},
-                                       {kSigning, kSigner, {}},
-                                       {kNote, kNoteWriter, {}}};
+constexpr FormContexts kKeptForms[] = {
+    {kSurnames, kBeforeSurname, kAfterSurname}, {kPouring, {}, kPoured}, {kSigning, kSigner, {}}};
 
 // An item for each kept form in each of its contexts where the table gives
 // another form today, unless an item already holds the context's text: that

@@ -98,7 +98,7 @@ inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账', false}, {U'
 // Traditional form (范, 于, 余) keeps its own form before a title or a kinship
 // term (范先生, 于太太) and after 姓, 老 and 小; 冲 of pouring water is 沖
 // before a drink (冲咖啡); and a few contexts that the word list lacks keep
-// their form (自簽, 譯者註); except where an item from a word list already
+// their form (自簽); except where an item from a word list already
 // holds that text (小于 is 小於).
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const TaiwanUsage& usage, const ScriptSources& sources,

@@ -235,8 +235,7 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       // 註 for registering and annotating, 注 for pouring attention.
       {"注册注解", VOK_DIR_S2T, 0, "註冊註解"},
       {"注意注射", VOK_DIR_S2T, 0, "注意注射"},
-      {"译者注：请关注", VOK_DIR_S2T, 0, "譯者註：請關注"},
-      {"编者注", VOK_DIR_S2T, 0, "編者註"},
+      {"译者注意到关注：", VOK_DIR_S2T, 0, "譯者注意到關注："},
       // 颱 for typhoons; 台 otherwise.
       {"台风", VOK_DIR_S2T, 0, "颱風"},
       {"平台", VOK_DIR_S2T, 0, "平台"},
