@@ -197,8 +197,8 @@ int Generator::Run() {
   std::printf("             %6zu items keep a common word from a phrase that ends inside it\n",
               stats.overlaps);
   std::printf(
-      "             %6zu items keep a surname's own form, or 沖 before a drink (%zu contexts "
-      "left to a word list's item)\n",
+      "             %6zu items keep a surname's own form, 沖 before a drink, or a form in a "
+      "context the word list lacks (%zu contexts left to a word list's item)\n",
       stats.kept_forms, stats.kept_forms_taken);
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);

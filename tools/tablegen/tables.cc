@@ -331,9 +331,16 @@ constexpr std::u32string_view kAfterSurname[] = {U"先生",   U"女士", U"小�
                                                  U"董事长", U"太太", U"家",   U"氏"};
 // 冲 of pouring water, before what is made so.
 constexpr KeptForm kPouring[] = {{U'冲', U'沖'}};
-constexpr std::u32string_view kPoured[] = {U"咖啡", U"奶粉", U"麦片", U"开水", U"热水"};
-constexpr FormContexts kKeptForms[] = {{kSurnames, kBeforeSurname, kAfterSurname},
-                                       {kPouring, {}, kPoured}};
+constexpr std::u32string_view kPoured[] = {U"咖啡", U"奶粉", U"麦片", U"开水",
+                                           U"热水", U"奶茶", U"一杯", U"杯"};
+// A context that the Taiwan word list lacks, where the character table's
+// choice is the wrong one: 簽 of signing in 自簽 (self-signed; the table
+// gives 籤). 註 of a note (注：, 译者注) is left out: an item would also take
+// the 注 of 关注： and 译者注意.
+constexpr KeptForm kSigning[] = {{U'签', U'簽'}};
+constexpr std::u32string_view kSigner[] = {U"自"};
+constexpr FormContexts kKeptForms[] = {
+    {kSurnames, kBeforeSurname, kAfterSurname}, {kPouring, {}, kPoured}, {kSigning, kSigner, {}}};
 
 // An item for each kept form in each of its contexts where the table gives
 // another form today, unless an item already holds the context's text: that
@@ -543,7 +550,13 @@ std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
     std::u32string simplified(*word);
     for (char32_t& c : simplified) c = script.ToSimplified(c);
     std::u32string mainland_form = MainlandForm(*word, simplified);
-    if (mainland_form != simplified && mainland.contains(EncodeUtf8(mainland_form))) {
+    bool plain_decides = std::any_of(word->begin(), word->end(), [](char32_t c) {
+      return std::any_of(
+          std::begin(kTaiwanVariants), std::end(kTaiwanVariants),
+          [c](const TaiwanVariant& v) { return v.taiwan == c && v.plain_form_decides; });
+    });
+    if (mainland_form != simplified && mainland.contains(EncodeUtf8(mainland_form)) &&
+        !(plain_decides && mainland.contains(EncodeUtf8(simplified)))) {
       phrases.push_back({*std::move(word), {std::move(mainland_form)}});
     }
   }

@@ -52,7 +52,7 @@ struct MasterStats {
   std::size_t replaced = 0;          // OpenCC phrases whose item a Taiwan-usage item replaced
   std::size_t boundaries = 0;        // Taiwan-usage items that only keep a common word whole
   std::size_t overlaps = 0;          // items that keep a common word from a phrase ending inside it
-  std::size_t kept_forms = 0;        // items that keep a surname's form, or 沖 before a drink
+  std::size_t kept_forms = 0;        // items that keep a character's form in a listed context
   std::size_t kept_forms_taken = 0;  // such contexts left out: a word list's item holds them
   std::size_t self_checked = 0;      // phrases in range, each with the phrase the table chose
   std::size_t self_check_ok = 0;     // phrases the table converts to that phrase
@@ -74,12 +74,16 @@ struct TaiwanUsage {
 
 // A Traditional character that Taiwan writes in every sense where the
 // mainland writes one of two Simplified characters by sense: 帳 (帐篷 and
-// 账户 alike).
+// 账户 alike), 覆 (覆盖 and 答复 alike).
 struct TaiwanVariant {
   char32_t taiwan;               // Taiwan's character, 帳
   char32_t mainland_simplified;  // the mainland's character for some of its senses, 账
+  // The mainland word list also holds spellings from before the mainland took
+  // the Taiwan character back for some senses (复盖 beside 覆盖): a word is
+  // the mainland's only where the list lacks it in the Taiwan character.
+  bool plain_form_decides;
 };
-inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账'}};
+inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账', false}, {U'覆', U'复', true}};
 
 // The master table from OpenCC's Simplified-to-Traditional phrases: column 0
 // the Taiwan form of the phrase, column 1 what the character tables make of
@@ -92,9 +96,10 @@ inline constexpr TaiwanVariant kTaiwanVariants[] = {{U'帳', U'账'}};
 //
 // A surname whose Simplified character is also an ordinary word with another
 // Traditional form (范, 于, 余) keeps its own form before a title or a kinship
-// term (范先生, 于太太) and after 姓, 老 and 小, and 冲 of pouring water is 沖
-// before a drink (冲咖啡), except where an item from a word list already holds
-// that text (小于 is 小於).
+// term (范先生, 于太太) and after 姓, 老 and 小; 冲 of pouring water is 沖
+// before a drink (冲咖啡); and a few contexts that the word list lacks keep
+// their form (自簽); except where an item from a word list already
+// holds that text (小于 is 小於).
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const TaiwanUsage& usage, const ScriptSources& sources,
                                          const CodePage& big5, const CodePage& gb,
@@ -102,7 +107,8 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
 
 // The Taiwan words of kTaiwanVariants that the mainland writes with its own
 // character (`mainland` holds the word that way: 账户 for 帳戶, but no 账篷 for
-// 帳篷), as Traditional-to-Simplified phrases: key 帳戶, candidate 账户.
+// 帳篷; 复核 for 覆核, but 覆盖 for 覆蓋, whatever older 复盖 it also holds), as
+// Traditional-to-Simplified phrases: key 帳戶, candidate 账户.
 std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
                                               const WordFrequencies& mainland,
                                               const ScriptMap& script);

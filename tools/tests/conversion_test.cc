@@ -207,7 +207,8 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       {"冲咖啡", VOK_DIR_S2T, 0, "沖咖啡"},
       {"冲茶冲澡", VOK_DIR_S2T, 0, "沖茶沖澡"},
       {"冲洗冲泡", VOK_DIR_S2T, 0, "沖洗沖泡"},
-      {"冲突冲动", VOK_DIR_S2T, 0, "衝突衝動"},
+      {"冲一杯咖啡冲进来", VOK_DIR_S2T, 0, "沖一杯咖啡衝進來"},
+      {"冲突冲动冲击", VOK_DIR_S2T, 0, "衝突衝動衝擊"},
       {"缓冲", VOK_DIR_S2T, 0, "緩衝"},
       // 帳 in Taiwan for every 账 and 帐; the mainland's 账 for accounts only.
       {"银行账户", VOK_DIR_S2T, 0, "銀行帳戶"},
@@ -224,13 +225,17 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       {"恢复", VOK_DIR_S2T, 0, "恢復"},
       {"复原", VOK_DIR_S2T, 0, "復原"},
       {"复制", VOK_DIR_S2T, 0, "複製"},
+      {"批覆覆核覆議", VOK_DIR_T2S, 1, "批复复核复议"},
+      {"覆蓋顛覆", VOK_DIR_T2S, 1, "覆盖颠覆"},
       // 籤 for slips and labels, 簽 for signing.
       {"标签", VOK_DIR_S2T, 0, "標籤"},
       {"书签抽签", VOK_DIR_S2T, 0, "書籤抽籤"},
       {"签名签证", VOK_DIR_S2T, 0, "簽名簽證"},
+      {"自签凭证，各自抽签", VOK_DIR_S2T, 0, "自簽憑證，各自抽籤"},
       // 註 for registering and annotating, 注 for pouring attention.
       {"注册注解", VOK_DIR_S2T, 0, "註冊註解"},
       {"注意注射", VOK_DIR_S2T, 0, "注意注射"},
+      {"译者注意到关注：", VOK_DIR_S2T, 0, "譯者注意到關注："},
       // 颱 for typhoons; 台 otherwise.
       {"台风", VOK_DIR_S2T, 0, "颱風"},
       {"平台", VOK_DIR_S2T, 0, "平台"},
