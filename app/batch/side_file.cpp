@@ -9,6 +9,8 @@
 #include "frame/failure.h"
 #include "frame/file_routines.h"
 #include "frame/secret_store.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -90,13 +92,12 @@ bool WriteSideFile(const QString& path, const SideFile& side, QString* reason) {
   out.Line({QStringLiteral("--"), QStringLiteral("--")});
   for (const SideFileTable& table : side.tables)
     out.Line({QString::number(table.word), table.input, table.output});
-  if (!out.refused().isNull())
-    return fail(QStringLiteral("a TAB or a line break in: ") + out.refused());
+  if (!out.refused().isNull()) return fail(ResString(kSideTabOrBreak) + out.refused());
 
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(out.bytes()) != out.bytes().size() ||
       !file.commit())
-    return fail(file.errorString());
+    return fail(FileFailure(file).text);
   return true;
 }
 
@@ -106,24 +107,24 @@ std::optional<SideFile> ReadSideFile(const QString& path, QString* reason) {
     return std::nullopt;
   };
   const QFileInfo info(path);
-  if (!info.isFile()) return fail(QStringLiteral("not a file: ") + path);
-  if (info.size() > kMaxSideFile) return fail(QStringLiteral("too large: ") + path);
+  if (!info.isFile()) return fail(ResString(kSideNotFile) + path);
+  if (info.size() > kMaxSideFile) return fail(ResString(kSideTooLarge) + path);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) return fail(FileFailure(file).text);
   QByteArray bytes = file.read(kMaxSideFile);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
 
   QString line;
   if (!ReadLine(buffer, line) || line.section(kTab, 0, 0) != QLatin1String("PrjFileName"))
-    return fail(QStringLiteral("not a side file: ") + path);
+    return fail(ResString(kSideNotSideFile) + path);
   SideFile side;
   side.projectFile = line.section(kTab, 1);
   int count = 0;
   for (;;) {
-    if (!ReadLine(buffer, line)) return fail(QStringLiteral("the file ends early"));
+    if (!ReadLine(buffer, line)) return fail(ResString(kPrjEndsEarly));
     const qsizetype tab = line.indexOf(kTab);
-    if (tab < 0) return fail(QStringLiteral("a line without a TAB"));
+    if (tab < 0) return fail(ResString(kSideNoTab));
     const QString key = line.left(tab).toUpper();
     const QString value = line.mid(tab + 1);
     if (key == QLatin1String("--")) break;
@@ -137,7 +138,7 @@ std::optional<SideFile> ReadSideFile(const QString& path, QString* reason) {
       bool ok = false;
       count = value.toInt(&ok);
       if (!ok || count < 0 || count > kMaxProjectRows)
-        return fail(QStringLiteral("a table count out of range: ") + value.left(32));
+        return fail(ResString(kSideCountRange) + value.left(32));
     } else if (key == QLatin1String("MCNT")) {
       const RevealedSecret connection = RevealSecret(value);
       side.connection = connection.kind == RevealedSecret::kUnopenable ? value : connection.text;

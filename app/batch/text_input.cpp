@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "batch/staged_output.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -28,7 +30,7 @@ QString EncodingName(InputEncoding encoding) {
 
 // How many characters are outside the code page and where the first is.
 QString Strays(const InputCheck& check, const QString& chosen) {
-  return QStringLiteral("%1 个字符不在%2中，第一个在第 %3 行，文件第 %4 个字节")
+  return ResString(kStraysNote)
       .arg(check.strays)
       .arg(chosen)
       .arg(check.firstStrayLine)
@@ -39,13 +41,12 @@ QString NoteOf(const InputCheck& check, InputEncoding encoding) {
   const QString chosen = EncodingName(encoding);
   if (!check.looksLike) {
     if (check.strays == 0) return {};
-    return QStringLiteral("(") + Strays(check, chosen) + QStringLiteral("；文件已转换)");
+    return ResString(kStraysConvertedNote).arg(Strays(check, chosen));
   }
   if (!check.looksLike->isEmpty())
-    return QStringLiteral("(文件内容是%1文本，不是所选的%2编码)").arg(*check.looksLike, chosen);
-  if (check.strays == 0) return QStringLiteral("(文件内容不是所选的%1编码)").arg(chosen);
-  return QStringLiteral("(文件内容不是所选的%1编码：").arg(chosen) + Strays(check, chosen) +
-         QLatin1Char(')');
+    return ResString(kOtherEncodingNote).arg(*check.looksLike, chosen);
+  if (check.strays == 0) return ResString(kNotChosenEncodingNote).arg(chosen);
+  return ResString(kNotChosenStraysNote).arg(chosen, Strays(check, chosen));
 }
 
 // The whole file; nullopt when it cannot be read through (a folder, a read error).

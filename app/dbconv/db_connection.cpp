@@ -299,27 +299,54 @@ QStringList DbConnection::userTables() {
   return tables;
 }
 
+namespace {
+
+// The type under the domains of a column's type: the type itself when it is
+// no domain. `type` is an SQL expression of a type's oid.
+QString BaseTypeOf(const QString& type) {
+  return QStringLiteral(
+             "(WITH RECURSIVE d(oid, base) AS (SELECT t.oid, t.typbasetype FROM pg_type t "
+             "WHERE t.oid = %1 UNION ALL SELECT t.oid, t.typbasetype FROM d JOIN pg_type t "
+             "ON t.oid = d.base) SELECT d.oid FROM d WHERE d.base = 0)")
+      .arg(type);
+}
+
+// The SELECT list item telling whether a column's values are texts (char,
+// varchar or text, or a domain over one of them) and whether they are arrays
+// of such texts (an array type, an array of such a domain, or a domain over
+// either).
+QString TextColumnTests() {
+  const QString base = BaseTypeOf(QStringLiteral("a.atttypid"));
+  const QString element = BaseTypeOf(
+      QStringLiteral("(SELECT e.typelem FROM pg_type e WHERE e.oid = %1 AND e.typcategory = 'A')")
+          .arg(base));
+  const QString texts = QStringLiteral("('bpchar'::regtype, 'varchar'::regtype, 'text'::regtype)");
+  return base + QStringLiteral(" IN ") + texts + QStringLiteral(", coalesce(") + element +
+         QStringLiteral(" IN ") + texts + QStringLiteral(", false), ");
+}
+
+}  // namespace
+
 QList<DbColumn> DbConnection::columns(const QString& table, const QString& schema) {
   QSqlQuery q =
       isServer()
           ? query(QStringLiteral(
                       "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                       "coalesce((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
-                      "WHERE k.attnum = a.attnum), 0), "
-                      "a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype, 'text'::regtype), "
-                      "a.atttypid IN ('bpchar[]'::regtype, 'varchar[]'::regtype, "
-                      "'text[]'::regtype), "
-                      "CASE WHEN a.attgenerated = '' THEN pg_get_expr(d.adbin, d.adrelid) END, "
-                      "EXISTS (SELECT FROM pg_depend p "
-                      "WHERE p.classid = 'pg_attrdef'::regclass AND p.objid = d.oid AND "
-                      "p.refobjid >= 16384 AND NOT (p.refclassid = 'pg_class'::regclass "
-                      "AND p.refobjid = d.adrelid)) "
-                      "FROM pg_attribute a LEFT JOIN pg_index i "
-                      "ON i.indrelid = a.attrelid AND i.indisprimary "
-                      "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                      "WHERE a.attrelid = (quote_ident(current_schema()) || '.' || "
-                      "quote_ident(?))::regclass AND a.attnum > 0 AND NOT a.attisdropped "
-                      "ORDER BY a.attnum"),
+                      "WHERE k.attnum = a.attnum), 0), ") +
+                      TextColumnTests() +
+                      QStringLiteral(
+                          "CASE WHEN a.attgenerated = '' THEN pg_get_expr(d.adbin, d.adrelid) END, "
+                          "EXISTS (SELECT FROM pg_depend p "
+                          "WHERE p.classid = 'pg_attrdef'::regclass AND p.objid = d.oid AND "
+                          "p.refobjid >= 16384 AND NOT (p.refclassid = 'pg_class'::regclass "
+                          "AND p.refobjid = d.adrelid)) "
+                          "FROM pg_attribute a LEFT JOIN pg_index i "
+                          "ON i.indrelid = a.attrelid AND i.indisprimary "
+                          "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                          "WHERE a.attrelid = (quote_ident(current_schema()) || '.' || "
+                          "quote_ident(?))::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+                          "ORDER BY a.attnum"),
                   {table})
           : query(QStringLiteral("SELECT name, type, \"notnull\", pk, 1, 0, dflt_value, 0 "
                                  "FROM pragma_table_info(?, ?)"),
@@ -357,6 +384,54 @@ QString DbConnection::tableOptions(const QString& table, const QString& schema) 
   }
   if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
   return options.join(QStringLiteral(", "));
+}
+
+namespace {
+
+// True when the statement holds the keyword outside its quoted names, texts
+// and comments.
+bool HoldsKeyword(const QString& sql, QLatin1String keyword) {
+  const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+  const qsizetype n = sql.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const QChar close = c == '[' ? QChar(']') : c;
+      const qsizetype end = sql.indexOf(close, i + 1);
+      if (end < 0) return false;
+      i = end + 1;  // a doubled quote is two quoted parts in a row
+    } else if (sql.mid(i, 2) == QLatin1String("--")) {
+      const qsizetype end = sql.indexOf('\n', i);
+      if (end < 0) return false;
+      i = end + 1;
+    } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      if (end < 0) return false;
+      i = end + 2;
+    } else if (isWordChar(c)) {
+      qsizetype end = i;
+      while (end < n && isWordChar(sql[end])) ++end;
+      if (QStringView(sql).mid(i, end - i).compare(keyword, Qt::CaseInsensitive) == 0) return true;
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DbConnection::autoIncrement(const QString& table, const QString& schema) {
+  if (isServer()) return false;
+  QSqlQuery q = query(QStringLiteral("SELECT sql FROM ") + QuoteName(schema) +
+                          QStringLiteral(".sqlite_master WHERE type = 'table' AND name = ?"),
+                      {table});
+  const bool holds =
+      q.next() && HoldsKeyword(q.value(0).toString(), QLatin1String("AUTOINCREMENT"));
+  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  return holds;
 }
 
 QStringList DbConnection::databases() {

@@ -123,6 +123,9 @@ class DbConnection {
   // The options a database file's table is declared with after its columns
   // ("WITHOUT ROWID", "STRICT", comma-separated), "" for none or on a server.
   QString tableOptions(const QString& table, const QString& schema = QStringLiteral("main"));
+  // True when a database file's table numbers its rows with AUTOINCREMENT
+  // (never reusing a number); false on a server.
+  bool autoIncrement(const QString& table, const QString& schema = QStringLiteral("main"));
   // The server's user databases, in the server's order.
   QStringList databases();
 

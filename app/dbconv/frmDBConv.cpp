@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
+#include <QSet>
 #include <optional>
 
 #include "batch/batch_file_list.h"
@@ -67,6 +68,16 @@ void ListMessage(const QString& heading, const QStringList& lines) {
   if (lines.size() > kShown) shown << QStringLiteral("...");
   vok::MsgBox(heading + "\r\n" + shown.join("\r\n"), vok::MsgButtons::kOK,
               vok::MsgIcon::kExclamation, AppTitle());
+}
+
+// A database file's name: one without a database file's extension (the
+// name of a server's database, after a server source) gets ".db".
+QString DatabaseFileName(const QString& name) {
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  if (suffix == QLatin1String("db") || suffix == QLatin1String("sqlite") ||
+      suffix == QLatin1String("sqlite3"))
+    return name;
+  return name + QStringLiteral(".db");
 }
 
 vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
@@ -179,7 +190,7 @@ void frmDBConv::openFile(const QString& path) {
   }
   const QString folder = QFileInfo(mvDB).absolutePath();
   if (!mvOutDB.isEmpty())
-    mvOutDB = folder + '/' + GetFileName(mvOutDB);
+    mvOutDB = folder + '/' + DatabaseFileName(GetFileName(mvOutDB));
   else
     mvOutDB = vok::DefaultOutputDatabase();
   QCoreApplication::processEvents();
@@ -206,7 +217,22 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
                             qint16 l2r) {
   try {
     if (!cnt || !cnt->isOpen()) vok::Fail(vok::kInvalidCall, QStringLiteral("no open source"));
-    const QStringList tables = cnt->userTables();
+    QStringList tables = cnt->userTables();
+    const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
+    // Table names convert as the run will convert the columns' text.
+    const vok::DbConvertOption names = vok::DbConvertOptionOf(options);
+    const auto outputName = [&](const QString& table) {
+      return prefix + (table.isEmpty() ? table : ConvertUString(table, names.type, names.option));
+    };
+    // Into the source database, the outputs of an earlier run are tables of
+    // it: they are left out, for the run to write them again.
+    if (!prefix.isEmpty()) {
+      QSet<QString> outputs;
+      for (const QString& table : tables) outputs.insert(outputName(table));
+      tables.removeIf([&](const QString& table) {
+        return outputs.contains(table) && !table.isEmpty() && outputName(table) != table;
+      });
+    }
     if (tables.isEmpty()) {
       // The rows of the earlier source would look runnable against this one.
       clearTables();
@@ -215,9 +241,6 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     }
     QList<vok::TableName> in, out;
     QList<vok::BatchListModel::Job> jobs;
-    const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
-    // Table names convert as the run will convert the columns' text.
-    const vok::DbConvertOption names = vok::DbConvertOptionOf(options);
     const std::int32_t word =
         vok::OptionBits(options.bB52GB, options.bCode, options.bPhrase, options.bL2R) |
         MASK_DOCTYPE_TXT;
@@ -227,10 +250,8 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     QList<int> shared;
     QStringList sharedLines;
     for (const QString& table : tables) {
-      const QString converted =
-          table.isEmpty() ? table : ConvertUString(table, names.type, names.option);
       in.append({mvDB, table});
-      out.append({mvOutDB, prefix + converted});
+      out.append({mvOutDB, outputName(table)});
       // The ordinal is written as a number is, with the blank of its sign.
       jobs.append({in.last().text(), out.last().text(), word, ' ' + QString::number(in.size())});
       const QString key = vok::TableNameKey(out.last().table, cnt->isServer());
@@ -335,8 +356,12 @@ void frmDBConv::ChangeOutDB(vok::BatchFileList& lst, const QString& pvOutDB) {
 
 void frmDBConv::chooseOutput() {
   if (fileSource()) {
-    const vok::FileAnswer answer =
-        vok::dialogs().chooseFiles(&main(), DatabaseFileRequest(vok::FileRequest::kSave));
+    vok::FileRequest request = DatabaseFileRequest(vok::FileRequest::kSave);
+    if (!mvOutDB.isEmpty()) {
+      request.folder = QFileInfo(mvOutDB).absolutePath();
+      request.fileName = GetFileName(mvOutDB);
+    }
+    const vok::FileAnswer answer = vok::dialogs().chooseFiles(&main(), request);
     if (answer.ok()) {
       if (!mvDB.isEmpty() && vok::IsSameFileOnDisk(answer.file(), mvDB))
         Message(vok::ResString(vok::kOutputIsInput));
@@ -366,9 +391,14 @@ void frmDBConv::showTable(bool output) {
     frmTableView::ShowTable(*mCnt, vok::QuoteName(mcollTbl[n - 1].table), &main());
     return;
   }
+  const QString outTable = mcollOutTbl[n - 1].table;
+  const auto notMadeYet = [&] {
+    Message(vok::ResString(vok::kOutputNotMadeYet) + vok::TableName{mvOutDB, outTable}.text());
+  };
   vok::DbConnectionPtr out;
   bool opened = false;
   if (fileSource()) {
+    if (!QFileInfo(mvOutDB).isFile()) return notMadeYet();
     vok::Failure failure;
     opened = ConnectMDB(mvOutDB, out, &failure);
     if (!opened) vok::ShowDbFailure(vok::kDbOpenFailed, failure);
@@ -377,7 +407,9 @@ void frmDBConv::showTable(bool output) {
     const vok::ConnectionSettings& source = mCnt->settings();
     opened = ConnectSQL(source.dataSource, mvOutDB, source.user, source.password, out);
   }
-  if (opened) frmTableView::ShowTable(*out, vok::QuoteName(mcollOutTbl[n - 1].table), &main());
+  if (!opened) return;
+  if (!out->userTables().contains(outTable)) return notMadeYet();
+  frmTableView::ShowTable(*out, vok::QuoteName(outTable), &main());
 }
 
 // --- Running ----------------------------------------------------------------
@@ -444,8 +476,11 @@ vok::SideFile frmDBConv::SideFileState() const {
   for (int row = 0; row < rows.Count(); ++row) {
     const int n = ordinal(row);
     if (n == 0) continue;
-    side.tables.append(
-        {vok::StoredWord(rows, row), mcollTbl[n - 1].text(), mcollOutTbl[n - 1].text()});
+    // The output in the database the run writes, which the output picker may
+    // have changed since the listing.
+    const vok::TableName output =
+        mvOutDB.isEmpty() ? mcollOutTbl[n - 1] : vok::TableName{mvOutDB, mcollOutTbl[n - 1].table};
+    side.tables.append({vok::StoredWord(rows, row), mcollTbl[n - 1].text(), output.text()});
   }
   return side;
 }
@@ -474,9 +509,12 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
     QList<vok::BatchListModel::Job> jobs;
     for (const vok::SideFileTable& table : side.tables) {
       in.append(vok::TableNameFromText(table.input, mvDB));
-      out.append(vok::TableNameFromText(table.output, mvOutDB));
-      jobs.append(
-          {table.input, table.output, table.word | MASK_DOCTYPE_TXT, QString::number(in.size())});
+      // A project saved by an earlier version may name the output database
+      // of the listing: the row shows the one the run writes.
+      const vok::TableName output = vok::TableNameFromText(table.output, mvOutDB);
+      out.append(mvOutDB.isEmpty() ? output : vok::TableName{mvOutDB, output.table});
+      jobs.append({table.input, out.last().text(), table.word | MASK_DOCTYPE_TXT,
+                   QString::number(in.size())});
     }
     list().rows().Append(jobs);
     vok::ShowStoredMarks(list().rows());

@@ -42,6 +42,9 @@ bool frmSelectOutDB::ShowSelect(vok::DbConnection& pCnt, QString& pvOutDB, QWidg
     const QStringList names = pCnt.databases();
     frmSelectOutDB picker(parent);
     picker.lstDB->addItems(names);
+    // The current output is chosen to begin with.
+    if (const auto current = picker.lstDB->findItems(pvOutDB, Qt::MatchExactly); !current.isEmpty())
+      picker.lstDB->setCurrentItem(current.first());
     if (vok::dialogs().execDialog(picker) != QDialog::Accepted) return false;
     // OK without a chosen database counts as Cancel.
     const QListWidgetItem* chosen = picker.lstDB->currentItem();

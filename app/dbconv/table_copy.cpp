@@ -20,7 +20,11 @@ namespace {
 // The name of the conversion function registered on a database file's connection.
 constexpr char kFileFunction[] = "vok_convert";
 
-QString ColumnList(const QList<DbColumn>& columns, const QStringList& names) {
+// The column definitions and the primary key of a CREATE TABLE. A file's
+// table numbering its rows with AUTOINCREMENT declares it on its key column
+// (its only one, an INTEGER), as it must be.
+QString ColumnList(const QList<DbColumn>& columns, const QStringList& names,
+                   bool autoIncrement = false) {
   QStringList parts;
   QList<std::pair<int, QString>> keys;
   for (int i = 0; i < columns.size(); ++i) {
@@ -29,10 +33,12 @@ QString ColumnList(const QList<DbColumn>& columns, const QStringList& names) {
     if (columns[i].notNull) part += QStringLiteral(" NOT NULL");
     if (!columns[i].defaultValue.isEmpty())
       part += QStringLiteral(" DEFAULT (") + columns[i].defaultValue + ')';
+    if (autoIncrement && columns[i].keyPosition > 0)
+      part += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     parts << part;
     if (columns[i].keyPosition > 0) keys.append({columns[i].keyPosition, QuoteName(names[i])});
   }
-  if (!keys.isEmpty()) {
+  if (!keys.isEmpty() && !autoIncrement) {
     std::sort(keys.begin(), keys.end());
     QStringList keyNames;
     for (const auto& key : keys) keyNames << key.second;
@@ -192,6 +198,7 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
                    const DbConvertOption& option, const CopyTicks& ticks) {
   const QList<DbColumn> columns = out.columns(from, QStringLiteral("src"));
   const QString options = out.tableOptions(from, QStringLiteral("src"));
+  const bool autoIncrement = out.autoIncrement(from, QStringLiteral("src"));
   QStringList names;
   for (const DbColumn& column : columns) names << ConvertDbText(column.name, option);
   const QString source = QStringLiteral("src.") + QuoteName(from);
@@ -205,10 +212,25 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
   out.begin();
   try {
     out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
-    out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' + ColumnList(columns, names) +
+    out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' +
+             ColumnList(columns, names, autoIncrement) +
              (options.isEmpty() ? QString() : ' ' + options));
     out.exec(QStringLiteral("INSERT INTO ") + target + QStringLiteral(" SELECT ") +
              converted.join(", ") + QStringLiteral(" FROM ") + source);
+    // The next number is the source's: numbers of rows deleted there stay used.
+    if (autoIncrement) {
+      QSqlQuery last =
+          out.query(QStringLiteral("SELECT max(seq) FROM (SELECT seq FROM src.sqlite_sequence "
+                                   "WHERE name = ? UNION ALL SELECT seq FROM "
+                                   "main.sqlite_sequence WHERE name = ?)"),
+                    {from, to});
+      const QVariant seq = last.next() ? last.value(0) : QVariant();
+      last.finish();
+      out.exec(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"), {to});
+      if (!seq.isNull())
+        out.exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)"),
+                 {to, seq});
+    }
     out.commit();
   } catch (const AppFailure& failure) {
     out.rollback();

@@ -3,14 +3,19 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QUrl>
 
 #include "frame/app_state.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -88,6 +93,33 @@ void CentreOn(QWidget& box, QWidget* owner) {
   box.move(frame.center() - QPoint(box.width() / 2, box.height() / 2));
 }
 
+// The names typed into a file dialog's name box as several quoted names
+// ("a.doc" "b.docx"); empty for one name or none.
+QStringList QuotedNames(const QString& text) {
+  QStringList names;
+  const QStringList parts = text.split(QLatin1Char('"'));
+  if (parts.size() < 3) return names;
+  for (qsizetype i = 1; i < parts.size(); i += 2)
+    if (!parts[i].isEmpty()) names << parts[i];
+  return names;
+}
+
+// Qt's file dialog answers several typed names with those its filter shows,
+// and without a word for the others (or with the last name alone, when the
+// filter shows none): this one takes them as typed, for chooseFiles to look up.
+class OpenManyDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  QStringList typed;  // the quoted names of the name box, when the user accepted several
+
+  void accept() override {
+    const auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    typed = nameBox && fileMode() == ExistingFiles ? QuotedNames(nameBox->text()) : QStringList();
+    if (typed.isEmpty()) return QFileDialog::accept();
+    QDialog::accept();
+  }
+};
+
 // The real dialogs of the desktop.
 class QtDialogs final : public Dialogs {
  public:
@@ -117,7 +149,7 @@ class QtDialogs final : public Dialogs {
   }
 
   FileAnswer chooseFiles(QWidget* parent, const FileRequest& request) override {
-    QFileDialog dialog(parent, request.title, request.folder);
+    OpenManyDialog dialog(parent, request.title, request.folder);
     const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -141,8 +173,31 @@ class QtDialogs final : public Dialogs {
         break;
     }
     if (dialog.exec() != QDialog::Accepted) return {};
-    return {dialog.selectedFiles(),
-            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    const int filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (request.mode != FileRequest::kOpenMany) return {dialog.selectedFiles(), filterIndex};
+    const QStringList& typed = dialog.typed;
+    if (typed.isEmpty()) return {dialog.selectedFiles(), filterIndex};
+    // Every typed name counts; the ones that are no file are named.
+    QStringList files;
+    QStringList missing;
+    const QDir folder = dialog.directory();
+    for (const QString& name : typed) {
+      const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
+      if (QFileInfo(path).isFile()) {
+        if (!files.contains(path)) files << path;
+      } else {
+        missing << name;
+      }
+    }
+    if (!missing.isEmpty()) {
+      message(parent, {ResString(kTypedFilesNotFound) + QStringLiteral("\n") +
+                           missing.join(QLatin1Char('\n')),
+                       {},
+                       MsgButtons::kOK,
+                       MsgIcon::kExclamation});
+    }
+    if (files.isEmpty()) return {};
+    return {files, filterIndex};
   }
 
   QString chooseFolder(QWidget* parent, const FolderRequest& request) override {

@@ -597,14 +597,22 @@ office::JobResult OfficeSession::RunJob(const office::JobRequest& request,
   const int limitMs = JobLimitMs(request.input);
   QString why;
   if (!impl_->Start(&why)) return FailedJob(request, "the office cannot start: " + why);
+  // The office loads the component at the first job, which takes up to
+  // seconds after a start: the windows repaint meanwhile.
   Reference<css::task::XJob> job;
-  try {
-    job.set(impl_->remote->getServiceManager()->createInstanceWithContext(
-                ToOU(office::kPassJobName), impl_->remote),
-            UNO_QUERY);
-  } catch (const css::uno::Exception& e) {
+  std::optional<QString> loadFailure;
+  RunBesideEvents([&] {
+    try {
+      job.set(impl_->remote->getServiceManager()->createInstanceWithContext(
+                  ToOU(office::kPassJobName), impl_->remote),
+              UNO_QUERY);
+    } catch (const css::uno::Exception& e) {
+      loadFailure = FromOU(e.Message);
+    }
+  });
+  if (loadFailure) {
     impl_->KillGroup();
-    return FailedJob(request, "the office failed: " + FromOU(e.Message));
+    return FailedJob(request, "the office failed: " + *loadFailure);
   }
   if (!job.is()) return FailedJob(request, "the office did not load the conversion component");
 

@@ -17,6 +17,7 @@
 #include "batch/row_flags.h"
 #include "batch/side_file.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/test_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
@@ -401,17 +402,30 @@ class ProjectFileTest : public QObject {
     QCOMPARE(back->code, std::optional<int>(-1));
   }
 
+  // Refused with a reason in the program's words, the path where it helps.
   void badSideFilesAreRefused() {
     vok::TestConfigHome home;
     vok::TestProgramFolder folder;
-    QVERIFY(!vok::ReadSideFile(folder.path()));               // a folder
-    QVERIFY(!vok::ReadSideFile(folder.file("missing.DBL")));  // nothing there
     QVERIFY(vok::WriteBytes(folder.file("a.DBL"), QByteArray("D\0B\0\r\n", 6)));
-    QVERIFY(!vok::ReadSideFile(folder.file("a.DBL")));  // wrong first key
+    const struct {
+      QString path;
+      QString reason;
+    } cases[] = {
+        {folder.path(), vok::ResString(vok::kSideNotFile) + folder.path()},
+        {folder.file("missing.DBL"),
+         vok::ResString(vok::kSideNotFile) + folder.file("missing.DBL")},
+        {folder.file("a.DBL"), vok::ResString(vok::kSideNotSideFile) + folder.file("a.DBL")},
+    };
+    for (const auto& c : cases) {
+      QString reason;
+      QVERIFY(!vok::ReadSideFile(c.path, &reason));
+      QCOMPARE(reason, c.reason);
+    }
     vok::SideFile side;
     side.tables = {{0, "bad\tname", "x"}};
     QString reason;
     QVERIFY(!vok::WriteSideFile(folder.file("b.DBL"), side, &reason));
+    QVERIFY2(reason.startsWith(vok::ResString(vok::kSideTabOrBreak)), qPrintable(reason));
     QVERIFY(!QFile::exists(folder.file("b.DBL")));
   }
 

@@ -624,6 +624,173 @@ class DbWindowTest : public QObject {
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
   }
 
+  // Into the source database: before a run the output view says the table is
+  // not made yet; a domain over a text type is converted like its base; the
+  // outputs of the run are no sources at the next open, and RUN runs again.
+  void serverOutputsOfARunAreNoSourcesOfTheNext() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    const QString database = prefix_ + "again";
+    admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database));
+    admin_->exec("CREATE DATABASE " + vok::QuoteName(database));
+    {
+      vok::DbConnection src;
+      src.open(vok::FixtureDatabase(database), 5);
+      src.exec("CREATE DOMAIN short_text AS varchar(20)");
+      src.exec("CREATE DOMAIN tag AS short_text CHECK (VALUE <> '')");  // a domain over a domain
+      src.exec("CREATE DOMAIN tags AS text[]");
+      src.exec("CREATE DOMAIN amount AS numeric(60,0)");
+      src.exec(
+          "CREATE TABLE goods (id int PRIMARY KEY, s short_text, g tag, l tags, a tag[], "
+          "n amount)");
+      src.exec(
+          "INSERT INTO goods VALUES (1, '电脑', '国家', '{软件,硬件}', '{网络}', "
+          "123456789012345678901234567890123456789012345678901234567890)");
+      src.exec(QStringLiteral("CREATE TABLE \"电脑表\" (t text)"));
+    }
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(database)));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollTbl), (QStringList{"goods", "电脑表"}));
+    w.list().SelectRow(0);
+    const qsizetype dialogs = ui->dialogsShown.size();
+    w.Button("VIEWOUT")->trigger();
+    QCOMPARE(ui->messages.value(0).text,
+             vok::ResString(vok::kOutputNotMadeYet) + database + ".S2Tgoods");
+    QCOMPARE(ui->dialogsShown.size(), dialogs);  // no viewer
+
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    vok::DbConnection out;
+    out.open(vok::FixtureDatabase(database), 5);
+    QCOMPARE(Values(out, "SELECT concat_ws('|', s, g, l, a, n) FROM \"S2Tgoods\""),
+             QStringList{"電腦|國家|{軟件,硬件}|{網絡}|"
+                         "123456789012345678901234567890123456789012345678901234567890"});
+    QCOMPARE(Values(out,
+                    "SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE "
+                    "attrelid = '\"S2Tgoods\"'::regclass AND attname = 'g'"),
+             QStringList{"tag"});
+
+    // Opened again: the outputs are not listed, and the run replaces them.
+    const int messages = ui->messages.size();
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(database)));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollTbl), (QStringList{"goods", "电脑表"}));
+    QVERIFY(w.Button("RUN")->isEnabled());
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(1)));
+    QCOMPARE(ui->messages.size(), messages + 1);  // the end message, no refusal
+    QVERIFY(ui->messages.last().text.startsWith(vok::ResString(vok::kMssqlConvTitle)));
+    QVERIFY(ui->unscripted.isEmpty());
+    out.close();
+    admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database) + " WITH (FORCE)");
+  }
+
+  // The output the window shows is the one RUN writes: the pickers start on
+  // it, a project saved after another output was chosen shows that one when
+  // opened again, and a file source after a server source writes a ".db" file.
+  void theShownOutputIsTheOutputTheRunWrites() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(prefix_ + "src")));
+    w.MenuProc("IDM_FILE_OPEN");
+    QStringList preselected;
+    const auto choose = [&](const QString& name) {
+      return [&, name](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("lstDB");
+        preselected << (list->currentItem() ? list->currentItem()->text() : QString());
+        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+        return dialog.result();
+      };
+    };
+    ui->answerDialog(choose(prefix_ + "out"));
+    w.MenuProc("IDM_OPTION_SETTING");
+    ui->answerDialog(choose(prefix_ + "src"));
+    w.MenuProc("IDM_OPTION_SETTING");
+    ui->answerDialog(choose(prefix_ + "out"));
+    w.MenuProc("IDM_OPTION_SETTING");
+    QCOMPARE(preselected, (QStringList{prefix_ + "src", prefix_ + "out", prefix_ + "src"}));
+
+    // Saved and opened again ("after a restart"): the rows name the output database.
+    const QString sideFile = folder_->file("shown.DBL");
+    vok::SideFile side = w.SideFileState();
+    side.projectFile = folder_->file("shown.qmj");
+    QVERIFY(vok::WriteSideFile(sideFile, side));
+    init();
+    w.RestoreSideFile(*vok::ReadSideFile(sideFile));
+    QCOMPARE(w.mvOutDB, prefix_ + "out");
+    QCOMPARE(Column(w.list().rows(), 3),
+             (QStringList{prefix_ + "out.S2Torders", prefix_ + "out.S2T電腦表"}));
+    // A project of an earlier version names the database of the listing.
+    side.tables[0].output = prefix_ + "src.S2Torders";
+    QVERIFY(vok::WriteSideFile(sideFile, side));
+    init();
+    w.RestoreSideFile(*vok::ReadSideFile(sideFile));
+    QCOMPARE(w.list().rows().Output(0), prefix_ + "out.S2Torders");
+    QCOMPARE(w.mcollOutTbl[0], (vok::TableName{prefix_ + "out", "S2Torders"}));
+
+    // The server source, then a file: the output is a ".db" file named after the database.
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(prefix_ + "src")));
+    w.cboDBType->setCurrentIndex(1);
+    w.MenuProc("IDM_FILE_OPEN");
+    const QString dir = MakeDir("after server");
+    MakeFile(dir + "/in.db", {{"表", {"电脑"}}});
+    w.cboDBType->setCurrentIndex(0);
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(w.mvOutDB, dir + "/" + prefix_ + "src.db");
+    QCOMPARE(w.list().rows().Output(0), w.mvOutDB + ".表");
+    // A file's output not made yet, and the save dialog starting on the output.
+    w.list().SelectRow(0);
+    w.Button("VIEWOUT")->trigger();
+    QCOMPARE(ui->messages.last().text, vok::ResString(vok::kOutputNotMadeYet) + w.mvOutDB + ".表");
+    w.MenuProc("IDM_OPTION_SETTING");  // cancelled
+    QCOMPARE(ui->fileRequests.last().folder, dir);
+    QCOMPARE(ui->fileRequests.last().fileName, prefix_ + "src.db");
+  }
+
+  // A file's table numbering its rows with AUTOINCREMENT keeps it, and its
+  // next number; the word elsewhere (a name, a text, a comment) adds nothing.
+  void fileTablesKeepAutoIncrement() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("autoincrement");
+    {
+      vok::DbConnection db;
+      db.createFile(dir + "/in.db");
+      db.exec("CREATE TABLE counted (id INTEGER PRIMARY KEY AUTOINCREMENT, t TEXT)");
+      db.exec("INSERT INTO counted (t) VALUES ('一'), ('二'), ('三')");
+      db.exec("DELETE FROM counted WHERE id = 3");
+      db.exec(
+          "CREATE TABLE plain (\"autoincrement\" INTEGER PRIMARY KEY, t TEXT DEFAULT "
+          "'AUTOINCREMENT' /* AUTOINCREMENT */)");
+      db.exec("INSERT INTO plain (t) VALUES ('一')");
+    }
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    ui->answerFiles({dir + "/out.db"});
+    w.MenuProc("IDM_OPTION_SETTING");
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(1)));
+    vok::DbConnection out;
+    out.open({vok::kFileDriver, dir + "/out.db", {}, {}, {}}, 5);
+    const QStringList sql = Values(out,
+                                   "SELECT sql FROM sqlite_master WHERE type = 'table' AND name IN "
+                                   "('counted', 'plain') ORDER BY name");
+    QCOMPARE(sql.size(), 2);
+    QVERIFY2(sql[0].contains("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"), qPrintable(sql[0]));
+    QVERIFY2(!sql[1].contains("PRIMARY KEY AUTOINCREMENT"), qPrintable(sql[1]));
+    out.exec("INSERT INTO counted (t) VALUES ('四')");
+    QCOMPARE(Values(out, "SELECT id FROM counted ORDER BY id"), (QStringList{"1", "2", "4"}));
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
   // The output folder plays no part in a database run: opening a file shows
   // no output settings, even while they were never confirmed.
   void openingAFileAsksForNoOutputSettings() {

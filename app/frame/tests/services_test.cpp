@@ -6,13 +6,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -24,6 +28,8 @@
 #include "frame/failure.h"
 #include "frame/program_folder.h"
 #include "frame/wait_cursor.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
@@ -133,6 +139,64 @@ class ServicesTest : public QObject {
     QCOMPARE(vok::MsgBox("第一行\r\n第二行", vok::MsgButtons(buttons), vok::MsgIcon::kQuestion),
              answer);
     QCOMPARE(shownText, QString("第一行\n第二行"));
+  }
+
+  // Several names typed into the open dialog's name box are all chosen, the
+  // ones its filter hides too; a name that is no file is named in a message.
+  void theQtOpenDialogTakesEveryTypedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("two the filter shows")
+        << R"("a.doc" "b.doc")" << QStringList{"a.doc", "b.doc"} << QStringList{};
+    QTest::newRow("one the filter hides")
+        << R"("a.doc" "c.docx")" << QStringList{"a.doc", "c.docx"} << QStringList{};
+    QTest::newRow("a blank in a name, a path")
+        << R"("d e.odt" "sub/f.rtf")" << QStringList{"d e.odt", "sub/f.rtf"} << QStringList{};
+    QTest::newRow("one missing") << R"("a.doc" "gone.docx")" << QStringList{"a.doc"}
+                                 << QStringList{"gone.docx"};
+  }
+  void theQtOpenDialogTakesEveryTypedName() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, named);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("sub"));
+    for (const char* name : {"a.doc", "b.doc", "c.docx", "d e.odt", "sub/f.rtf"}) {
+      QFile file(folder.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Types into the dialog and accepts it, then answers the box that may follow.
+    QString boxText;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QApplication::setActiveWindow(dialog);
+        nameBox->setFocus();
+        QTest::keyClicks(nameBox, typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxText = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    user.start(20);
+    vok::FileRequest request;
+    request.mode = vok::FileRequest::kOpenMany;
+    request.folder = folder.path();
+    request.filter = "Word 97 (*.doc)|*.doc|All (*.*)|*.*";
+    const vok::FileAnswer answer = vok::dialogs().chooseFiles(nullptr, request);
+    QStringList expected;
+    for (const QString& name : chosen) expected << folder.filePath(name);
+    QCOMPARE(answer.files.join(";"), expected.join(";"));
+    if (named.isEmpty()) {
+      QCOMPARE(boxText, QString());
+    } else {
+      QVERIFY(boxText.startsWith(vok::ResString(vok::kTypedFilesNotFound)));
+      for (const QString& name : named) QVERIFY2(boxText.contains(name), qPrintable(boxText));
+    }
   }
 
   // The title bar beside a short text: the box is wide enough for the whole

@@ -540,52 +540,83 @@ TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
 
 // The run's window is there, and paints, while an office starts: an office
 // on a new profile takes seconds (it starts twice), and the windows are not
-// left blank meanwhile.
+// left blank meanwhile. The Excel and PowerPoint runs start the office before
+// their rows; the Word run at its first document.
 TEST_F(OfficeRunsTest, ProgressWindowPaintsWhileTheOfficeStarts) {
-  QTemporaryDir profile;
-  OfficeSession fresh(SetupIn(profile.filePath("p")));
-  struct StartingRoute : FixtureRoute {
-    explicit StartingRoute(OfficeSession& s) : session(s) {}
-    bool Init(OfficeApp) override {
-      starting = true;
-      const bool started = session.Start();
-      starting = false;
-      return started;
-    }
-    OfficeSession& session;
-    bool starting = false;
-  } route(fresh);
-  InstallOfficeRoute(&route);
-  ScopedScriptedDialogs ui;
-  const QString input = Stored("sample.fods", "budget.xls");
-  BatchWindow& window = program_.Window("frmXlsConv");
-  DropPaths(window.list(), {input});
-  program_.main->show();
+  struct List {
+    const char* window;
+    const char* sample;
+    const char* name;
+  };
+  for (const List& list : {List{"frmXlsConv", "sample.fods", "budget.xls"},
+                           List{"frmDocConv", "writer_sample.fodt", "report.doc"}}) {
+    SCOPED_TRACE(list.window);
+    QTemporaryDir profile;
+    OfficeSession fresh(SetupIn(profile.filePath("p")));
+    // "starting" from the office's start until it answers: the end of Init,
+    // or the first progress of a document's job.
+    struct StartingRoute : OfficeRoute {
+      explicit StartingRoute(OfficeSession& s) : session(s) {}
+      bool Init(OfficeApp) override {
+        starting = true;
+        const bool started = session.Start();
+        starting = false;
+        return started;
+      }
+      bool Exit(OfficeApp) override { return true; }
+      std::optional<Failure> Convert(const std::string& pass, const QString& input,
+                                     const QString& output, const ConvertOptions& options,
+                                     office::ProgressSink* progress) override {
+        struct Answered : office::ProgressSink {
+          Answered(StartingRoute& r, office::ProgressSink* s) : route(r), sink(s) {}
+          void Progress(int value, const office::Text& label) override {
+            route.starting = false;
+            if (sink) sink->Progress(value, label);
+          }
+          StartingRoute& route;
+          office::ProgressSink* sink;
+        } answered(*this, progress);
+        starting = session.ProcessId() == 0;
+        auto failure = ConvertOfficeDocument(pass, input, output, options, &answered, session);
+        starting = false;
+        return failure;
+      }
+      OfficeSession& session;
+      bool starting = false;
+    } route(fresh);
+    InstallOfficeRoute(&route);
+    ScopedScriptedDialogs ui;
+    const QString input = Stored(list.sample, list.name);
+    BatchWindow& window = program_.Window(list.window);
+    DropPaths(window.list(), {input});
+    program_.main->show();
 
-  struct Paints : QObject {
-    explicit Paints(const StartingRoute& r) : route(r) {}
-    bool eventFilter(QObject* object, QEvent* event) override {
-      if (event->type() == QEvent::Paint && route.starting && qobject_cast<dlgProgress*>(object))
-        ++count;
-      return false;
-    }
-    const StartingRoute& route;
-    int count = 0;
-  } paints(route);
-  qApp->installEventFilter(&paints);
-  QTimer ticker;  // asks the progress window to paint again, as a window manager would
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (auto* progress = program_.main->findChild<dlgProgress*>()) progress->update();
-  });
-  ticker.start(20);
-  window.MenuProc("IDM_FILE_RUN");
-  ticker.stop();
-  qApp->removeEventFilter(&paints);
+    struct Paints : QObject {
+      explicit Paints(const StartingRoute& r) : route(r) {}
+      bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && route.starting && qobject_cast<dlgProgress*>(object))
+          ++count;
+        return false;
+      }
+      const StartingRoute& route;
+      int count = 0;
+    } paints(route);
+    qApp->installEventFilter(&paints);
+    QTimer ticker;  // asks the progress window to paint again, as a window manager would
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (auto* progress = program_.main->findChild<dlgProgress*>()) progress->update();
+    });
+    ticker.start(20);
+    window.MenuProc("IDM_FILE_RUN");
+    ticker.stop();
+    qApp->removeEventFilter(&paints);
+    InstallOfficeRoute(&route_);
 
-  EXPECT_GT(paints.count, 0);
-  EXPECT_EQ(window.list().rows().StatePicture(0), kBmpDone);
-  EXPECT_TRUE(fresh.IsRunning());
-  fresh.Stop();
+    EXPECT_GT(paints.count, 0);
+    EXPECT_EQ(window.list().rows().StatePicture(0), kBmpDone);
+    EXPECT_TRUE(fresh.IsRunning());
+    fresh.Stop();
+  }
 }
 
 }  // namespace
