@@ -86,8 +86,7 @@ void BM_DeleteBlock(benchmark::State& state) {
 
 // Switching the main window to the Word window while its list holds 10,000 rows.
 void BM_SwitchToLongList(benchmark::State& state) {
-  vok::FeatureRegistry parts;
-  vok::RegisterFeatures(parts);
+  vok::ProgramFeatures parts;
   frmMain main(std::move(parts));
   main.resize(1100, 700);
   main.show();

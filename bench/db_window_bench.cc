@@ -46,8 +46,7 @@ struct Setup {
     server = std::make_unique<BenchServer>(dir.path());
     MakeFiles();
     MakeServerDatabases();
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     main = std::make_unique<frmMain>(std::move(parts));
     InitUtility();
     gbOutputSettingOK() = true;

@@ -74,14 +74,12 @@ struct Setup {
       fprintf(stderr, "%s\n", qPrintable(vok::test::MissingEngineFile(vok::ProgramFolder())));
       std::abort();
     }
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 700);
     main->show();
     InitUtility();
     LoadSharedPictures();
-    vok::InstallFileRuns();
     gbOutputSettingOK() = true;
     gbSchedRun = true;  // no end message to answer
     MakeSite();

@@ -45,8 +45,7 @@ QString TraditionalText(int big5Bytes) {
 
 struct Window {
   frmMain main{[] {
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     return parts;
   }()};
   frmOnlineConv* w = qobject_cast<frmOnlineConv*>(main.Child(QStringLiteral("frmOnlineConv")));

@@ -56,8 +56,7 @@ void RunList(benchmark::State& state, const char* windowName, std::int32_t type,
   QTemporaryDir work;
   FakeRoute route;
   vok::InstallOfficeRoute(&route);
-  vok::FeatureRegistry parts;
-  vok::RegisterFeatures(parts);
+  vok::ProgramFeatures parts;
   frmMain main(std::move(parts));
   main.resize(1100, 700);
   main.show();

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_kinds.h"
 #include "batch/dlgFontMap.h"
 #include "batch/extensions.h"
 #include "batch/frmOutputSetting.h"
@@ -16,6 +18,7 @@
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
 #include "frame/dialogs.h"
+#include "frame/failure.h"
 #include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/last_folders.h"
@@ -82,11 +85,6 @@ constexpr const char* kRowItems[] = {
 constexpr const char* kRowButtons[] = {"DELETE",  "FILEDIR", "VIEWIN",   "VIEWOUT",
                                        "LISTALL", "LISTNEW", "TYPECONV", "RUN"};
 
-QHash<QString, BatchRun>& Runs() {
-  static QHash<QString, BatchRun> runs;
-  return runs;
-}
-
 }  // namespace
 
 std::optional<ConvertOptions> OptionsOfBoxes(int code, int phrase) {
@@ -109,19 +107,38 @@ std::array<StringId, 2> PhraseItemsOfCode(int code) {
   return {kSimplifiedPhrasing, kTraditionalPhrasing};
 }
 
-void InstallBatchRun(const QString& window, BatchRun run) {
-  if (run) {
-    Runs().insert(window, std::move(run));
-  } else {
-    Runs().remove(window);
-  }
+void RegisterBatchKind(FormTable& features, BatchKindRecord record) {
+  const bool known =
+      std::any_of(kBatchKinds.begin(), kBatchKinds.end(),
+                  [&](const BatchKind& kind) { return qstrcmp(kind.name, record.kind.name) == 0; });
+  if (!known || !record.make) Fail(kInvalidCall, QString::fromLatin1(record.kind.name));
+  features.forms.insert(
+      QString::fromLatin1(record.kind.name),
+      [make = std::move(record.make), run = std::move(record.run)](frmMain& main) {
+        BatchWindow* window = make(main);
+        if (window) window->SetRun(run);
+        return static_cast<QWidget*>(window);
+      });
+}
+
+void SetBatchRun(FormTable& features, const char* window, BatchRun run) {
+  const QString name = QString::fromLatin1(window);
+  const FormFactory made = features.forms.value(name);
+  if (!made) Fail(kInvalidCall, name);
+  features.forms.insert(name, [made, run = std::move(run)](frmMain& main) {
+    QWidget* form = made(main);
+    if (auto* batch = qobject_cast<BatchWindow*>(form)) batch->SetRun(run);
+    return form;
+  });
 }
 
 void ClearBatchLists() {
   frmMain* main = frmMain::Instance();
   if (!main) return;
-  for (const char* name : {kFrmDocConv, kFrmXlsConv, kFrmPptConv, kFrmHtmlConv}) {
-    if (auto* window = qobject_cast<BatchWindow*>(main->LoadedForm(QString::fromLatin1(name)))) {
+  for (const BatchKind& kind : kBatchKinds) {
+    if (kind.project != ProjectPlace::kEmptiedByNewProject) continue;
+    if (auto* window =
+            qobject_cast<BatchWindow*>(main->LoadedForm(QString::fromLatin1(kind.name)))) {
       ClearFG(window->list());
       window->EnableMenu();
     }
@@ -280,8 +297,8 @@ void BatchWindow::EnableMenu() {
   if (rows) SetItemsEnabled({"IDM_FILE_SAVEPRJ", "IDM_FILE_SAVEASPRJ"}, true);
   for (const char* key : kRowButtons)
     if (QAction* button = Button(QString::fromLatin1(key))) button->setEnabled(rows);
-  // Without an installed run there is nothing to start.
-  const bool runnable = rows && Runs().contains(QString::fromLatin1(design_.name));
+  // Without a run there is nothing to start.
+  const bool runnable = rows && static_cast<bool>(run_);
   SetItemsEnabled({"IDM_FILE_RUN"}, runnable);
   SetButtonsEnabled({"RUN"}, runnable);
 }
@@ -406,14 +423,17 @@ int BatchWindow::ScheduledRows() const { return list_->rows().Count(); }
 
 std::optional<RunOutcome> BatchWindow::RunScheduled() { return Run(); }
 
+void BatchWindow::SetRun(BatchRun run) { run_ = std::move(run); }
+
 std::optional<RunOutcome> BatchWindow::Run() {
-  const auto run = Runs().constFind(QString::fromLatin1(design_.name));
-  if (run == Runs().constEnd()) return std::nullopt;
+  if (!run_) return std::nullopt;
+  // A copy: the run may outlive a SetRun made while it lasts.
+  const BatchRun run = run_;
   // The run holds the guard whatever it shows, from its options to its last
   // row; its closing message shows once the guard is gone.
   const frmMain::BatchRun guard(main());
   if (!GetConvertOption()) return RunOutcome{};
-  return RunList(*run);
+  return RunList(run);
 }
 
 RunOutcome BatchWindow::RunList(const BatchRun& run) { return run(*this); }

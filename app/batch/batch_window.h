@@ -7,9 +7,10 @@
 // shown, so a command or a project load on a hidden window leaves the shown
 // window's menu alone.
 //
-// The batch run itself belongs to the conversion subsystems: each installs
-// the run of its windows by name (InstallBatchRun). A window without an
-// installed run offers no RUN, and a run asked of it reports failure.
+// The batch run itself belongs to the conversion subsystems: the program
+// registers each batch kind with its run (batch/batch_kinds.h), and each
+// window made gets it (SetRun). A window without a run offers no RUN, and a
+// run asked of it reports failure.
 #ifndef VOKAPP_BATCH_BATCH_WINDOW_H_
 #define VOKAPP_BATCH_BATCH_WINDOW_H_
 
@@ -43,10 +44,9 @@ std::optional<ConvertOptions> OptionsOfBoxes(int code, int phrase);
 // The phrase box's items (string numbers) for a code box position.
 std::array<StringId, 2> PhraseItemsOfCode(int code);
 
-// The run of a window's list, as the conversion subsystems install it: it
-// reads the window's options and list and returns how the run ended.
+// The run of a window's list, as the conversion subsystems make it: it reads
+// the window's options and list and returns how the run ended.
 using BatchRun = std::function<RunOutcome(BatchWindow&)>;
-void InstallBatchRun(const QString& window, BatchRun run);
 
 // A toolbar position: its key, tip text and command; a null key is a separator.
 struct ToolButton {
@@ -95,9 +95,12 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   int ScheduledRows() const override;
   std::optional<RunOutcome> RunScheduled() override;
 
-  // The run as IDM_FILE_RUN starts it: the options, then the installed run;
-  // nullopt when none is installed; not completed when the options were cancelled.
+  // The run as IDM_FILE_RUN starts it: the options, then the window's run;
+  // nullopt when it has none; not completed when the options were cancelled.
   virtual std::optional<RunOutcome> Run();
+  // The window's run (the kind's, given when the window is made); an empty
+  // one leaves the window without RUN.
+  void SetRun(BatchRun run);
 
   // Shows the output settings while they are not confirmed (false: cancelled),
   // then sets the four options from the boxes.
@@ -139,7 +142,7 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   virtual void ChangeOutput();
   // A command of the window's own; false when the name is not one.
   virtual bool OwnCommand(const QString& name);
-  // Runs the installed run once the options are read.
+  // Runs the window's run once the options are read.
   virtual RunOutcome RunList(const BatchRun& run);
   // The menu items the window shows and hides beyond the common design.
   virtual void AdjustMenu() {}
@@ -164,6 +167,7 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   void OnDrop(const QStringList& paths);
 
   const BatchWindowDesign& design_;
+  BatchRun run_;
   QToolBar* toolbar_ = nullptr;
   BatchFileList* list_ = nullptr;
 };

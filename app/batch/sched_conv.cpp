@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <iterator>
+#include <QStringList>
+#include <utility>
 
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
@@ -13,7 +14,7 @@
 #include "frame/app_state.h"
 #include "frame/child_window.h"
 #include "frame/dialogs.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
@@ -99,11 +100,16 @@ bool RunWindows(frmMain& main) {
   return succeeded;
 }
 
-// The windows that hold the user's work, and the dialogs whose boxes a project sets.
-constexpr const char* kSessionWindows[] = {
-    kFrmDocConv,  kFrmXlsConv, kFrmPptConv,       kFrmHtmlConv,   kFrmSpecConv,
-    kFrmPathConv, kFrmDBConv,  kFrmOutputSetting, kDlgHtmlSelect,
-};
+// The dialogs whose boxes a project sets; with the batch kinds they hold the user's work.
+constexpr const char* kProjectDialogs[] = {kFrmOutputSetting, kDlgHtmlSelect};
+
+// The windows that hold the user's work.
+QStringList SessionWindows() {
+  QStringList names;
+  for (const BatchKind& kind : kBatchKinds) names << QString::fromLatin1(kind.name);
+  for (const char* name : kProjectDialogs) names << QString::fromLatin1(name);
+  return names;
+}
 
 }  // namespace
 
@@ -116,11 +122,9 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
   try {
     gvPrjFile() = project;
     main.ShowProjectCaption();
-    const FeatureRegistry& parts = main.features();
-    if (!parts.PrjFileShow) Fail(kInvalidCall, QStringLiteral("PrjFileShow"));
     // Warnings of the load are logged by it; only a project that did not load stays unrun.
     QString why;
-    if (!parts.PrjFileShow(project, &why)) {
+    if (!main.features().PrjFileShow(project, &why)) {
       if (refusal) *refusal = why;
       return false;
     }
@@ -139,30 +143,26 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal) {
 struct UserSession::State {
   Session session;
   QString status;
-  int currentTable = -1;
-  QList<QPointer<QWidget>> windows;  // in the order of kSessionWindows; null: not loaded
+  QStringList names;
+  QList<QPointer<QWidget>> windows;  // in the order of names; null: not loaded
 };
 
 UserSession::UserSession(frmMain& main) : main_(main), state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.session = main.session();
+  s.session = std::exchange(main.session(), Session{});
   s.status = main.StatusText();
-  if (main.features().CurrentPhraseTable) s.currentTable = main.features().CurrentPhraseTable(main);
-  for (const char* name : kSessionWindows) s.windows << main.TakeForm(QString::fromLatin1(name));
+  s.names = SessionWindows();
+  for (const QString& name : std::as_const(s.names)) s.windows << main.TakeForm(name);
 }
 
 UserSession::~UserSession() {
   State& s = *state_;
-  for (std::size_t i = 0; i < std::size(kSessionWindows); ++i)
-    main_.PutBackForm(QString::fromLatin1(kSessionWindows[i]), s.windows.value(i));
+  for (qsizetype i = 0; i < s.names.size(); ++i) main_.PutBackForm(s.names[i], s.windows.value(i));
   main_.session() = s.session;
   main_.ShowProjectCaption();
   main_.ShowStatus(s.status);
   try {
-    const FeatureRegistry& parts = main_.features();
-    if (s.currentTable >= 0 && parts.CurrentPhraseTable && parts.MakePhraseTableCurrent &&
-        parts.CurrentPhraseTable(main_) != s.currentTable)
-      parts.MakePhraseTableCurrent(main_, s.currentTable);
+    main_.features().ShowCurrentPhraseTable(main_);
     if (ChildWindow* active = main_.ActiveForm()) active->EnableMenu();
   } catch (...) {
     LogErrorQuiet(QStringLiteral("ChkSchedPrj"));

@@ -19,19 +19,14 @@
 #include <QString>
 #include <memory>
 
+#include "batch/batch_kinds.h"
 #include "batch/run_rows.h"
-#include "frame/form_names.h"
 
 class frmMain;
 
 namespace vok {
 
 class Dialogs;
-
-// The batch windows a scheduled project runs, in their order.
-inline constexpr const char* kScheduledWindows[] = {
-    kFrmDocConv, kFrmXlsConv, kFrmPptConv, kFrmHtmlConv, kFrmDBConv, kFrmPathConv,
-};
 
 // Sets gbSchedRun and answers every message and dialog for the scope; puts
 // both back as they were at its end. Scopes nest.
@@ -59,12 +54,15 @@ bool SchedConv(frmMain& main, const QString& project, QString* refusal = nullptr
 
 // The user's session, put aside while scheduled projects run, and put back
 // exactly as it was when the scope ends. The windows that hold the user's work
-// are taken out of the main window whole (their lists, boxes, connections and
-// toolbars untouched); the scheduled projects load and run in windows made for
-// them, which are removed afterwards. What the windows share, the session value
-// (frame/session.h), is kept aside whole and put back, with the phrase
-// manager's current table, the caption and the status text. The window on screen stays the one on
-// screen, and its commands are enabled again as its list requires.
+// (every batch kind, and the dialogs whose boxes a project sets) are taken out
+// of the main window whole (their lists, boxes, connections and toolbars
+// untouched); the scheduled projects load and run in windows made for them,
+// which are removed afterwards. What the windows share, the session value
+// (frame/session.h), is kept aside whole and the scheduled projects run in a
+// fresh one; at the end the user's value is put back whole, with the caption
+// and the status text, and the phrase-table manager shows its current table
+// again. The window on screen stays the one on screen, and its commands are
+// enabled again as its list requires.
 class UserSession {
  public:
   explicit UserSession(frmMain& main);

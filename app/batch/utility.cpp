@@ -90,17 +90,16 @@ int ClearFGQMarkFile(vok::BatchFileList& lstFG) {
 
 bool CheckPCTOK() {
   const frmMain* main = frmMain::Instance();
-  if (!main || !main->features().PhraseTableList) return CheckPCTOK(nullptr);
-  return CheckPCTOK(main->features().PhraseTableList(*main));
+  return CheckPCTOK(main ? main->features().PhraseTableList(*main) : nullptr);
 }
 
 bool CheckPCTOK(const vok::PictureRowModel* lstPCT) {
   bool ok = false;
   Guarded("CheckPCTOK", [&] {
     if (glPCTNum <= 0) return;
-    if (giCurPCT < 0 || giCurPCT >= glPCTHandle.size()) vok::Fail(vok::kSubscriptRange);
+    if (giCurPCT() < 0 || giCurPCT() >= glPCTHandle.size()) vok::Fail(vok::kSubscriptRange);
     int items = 0;
-    if (VokC::_VokPCTGetItemNum(glPCTHandle[giCurPCT], &items) != 0 || items <= 0) return;
+    if (VokC::_VokPCTGetItemNum(glPCTHandle[giCurPCT()], &items) != 0 || items <= 0) return;
     if (!lstPCT) return;
     for (int row = 0; row < lstPCT->rowCount(); ++row) {
       if (lstPCT->RowWord(row) & MASK_PCT_ENABLE) {

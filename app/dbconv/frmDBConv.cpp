@@ -25,6 +25,7 @@
 #include "frame/convert_option.h"
 #include "frame/dialogs.h"
 #include "frame/file_routines.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/last_folders.h"
 #include "frame/logs.h"
@@ -47,15 +48,10 @@ const vok::ToolbarDesign kDbToolbar = [] {
   return buttons;
 }();
 
-const vok::BatchWindowDesign kDbDesign{"frmDBConv",
-                                       "lstTables",
-                                       "tbSQL",
-                                       "IDM_WINDOW_DBCONVERT",
-                                       vok::StringId{},
-                                       vok::BatchListModel::Kind::kTables,
-                                       {800, 800, 5000, 5000, 1},
-                                       nullptr,
-                                       kDbToolbar};
+const vok::BatchWindowDesign kDbDesign{
+    vok::kFrmDBConv,           "lstTables",     "tbSQL",
+    "IDM_WINDOW_DBCONVERT",    vok::StringId{}, vok::BatchListModel::Kind::kTables,
+    {800, 800, 5000, 5000, 1}, nullptr,         kDbToolbar};
 
 void Message(const QString& text) {
   vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kNone, AppTitle());
@@ -92,11 +88,10 @@ vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
 
 }  // namespace
 
-frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) {
-  vok::InstallBatchRun(QStringLiteral("frmDBConv"), [](vok::BatchWindow& window) {
-    return static_cast<frmDBConv&>(window).runTables();
-  });
-  Load();
+frmDBConv::frmDBConv(frmMain& main) : BatchWindow(main, kDbDesign) { Load(); }
+
+vok::RunOutcome vok::RunDatabaseWindow(BatchWindow& window) {
+  return static_cast<frmDBConv&>(window).runTables();
 }
 
 void frmDBConv::BuildBoxes() {

@@ -24,8 +24,15 @@
 #include "batch/side_file.h"
 #include "dbconv/connect.h"
 
+namespace vok {
+// The database window's run, as the program registers its kind: the tables of
+// its list copied and converted.
+RunOutcome RunDatabaseWindow(BatchWindow& window);
+}  // namespace vok
+
 class frmDBConv final : public vok::BatchWindow {
   Q_OBJECT
+  friend vok::RunOutcome vok::RunDatabaseWindow(vok::BatchWindow& window);
 
  public:
   explicit frmDBConv(frmMain& main);

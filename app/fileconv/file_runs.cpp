@@ -19,7 +19,6 @@
 #include "frame/conversions.h"
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
-#include "frame/form_names.h"
 #include "frame/text_encoding.h"
 #include "office/word_route.h"
 #include "resources/string_ids.h"
@@ -141,19 +140,19 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
   return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route});
 }
 
-void InstallFileRuns() {
-  InstallBatchRun(QString::fromLatin1(kFrmHtmlConv), [](BatchWindow& window) {
-    return ExecuteHtmlConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R);
-  });
-  InstallBatchRun(QString::fromLatin1(kFrmSpecConv), [](BatchWindow& window) {
-    auto& specConv = static_cast<frmSpecConv&>(window);
-    return ExecuteSpecConv(window.list(), specConv.nIOD, specConv.nIOP);
-  });
-  InstallBatchRun(QString::fromLatin1(kFrmPathConv), [](BatchWindow& window) {
-    auto& folders = static_cast<frmPathConv&>(window);
-    return ExecutePathConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R,
-                           gcolHtmlExt(), folders.OfficeChoice());
-  });
+RunOutcome RunHtmlWindow(BatchWindow& window) {
+  return ExecuteHtmlConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R);
+}
+
+RunOutcome RunSpecWindow(BatchWindow& window) {
+  auto& specConv = static_cast<frmSpecConv&>(window);
+  return ExecuteSpecConv(window.list(), specConv.nIOD, specConv.nIOP);
+}
+
+RunOutcome RunPathWindow(BatchWindow& window) {
+  auto& folders = static_cast<frmPathConv&>(window);
+  return ExecutePathConv(window.list(), window.bCode, window.bPhrase, window.bB52GB, window.bL2R,
+                         gcolHtmlExt(), folders.OfficeChoice());
 }
 
 }  // namespace vok

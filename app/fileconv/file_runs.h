@@ -25,6 +25,7 @@
 namespace vok {
 
 class BatchFileList;
+class BatchWindow;
 
 // Runs the HTML list with the window's options: text rows through the
 // engine's file conversion (charset lines when the row has the add-tag bit),
@@ -38,8 +39,11 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
 // read as UTF-8.
 RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP);
 
-// Installs the runs of the HTML, text-file and folder windows.
-void InstallFileRuns();
+// The runs of the HTML, text-file and folder windows with their options, as
+// the program registers their kinds (batch/batch_kinds.h).
+RunOutcome RunHtmlWindow(BatchWindow& window);
+RunOutcome RunSpecWindow(BatchWindow& window);
+RunOutcome RunPathWindow(BatchWindow& window);
 
 }  // namespace vok
 

@@ -1,11 +1,8 @@
 #include "frame/convert_option.h"
 
 #include "frame/logs.h"
+#include "frame/session.h"
 #include "vokc.h"
-
-qint16 giConvType = 0;
-qint16 giConvOption = 0;
-QString gsConvFontName;
 
 namespace vok {
 
@@ -69,13 +66,11 @@ bool SetConvertOption(qint16 bB52GB, qint16 bCode, qint16 bPhrase, qint16 bL2R) 
   try {
     const vok::ConvertState state =
         vok::ConvertStateOf(vok::OptionsOfFlags(bB52GB, bCode, bPhrase, bL2R));
-    giConvType = state.type;
-    giConvOption = state.option;
-    gsConvFontName = state.fontName;
+    vok::TheSession().convert = state;
     WriteLog(QStringLiteral("SetConvertOption: giConvType=%1, giConvOption=%2, gsConvFontName=%3")
-                 .arg(giConvType)
-                 .arg(giConvOption)
-                 .arg(gsConvFontName));
+                 .arg(state.type)
+                 .arg(state.option)
+                 .arg(state.fontName));
     return true;
   } catch (...) {
     LogError("SetConvertOption");

@@ -5,25 +5,14 @@
 // mode (ExecuteFileConv), the conversion state (type, option and font: the
 // string conversions and the office passes) and the Word route's mode.
 //
-// The program-wide state of the Office and database conversions keeps its
-// place: SetConvertOption is its only writer; ConvertUString takes the type
-// and option, and the Office passes put the font name on converted text.
-// Every caller sets the state again before it converts.
+// The conversion state of the Office conversions is the session's
+// (frame/session.h, Session::convert): SetConvertOption is its only writer.
+// Every caller sets it again before it converts.
 #ifndef VOKAPP_FRAME_CONVERT_OPTION_H_
 #define VOKAPP_FRAME_CONVERT_OPTION_H_
 
 #include <QString>
 #include <QtGlobal>
-
-// 4 Traditional to Simplified, 5 keeps Traditional, 6 Simplified to
-// Traditional, 7 keeps Simplified; 0 before the first SetConvertOption.
-extern qint16 giConvType;
-// 0 or 2 for the types 4 and 6 (phrase tables on, off); 3 or 4 for the types 5
-// and 7 (phrase column 1 to 0, column 0 to 1); 0 before the first call.
-extern qint16 giConvOption;
-// The target script's font: "宋体" for a Simplified target, "細明體" for a
-// Traditional one; empty before the first call.
-extern QString gsConvFontName;
 
 namespace vok {
 
@@ -44,13 +33,22 @@ struct ConvertOptions {
 // is not 0.
 ConvertOptions OptionsOfFlags(qint16 bB52GB, qint16 bCode, qint16 bPhrase, qint16 bL2R);
 
-// The conversion state of the options (see giConvType, giConvOption and
-// gsConvFontName). A script change (bCode) takes its phrase choice from
-// bPhrase, a same-script conversion from bL2R alone.
+// The conversion state of the options. A script change (bCode) takes its
+// phrase choice from bPhrase, a same-script conversion from bL2R alone.
 struct ConvertState {
+  // giConvType: 4 Traditional to Simplified, 5 keeps Traditional, 6
+  // Simplified to Traditional, 7 keeps Simplified; 0 before the first
+  // SetConvertOption.
   qint16 type = 0;
+  // giConvOption: 0 or 2 for the types 4 and 6 (phrase tables on, off); 3 or
+  // 4 for the types 5 and 7 (phrase column 1 to 0, column 0 to 1); 0 before
+  // the first call.
   qint16 option = 0;
+  // gsConvFontName: the target script's font, "宋体" for a Simplified target,
+  // "細明體" for a Traditional one; empty before the first call.
   QString fontName;
+
+  bool operator==(const ConvertState&) const = default;
 };
 ConvertState ConvertStateOf(const ConvertOptions& options);
 
@@ -85,7 +83,7 @@ WordRouteMode WordRouteModeOf(const ConvertOptions& options);
 
 }  // namespace vok
 
-// Sets the conversion state from a batch window's four options
+// Sets the session's conversion state from a batch window's four options
 // (OptionsOfFlags, ConvertStateOf). Writes "SetConvertOption: giConvType=T,
 // giConvOption=O, gsConvFontName=F" to the run log. Returns true; false after
 // a failure logged under "SetConvertOption".

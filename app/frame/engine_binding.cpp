@@ -6,6 +6,7 @@
 
 #include "frame/failure.h"
 #include "frame/program_folder.h"
+#include "frame/session.h"
 
 VokHandle ghEnv = nullptr;
 VokHandle ghStmt = nullptr;
@@ -16,7 +17,8 @@ VokHandle ghAmbiguousResult = nullptr;
 QList<VokHandle> glPCTHandle;
 QList<int> glPCTStatus;
 int glPCTNum = 0;
-int giCurPCT = 0;
+
+int& giCurPCT() { return vok::TheSession().curPCT; }
 
 void ReleaseResult(VokHandle& result) {
   if (result) VokC::_VokCloseHandle(result);

@@ -145,12 +145,13 @@ extern VokHandle ghSearchResult;
 extern VokHandle ghAmbiguousResult;
 
 // The phrase-table arrays (their rules belong to the phrase-table manager):
-// the user tables' handles and status words in list order, their count, and
-// the index of the current table. Start-up fills the handles and the count.
+// the user tables' handles and status words in list order and their count.
+// Start-up fills the handles and the count.
 extern QList<VokHandle> glPCTHandle;
 extern QList<int> glPCTStatus;
 extern int glPCTNum;
-extern int giCurPCT;
+// The index of the current table: the session's (frame/session.h, curPCT).
+int& giCurPCT();
 
 // The row word of the manager's table list: MASK_PCT_ENABLE mirrors bit 0 of
 // the table's status (the table is used in conversion), MASK_PCT_SELECT marks

@@ -36,7 +36,7 @@ vok_app_test(event_wait_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/event_wait_
 # The binding against a small stand-in engine that records its calls
 # (tests/fake_engine.cc, built as libVokC.so in a folder of its own).
 add_library(vok_fake_engine MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/fake_engine.cc)
-target_include_directories(vok_fake_engine PRIVATE ${PROJECT_SOURCE_DIR}/engine)
+target_include_directories(vok_fake_engine PRIVATE ${VOK_ENGINE_PUBLIC_DIR})
 set_target_properties(vok_fake_engine PROPERTIES OUTPUT_NAME VokC
                       LIBRARY_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR}/fake-engine)
 vok_app_test(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/binding_test.cpp
@@ -47,3 +47,16 @@ add_dependencies(binding_test vok_fake_engine)
 vok_app_test(engine_binding_test TABLES
              SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/engine_binding_test.cpp
              PROGRAM_DIR ${VOK_PROGRAM_DIR})
+
+# The engine's wall: with the include path the layers get, the engine's public
+# headers compile and an engine internal does not.
+foreach(probe public internal)
+  add_test(NAME engine_wall_${probe}
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+                   "-I$<JOIN:$<TARGET_PROPERTY:vok_frame,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
+                   ${PROJECT_SOURCE_DIR}/tools/walls/engine_${probe}_probe.cpp
+           COMMAND_EXPAND_LISTS)
+endforeach()
+set_tests_properties(engine_wall_public engine_wall_internal PROPERTIES LABELS app)
+set_tests_properties(engine_wall_internal PROPERTIES
+                     PASS_REGULAR_EXPRESSION "statement\\.h: No such file or directory")

@@ -52,8 +52,10 @@ class ClientArea : public QWidget {
   frmMain& main_;
 };
 
-frmMain::frmMain(vok::FeatureRegistry features, QWidget* parent)
-    : QMainWindow(parent), features_(std::move(features)), session_(vok::TheSession()) {
+frmMain::frmMain(std::unique_ptr<vok::Features> features, QWidget* parent)
+    : QMainWindow(parent),
+      features_(features ? std::move(features) : std::make_unique<vok::FormTable>()),
+      session_(vok::TheSession()) {
   gMainWindow = this;
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(AppTitle());
@@ -166,7 +168,7 @@ void frmMain::BuildToolbar() {
     FuncToolbar_->addAction(button);
 
     // A window the program does not have cannot be chosen.
-    const bool present = features_.forms.contains(QString::fromLatin1(entry.window));
+    const bool present = features_->HasForm(QString::fromLatin1(entry.window));
     button->setEnabled(present);
     if (QAction* item = MenuItem(QString::fromLatin1(entry.menuItem))) item->setEnabled(present);
   }
@@ -218,15 +220,13 @@ void frmMain::ShowProjectCaption() {
 
 // ---- windows by name -----------------------------------------------------------
 
-bool frmMain::HasForm(const QString& name) const { return features_.forms.contains(name); }
+bool frmMain::HasForm(const QString& name) const { return features_->HasForm(name); }
 
 QWidget* frmMain::LoadedForm(const QString& name) const { return loaded_.value(name); }
 
 QWidget* frmMain::Form(const QString& name) {
   if (QWidget* loaded = LoadedForm(name)) return loaded;
-  const vok::FormFactory factory = features_.forms.value(name);
-  if (!factory) return nullptr;
-  QWidget* form = factory(*this);
+  QWidget* form = features_->MakeForm(*this, name);
   if (!form) return nullptr;
   if (!form->parent()) form->setParent(this, form->windowFlags());
   loaded_.insert(name, form);

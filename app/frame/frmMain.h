@@ -18,13 +18,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "frame/dialogs.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/session.h"
 
 class QAction;
@@ -45,7 +46,11 @@ class frmMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit frmMain(vok::FeatureRegistry features, QWidget* parent = nullptr);
+  explicit frmMain(std::unique_ptr<vok::Features> features, QWidget* parent = nullptr);
+  // The main window of features given by value.
+  template <std::derived_from<vok::Features> F>
+  explicit frmMain(F features, QWidget* parent = nullptr)
+      : frmMain(std::make_unique<F>(std::move(features)), parent) {}
   ~frmMain() override;
 
   // The program's main window while one exists.
@@ -91,7 +96,7 @@ class frmMain : public QMainWindow {
   // unloads that new one and makes the window taken the program's again.
   QWidget* TakeForm(const QString& name);
   void PutBackForm(const QString& name, QWidget* form);
-  const vok::FeatureRegistry& features() const { return features_; }
+  const vok::Features& features() const { return *features_; }
 
   // The user's session (frame/session.h).
   vok::Session& session() { return session_; }
@@ -171,7 +176,7 @@ class frmMain : public QMainWindow {
   void ShowHelp();
   const char* WindowOfKey(const QString& key) const;
 
-  vok::FeatureRegistry features_;
+  std::unique_ptr<vok::Features> features_;
   vok::Session session_;
   QHash<QString, QPointer<QWidget>> loaded_;
   QPointer<vok::ChildWindow> activeForm_;

@@ -19,7 +19,7 @@ target_compile_definitions(main_window_test PRIVATE
 # Start-up against the real engine and its tables, each case in a program
 # folder of its own; the real program plays the instance that is already running.
 add_library(vok_stmt_fail_engine MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/stmt_fail_engine.cc)
-target_include_directories(vok_stmt_fail_engine PRIVATE ${PROJECT_SOURCE_DIR}/engine)
+target_include_directories(vok_stmt_fail_engine PRIVATE ${VOK_ENGINE_PUBLIC_DIR})
 set_target_properties(vok_stmt_fail_engine PROPERTIES OUTPUT_NAME VokC
                       LIBRARY_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR}/stmt-fail-engine)
 vok_app_test(startup_test TABLES SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/startup_test.cpp)

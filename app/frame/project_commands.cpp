@@ -39,18 +39,16 @@ void UseProject(frmMain& main, const QString& path) {
 }  // namespace
 
 void NoteProjectUnchanged(frmMain& main) {
-  const auto& state = main.features().ProjectState;
-  main.savedProjectState = state ? std::optional<QByteArray>(state()) : std::nullopt;
+  main.savedProjectState = main.features().ProjectState();
 }
 
 bool ProjectChanged(const frmMain& main) {
-  const auto& state = main.features().ProjectState;
-  return !state || !main.savedProjectState || *main.savedProjectState != state();
+  const std::optional<QByteArray> state = main.features().ProjectState();
+  return !state || !main.savedProjectState || *main.savedProjectState != *state;
 }
 
 bool SaveProject(frmMain& main, const QString& path) {
-  const auto& save = main.features().PrjFileSave;
-  if (save && save(path)) {
+  if (main.features().PrjFileSave(path)) {
     NoteProjectUnchanged(main);
     return true;
   }
@@ -72,7 +70,7 @@ void NewProject(frmMain& main) {
   if (!AskSaveProject(main)) return;
   const QString path = ChooseProjectFile(main, FileRequest::kSave, kNewProjectTitle);
   if (path.isEmpty() || !OverwriteAllowed(main, path)) return;
-  if (const auto& clear = main.features().ClearProjectLists) clear();
+  main.features().ClearProjectLists();
   UseProject(main, path);
   NoteProjectUnchanged(main);
 }
@@ -83,8 +81,7 @@ void OpenProject(frmMain& main) {
   if (path.isEmpty()) return;
   // A project that does not open leaves the current one current, so that the
   // next save does not go to the refused file.
-  const auto& show = main.features().PrjFileShow;
-  if (show && !show(path, nullptr)) return;
+  if (!main.features().PrjFileShow(path, nullptr)) return;
   UseProject(main, path);
   NoteProjectUnchanged(main);
   if (ChildWindow* active = main.ActiveForm()) active->ShowMenu();

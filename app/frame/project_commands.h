@@ -1,6 +1,6 @@
 // The current project and the main window's project commands: new, open,
 // save and save as. Reading and writing project files is the project module's
-// work (FeatureRegistry::PrjFileShow and PrjFileSave); these commands choose the
+// work (Features::PrjFileShow and PrjFileSave); these commands choose the
 // file, ask the questions and keep the caption.
 #ifndef VOKAPP_FRAME_PROJECT_COMMANDS_H_
 #define VOKAPP_FRAME_PROJECT_COMMANDS_H_
@@ -29,7 +29,7 @@ bool AskSaveProject(frmMain& main);
 
 // Notes the working state as the current project's own (after it was started,
 // opened or saved), and whether it has changed since. Without a way to read
-// the state (FeatureRegistry::ProjectState) it always counts as changed.
+// the state (Features::ProjectState) it always counts as changed.
 void NoteProjectUnchanged(frmMain& main);
 bool ProjectChanged(const frmMain& main);
 

@@ -2,7 +2,7 @@
 // the project files and a scheduled project read and change, as one value.
 //
 // The main window owns the program's session. A scheduled project runs in a
-// copy of it and the user's value is put back whole at the end
+// fresh one and the user's value is put back whole at the end
 // (batch/sched_conv.h), so a field added here is kept aside with no further
 // change. The windows that hold lists are the main window's loaded windows.
 #ifndef VOKAPP_FRAME_SESSION_H_
@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "frame/convert_option.h"
 
 namespace vok {
 
@@ -37,6 +39,11 @@ struct Session {
   // The extensions that send a file through the text route of the HTML and
   // folder windows, as the HTML dialogs or a project last set them.
   QStringList htmlExt;
+  // The current phrase table: its index in the phrase-table arrays
+  // (frame/engine_binding.h, giCurPCT()); -1 when there is none.
+  int curPCT = 0;
+  // The conversion state the last run set (SetConvertOption).
+  ConvertState convert;
 
   bool operator==(const Session&) const = default;
 };

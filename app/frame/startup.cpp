@@ -155,8 +155,7 @@ void OpenDefaultProject(frmMain& main) {
 
   gvPrjFile() = DefaultProjectFile();
   main.ShowProjectCaption();
-  if (QFileInfo::exists(gvPrjFile()) && main.features().PrjFileShow)
-    main.features().PrjFileShow(gvPrjFile(), nullptr);
+  if (QFileInfo::exists(gvPrjFile())) main.features().PrjFileShow(gvPrjFile(), nullptr);
 }
 
 // Files an earlier version kept in the program folder are taken over first; a
@@ -174,7 +173,7 @@ StartupResult RunStartup(frmMain& main) {
   if (RefuseSecondInstance(main)) return kEnded;
   PrepareUserFolders(main);
   InitMain();
-  if (const auto& initUtility = main.features().InitUtility) initUtility();
+  main.features().InitUtility();
   SetAppTitle(ResString(kAppTitle));
 
   main.SetActiveForm(main.Child(QString::fromLatin1(kFrmOnlineConv)));

@@ -132,15 +132,16 @@ RunOutcome ExecutePPTConv(BatchFileList& lstPpt, bool bCode, bool bPhrase, bool 
   return ExecuteOfficeList(kPptRun, lstPpt, {bB52GB, bCode, bPhrase, bL2R});
 }
 
-void InstallOfficeRuns() {
-  const auto install = [](const char* window, auto execute) {
-    InstallBatchRun(QString::fromLatin1(window), [execute](BatchWindow& w) {
-      return execute(w.list(), w.bCode, w.bPhrase, w.bB52GB, w.bL2R);
-    });
-  };
-  install("frmDocConv", &ExecuteDocConv);
-  install("frmXlsConv", &ExecuteXlsConv);
-  install("frmPptConv", &ExecutePPTConv);
+RunOutcome RunDocWindow(BatchWindow& w) {
+  return ExecuteDocConv(w.list(), w.bCode, w.bPhrase, w.bB52GB, w.bL2R);
+}
+
+RunOutcome RunXlsWindow(BatchWindow& w) {
+  return ExecuteXlsConv(w.list(), w.bCode, w.bPhrase, w.bB52GB, w.bL2R);
+}
+
+RunOutcome RunPptWindow(BatchWindow& w) {
+  return ExecutePPTConv(w.list(), w.bCode, w.bPhrase, w.bB52GB, w.bL2R);
 }
 
 }  // namespace vok

@@ -25,13 +25,17 @@
 namespace vok {
 
 class BatchFileList;
+class BatchWindow;
 
 RunOutcome ExecuteDocConv(BatchFileList& lstDoc, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
 RunOutcome ExecuteXlsConv(BatchFileList& lstXls, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
 RunOutcome ExecutePPTConv(BatchFileList& lstPpt, bool bCode, bool bPhrase, bool bB52GB, bool bL2R);
 
-// Installs the three runs on their windows, which run them with their options.
-void InstallOfficeRuns();
+// The runs of the three windows with their options, as the program registers
+// their kinds (batch/batch_kinds.h).
+RunOutcome RunDocWindow(BatchWindow& window);
+RunOutcome RunXlsWindow(BatchWindow& window);
+RunOutcome RunPptWindow(BatchWindow& window);
 
 }  // namespace vok
 

@@ -5,6 +5,7 @@
 #include "batch/row_dialogs.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using Kind = vok::BatchListModel::Kind;
 
 const vok::BatchWindowDesign kDocDesign{
-    "frmDocConv",
+    vok::kFrmDocConv,
     "lstDoc",
     "tbDoc",
     "IDM_WINDOW_DOCCONVERT",
@@ -28,7 +29,7 @@ const vok::BatchWindowDesign kDocDesign{
     "*.olk;*.scd;*.xls;*.xlw;*.wk1;*.wk3;*.wk4;*.sam;*.mcw;*.wri;*.cwi"};
 
 const vok::BatchWindowDesign kXlsDesign{
-    "frmXlsConv",
+    vok::kFrmXlsConv,
     "lstXls",
     "tbXls",
     "IDM_WINDOW_XLSCONVERT",
@@ -39,7 +40,7 @@ const vok::BatchWindowDesign kXlsDesign{
     "所有文件 (*.*)|*.*"};
 
 const vok::BatchWindowDesign kPptDesign{
-    "frmPptConv",
+    vok::kFrmPptConv,
     "lstPpt",
     "tbPpt",
     "IDM_WINDOW_PPTCONVERT",

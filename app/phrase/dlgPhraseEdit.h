@@ -2,7 +2,7 @@
 // replace dialog and the ambiguity review.
 //
 //   dlgPhraseEdit edit(this);
-//   edit.strFrom = simplified;  edit.strTo = traditional;  edit.spct = giCurPCT;
+//   edit.strFrom = simplified;  edit.strTo = traditional;  edit.spct = giCurPCT();
 //   if (edit.LoadForm()) store(edit.strFrom, edit.strTo);
 //
 // For a proper-noun table (status 2 or 3) only the Traditional-usage field

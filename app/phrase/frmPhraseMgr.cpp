@@ -440,8 +440,8 @@ int frmPhraseMgr::ExitPhraseMgr() {
 // ---- tables and items ----------------------------------------------------------------
 
 VokHandle frmPhraseMgr::CurrentTable() const {
-  return giCurPCT >= 0 && giCurPCT < glPCTNum && giCurPCT < glPCTHandle.size()
-             ? glPCTHandle[giCurPCT]
+  return giCurPCT() >= 0 && giCurPCT() < glPCTNum && giCurPCT() < glPCTHandle.size()
+             ? glPCTHandle[giCurPCT()]
              : nullptr;
 }
 
@@ -454,7 +454,7 @@ void frmPhraseMgr::PopulatePhraseList() {
 void frmPhraseMgr::MakeTableCurrent(int row) {
   if (row < 0 || row >= tables_.rowCount()) return;
   SelectBlock(lstPCT_, {row, row});
-  giCurPCT = row;
+  giCurPCT() = row;
   PopulatePhraseList();
   SetRowSelected(row);
   if (lstPhrase_->isVisible()) TakeFocus(lstPhrase_);
@@ -561,7 +561,7 @@ void frmPhraseMgr::MakeLastTableProperNoun() {
   tables_.SetProperNoun(last);
   TakeFocus(lstPCT_);
   tables_.MoveRow(last, 0);
-  giCurPCT = 0;
+  giCurPCT() = 0;
   SetRowSelected(0);
   PopulatePhraseList();
   SelectBlock(lstPCT_, {0, 0});
@@ -575,18 +575,13 @@ frmPhraseMgr* LoadedManager(const frmMain& main) {
 
 }  // namespace
 
-void vok::RegisterPhraseManager(FeatureRegistry& features) {
-  features.forms.insert(QString::fromLatin1(vok::kFrmPhraseMgr),
-                        [](frmMain& main) -> QWidget* { return new frmPhraseMgr(main); });
-  features.PhraseTableList = [](const frmMain& main) -> const PictureRowModel* {
-    frmPhraseMgr* manager = LoadedManager(main);
-    return manager ? &manager->tables() : nullptr;
-  };
-  features.CurrentPhraseTable = [](const frmMain& main) {
-    frmPhraseMgr* manager = LoadedManager(main);
-    return manager ? manager->tables().MarkedRow() : -1;
-  };
-  features.MakePhraseTableCurrent = [](frmMain& main, int row) {
-    if (frmPhraseMgr* manager = LoadedManager(main)) manager->MakeTableCurrent(row);
-  };
+const vok::PictureRowModel* vok::LoadedPhraseTables(const frmMain& main) {
+  frmPhraseMgr* manager = LoadedManager(main);
+  return manager ? &manager->tables() : nullptr;
+}
+
+void vok::ShowCurrentPhraseTable(frmMain& main) {
+  frmPhraseMgr* manager = LoadedManager(main);
+  const int row = giCurPCT();
+  if (manager && row >= 0 && manager->tables().MarkedRow() != row) manager->MakeTableCurrent(row);
 }

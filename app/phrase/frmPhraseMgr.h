@@ -4,7 +4,7 @@
 // Two lists, one above the other in a splitter: the table list lstPCT (model
 // PctListModel: the loaded tables in list order, over the shared table arrays)
 // and the item list lstPhrase (model PhraseItemModel: the items of the current
-// table giCurPCT). Every change goes straight into the engine's statement; the
+// table giCurPCT()). Every change goes straight into the engine's statement; the
 // window never writes a table file itself, it asks the engine to save.
 //
 // Commands. MenuProc runs one command by name, from the main window's menus,
@@ -33,7 +33,6 @@
 #include <optional>
 
 #include "frame/child_window.h"
-#include "frame/feature_registry.h"
 #include "phrase/item_list.h"
 #include "phrase/pct_list.h"
 #include "phrase/phrase_commands.h"
@@ -101,7 +100,7 @@ class frmPhraseMgr final : public vok::ChildWindow {
 
   // Fills the item list with the items of the current table.
   void PopulatePhraseList();
-  // Makes the table of the row current: giCurPCT, the marker and the item
+  // Makes the table of the row current: giCurPCT(), the marker and the item
   // list together (a double click on the table list).
   void MakeTableCurrent(int row);
   // Returns to the marked table after a dialog that may have changed any table.
@@ -166,9 +165,11 @@ class frmPhraseMgr final : public vok::ChildWindow {
 
 namespace vok {
 
-// The manager's features: its window, and its table list for the
-// batch windows' phrase check (FeatureRegistry::PhraseTableList).
-void RegisterPhraseManager(FeatureRegistry& features);
+// The manager's table list while the manager is loaded, else nullptr (the
+// batch windows' phrase check reads its enabled rows).
+const PictureRowModel* LoadedPhraseTables(const frmMain& main);
+// The loaded manager shows the session's current table (giCurPCT()) again.
+void ShowCurrentPhraseTable(frmMain& main);
 
 }  // namespace vok
 

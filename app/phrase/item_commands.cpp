@@ -72,7 +72,7 @@ std::optional<StoredPair> EditedColumns(VokHandle table, int row, const PhrasePa
   const std::optional<StoredItem> item = ReadPhraseItem(table, row);
   if (!item) return WriteBackPair(edited);
   std::optional<StoredPair> columns = WriteBackChanges(*item, shown, edited);
-  if (columns && giCurPCT >= 0 && giCurPCT < glPCTStatus.size() && glPCTStatus[giCurPCT] > 1)
+  if (columns && giCurPCT() >= 0 && giCurPCT() < glPCTStatus.size() && glPCTStatus[giCurPCT()] > 1)
     columns->column1 = columns->column0;
   return columns;
 }
@@ -126,7 +126,7 @@ void ModifyPhraseItem(frmPhraseMgr& mgr) {
   dlgPhraseEdit edit(&mgr);
   edit.strFrom = before.pair.simplified;
   edit.strTo = before.pair.traditional;
-  edit.spct = giCurPCT;
+  edit.spct = giCurPCT();
   if (edit.LoadForm()) {
     const PhraseItemModel::ItemRow typed{before.word, {edit.strFrom, edit.strTo}};
     if (const std::optional<StoredPair> stored =
@@ -148,7 +148,7 @@ void AddPhraseItem(frmPhraseMgr& mgr) {
   if (!table) return;
   const int position = qMax(0, CurrentItemRow(mgr));
   dlgPhraseEdit edit(&mgr);
-  edit.spct = giCurPCT;
+  edit.spct = giCurPCT();
   if (edit.LoadForm()) {
     QList<PhrasePair> unstored;
     InsertItem(mgr, table, position, {1, {edit.strFrom, edit.strTo}}, unstored);

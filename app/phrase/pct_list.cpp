@@ -97,10 +97,10 @@ int PctListModel::Fill() {
   }
   endResetModel();
   if (rows_.isEmpty()) {
-    giCurPCT = -1;
+    giCurPCT() = -1;
     return 0;
   }
-  giCurPCT = 0;
+  giCurPCT() = 0;
   SetMarker(0);
   return static_cast<int>(rows_.size());
 }
@@ -148,7 +148,7 @@ PctListModel::Opened PctListModel::Add(const QString& chosen) {
   rows_.append({path, MASK_PCT_ENABLE});
   ++glPCTNum;
   endInsertRows();
-  giCurPCT = row;
+  giCurPCT() = row;
   SetMarker(row);
   opened.row = row;
   return opened;
@@ -180,12 +180,12 @@ void PctListModel::MoveRow(int from, int to) {
   rows_.move(from, to);
   glPCTHandle.move(from, to);
   glPCTStatus.move(from, to);
-  if (giCurPCT == from)
-    giCurPCT = to;
-  else if (from < to && giCurPCT > from && giCurPCT <= to)
-    --giCurPCT;
-  else if (from > to && giCurPCT >= to && giCurPCT < from)
-    ++giCurPCT;
+  if (giCurPCT() == from)
+    giCurPCT() = to;
+  else if (from < to && giCurPCT() > from && giCurPCT() <= to)
+    --giCurPCT();
+  else if (from > to && giCurPCT() >= to && giCurPCT() < from)
+    ++giCurPCT();
   endMoveRows();
 }
 
@@ -196,7 +196,7 @@ bool PctListModel::Remove(RowBlock block) {
 }
 
 bool PctListModel::DropRows(RowBlock block) {
-  const bool currentGone = block.contains(giCurPCT);
+  const bool currentGone = block.contains(giCurPCT());
   const bool markerGone = block.contains(MarkedRow());
   beginRemoveRows({}, block.first, block.last);
   rows_.remove(block.first, block.count());
@@ -208,11 +208,11 @@ bool PctListModel::DropRows(RowBlock block) {
   glPCTNum -= block.count();
   endRemoveRows();
 
-  if (giCurPCT > block.last)
-    giCurPCT -= block.count();
+  if (giCurPCT() > block.last)
+    giCurPCT() -= block.count();
   else if (currentGone)
-    giCurPCT = glPCTNum > 0 ? qMin(block.first, glPCTNum - 1) : -1;
-  if ((currentGone || markerGone) && giCurPCT >= 0) SetMarker(giCurPCT);
+    giCurPCT() = glPCTNum > 0 ? qMin(block.first, glPCTNum - 1) : -1;
+  if ((currentGone || markerGone) && giCurPCT() >= 0) SetMarker(giCurPCT());
   return currentGone;
 }
 

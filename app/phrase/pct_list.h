@@ -5,7 +5,7 @@
 // manager's table list lstPCT, one row per table in the same order:
 //   glPCTHandle[i], glPCTStatus[i]  the handle and status word of row i,
 //   glPCTNum                        the number of rows,
-//   giCurPCT                        the current table, whose items the item list
+//   giCurPCT()                        the current table, whose items the item list
 //                                   shows; negative when there is none.
 // Other windows read the arrays directly; the model is their only writer while
 // the manager is loaded, and keeps them parallel to its rows. Both arrays keep
@@ -102,7 +102,7 @@ class PctListModel final : public PictureRowModel {
   void SetProperNoun(int row);
 
   // Moves one row to another place, the rows between closing up; the handle
-  // and status entries move with it and giCurPCT keeps naming its table. A
+  // and status entries move with it and giCurPCT() keeps naming its table. A
   // block moves up by one when the row above it moves to its end.
   void MoveRow(int from, int to);
 

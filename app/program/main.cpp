@@ -1,5 +1,6 @@
 // vokapp: the Traditional/Simplified Chinese converter.
 #include <QApplication>
+#include <memory>
 
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
@@ -10,9 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   vok::ApplyAppDefaults(app);
 
-  vok::FeatureRegistry features;
-  vok::RegisterFeatures(features);
-  frmMain main(std::move(features));
+  frmMain main(std::make_unique<vok::ProgramFeatures>());
   const vok::StartupResult started = vok::Startup(main);
   if (!started.running) return started.exitCode;
   return app.exec();

@@ -1,5 +1,6 @@
 #include "program/register_features.h"
 
+#include "batch/batch_kinds.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
@@ -18,37 +19,63 @@
 
 namespace vok {
 
-void RegisterFeatures(FeatureRegistry& features) {
-  features.forms.insert(QString::fromLatin1(kFrmOnlineConv),
-                        [](frmMain& main) -> QWidget* { return new frmOnlineConv(main); });
-  RegisterPhraseManager(features);
-  features.forms.insert(QString::fromLatin1(kFrmSchedule),
-                        [](frmMain& main) -> QWidget* { return new frmSchedule(main); });
-  features.forms.insert(QString::fromLatin1(kFrmOutputSetting),
-                        [](frmMain& main) -> QWidget* { return new frmOutputSetting(&main); });
-  features.forms.insert(QString::fromLatin1(kDlgHtmlSelect),
-                        [](frmMain& main) -> QWidget* { return new dlgHtmlSelect(&main); });
-  features.InitUtility = &InitUtility;
-  features.ClearProjectLists = &ClearBatchLists;
-  features.PrjFileSave = &PrjFileSave;
-  features.PrjFileShow = &PrjFileShow;
-  features.ProjectState = &ProjectState;
-  features.forms.insert(QString::fromLatin1(kFrmDocConv),
-                        [](frmMain& main) -> QWidget* { return new frmDocConv(main); });
-  features.forms.insert(QString::fromLatin1(kFrmXlsConv),
-                        [](frmMain& main) -> QWidget* { return new frmXlsConv(main); });
-  features.forms.insert(QString::fromLatin1(kFrmPptConv),
-                        [](frmMain& main) -> QWidget* { return new frmPptConv(main); });
-  InstallOfficeRuns();
-  features.forms.insert(QString::fromLatin1(kFrmHtmlConv),
-                        [](frmMain& main) -> QWidget* { return new frmHtmlConv(main); });
-  features.forms.insert(QString::fromLatin1(kFrmPathConv),
-                        [](frmMain& main) -> QWidget* { return new frmPathConv(main); });
-  features.forms.insert(QString::fromLatin1(kFrmSpecConv),
-                        [](frmMain& main) -> QWidget* { return new frmSpecConv(main); });
-  InstallFileRuns();
-  features.forms.insert(QString::fromLatin1(kFrmDBConv),
-                        [](frmMain& main) -> QWidget* { return new frmDBConv(main); });
+namespace {
+
+// A window made inside the main window.
+template <class Window>
+QWidget* MakeChild(frmMain& main) {
+  return new Window(main);
+}
+
+// A dialog with the main window as its parent.
+template <class Window>
+QWidget* MakeDialog(frmMain& main) {
+  return new Window(&main);
+}
+
+template <class Window>
+BatchWindow* MakeBatch(frmMain& main) {
+  return new Window(main);
+}
+
+}  // namespace
+
+ProgramFeatures::ProgramFeatures() {
+  forms.insert(QString::fromLatin1(kFrmOnlineConv), &MakeChild<frmOnlineConv>);
+  forms.insert(QString::fromLatin1(kFrmPhraseMgr), &MakeChild<frmPhraseMgr>);
+  forms.insert(QString::fromLatin1(kFrmSchedule), &MakeChild<frmSchedule>);
+  forms.insert(QString::fromLatin1(kFrmOutputSetting), &MakeDialog<frmOutputSetting>);
+  forms.insert(QString::fromLatin1(kDlgHtmlSelect), &MakeDialog<dlgHtmlSelect>);
+  for (BatchKindRecord record : {
+           BatchKindRecord{kDocKind, &MakeBatch<frmDocConv>, &RunDocWindow},
+           BatchKindRecord{kXlsKind, &MakeBatch<frmXlsConv>, &RunXlsWindow},
+           BatchKindRecord{kPptKind, &MakeBatch<frmPptConv>, &RunPptWindow},
+           BatchKindRecord{kHtmlKind, &MakeBatch<frmHtmlConv>, &RunHtmlWindow},
+           BatchKindRecord{kPathKind, &MakeBatch<frmPathConv>, &RunPathWindow},
+           BatchKindRecord{kSpecKind, &MakeBatch<frmSpecConv>, &RunSpecWindow},
+           BatchKindRecord{kDBKind, &MakeBatch<frmDBConv>, &RunDatabaseWindow},
+       })
+    RegisterBatchKind(*this, std::move(record));
+}
+
+void ProgramFeatures::InitUtility() const { ::InitUtility(); }
+
+bool ProgramFeatures::PrjFileSave(const QString& path) const { return ::PrjFileSave(path); }
+
+bool ProgramFeatures::PrjFileShow(const QString& path, QString* refusal) const {
+  return ::PrjFileShow(path, refusal);
+}
+
+void ProgramFeatures::ClearProjectLists() const { ClearBatchLists(); }
+
+std::optional<QByteArray> ProgramFeatures::ProjectState() const { return ::ProjectState(); }
+
+const PictureRowModel* ProgramFeatures::PhraseTableList(const frmMain& main) const {
+  return LoadedPhraseTables(main);
+}
+
+void ProgramFeatures::ShowCurrentPhraseTable(frmMain& main) const {
+  vok::ShowCurrentPhraseTable(main);
 }
 
 }  // namespace vok

@@ -14,8 +14,7 @@ namespace vok::test {
 
 BatchProgram::BatchProgram() {
   folder = std::make_unique<TestProgramFolder>();
-  FeatureRegistry parts;
-  RegisterFeatures(parts);
+  ProgramFeatures parts;
   main = std::make_unique<frmMain>(std::move(parts));
   main->resize(1100, 600);
   InitUtility();

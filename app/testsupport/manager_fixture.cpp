@@ -15,6 +15,7 @@
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
+#include "program/register_features.h"
 
 namespace vok::test {
 
@@ -64,7 +65,7 @@ ManagerFixture::~ManagerFixture() {
   glPCTHandle.clear();
   glPCTStatus.clear();
   glPCTNum = 0;
-  giCurPCT = 0;
+  giCurPCT() = 0;
 }
 
 QString ManagerFixture::PathOf(const QString& name) const {
@@ -102,10 +103,9 @@ bool ManagerFixture::Open() {
   glPCTNum = static_cast<int>(glPCTHandle.size());
   glPCTHandle.resize(glPCTNum + 2);
   glPCTStatus.resize(glPCTNum + 2);
-  giCurPCT = 0;
+  giCurPCT() = 0;
 
-  FeatureRegistry parts;
-  RegisterPhraseManager(parts);
+  ProgramFeatures parts;
   main = std::make_unique<frmMain>(std::move(parts));
   main->show();
   mgr = qobject_cast<frmPhraseMgr*>(main->Child(QStringLiteral("frmPhraseMgr")));

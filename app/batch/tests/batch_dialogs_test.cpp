@@ -27,7 +27,7 @@
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
@@ -59,8 +59,7 @@ class BatchDialogsTest : public QObject {
   // ---- output settings ---------------------------------------------------
 
   void outputSettingIsAFormOfTheProgram() {
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     QVERIFY(parts.forms.contains("frmOutputSetting"));
   }
 
@@ -378,7 +377,7 @@ class BatchDialogsTest : public QObject {
 
   // The run holds the guard (run_guard_test); the window only shows it.
   void progressBelongsToTheMainWindowAndHoldsNoRun() {
-    frmMain main{vok::FeatureRegistry{}};
+    frmMain main{vok::FormTable{}};
     dlgProgress progress;
     QCOMPARE(progress.parentWidget(), &main);
     QVERIFY(!main.BatchRunning());

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_kinds.h"
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
@@ -30,7 +31,7 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/dialogs.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
@@ -66,8 +67,7 @@ struct Program {
   std::unique_ptr<frmMain> main;
 
   Program() {
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     main = std::make_unique<frmMain>(std::move(parts));
     main->resize(1100, 600);
     InitUtility();
@@ -105,6 +105,7 @@ class BatchWindowTest : public QObject {
   void deleteKeyRefreshesTheCommands();
   void installedRunGetsTheOptions();
   void newProjectEmptiesTheDocumentLists();
+  void everyKindHasItsWindowAndRun();
   void htmlOpenAddsAFolderTreeWithTags();
   void doubleClickEditsTheOutput();
   void folderWindowOpensTheScheduler();
@@ -129,6 +130,27 @@ void BatchWindowTest::newProjectEmptiesTheDocumentLists() {
   QCOMPARE(left, (QStringList{"frmPathConv", "frmSpecConv", "frmDBConv"}));
   program.main->SwitchForm(&html);
   QVERIFY(!html.Button("DELETE")->isEnabled());
+}
+
+// The program registers each batch kind with a window of the kind's name and
+// the kind's run: with a row, its RUN can be chosen, and a second window made
+// for the kind (as a scheduled run makes one) gets the run too.
+void BatchWindowTest::everyKindHasItsWindowAndRun() {
+  Program program;
+  gbOutputSettingOK() = true;
+  for (const vok::BatchKind& kind : vok::kBatchKinds) {
+    const QString name = QString::fromLatin1(kind.name);
+    for (int made = 0; made < 2; ++made) {
+      auto* window = qobject_cast<BatchWindow*>(program.main->Child(name));
+      QVERIFY2(window, kind.name);
+      QCOMPARE(window->objectName(), name);
+      program.AddRow(*window);
+      program.main->SwitchForm(window);
+      QVERIFY2(window->Button("RUN")->isEnabled(), kind.name);
+      QVERIFY2(program.Item("IDM_FILE_RUN")->isEnabled(), kind.name);
+      program.main->UnloadForm(name);
+    }
+  }
 }
 
 void BatchWindowTest::codeOptionTable() {
@@ -265,7 +287,7 @@ void BatchWindowTest::cancelledOutputSettingsAbandonAddingAndRunning() {
   WriteFile(program.folder.file("a.txt"));
   BatchWindow& window = program.Window("frmDocConv");
   int runs = 0;
-  vok::InstallBatchRun("frmDocConv", [&](BatchWindow&) {
+  window.SetRun([&](BatchWindow&) {
     ++runs;
     return vok::RunOutcome{true, 0};
   });
@@ -283,7 +305,6 @@ void BatchWindowTest::cancelledOutputSettingsAbandonAddingAndRunning() {
   QCOMPARE(runs, 0);
   QVERIFY(!gbOutputSettingOK());
   QCOMPARE(ui->dialogsShown.size(), 3);
-  vok::InstallBatchRun("frmDocConv", {});
 }
 
 void BatchWindowTest::optionSettingAloneDoesNotConfirm() {
@@ -343,7 +364,7 @@ void BatchWindowTest::installedRunGetsTheOptions() {
   window.cbCodeConv->setCurrentIndex(1);
   bool mainEnabled = true;
   qint16 phrase = 0;
-  vok::InstallBatchRun("frmPptConv", [&](BatchWindow& w) {
+  window.SetRun([&](BatchWindow& w) {
     mainEnabled = program.main->isEnabled();
     phrase = w.bPhrase;
     return vok::RunOutcome{true, 2};
@@ -356,7 +377,6 @@ void BatchWindowTest::installedRunGetsTheOptions() {
   QVERIFY(!mainEnabled);               // the presentation run keeps the main window off
   QCOMPARE(int(phrase), 0);            // no user table can change anything here
   QVERIFY(program.main->isEnabled());  // and gives it back
-  vok::InstallBatchRun("frmPptConv", {});
 }
 
 void BatchWindowTest::htmlOpenAddsAFolderTreeWithTags() {

@@ -24,19 +24,19 @@ class CheckPctTest : public QObject {
     QVERIFY(CheckPCTOK(&tables));
     QVERIFY(!CheckPCTOK(nullptr));  // no table list: nothing is enabled
 
-    giCurPCT = 1;  // the current table holds no item
+    giCurPCT() = 1;  // the current table holds no item
     QVERIFY(!CheckPCTOK(&tables));
-    giCurPCT = 0;
+    giCurPCT() = 0;
 
     tables.SetUsed({0, 1}, false);  // items, but no table in use
     QVERIFY(!CheckPCTOK(&tables));
     tables.SetUsed({1, 1}, true);  // any table in use will do
     QVERIFY(CheckPCTOK(&tables));
 
-    giCurPCT = 5;  // outside the arrays: a failure, logged
+    giCurPCT() = 5;  // outside the arrays: a failure, logged
     QVERIFY(!CheckPCTOK(&tables));
     QCOMPARE(f.ui->beeps, 1);
-    giCurPCT = 0;
+    giCurPCT() = 0;
   }
 };
 

@@ -15,7 +15,7 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/tests/dialog_helpers.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/user_folders.h"
 #include "program/register_features.h"
 #include "resources/resources.h"
@@ -71,8 +71,7 @@ class HtmlTypeDialogsTest : public QObject {
   }
 
   void htmlSelectIsAFormOfTheProgram() {
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     QVERIFY(parts.forms.contains("dlgHtmlSelect"));
   }
 

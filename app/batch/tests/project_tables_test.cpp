@@ -29,7 +29,7 @@ class ProjectTablesTest : public QObject {
 
     f.mgr->MakeTableCurrent(0);
     PrjFileShow(project);
-    QCOMPARE(giCurPCT, 2);
+    QCOMPARE(giCurPCT(), 2);
     const vok::PctListModel& tables = f.mgr->tables();
     QVERIFY(tables.RowWord(2) & MASK_PCT_SELECT);
     QVERIFY(!(tables.RowWord(0) & MASK_PCT_SELECT));

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_kinds.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
@@ -33,11 +34,14 @@
 #include "batch/side_file.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
+#include "frame/convert_option.h"
 #include "frame/dialogs.h"
-#include "frame/feature_registry.h"
+#include "frame/engine_binding.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
+#include "frame/session.h"
 #include "frame/shared_pictures.h"
 #include "frame/startup.h"
 #include "frame/user_folders.h"
@@ -75,22 +79,24 @@ struct Program {
   std::unique_ptr<frmMain> main;
   QStringList journal;
   bool failRows = false;
+  // The session each scheduled run found; each changes the conversion state
+  // and the current phrase table, as a real run or project may.
+  QList<vok::Session> seen;
 
   Program() {
     gbOutputSettingOK() = true;
     vok::SharedOutputSettings() = {true, folder.file("out")};
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     parts.forms.remove("frmPhraseMgr");  // it needs the engine
-    main = std::make_unique<frmMain>(std::move(parts));
-    InitUtility();
-    LoadSharedPictures();
-    main->show();
-    main->StartTick();  // as start-up ends
     for (const char* name : kBatchWindows) {
-      vok::InstallBatchRun(name, [this](BatchWindow& window) {
+      vok::SetBatchRun(parts, name, [this](BatchWindow& window) {
         journal << window.objectName() + ' ' + Inputs(window).join(',') +
                        (gbSchedRun ? "" : " attended");
+        if (gbSchedRun) {
+          seen << vok::TheSession();
+          SetConvertOption(vok::kTrue, vok::kTrue, vok::kTrue, 0);
+          giCurPCT() = 3;
+        }
         vok::BatchListModel& rows = window.list().rows();
         if (failRows)
           for (int row = 0; row < rows.Count(); ++row) rows.MarkFailed(row);
@@ -98,6 +104,11 @@ struct Program {
         return vok::RunOutcome{true, failRows ? rows.Count() : 0};
       });
     }
+    main = std::make_unique<frmMain>(std::move(parts));
+    InitUtility();
+    LoadSharedPictures();
+    main->show();
+    main->StartTick();  // as start-up ends
   }
 
   BatchWindow& window(const char* name) {
@@ -247,6 +258,8 @@ class ScheduleProgramTest : public QObject {
     html.MenuProc("IDM_VIEW_LISTNEW");
     p.main->ShowProjectCaption();
     p.tick(17, 59, 30);  // the first tick loads the scheduler
+    SetConvertOption(0, 0, 0, vok::kTrue);
+    giCurPCT() = 1;
     const QStringList before = Session(p);
     const vok::Session userSession = p.main->session();
     QVERIFY(html.Button("RUN")->isEnabled() && p.main->MenuItem("IDM_FILE_RUN")->isEnabled());
@@ -257,6 +270,12 @@ class ScheduleProgramTest : public QObject {
     QCOMPARE(p.lastRun(), vok::ResString(vok::kConversionFailed) + "18:00 06/02/2025");
     QCOMPARE(Session(p), before);
     QVERIFY(p.main->session() == userSession);
+    QCOMPARE(giCurPCT(), 1);
+    QCOMPARE(p.main->session().convert.type, 7);
+    // The project ran in a session of its own, not in a copy of the user's.
+    QVERIFY(!p.seen.isEmpty());
+    QCOMPARE(p.seen.first().prjFile, jobPath);
+    QVERIFY(p.seen.first().convert == vok::ConvertState{});
     QCOMPARE(vok::ReadBytes(gvPrjFile()), saved);
     // Nor does the run write its own project: its failed rows are in the error log.
     QCOMPARE(vok::ReadBytes(jobPath), jobFile);
@@ -279,8 +298,7 @@ class ScheduleProgramTest : public QObject {
     QLockFile running(vok::InstanceLockFile());
     QVERIFY(running.tryLock(0));
 
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     frmMain second(std::move(parts));
     second.Timer1()->setInterval(10);
     bool ticking = true;

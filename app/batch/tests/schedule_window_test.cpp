@@ -38,6 +38,7 @@
 #include "resources/string_ids.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/scripted_dialogs.h"
+#include "testsupport/scripted_features.h"
 #include "testsupport/test_folder.h"
 
 using vok::SchedEntry;
@@ -117,7 +118,7 @@ struct Program {
 
   void start() {
     LoadSharedPictures();
-    vok::FeatureRegistry parts;
+    vok::test::ScriptedFeatures parts;
     parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
     for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                              "frmPathConv", "frmSpecConv"}) {
@@ -126,11 +127,11 @@ struct Program {
         return new FakeBatch(m, window, *this);
       });
     }
-    parts.PrjFileSave = [this](const QString& path) {
+    parts.prjFileSave = [this](const QString& path) {
       journal << "save " + QFileInfo(path).fileName();
       return vok::WriteBytes(path, ProjectBytes(shown()));
     };
-    parts.PrjFileShow = [this](const QString& path, QString* refusal) {
+    parts.prjFileShow = [this](const QString& path, QString* refusal) {
       journal << "show " + QFileInfo(path).fileName();
       if (path == unreadable) {
         LogErrorQuiet("PrjFileShow", vok::MakeFailure(62, path));

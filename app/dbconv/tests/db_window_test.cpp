@@ -127,8 +127,7 @@ class DbWindowTest : public QObject {
     QVERIFY(vok::test::StartEngine(vok::ProgramFolder()));
     folder_ = std::make_unique<vok::TestProgramFolder>();
     SetLogEnabled(true);
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     main_ = std::make_unique<frmMain>(std::move(parts));
     main_->resize(1100, 500);
     InitUtility();

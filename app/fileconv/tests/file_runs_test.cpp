@@ -34,7 +34,7 @@
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"

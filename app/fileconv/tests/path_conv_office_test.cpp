@@ -98,8 +98,7 @@ void PathConvOfficeTest::documentsOfATree() {
   QVERIFY(QFile::copy(VOK_OFFICE_SAMPLES "/sample.fods", path("tree/sheet.doc")));
   QVERIFY(vok::WriteBytes(path("tree/z.txt"), kGb));
 
-  vok::FeatureRegistry parts;
-  vok::RegisterFeatures(parts);
+  vok::ProgramFeatures parts;
   frmMain main(std::move(parts));
   InitUtility();
   LoadSharedPictures();
@@ -158,8 +157,7 @@ void PathConvOfficeTest::emptyDocumentsOfATree() {
     QVERIFY(vok::WriteBytes(path(name), {}));
   QVERIFY(vok::WriteBytes(path("tree/a.txt"), kGb));
 
-  vok::FeatureRegistry parts;
-  vok::RegisterFeatures(parts);
+  vok::ProgramFeatures parts;
   frmMain main(std::move(parts));
   gbOutputSettingOK() = true;
   vok::SharedOutputSettings() = {true, path("out")};
@@ -179,9 +177,9 @@ void PathConvOfficeTest::emptyDocumentsOfATree() {
   QVERIFY(!vok::IsDone(window->list().rows().RowWord(0)));
   const QString log = QString::fromUtf8(ReadBytes(ErrFile()));
   for (const char* name : {"tree/empty.xls", "tree/empty.doc", "tree/empty.ppt"})
-    QVERIFY2(log.contains(
-                 vok::SidedFailure(vok::kEmptyFile, vok::FailureSide::kInput, path(name)).text),
-             qPrintable(log));
+    QVERIFY2(
+        log.contains(vok::SidedFailure(vok::kEmptyFile, vok::FailureSide::kInput, path(name)).text),
+        qPrintable(log));
 }
 
 int main(int argc, char** argv) {

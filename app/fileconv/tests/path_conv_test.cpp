@@ -35,7 +35,7 @@
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/code_page.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"

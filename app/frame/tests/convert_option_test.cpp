@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include "frame/logs.h"
+#include "frame/session.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/test_folder.h"
 
@@ -65,9 +66,9 @@ class ConvertOptionTest : public QObject {
     QFETCH(int, option);
     QFETCH(QString, font);
     QVERIFY(SetConvertOption(bB52GB, bCode, bPhrase, bL2R));
-    QCOMPARE(giConvType, type);
-    QCOMPARE(giConvOption, option);
-    QCOMPARE(gsConvFontName, font);
+    QCOMPARE(vok::TheSession().convert.type, type);
+    QCOMPARE(vok::TheSession().convert.option, option);
+    QCOMPARE(vok::TheSession().convert.fontName, font);
   }
 
   // Word documents: the engine's direction and column pair, for all sixteen option sets.
@@ -106,9 +107,9 @@ class ConvertOptionTest : public QObject {
     SetConvertOption(T, T, T, 0);
     SetConvertOption(0, 0, 0, T);
     SetLogEnabled(false);
-    QCOMPARE(giConvType, 7);
-    QCOMPARE(giConvOption, 4);
-    QCOMPARE(gsConvFontName, kSong);
+    QCOMPARE(vok::TheSession().convert.type, 7);
+    QCOMPARE(vok::TheSession().convert.option, 4);
+    QCOMPARE(vok::TheSession().convert.fontName, kSong);
     QCOMPARE(vok::ReadBytes(LogFile()),
              QByteArray("2024-03-05 07:08:09 => SetConvertOption: giConvType=4, giConvOption=0, "
                         "gsConvFontName=宋体\r\n"

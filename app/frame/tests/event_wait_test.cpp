@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "testsupport/test_folder.h"
 
@@ -25,7 +25,7 @@ class EventWaitTest : public QObject {
   // holds back).
   void timersFireAndARunIsCountedWhileTheWorkWaits() {
     vok::TestProgramFolder folder;
-    frmMain main{vok::FeatureRegistry{}};
+    frmMain main{vok::FormTable{}};
     main.show();
     std::atomic<int> ticks = 0;
     QTimer timer;

@@ -177,7 +177,7 @@ class MainWindowTest : public QObject {
   // A shown main window with a test child for every window.
   struct Fixture {
     QStringList journal;
-    vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
+    vok::test::ScriptedFeatures parts = vok::test::AllTestParts(journal);
     std::unique_ptr<frmMain> main;
 
     void start() {
@@ -284,7 +284,7 @@ class MainWindowTest : public QObject {
 
   void aWindowTheProgramLacksCannotBeChosen() {
     QStringList journal;
-    vok::FeatureRegistry parts;
+    vok::FormTable parts;
     parts.forms.insert("frmPhraseMgr", [&journal](frmMain& main) -> QWidget* {
       return new TestChild(main, "frmPhraseMgr", journal);
     });
@@ -373,8 +373,8 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList calls;
     Fixture f;
-    f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
-    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+    f.parts.clearProjectLists = [&] { calls << "ClearProjectLists"; };
+    f.parts.prjFileShow = [&](const QString& path, QString*) {
       calls << "show " + path;
       return true;
     };
@@ -406,8 +406,8 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList calls;
     Fixture f;
-    f.parts.ClearProjectLists = [&] { calls << "ClearProjectLists"; };
-    f.parts.PrjFileSave = [&](const QString& path) { return calls << "save " + path, true; };
+    f.parts.clearProjectLists = [&] { calls << "ClearProjectLists"; };
+    f.parts.prjFileSave = [&](const QString& path) { return calls << "save " + path, true; };
     f.start();
     gvPrjFile() = folder.file("default.qmj");
     f.main->ShowProjectCaption();
@@ -445,7 +445,7 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList calls;
     Fixture f;
-    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+    f.parts.prjFileShow = [&](const QString& path, QString*) {
       calls << "show " + path;
       return true;
     };
@@ -465,7 +465,7 @@ class MainWindowTest : public QObject {
   void openProjectLoadsItThenShowsTheMenus() {
     vok::ScopedScriptedDialogs ui;
     Fixture f;
-    f.parts.PrjFileShow = [&](const QString& path, QString*) {
+    f.parts.prjFileShow = [&](const QString& path, QString*) {
       f.journal << "PrjFileShow " + path;
       return true;
     };
@@ -486,7 +486,7 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList saved;
     Fixture f;
-    f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
+    f.parts.prjFileSave = [&](const QString& path) { return saved << path, true; };
     f.start();
     gvPrjFile() = folder.file("default.qmj");
     QVERIFY(vok::WriteBytes(gvPrjFile(), "old"));
@@ -502,7 +502,7 @@ class MainWindowTest : public QObject {
     vok::ScopedScriptedDialogs ui;
     QStringList saved;
     Fixture f;
-    f.parts.PrjFileSave = [&](const QString& path) { return saved << path, true; };
+    f.parts.prjFileSave = [&](const QString& path) { return saved << path, true; };
     f.start();
     gvPrjFile() = "/work/a.qmj";
     f.main->MenuItem("IDM_FILE_SAVEPRJ")->trigger();
@@ -515,7 +515,7 @@ class MainWindowTest : public QObject {
   void aFailedSaveIsReported() {
     vok::ScopedScriptedDialogs ui;
     Fixture f;
-    f.parts.PrjFileSave = [](const QString&) { return false; };
+    f.parts.prjFileSave = [](const QString&) { return false; };
     f.start();
     gvPrjFile() = "/work/a.qmj";
     f.main->MenuCommand("IDM_FILE_SAVEPRJ");

@@ -32,9 +32,9 @@ class ShutdownTest : public QObject {
     TestInstantWindow* instant = nullptr;
 
     explicit Running(std::function<QByteArray()> state = {}) {
-      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
-      parts.PrjFileSave = [this](const QString& path) { return saved << path, saveWorks; };
-      parts.ProjectState = std::move(state);
+      vok::test::ScriptedFeatures parts = vok::test::AllTestParts(journal);
+      parts.prjFileSave = [this](const QString& path) { return saved << path, saveWorks; };
+      parts.projectState = std::move(state);
       main = std::make_unique<frmMain>(std::move(parts));
       main->show();
       instant = static_cast<TestInstantWindow*>(main->Child("frmOnlineConv"));

@@ -72,9 +72,9 @@ class StartupTest : public QObject {
     std::function<void()> whileProjectOpens;
 
     void start() {
-      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
-      parts.InitUtility = [this] { calls << "InitUtility"; };
-      parts.PrjFileShow = [this](const QString& path, QString*) {
+      vok::test::ScriptedFeatures parts = vok::test::AllTestParts(journal);
+      parts.initUtility = [this] { calls << "InitUtility"; };
+      parts.prjFileShow = [this](const QString& path, QString*) {
         calls << "PrjFileShow " + path;
         if (whileProjectOpens) whileProjectOpens();
         return true;

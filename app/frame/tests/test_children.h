@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "frame/child_window.h"
-#include "frame/feature_registry.h"
 #include "frame/frmMain.h"
 #include "resources/main_menu.h"
+#include "testsupport/scripted_features.h"
 
 namespace vok::test {
 
@@ -88,8 +88,8 @@ class TestForm : public QWidget {
 
 // Parts with a test child for every one of the ten windows (the instant window
 // and the scheduler with their extra capabilities), and the plain windows.
-inline FeatureRegistry AllTestParts(QStringList& journal) {
-  FeatureRegistry parts;
+inline ScriptedFeatures AllTestParts(QStringList& journal) {
+  ScriptedFeatures parts;
   for (const ChildWindowEntry& entry : ChildWindowEntries()) {
     const QString name = QString::fromLatin1(entry.window);
     parts.forms.insert(name, [name, &journal](frmMain& main) -> QWidget* {

@@ -23,7 +23,7 @@
 #include "dbconv/saved_connections.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
-#include "frame/feature_registry.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
@@ -106,8 +106,7 @@ struct Program {
   vok::StartupResult result;
 
   void start() {
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     main = std::make_unique<frmMain>(std::move(parts));
     result = vok::Startup(*main);
   }

@@ -51,7 +51,7 @@ QString Stored(const QString& column0, const QString& column1, bool used = true)
 }
 
 // The current table of the statement as the fixture describes it.
-QString CurrentTableInEngine() { return vok::test::DescribeTable(glPCTHandle[giCurPCT]); }
+QString CurrentTableInEngine() { return vok::test::DescribeTable(glPCTHandle[giCurPCT()]); }
 
 // Seven items i1>j1 ... i7>j7, the even ones not used; item 3 holds a TAB and a comma.
 QList<FileItem> SevenItems() {
@@ -101,7 +101,7 @@ class ItemCommandsTest : public QObject {
              QStringLiteral("所有文件 (*.*)|*.*|PCT 词汇文件 (*.txt;*.pct)|*.txt;*.pct"));
     QCOMPARE(f.ui->fileRequests[0].filterIndex, 2);
     QCOMPARE(f.Items(), items);
-    QCOMPARE(giCurPCT, 0);
+    QCOMPARE(giCurPCT(), 0);
     QCOMPARE(f.SavedList().first(), "a.pct 1 " + items.join(' '));
     QVERIFY(f.ui->messages.isEmpty());
   }
@@ -327,7 +327,7 @@ class ItemCommandsTest : public QObject {
     f.mgr->MenuProc("IDM_FILE_NEWPCT");
     QCOMPARE(f.Rows().first(), "names.pct 1102 *");
     QCOMPARE(f.Rows().size(), 5);
-    QCOMPARE(giCurPCT, 0);
+    QCOMPARE(giCurPCT(), 0);
     QCOMPARE(glPCTStatus[0], 3);
     QCOMPARE(f.Items(), QStringList());
     QVERIFY(f.ui->messages.isEmpty());
@@ -422,7 +422,7 @@ class ItemCommandsTest : public QObject {
     QCOMPARE(f.SavedList(), saved);
     QCOMPARE(f.Rows(), rows);
     QCOMPARE(f.EngineList(), engine);
-    QCOMPARE(giCurPCT, 2);
+    QCOMPARE(giCurPCT(), 2);
     QCOMPARE(f.Items(), QStringList({"!c1>c2"}));
   }
 

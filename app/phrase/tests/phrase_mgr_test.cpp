@@ -88,7 +88,7 @@ class PhraseMgrTest : public QObject {
                                     QFileInfo(deep).fileName() + " 1001"}));
     QCOMPARE(f.mgr->tables().Path(3), deep);
     QCOMPARE(f.Items(), QStringList({"a1>a2", "!a3>a4"}));
-    QCOMPARE(giCurPCT, 0);
+    QCOMPARE(giCurPCT(), 0);
     QCOMPARE(f.mgr->mlstActive(), f.mgr->lstPhrase());
     QCOMPARE(f.main->StatusText(), vok::ResString(vok::kManagerTitle));
     QVERIFY(f.main->MenuItem("IDM_WINDOW_PHRASEMGR")->isChecked());
@@ -174,7 +174,7 @@ class PhraseMgrTest : public QObject {
       QCOMPARE(f.ui->messages[0].defaultAnswer, int(vok::kAnswerNo));
       QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001", "c.pct 1001", "d.pct 1001",
                                       "e.pct 1001", "new.pct 1001 *"}));
-      QCOMPARE(giCurPCT, 5);
+      QCOMPARE(giCurPCT(), 5);
       QCOMPARE(f.Items(), QStringList{"n1>n2"});
       QCOMPARE(f.SavedList().last(), "new.pct 1 n1>n2");
       return;
@@ -186,7 +186,7 @@ class PhraseMgrTest : public QObject {
     QCOMPARE(f.Rows(), rows);
     QCOMPARE(f.EngineList(), engine);
     QCOMPARE(glPCTNum, 5);
-    QCOMPARE(giCurPCT, 2);
+    QCOMPARE(giCurPCT(), 2);
     QCOMPARE(f.Items(), QStringList{"c1>c2"});
   }
 
@@ -230,7 +230,7 @@ class PhraseMgrTest : public QObject {
                                     "d.pct 1001", "e.pct 1001"}));
     QCOMPARE(f.Arrays(),
              QStringList({"names.pct 3", "a.pct 1", "b.pct 1", "c.pct 1", "d.pct 1", "e.pct 1"}));
-    QCOMPARE(giCurPCT, 0);
+    QCOMPARE(giCurPCT(), 0);
     QCOMPARE(f.Items(), QStringList{"n1>n1"});
     QCOMPARE(f.mgr->mlstActive(), f.mgr->lstPCT());
     // The engine keeps its order until the hand-over.
@@ -251,7 +251,7 @@ class PhraseMgrTest : public QObject {
     f.mgr->MenuProc("IDM_EDIT_MOVEUP");
     QCOMPARE(f.Rows(), QStringList({"b.pct 1001", "c.pct 1001", "a.pct 1001 *"}));
     QCOMPARE(f.Arrays(), QStringList({"b.pct 1", "c.pct 1", "a.pct 1"}));
-    QCOMPARE(giCurPCT, 2);
+    QCOMPARE(giCurPCT(), 2);
     QCOMPARE(f.mgr->SelectedBlock(f.mgr->lstPCT())->first, 0);
     QCOMPARE(f.mgr->SelectedBlock(f.mgr->lstPCT())->last, 1);
     QCOMPARE(f.Convert("ab"), "X");
@@ -273,7 +273,7 @@ class PhraseMgrTest : public QObject {
     f.Select(f.mgr->lstPCT(), 0, 1);
     f.mgr->MenuProc("IDM_EDIT_MOVEDOWN");
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001 *", "b.pct 1001", "c.pct 1001"}));
-    QCOMPARE(giCurPCT, 0);
+    QCOMPARE(giCurPCT(), 0);
     QCOMPARE(f.mgr->ExitPhraseMgr(), 0);
     QCOMPARE(f.Convert("ab"), "X");
   }
@@ -316,7 +316,7 @@ class PhraseMgrTest : public QObject {
     QStringList names;
     for (const QString& row : rows) names << row.section(' ', 0, 0) + " 1";
     QCOMPARE(f.Arrays(), names);
-    QCOMPARE(giCurPCT, rows.isEmpty() ? -1 : int(rows.indexOf(QRegularExpression(".*\\*$"))));
+    QCOMPARE(giCurPCT(), rows.isEmpty() ? -1 : int(rows.indexOf(QRegularExpression(".*\\*$"))));
     QCOMPARE(f.EngineList().size(), rows.size());
     QCOMPARE(f.SavedList().size(), rows.size());
     QCOMPARE(f.main->StatusText(), vok::ResString(vok::kDeleted));
@@ -437,7 +437,7 @@ class PhraseMgrTest : public QObject {
 
     // A double click makes the table current.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(3));
-    QCOMPARE(giCurPCT, 3);
+    QCOMPARE(giCurPCT(), 3);
     QCOMPARE(f.Rows()[3], "d.pct 1001 *");
     QCOMPARE(f.Items(), QStringList{"d1>d2"});
   }
@@ -584,7 +584,7 @@ class PhraseMgrTest : public QObject {
     QVERIFY(f.WriteTable({elsewhere.filePath("rel.pct"), {{1, "r1", "r2"}}}));
     QCOMPARE(f.mgr->AddPCT("rel.pct"), 0);
     f.mgr->PopulatePhraseList();
-    QCOMPARE(giCurPCT, 2);
+    QCOMPARE(giCurPCT(), 2);
     f.Select(f.mgr->lstPCT(), 2, 2);
     f.mgr->MenuProc("IDM_EDIT_MOVEUP");
 
@@ -595,7 +595,7 @@ class PhraseMgrTest : public QObject {
                                                 vok::UserPath("rel.pct") + "\nReturn : -6"});
     QCOMPARE(f.Rows(), QStringList({"a.pct 1001", "b.pct 1001 *"}));
     QCOMPARE(f.Arrays(), QStringList({"a.pct 1", "b.pct 1"}));
-    QCOMPARE(giCurPCT, 1);
+    QCOMPARE(giCurPCT(), 1);
     QCOMPARE(f.EngineList().size(), 2);
   }
 
@@ -615,8 +615,7 @@ class PhraseMgrTest : public QObject {
     const QString previous = QDir::currentPath();
 
     vok::ScopedScriptedDialogs ui;
-    vok::FeatureRegistry parts;
-    vok::RegisterFeatures(parts);
+    vok::ProgramFeatures parts;
     frmMain main(std::move(parts));
     QVERIFY(vok::Startup(main).running);
     auto* mgr = qobject_cast<frmPhraseMgr*>(main.ActiveForm());
@@ -647,7 +646,7 @@ class PhraseMgrTest : public QObject {
     vok::test::EngineFolder folder;
     QVERIFY2(folder.missing().isEmpty(), qPrintable(folder.missing()));
     QVERIFY(folder.Start());
-    vok::FeatureRegistry parts;
+    vok::FormTable parts;
     parts.forms.insert("frmPhraseMgr", [](frmMain& m) -> QWidget* { return new frmPhraseMgr(m); });
     frmMain main(std::move(parts));
     auto* mgr = qobject_cast<frmPhraseMgr*>(main.Child("frmPhraseMgr"));

@@ -106,8 +106,7 @@ class InstantWindowTest : public QObject {
     ConvPane* gb = nullptr;
 
     Instant() {
-      vok::FeatureRegistry parts;
-      vok::RegisterFeatures(parts);
+      vok::ProgramFeatures parts;
       main = std::make_unique<frmMain>(std::move(parts));
       w = qobject_cast<frmOnlineConv*>(main->Child("frmOnlineConv"));
       b5 = w->edtB5();
