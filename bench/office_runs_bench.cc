@@ -11,6 +11,7 @@
 #include "batch/batch_window.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/row_marks.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/frmMain.h"

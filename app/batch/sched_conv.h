@@ -19,7 +19,7 @@
 #include <QString>
 #include <memory>
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "frame/form_names.h"
 
 class frmMain;

@@ -11,7 +11,7 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
 #include "fileconv/file_windows.h"

@@ -11,13 +11,16 @@
 #include <optional>
 
 #include "batch/batch_file_list.h"
+#include "batch/end_message.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/output_ledger.h"
 #include "batch/output_settings.h"
+#include "batch/row_events.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
 #include "fileconv/tree_files.h"

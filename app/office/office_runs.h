@@ -20,7 +20,7 @@
 #ifndef VOKAPP_OFFICE_OFFICE_RUNS_H_
 #define VOKAPP_OFFICE_OFFICE_RUNS_H_
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 
 namespace vok {
 

@@ -17,8 +17,8 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
+#include "batch/file_identity.h"
 #include "batch/row_flags.h"
-#include "batch/run_rows.h"
 #include "batch/sched_conv.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"

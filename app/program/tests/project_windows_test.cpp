@@ -273,12 +273,11 @@ class ProjectWindowsTest : public QObject {
     PrjFileShow(Path("bad.qmj"));
     QCOMPARE(ui->messages.size(), 1);
     // The refusal names the line and what is wrong with it, in the user's words.
-    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kProjectFormatError) + Path("bad.qmj") +
-                                       " (" +
-                                       vok::ResString(vok::kPrjFieldCount)
-                                           .arg(vok::ResString(vok::kPrjLine).arg(2))
-                                           .arg(3) +
-                                       ")");
+    QCOMPARE(
+        ui->messages[0].text,
+        vok::ResString(vok::kProjectFormatError) + Path("bad.qmj") + " (" +
+            vok::ResString(vok::kPrjFieldCount).arg(vok::ResString(vok::kPrjLine).arg(2)).arg(3) +
+            ")");
     QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kCritical);
     QCOMPARE(program.Rows("frmDocConv").Count(), 1);
     QVERIFY(!gbOutputSettingOK());
@@ -302,8 +301,7 @@ class ProjectWindowsTest : public QObject {
       program.main->MenuCommand("IDM_FILE_OPENPRJ");
     }
     QCOMPARE(ui->messages.size(), 2);
-    QVERIFY(ui->messages[1].text.startsWith(vok::ResString(vok::kProjectFormatError) + bad +
-                                            " ("));
+    QVERIFY(ui->messages[1].text.startsWith(vok::ResString(vok::kProjectFormatError) + bad + " ("));
     QCOMPARE(gvPrjFile(), good);
     QCOMPARE(program.main->windowTitle(), AppTitle() + " - " + good);
 
