@@ -18,7 +18,7 @@
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
 #include "office/fake_document.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 #include "program/register_features.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "frame/failure.h"
 #include "frame/form_names.h"
 #include "frame/text_encoding.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 #include "resources/string_ids.h"
 
 namespace vok {

@@ -28,7 +28,7 @@ class BatchFileList;
 
 // Runs the HTML list with the window's options: text rows through the
 // engine's file conversion (charset lines when the row has the add-tag bit),
-// Word rows through the Writer pass of the office route (word_route.h), every other row copied
+// Word rows through the Writer pass of the office route (office_route.h), every other row copied
 // over its output.
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R);

@@ -30,8 +30,9 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
+#include "office/document_conversion.h"
 #include "office/office_apps.h"
-#include "office/word_route.h"
+#include "office/window_progress.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 

@@ -60,9 +60,11 @@ target_link_options(vokoffice PRIVATE -Wl,--exclude-libs,ALL)
 set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRAM_DIR})
 
 target_sources(vok_office PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/document_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/word_route.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_progress.cpp)
 add_dependencies(vokapp vokoffice)
 
 add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp

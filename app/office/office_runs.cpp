@@ -16,7 +16,9 @@
 #include "frame/dialogs.h"
 #include "frame/failure.h"
 #include "frame/logs.h"
-#include "office/word_route.h"
+#include "office/document_conversion.h"
+#include "office/office_route.h"
+#include "office/window_progress.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 

@@ -39,7 +39,7 @@
 #include "frame/logs.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/batch_program.h"
