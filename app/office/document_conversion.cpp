@@ -5,6 +5,7 @@
 #include "batch/staged_output.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
+#include "office/job_log.h"
 
 namespace vok {
 

@@ -1,6 +1,7 @@
 # Office documents: the conversion state, the document interface with its
 # in-memory stand-in, the conversion passes, LibreOffice through UNO, and the
-# office session.
+# office session (its process, UNO bridge and job watchdog) with the office
+# route of the runs.
 
 # The document interface and the passes use no Qt: the same code runs in the
 # program and inside the office process.
@@ -61,9 +62,14 @@ set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRA
 
 target_sources(vok_office PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/document_conversion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/job_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/job_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_bridge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_slot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_progress.cpp)
 add_dependencies(vokapp vokoffice)
 

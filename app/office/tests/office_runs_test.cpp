@@ -27,6 +27,7 @@
 #include "frame/program_folder.h"
 #include "office/document_conversion.h"
 #include "office/fake_document.h"
+#include "office/job_log.h"
 #include "office/office_route.h"
 #include "office/office_session.h"
 #include "resources/resources.h"
