@@ -17,9 +17,9 @@
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
-#include "office/fake_document.h"
 #include "office/office_route.h"
 #include "program/register_features.h"
+#include "testsupport/fake_document.h"
 
 namespace {
 
