@@ -32,3 +32,13 @@ if(VOK_PCH)
   target_precompile_headers(vok_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
   target_precompile_headers(vokapp_testsupport REUSE_FROM vok_test_pch)
 endif()
+
+# A picture of the schedule window, drawn with the test support
+# (-DVOK_BUILD_SCREENSHOTS=ON): a tool, not a test; it lands in the build
+# folder's tools/, never in the program folder.
+if(VOK_BUILD_SCREENSHOTS)
+  add_executable(schedule_window_shot ${CMAKE_CURRENT_LIST_DIR}/schedule_window_shot.cpp)
+  target_link_libraries(schedule_window_shot PRIVATE vokapp_test_link)
+  set_target_properties(schedule_window_shot PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tools)
+endif()
