@@ -12,6 +12,7 @@
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
+#include "batch/list_commands.h"
 #include "batch/output_settings.h"
 #include "batch/utility.h"
 #include "frame/frmMain.h"

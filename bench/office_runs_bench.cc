@@ -11,14 +11,15 @@
 #include "batch/batch_window.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/row_marks.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "frame/shared_pictures.h"
-#include "office/fake_document.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 #include "program/register_features.h"
+#include "testsupport/fake_document.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "batch/batch_list_model.h"
 #include "batch/file_adders.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "frame/child_window.h"
 #include "frame/convert_option.h"
 #include "resources/string_ids.h"

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "batch/sched_conv.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"
 #include "frame/dialogs.h"
@@ -460,74 +459,10 @@ bool frmSchedule::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the check -----------------------------------------------------------------------
 
-int frmSchedule::NextDueRow(vok::WallMinute after, vok::WallMinute upTo, QSet<int>& handled) const {
-  for (int row = 0; row < rows_.rowCount(); ++row) {
-    if (handled.contains(row)) continue;
-    const SchedEntry& entry = rows_.entry(row);
-    const vok::RowDue due = vok::RowDueIn(entry, after, upTo);
-    if (due.state == vok::RowDue::kDue) return row;
-    if (due.state == vok::RowDue::kUnreadable) {
-      handled.insert(row);
-      LogErrorQuiet(
-          QStringLiteral("ChkSchedPrj"),
-          vok::MakeFailure(vok::kInvalidCall, entry.project + QStringLiteral(": ") + due.problem));
-    }
-  }
-  return -1;
-}
-
-void frmSchedule::HoldFor(const QString& dialog) {
-  const vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
-  // The minutes held are caught up when the dialog closes, also on the first check.
-  if (!covered_) covered_ = upTo - 1;
-  for (int row = 0; row < rows_.rowCount(); ++row) {
-    const SchedEntry& entry = rows_.entry(row);
-    if (waitLogged_.contains(row) ||
-        vok::RowDueIn(entry, *covered_, upTo).state != vok::RowDue::kDue)
-      continue;
-    waitLogged_.insert(row);
-    WriteTEXT(QStringLiteral("SchedConv:") + entry.project + QStringLiteral(", ") +
-                  vok::ResString(vok::kWaitingForDialog) + dialog + QStringLiteral(": ") +
-                  vok::LastRunText(vok::Now(), true),
-              vok::SchedLogPath());
-  }
-}
+void frmSchedule::HoldFor(const QString& dialog) { scheduler_.HoldFor(dialog); }
 
 void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*/) {
-  vok::WallMinute upTo = vok::ToWallMinute(vok::Now());
-  if (!covered_) covered_ = upTo - 1;
-  const vok::WallMinute after = *covered_;
-  if (upTo <= after) return;  // the clock was set back: these minutes have run
-  waitLogged_.clear();
-
-  QSet<int> handled;
-  int runs = 0;
-  try {
-    for (int row; (row = NextDueRow(after, upTo, handled)) >= 0;) {
-      handled.insert(row);
-      SchedEntry entry = rows_.entry(row);
-      QString refusal;
-      bool succeeded = false;
-      {
-        // Each project runs in windows of its own; the user's come back after it.
-        vok::UserSession session(main());
-        succeeded = vok::SchedConv(main(), entry.project, &refusal);
-      }
-      const QDateTime ended = vok::Now();
-      entry.lastRun = vok::LastRunText(ended, succeeded);
-      rows_.SetEntry(row, entry);
-      gvLastMsg = (runs == 0 ? QStringLiteral("SchedConv:") : QStringLiteral("SchedConv>")) +
-                  entry.project + QStringLiteral(", ") + entry.lastRun;
-      WriteTEXT(refusal.isEmpty() ? gvLastMsg : gvLastMsg + QStringLiteral(" - ") + refusal,
-                vok::SchedLogPath());
-      ++runs;
-      upTo = std::max(upTo, vok::ToWallMinute(ended));
-    }
-  } catch (...) {
-    LogErrorQuiet(QStringLiteral("ChkSchedPrj"));
-  }
-  covered_ = upTo;
-  if (runs == 0) return;
+  if (scheduler_.CatchUp(main()) == 0) return;
   checking_ = true;
   SchedLstSave();
   checking_ = false;

@@ -10,17 +10,17 @@
 //
 // The main window's tick creates the window on its first tick and calls
 // ChkSchedPrj once a minute, so saved schedules run after a restart without
-// the window ever being opened. The check runs each due row (schedule_due.h)
-// through SchedConv (sched_conv.h), records its last-run text and a line in
-// "SchedLog.txt", and puts the user's working state back afterwards.
+// the window ever being opened. The rows and the check are the scheduler's
+// (scheduler.h); the window shows them and saves the list after a check that
+// ran a project.
 #ifndef VOKAPP_BATCH_FRMSCHEDULE_H_
 #define VOKAPP_BATCH_FRMSCHEDULE_H_
 
-#include <QSet>
 #include <optional>
 
 #include "batch/schedule_due.h"
 #include "batch/schedule_list.h"
+#include "batch/scheduler.h"
 #include "frame/child_window.h"
 #include "frame/failure.h"
 
@@ -110,11 +110,8 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   // The message of a save that failed.
   void ShowSaveFailure(const vok::Failure& failure);
 
-  // The next row due after `after` up to `upTo` that this check has not
-  // handled yet, in list order; -1 when none. Unreadable rows are logged and handled.
-  int NextDueRow(vok::WallMinute after, vok::WallMinute upTo, QSet<int>& handled) const;
-
-  vok::SchedListModel rows_;
+  vok::Scheduler scheduler_;
+  vok::SchedListModel& rows_ = scheduler_.rows();
   QTableView* lstSched_ = nullptr;
   QGroupBox* frame1_ = nullptr;
   QCheckBox* chkWeekDay_[7] = {};
@@ -129,10 +126,6 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   QMenu* SCHED_RIGHTMOUSE_ = nullptr;
 
   bool ok_ = false;
-  // The last minute the check covered; none before the first check.
-  std::optional<vok::WallMinute> covered_;
-  // The rows whose wait has been written to the log since the last check.
-  QSet<int> waitLogged_;
   // The check's own save is under way, and whether its failure has been shown
   // since the last save that succeeded.
   bool checking_ = false;

@@ -6,12 +6,18 @@
 #include <utility>
 
 #include "batch/batch_file_list.h"
+#include "batch/end_message.h"
 #include "batch/file_adders.h"
+#include "batch/file_identity.h"
+#include "batch/output_folder.h"
 #include "batch/output_ledger.h"
+#include "batch/row_events.h"
 #include "batch/row_flags.h"
+#include "batch/row_marks.h"
 #include "batch/run_rows.h"
+#include "batch/run_scroller.h"
+#include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
-#include "batch/utility.h"
 #include "frame/logs.h"
 
 namespace vok {

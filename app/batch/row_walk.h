@@ -23,7 +23,7 @@
 #include <optional>
 
 #include "batch/run_progress.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "frame/failure.h"
 #include "resources/string_ids.h"
 

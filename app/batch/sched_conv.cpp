@@ -10,7 +10,7 @@
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "frame/app_state.h"
 #include "frame/child_window.h"
 #include "frame/dialogs.h"

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "batch/batch_kinds.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 
 class frmMain;
 

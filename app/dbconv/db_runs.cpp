@@ -11,6 +11,7 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_list_model.h"
+#include "batch/file_identity.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "dbconv/table_copy.h"

@@ -19,7 +19,7 @@
 #include <QList>
 #include <QString>
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "dbconv/connect.h"
 #include "frame/convert_option.h"
 

@@ -11,9 +11,12 @@
 #include <optional>
 
 #include "batch/batch_file_list.h"
+#include "batch/file_identity.h"
+#include "batch/list_commands.h"
 #include "batch/project_lists.h"
 #include "batch/row_flags.h"
-#include "batch/run_rows.h"
+#include "batch/row_marks.h"
+#include "batch/scheduled_run.h"
 #include "batch/utility.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/frmSelectADODB.h"

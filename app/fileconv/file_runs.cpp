@@ -11,7 +11,7 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
 #include "fileconv/file_windows.h"
@@ -20,7 +20,7 @@
 #include "frame/engine_binding.h"
 #include "frame/failure.h"
 #include "frame/text_encoding.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 #include "resources/string_ids.h"
 
 namespace vok {

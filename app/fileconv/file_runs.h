@@ -13,14 +13,14 @@
 // loaded) ends the run.
 //
 // After each row the list scrolls so that the row stays in sight
-// (TopRowAfter, batch/run_rows.h). The end message is left out while
+// (TopRowAfter, batch/run_scroller.h). The end message is left out while
 // gbSchedRun is set.
 #ifndef VOKAPP_FILECONV_FILE_RUNS_H_
 #define VOKAPP_FILECONV_FILE_RUNS_H_
 
 #include <QString>
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 
 namespace vok {
 
@@ -29,8 +29,8 @@ class BatchWindow;
 
 // Runs the HTML list with the window's options: text rows through the
 // engine's file conversion (charset lines when the row has the add-tag bit),
-// Word rows through the Writer pass of the office route (word_route.h), every other row copied over
-// its output.
+// Word rows through the Writer pass of the office route (office_route.h), every other row copied
+// over its output.
 RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, bool bB52GB,
                            bool bL2R);
 

@@ -11,13 +11,16 @@
 #include <optional>
 
 #include "batch/batch_file_list.h"
+#include "batch/end_message.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/output_ledger.h"
 #include "batch/output_settings.h"
+#include "batch/row_events.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
 #include "fileconv/tree_files.h"
@@ -27,8 +30,9 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
+#include "office/document_conversion.h"
 #include "office/office_apps.h"
-#include "office/word_route.h"
+#include "office/window_progress.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 

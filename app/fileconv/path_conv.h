@@ -38,7 +38,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 
 namespace vok {
 class BatchFileList;

@@ -4,7 +4,7 @@
 // read-only from its file, its texts are read and written in memory, and it is
 // stored under another name in the format a filter names. Two implementations:
 // LibreOffice through UNO (uno_document.h) and an in-memory stand-in that
-// records every write (fake_document.h).
+// records every write (testsupport/fake_document.h).
 //
 // Every text that a pass may convert sits behind a TextBody: a Writer story, a
 // cell, a shape's text, a control's caption, a chart title, a table cell. The

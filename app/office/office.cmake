@@ -1,13 +1,13 @@
-# Office documents: the conversion state, the document interface with its
-# in-memory stand-in, the conversion passes, LibreOffice through UNO, and the
-# office session.
+# Office documents: the conversion state, the document interface, the
+# conversion passes, LibreOffice through UNO, and the office session (its
+# process, UNO bridge and job watchdog) with the office route of the runs.
+# The in-memory stand-in of a document is a test double (testsupport/).
 
 # The document interface and the passes use no Qt: the same code runs in the
 # program and inside the office process.
 add_library(vok_office_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/calc_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fake_document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formula_literals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/writer_pass.cpp
@@ -60,14 +60,21 @@ target_link_options(vokoffice PRIVATE -Wl,--exclude-libs,ALL)
 set_target_properties(vokoffice PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VOK_PROGRAM_DIR})
 
 target_sources(vok_office PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/document_conversion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/job_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/job_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_apps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_bridge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/office_session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/word_route.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/profile_slot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_progress.cpp)
 add_dependencies(vokapp vokoffice)
 
 add_executable(office_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/pass_test.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/tests/calc_pass_test.cpp)
-target_link_libraries(office_pass_test PRIVATE vok_office_core GTest::gtest_main)
+target_link_libraries(office_pass_test PRIVATE vok_fake_office GTest::gtest_main)
 target_include_directories(office_pass_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
@@ -95,7 +102,7 @@ vok_office_test(writer_pass_test)
 vok_office_test(office_apps_test)
 
 add_executable(impress_pass_test ${CMAKE_CURRENT_LIST_DIR}/tests/impress_pass_test.cpp)
-target_link_libraries(impress_pass_test PRIVATE vok_office_core GTest::gtest_main)
+target_link_libraries(impress_pass_test PRIVATE vok_fake_office GTest::gtest_main)
 target_include_directories(impress_pass_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(impress_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(impress_pass_test PROPERTIES LABELS app)

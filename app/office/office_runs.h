@@ -3,7 +3,7 @@
 //
 // Each run walks its list once from the top and skips the done rows. A row
 // takes the text route (the engine's file conversion, with the row's add-tag
-// bit) when it has the text type, the office route (word_route.h: the pass
+// bit) when it has the text type, the office route (office_route.h: the pass
 // "ConvertDOC", "ConvertXLS" or "ConvertPPT") when it has the list's own
 // type, and is copied over its output otherwise. The rows end as run_rows.h
 // says: done, refused (output is the input file) or failed with a record
@@ -20,7 +20,7 @@
 #ifndef VOKAPP_OFFICE_OFFICE_RUNS_H_
 #define VOKAPP_OFFICE_OFFICE_RUNS_H_
 
-#include "batch/run_rows.h"
+#include "batch/scheduled_run.h"
 
 namespace vok {
 

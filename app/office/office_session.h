@@ -1,17 +1,18 @@
 // The program's office: one private LibreOffice process, headless, with its
 // own user profile and pipe, started at the first use and stopped when the
-// program ends.
+// program ends. The session ties together the process (office_process.h),
+// the UNO bridge to it (office_bridge.h) and the jobs run in it under a
+// watchdog (job_runner.h); what a job leaves in the logs is job_log.h's.
 //
 // The conversion passes run inside that office, in the component the office
 // loads from the program folder (libvokoffice.so, registered at start); each
 // job opens its input read-only, converts it and stores the output, while the
 // texts come back to the program for ConvertUString on the calling thread.
 // A watchdog kills an office that does not finish a job in time; a dead office
-// is started again at the next use. What a killed office leaves behind (its
-// pipes in the system's temporary folder, its profile's lock, its temporary
-// files, kept in the profile) is removed when the next office starts and when
-// the session stops. The office stores through the program's own writes, so a
-// full disk fails the store at once.
+// is started again at the next use. What a killed office leaves behind is
+// removed when the next office starts and when the session stops. The office
+// stores through the program's own writes, so a full disk fails the store at
+// once.
 //
 // Every call is made from one thread, the one that started the office: the
 // office is killed with that thread (so it never outlives the program). On
@@ -23,9 +24,7 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
-#include "frame/failure.h"
 #include "office/pass.h"
 
 namespace vok {
@@ -82,23 +81,14 @@ class OfficeSession {
   office::Office& Remote();
 
   // The program's session: a profile of its own under the user's cache folder
-  // (reused by later runs, never shared by two running programs), the
-  // component from the program folder; stopped when the application ends.
+  // (profile_slot.h), the component from the program folder; stopped when
+  // the application ends.
   static OfficeSession& Program();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// A job's error record as the error log shows it: one of a side names the
-// request's input or output, the files the user knows.
-Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request);
-
-// Writes a job's trace lines to the run log and its error records to the
-// error log; the failure of a job that failed (its first record's), or nullopt.
-std::optional<Failure> LogJobResult(const office::JobResult& result,
-                                    const office::JobRequest& request);
 
 }  // namespace vok
 

@@ -3,6 +3,7 @@
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"
 #include "batch/row_dialogs.h"
+#include "batch/scheduled_run.h"
 #include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/form_names.h"

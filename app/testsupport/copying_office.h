@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frame/failure.h"
-#include "office/word_route.h"
+#include "office/office_route.h"
 
 namespace vok::test {
 

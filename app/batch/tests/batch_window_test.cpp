@@ -27,6 +27,8 @@
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
+#include "batch/row_marks.h"
+#include "batch/scheduled_run.h"
 #include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"

@@ -695,24 +695,6 @@ class ScheduleWindowTest : public QObject {
     QTest::mouseClick(w.cmdAddPrj(), Qt::LeftButton);
     QCOMPARE(vok::ReadSchedLst(vok::ScheduleListFile()).size(), 1);
   }
-
-  // Under a real display: VOK_SCREENSHOT names the PNG to write.
-  void screenshot() {
-    const QString target = qEnvironmentVariable("VOK_SCREENSHOT");
-    if (target.isEmpty()) return;
-    Program p;
-    p.writeSchedule(
-        {{1, "/home/ann/jobs/周报.qmj", "135", "18:00", "12/31/9999", "18:04 06/02/2025"},
-         {1, "/home/ann/jobs/daily,web.qmj", "12345", "07:30", "", ""},
-         {0, "/srv/convert/database.qmk", "7", "23:15", "06/30/2025",
-          Failed() + "23:17 06/01/2025"}});
-    p.start();
-    p.main->resize(1000, 560);
-    p.main->SwitchForm(&p.scheduler());
-    p.scheduler().SelectRow(0);
-    QTest::qWait(200);
-    QVERIFY(p.main->grab().save(target));
-  }
 };
 
 QTEST_MAIN(ScheduleWindowTest)

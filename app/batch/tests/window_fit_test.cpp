@@ -18,7 +18,7 @@
 #include "batch/batch_window.h"
 #include "batch/frmSchedule.h"
 #include "batch/row_flags.h"
-#include "batch/utility.h"
+#include "batch/row_marks.h"
 #include "fileconv/file_windows.h"
 #include "testsupport/batch_program.h"
 

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "batch/batch_file_list.h"
+#include "batch/file_identity.h"
 #include "batch/list_pictures.h"
 #include "batch/row_flags.h"
-#include "batch/run_rows.h"
 #include "dbconv/connect.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"

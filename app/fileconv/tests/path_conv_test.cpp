@@ -31,7 +31,6 @@
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
-#include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/code_page.h"

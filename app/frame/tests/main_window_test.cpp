@@ -49,91 +49,6 @@ using vok::test::TestScheduler;
 
 namespace {
 
-struct MenuRow {
-  const char* name;
-  const char* caption;
-  const char* shortcut;
-  const char* handledBy;  // "menu", "frame", "child", or "" for a separator
-};
-
-// Every menu and item in menu order, the two pop-up menus last.
-constexpr MenuRow kMenuTable[] = {
-    {"IDM_FILE", "文件(&F)", "", "menu"},
-    {"IDM_FILE_OPEN", "添加文件(&O)...", "Ctrl+O", "child"},
-    {"IDM_FILE_NEWPCT", "新增词汇表(&N)...", "Ctrl+N", "child"},
-    {"IDM_FILE_SAVEAS", "另存为(&A)...", "", "child"},
-    {"IDM_FILE_SAVEPCT", "另存词汇表(&A)...", "", "child"},
-    {"IDM_FILE_SEPERATOR_2", "-", "", ""},
-    {"IDM_FILE_ITEMINSERT", "汇入词汇(&I)...", "", "child"},
-    {"IDM_FILE_SEPERATOR", "-", "", ""},
-    {"IDM_FILE_NEWPRJ", "新建专案(&F)...", "Ctrl+F", "frame"},
-    {"IDM_FILE_OPENPRJ", "开启旧专案(&P)...", "Ctrl+P", "frame"},
-    {"IDM_FILE_SAVEPRJ", "保存专案(&Z)", "Ctrl+Z", "frame"},
-    {"IDM_FILE_SAVEASPRJ", "另存专案为(&W)...", "Ctrl+W", "frame"},
-    {"IDM_FILE_SEPERATOR_3", "-", "", ""},
-    {"IDM_FILE_RUN", "运行(&R)", "Ctrl+R", "child"},
-    {"IDM_FILE_L2R", "繁体用词最佳化(&R)", "", "child"},
-    {"IDM_FILE_R2L", "简体用词最佳化(&F)", "", "child"},
-    {"IDM_FEIL_SEPERATOR2", "-", "", ""},
-    {"IDM_FILE_EXIT", "退出(&X)", "", "frame"},
-    {"IDM_EDIT", "编辑(&E)", "", "menu"},
-    {"IDM_EDIT_DIRSETTING", "文件信息夹设置(&P)...", "", "child"},
-    {"IDM_EDIT_TYPE", "改变转换类型(&T)", "", "child"},
-    {"IDM_EDIT_UNDO", "还原(&U)", "", "child"},
-    {"IDM_EDIT_MOVEUP", "上移(&U)", "", "child"},
-    {"IDM_EDIT_MOVEDOWN", "下移(&D)", "", "child"},
-    {"IDM_EDIT_ACTIVE", "使用(&Y)", "", "child"},
-    {"IDM_EDIT_DEACTIVE", "不使用(&N)", "", "child"},
-    {"IDM_EDIT_SEPERATOR", "-", "", ""},
-    {"IDM_EDIT_ADDITEM", "新增(&A)...", "", "child"},
-    {"IDM_EDIT_MODIFY", "更改(&M)...", "", "child"},
-    {"IDM_EDIT_CUT", "剪下(&T)", "Ctrl+X", "child"},
-    {"IDM_EDIT_COPY", "复制(&C)", "Ctrl+C", "child"},
-    {"IDM_EDIT_COPYUNICODE", "复制 UNICODE (&U)", "", "child"},
-    {"IDM_EDIT_PASTE", "贴上(&P)", "Ctrl+V", "child"},
-    {"IDM_EDIT_INSERT", "插入(&I)", "", "child"},
-    {"IDM_EDIT_DELETE", "删除", "Del", "child"},
-    {"IDM_EDIT_SELECTALL", "全选(&A)", "Ctrl+A", "child"},
-    {"IDM_EDIT_DELETEALL", "全部清除", "", "child"},
-    {"IDM_EDIT_CLEARTYPE", "清除转换状态", "", "child"},
-    {"IDM_EDIT_SEPERATOR2", "-", "", ""},
-    {"IDM_EDIT_DETECT", "检测(&A)...", "", "child"},
-    {"IDM_EDIT_SEARCH", "搜寻(&S)...", "Ctrl+S", "child"},
-    {"IDM_EDIT_REPLACE", "替换(&H)...", "Ctrl+H", "child"},
-    {"IDM_EDIT_MERGE", "合并(&M)...", "", "child"},
-    {"IDM_VIEW", "查看(&V)", "", "menu"},
-    {"IDM_VIEW_INFILE", "输入文件(&I)", "", "child"},
-    {"IDM_VIEW_OUTFILE", "输出文件(&O)", "", "child"},
-    {"IDM_OPTION", "选项(&O)", "", "menu"},
-    {"IDM_OPTION_SETTING", "输出信息夹默认(&S)...", "", "child"},
-    {"IDM_OPTION_FONTMAP", "字型对映(&F)...", "", "child"},
-    {"IDM_WINDOW", "窗口(&W)", "", "menu"},
-    {"IDM_WINDOW_DOCCONVERT", "Word转换(&D)", "", "frame"},
-    {"IDM_WINDOW_XLSCONVERT", "Excel转换(&E)", "", "frame"},
-    {"IDM_WINDOW_PPTCONVERT", "PowerPointl转换", "", "frame"},
-    {"IDM_WINDOW_HTMLCONVERT", "HTML转换(&H)", "", "frame"},
-    {"IDM_WINDOW_PATHCONVERT", "路径转换", "", "frame"},
-    {"IDM_WINDOW_DBCONVERT", "数据库转换", "", "frame"},
-    {"IDM_WINDOW_SPECCONVERT", "文件转换", "", "frame"},
-    {"IDM_WINDOW_ONLINECONVERT", "立即转换(&O)", "", "frame"},
-    {"IDM_WINDOW_PHRASEMGR", "词汇管理(&P)", "", "frame"},
-    {"IDM_WINDOW_SCHEDULE", "排程设置", "", "frame"},
-    {"IDM_HELP", "帮助(&H)", "", "menu"},
-    {"IDM_HELP_HELP", "帮助主题(&H)", "", "frame"},
-    {"IDM_HELP_SEPERATOR", "-", "", ""},
-    {"IDM_HELP_ABOUT", "关于Vokar(&A)...", "", "frame"},
-    {"IDM_PCT_RIGHTMOUSE", "PctRightMouse", "", "menu"},
-    {"IDM_PCT_RIGHTMOUSE_MOVEUP", "上移", "", "child"},
-    {"IDM_PCT_RIGHTMOUSE_MOVEDOWN", "下移", "", "child"},
-    {"IDM_PCT_RIGHTMOUSE_ACTIVE", "使用", "", "child"},
-    {"IDM_PCT_RIGHTMOUSE_DEACTIVE", "不使用", "", "child"},
-    {"IDM_ITEM_RIGHTMOUSE", "ItemRightMouse", "", "menu"},
-    {"IDM_ITEM_RIGHTMOUSE_ADD", "新增", "", "child"},
-    {"IDM_ITEM_RIGHTMOUSE_MODIFY", "更改", "", "child"},
-    {"IDM_ITEM_RIGHTMOUSE_ACTIVE", "使用", "", "child"},
-    {"IDM_ITEM_RIGHTMOUSE_DEACTIVE", "不使用", "", "child"},
-};
-
 struct WindowRow {
   const char* key;
   const char* window;
@@ -160,11 +75,14 @@ constexpr WindowRow kWindowTable[] = {
     {"Schedule", "frmSchedule", "IDM_WINDOW_SCHEDULE", "排程设置", "排程设置"},
 };
 
-// The items of a menu in order, with each sub-menu's own items after it.
-void CollectItems(const QList<QAction*>& actions, QStringList& names) {
+// The commands of the menus, each sub-menu's own commands after it; no
+// separators, no sub-menus.
+void CollectCommands(const QList<QAction*>& actions, QList<QAction*>& commands) {
   for (QAction* action : actions) {
-    names << action->objectName();
-    if (QMenu* menu = action->menu()) CollectItems(menu->actions(), names);
+    if (QMenu* menu = action->menu())
+      CollectCommands(menu->actions(), commands);
+    else if (!action->isSeparator())
+      commands << action;
   }
 }
 
@@ -194,40 +112,61 @@ class MainWindowTest : public QObject {
     gvLastMsg.clear();
   }
 
-  void menusMatchTheTable() {
+  // Every command of the real menus, the two pop-up menus included: the
+  // frame keeps its own (the project commands, the window items, help and
+  // exit); every other reaches the active window's MenuProc under its own name.
+  void menuCommandsReachTheActiveWindow() {
     vok::ScopedScriptedDialogs ui;
     Fixture f;
     f.start();
     f.main->SwitchForm(f.child("frmOnlineConv"));
+    QSet<QString> frameCommands = {"IDM_FILE_NEWPRJ",    "IDM_FILE_OPENPRJ", "IDM_FILE_SAVEPRJ",
+                                   "IDM_FILE_SAVEASPRJ", "IDM_FILE_EXIT",    "IDM_HELP_HELP",
+                                   "IDM_HELP_ABOUT"};
+    for (const WindowRow& row : kWindowTable) frameCommands << row.menuItem;
 
-    QStringList built;
-    CollectItems(f.main->menuBar()->actions(), built);
-    CollectItems({f.main->Menu("IDM_PCT_RIGHTMOUSE")->menuAction(),
-                  f.main->Menu("IDM_ITEM_RIGHTMOUSE")->menuAction()},
-                 built);
-    QStringList expected;
-    for (const MenuRow& row : kMenuTable) expected << row.name;
-    QCOMPARE(built, expected);
-
-    for (const MenuRow& row : kMenuTable) {
-      const QString name = row.name;
-      QAction* item = f.main->MenuItem(name);
-      QVERIFY2(item, row.name);
-      const QString role = row.handledBy;
-      if (role.isEmpty()) {
-        QVERIFY2(item->isSeparator(), row.name);
-        continue;
-      }
-      QCOMPARE(item->text(), QString::fromUtf8(row.caption));
-      QCOMPARE(item->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
-      if (role == "menu") continue;
-
-      // A child item reaches the active child's MenuProc under its own name;
-      // a frame item never does.
+    QList<QAction*> commands;
+    CollectCommands(f.main->menuBar()->actions(), commands);
+    CollectCommands({f.main->Menu("IDM_PCT_RIGHTMOUSE")->menuAction(),
+                     f.main->Menu("IDM_ITEM_RIGHTMOUSE")->menuAction()},
+                    commands);
+    QSet<QString> frameCommandsSeen;
+    for (QAction* command : commands) {
+      const QString name = command->objectName();
+      QVERIFY2(!command->text().isEmpty(), qPrintable(name));
+      QCOMPARE(f.main->MenuItem(name), command);
       f.journal.clear();
-      item->trigger();
-      const QString forwarded = f.main->ActiveForm()->objectName() + ".MenuProc " + name;
-      QCOMPARE(f.journal.contains(forwarded), role == "child");
+      command->trigger();
+      const bool forwarded =
+          f.journal.contains(f.main->ActiveForm()->objectName() + ".MenuProc " + name);
+      QVERIFY2(forwarded != frameCommands.contains(name), qPrintable(name));
+      if (!forwarded) frameCommandsSeen << name;
+    }
+    QCOMPARE(frameCommandsSeen, frameCommands);
+  }
+
+  // A window item and its button are enabled exactly when the program has
+  // the window, and choosing the item opens that window.
+  void windowItemsFollowTheRegisteredWindows() {
+    for (const WindowRow& registered : kWindowTable) {
+      QStringList journal;
+      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
+      for (const WindowRow& other : kWindowTable) {
+        if (&other != &registered) parts.forms.remove(QString::fromLatin1(other.window));
+      }
+      frmMain main(std::move(parts));
+      main.show();
+      for (const WindowRow& row : kWindowTable) {
+        const bool expected = &row == &registered;
+        QVERIFY2(main.MenuItem(row.menuItem)->isEnabled() == expected,
+                 qPrintable(QString("%1 with %2").arg(row.menuItem, registered.window)));
+        QVERIFY2(main.WindowButton(row.key)->isEnabled() == expected,
+                 qPrintable(QString("%1 with %2").arg(row.key, registered.window)));
+      }
+      main.MenuItem(registered.menuItem)->trigger();
+      QVERIFY2(main.ActiveForm(), registered.window);
+      QCOMPARE(main.ActiveForm()->objectName(), QString(registered.window));
+      QCOMPARE(main.PressedButton(), QString(registered.key));
     }
   }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "office/fake_document.h"
 #include "office/formula_literals.h"
+#include "testsupport/fake_document.h"
 #include "testsupport/table_converter.h"
 
 namespace vok::office {

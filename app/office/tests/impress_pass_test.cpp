@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "office/fake_document.h"
+#include "testsupport/fake_document.h"
 #include "testsupport/table_converter.h"
 
 namespace vok::office {

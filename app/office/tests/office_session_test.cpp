@@ -20,6 +20,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <thread>
 
+#include "frame/failure.h"
 #include "office/tests/office_fixture.h"
 #include "office/uno_document.h"
 #include "testsupport/test_folder.h"

@@ -2,8 +2,8 @@
 // plain data that a test builds, Open gives a copy of the data behind the
 // document interface, and StoreTo files the copy under the path. Every write
 // through the interface is recorded as one line in the office's write log.
-#ifndef VOKAPP_OFFICE_FAKE_DOCUMENT_H_
-#define VOKAPP_OFFICE_FAKE_DOCUMENT_H_
+#ifndef VOKAPP_TESTSUPPORT_FAKE_DOCUMENT_H_
+#define VOKAPP_TESTSUPPORT_FAKE_DOCUMENT_H_
 
 #include <map>
 #include <memory>
@@ -101,4 +101,4 @@ class FakeOffice : public Office {
 
 }  // namespace vok::office
 
-#endif  // VOKAPP_OFFICE_FAKE_DOCUMENT_H_
+#endif  // VOKAPP_TESTSUPPORT_FAKE_DOCUMENT_H_

@@ -1,4 +1,4 @@
-#include "office/fake_document.h"
+#include "testsupport/fake_document.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
-// Word documents of the batch runs: converted by the Writer pass inside the
-// program's office, their texts through the engine with the direction and
-// column pair of the Word route.
-#ifndef VOKAPP_OFFICE_WORD_ROUTE_H_
-#define VOKAPP_OFFICE_WORD_ROUTE_H_
+// One Office document converted by a pass inside the program's office, its
+// texts through the engine with the direction and column pair of the Word
+// route (the mode every office route uses).
+#ifndef VOKAPP_OFFICE_DOCUMENT_CONVERSION_H_
+#define VOKAPP_OFFICE_DOCUMENT_CONVERSION_H_
 
 #include <QString>
 #include <optional>
@@ -13,18 +13,6 @@
 #include "office/office_session.h"
 
 namespace vok {
-
-class RunProgress;
-
-// A pass's progress reported as the run's: the percentage and the sheet or slide.
-class WindowProgress final : public office::ProgressSink {
- public:
-  explicit WindowProgress(RunProgress& run) : run_(run) {}
-  void Progress(int value, const office::Text& label) override;
-
- private:
-  RunProgress& run_;
-};
 
 // Converts each text through _VokConvertStringUUEx with one mode
 // (WordRouteModeOf, convert_option.h); "" for an
@@ -57,30 +45,6 @@ std::optional<Failure> ConvertOfficeDocument(const std::string& pass, const QStr
                                              office::ProgressSink* progress = nullptr,
                                              OfficeSession& office = OfficeSession::Program());
 
-// The office as the batch runs reach it: the application a run starts and
-// ends around its rows, and one document through a pass. The program's route
-// is the program's office (office_apps.h, ConvertOfficeDocument); tests
-// install their own.
-enum class OfficeApp { kWord, kExcel, kPowerPoint };
-
-class OfficeRoute {
- public:
-  virtual ~OfficeRoute() = default;
-  // InitWordApp, InitExcelApp or InitPowerPointApp, and their Exit.
-  virtual bool Init(OfficeApp app);
-  virtual bool Exit(OfficeApp app);
-  // ConvertOfficeDocument with the pass; the failure when the document was
-  // not converted (the route logs it under the pass's name too).
-  virtual std::optional<Failure> Convert(const std::string& pass, const QString& input,
-                                         const QString& output, const ConvertOptions& options,
-                                         office::ProgressSink* progress);
-};
-
-// The installed route, or the program's.
-OfficeRoute& CurrentOfficeRoute();
-// Replaces the route (tests; the caller keeps it alive); nullptr restores the program's.
-void InstallOfficeRoute(OfficeRoute* route);
-
 }  // namespace vok
 
-#endif  // VOKAPP_OFFICE_WORD_ROUTE_H_
+#endif  // VOKAPP_OFFICE_DOCUMENT_CONVERSION_H_

@@ -1,20 +1,13 @@
-#include "office/word_route.h"
+#include "office/document_conversion.h"
 
 #include <QFileInfo>
 
-#include "batch/run_progress.h"
 #include "batch/staged_output.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
-#include "office/office_apps.h"
+#include "office/job_log.h"
 
 namespace vok {
-
-void WindowProgress::Progress(int value, const office::Text& label) {
-  run_.ShowPercent(value);
-  run_.ShowPart(QString::fromStdU16String(label));
-  run_.Refresh();
-}
 
 std::vector<office::Text> WordRouteConverter::Convert(const std::vector<office::Text>& texts) {
   std::vector<office::Text> out;
@@ -65,51 +58,5 @@ std::optional<Failure> ConvertOfficeDocument(const std::string& pass, const QStr
   const office::JobResult result = office.RunJob(request, converter, progress);
   return LogJobResult(result, request);
 }
-
-bool OfficeRoute::Init(OfficeApp app) {
-  switch (app) {
-    case OfficeApp::kWord:
-      return InitWordApp();
-    case OfficeApp::kExcel:
-      return InitExcelApp();
-    case OfficeApp::kPowerPoint:
-      return InitPowerPointApp();
-  }
-  return false;
-}
-
-bool OfficeRoute::Exit(OfficeApp app) {
-  switch (app) {
-    case OfficeApp::kWord:
-      return ExitWordApp();
-    case OfficeApp::kExcel:
-      return ExitExcelApp();
-    case OfficeApp::kPowerPoint:
-      return ExitPowerPointApp();
-  }
-  return false;
-}
-
-std::optional<Failure> OfficeRoute::Convert(const std::string& pass, const QString& input,
-                                            const QString& output, const ConvertOptions& options,
-                                            office::ProgressSink* progress) {
-  return ConvertOfficeDocument(pass, input, output, options, progress);
-}
-
-namespace {
-
-OfficeRoute*& InstalledRoute() {
-  static OfficeRoute* route = nullptr;
-  return route;
-}
-
-}  // namespace
-
-OfficeRoute& CurrentOfficeRoute() {
-  static OfficeRoute program;
-  return InstalledRoute() ? *InstalledRoute() : program;
-}
-
-void InstallOfficeRoute(OfficeRoute* route) { InstalledRoute() = route; }
 
 }  // namespace vok

@@ -1,0 +1,37 @@
+#include "office/job_log.h"
+
+#include "frame/logs.h"
+
+namespace vok {
+
+Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request) {
+  const QString own = QString::fromStdU16String(record.detail);
+  switch (record.side) {
+    case office::Side::kInput:
+      return SidedFailure(record.number, FailureSide::kInput, QString::fromStdString(request.input),
+                          own);
+    case office::Side::kOutput:
+      return SidedFailure(record.number, FailureSide::kOutput,
+                          QString::fromStdString(request.output), own);
+    case office::Side::kNone:
+      break;
+  }
+  return MakeFailure(record.number, own);
+}
+
+std::optional<Failure> LogJobResult(const office::JobResult& result,
+                                    const office::JobRequest& request) {
+  for (const office::Text& line : result.traces) WriteLog(QString::fromStdU16String(line));
+  std::optional<Failure> first;
+  for (const office::ErrorRecord& e : result.errors) {
+    const Failure failure = JobFailure(e, request);
+    LogError(QString::fromStdString(e.procedure), failure);
+    if (!first) first = failure;
+  }
+  if (!result.ok && !first)
+    first =
+        SidedFailure(kOfficeRefused, FailureSide::kInput, QString::fromStdString(request.input));
+  return result.ok ? std::nullopt : first;
+}
+
+}  // namespace vok
