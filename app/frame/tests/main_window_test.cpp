@@ -150,7 +150,7 @@ class MainWindowTest : public QObject {
   void windowItemsFollowTheRegisteredWindows() {
     for (const WindowRow& registered : kWindowTable) {
       QStringList journal;
-      vok::FeatureRegistry parts = vok::test::AllTestParts(journal);
+      vok::test::ScriptedFeatures parts = vok::test::AllTestParts(journal);
       for (const WindowRow& other : kWindowTable) {
         if (&other != &registered) parts.forms.remove(QString::fromLatin1(other.window));
       }
