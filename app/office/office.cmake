@@ -91,13 +91,18 @@ function(vok_office_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
   add_dependencies(${name} vokoffice)
   add_test(NAME ${name} COMMAND ${name})
-  # One office test at a time: each starts an office of its own, and several
-  # starting together beside the rest of the suite run into their timeouts.
-  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300 RESOURCE_LOCK office
+  # One office test at a time on each of two lines (VOK_OFFICE_LINE): each
+  # starts an office of its own, and several starting together beside the rest
+  # of the suite run into their timeouts.
+  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300
+                       RESOURCE_LOCK office_${VOK_OFFICE_LINE}
                        ENVIRONMENT QT_QPA_PLATFORM=offscreen
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
+# office_session_test, the longest, has a line of its own.
+set(VOK_OFFICE_LINE 1)
 vok_office_test(office_session_test)
+set(VOK_OFFICE_LINE 2)
 vok_office_test(writer_pass_test)
 vok_office_test(office_apps_test)
 
