@@ -31,10 +31,6 @@ using rtl::OUString;
 
 namespace {
 
-QString FromOU(const OUString& text) {
-  return QString::fromStdU16String(office::FromOUString(text));
-}
-
 // The program's converter as a UNO object the office calls back.
 class StringMapping : public cppu::WeakImplHelper1<css::util::XStringMapping> {
  public:

@@ -32,9 +32,6 @@ using rtl::OUString;
 namespace {
 
 OUString ToOU(const QString& text) { return office::ToOUString(text.toStdU16String()); }
-QString FromOU(const OUString& text) {
-  return QString::fromStdU16String(office::FromOUString(text));
-}
 
 // The program's own UNO runtime, bootstrapped once, with the office's types.
 Reference<css::uno::XComponentContext> LocalContext() {

@@ -15,6 +15,11 @@
 
 namespace vok {
 
+// An office text (an error message, a name) as the program's text.
+inline QString FromOU(const rtl::OUString& text) {
+  return QString::fromStdU16String(office::FromOUString(text));
+}
+
 class OfficeBridge {
  public:
   // Reaches the office listening on the pipe and turns its lock files off:
