@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "frame/failure.h"
@@ -112,11 +113,11 @@ std::optional<Identity> IdentityOf(const char* head, const char* end) {
 // The entries of the file, a later record of an output over an earlier one;
 // a record cut short (a run that died while appending) is left out. *seen
 // is the file's stamp when the bytes read are the whole file.
-Entries Load(const QString& file, std::optional<LedgerStamp>* seen) {
-  Entries entries;
+OutputLedger::Contents Load(const QString& file, std::optional<LedgerStamp>* seen) {
+  OutputLedger::Contents contents;
   *seen = std::nullopt;
   const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return entries;
+  if (fd < 0) return contents;
   struct stat st {};
   QByteArray bytes;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -135,26 +136,31 @@ Entries Load(const QString& file, std::optional<LedgerStamp>* seen) {
                           static_cast<std::uint64_t>(st.st_ino), st.st_size};
   }
   ::close(fd);
-  const char* at = bytes.constData();
+  const char* const begin = bytes.constData();
+  const char* at = begin;
   const char* const end = at + bytes.size();
+  Entries& entries = contents.entries;
+  entries.reserve(bytes.size() / 128);
   while (at != end) {
     const char* fields[3];
     const char* ends[3];
     int found = 0;
     for (; found < 3; ++found) {
-      const char* nul = std::find(at, end, '\0');
-      if (nul == end) break;
+      const char* nul = static_cast<const char*>(std::memchr(at, '\0', end - at));
+      if (!nul) break;
       fields[found] = at;
       ends[found] = nul;
       at = nul + 1;
     }
     if (found < 3) break;
+    ++contents.records;
+    contents.wholeBytes = at - begin;
     const auto id = IdentityOf(fields[0], ends[0]);
     if (!id || ends[2] == fields[2]) continue;
     entries.insert(QByteArray(fields[2], ends[2] - fields[2]),
                    {*id, QByteArray(fields[1], ends[1] - fields[1])});
   }
-  return entries;
+  return contents;
 }
 
 // The stamp of the file at `path` now.
@@ -192,7 +198,12 @@ int WriteByRename(const QString& file, const QByteArray& bytes) {
 
 OutputLedger::OutputLedger() : OutputLedger(OutputLedgerFile()) {}
 
-OutputLedger::OutputLedger(const QString& file) : file_(file), entries_(Load(file, &seen_)) {}
+OutputLedger::OutputLedger(const QString& file) : file_(file) {
+  Contents contents = Load(file_, &seen_);
+  entries_ = std::move(contents.entries);
+  fileRecords_ = contents.records;
+  wholeBytes_ = contents.wholeBytes;
+}
 
 OutputLedger::~OutputLedger() {
   Save();
@@ -240,6 +251,7 @@ void OutputLedger::Record(const QByteArray& output, const QByteArray& input) {
   entries_.insert(key, entry);
   recorded_.insert(key);
   AppendRecord(&pending_, key, entry);
+  ++pendingRecords_;
   if (!pendingSince_.isValid()) pendingSince_.start();
   if (pending_.size() >= kJournalBytes || pendingSince_.elapsed() >= kJournalMs) Flush();
 }
@@ -248,29 +260,47 @@ void OutputLedger::Flush() {
   if (pending_.isEmpty()) return;
   Append(pending_);
   pending_.clear();
+  pendingRecords_ = 0;
   pendingSince_.invalidate();
+}
+
+bool OutputLedger::OpenJournal() {
+  journal_ =
+      ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (journal_ < 0) return false;
+  struct stat st {};
+  if (::fstat(journal_, &st) != 0) return false;
+  const LedgerStamp now{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino), st.st_size};
+  if (!seen_ || now != *seen_) {
+    // Made since, or written by another ledger since this one read it: read
+    // again, with this ledger's records over it.
+    Contents contents = Load(file_, &seen_);
+    for (const QByteArray& key : std::as_const(recorded_))
+      contents.entries.insert(key, entries_.value(key));
+    entries_ = std::move(contents.entries);
+    fileRecords_ = contents.records;
+    wholeBytes_ = contents.wholeBytes;
+    if (seen_ != now) seen_ = std::nullopt;
+  }
+  // A record cut short at the end (a run that died while appending) goes
+  // first, or the next record would be read as its rest.
+  if (seen_ && wholeBytes_ < seen_->size) {
+    if (::ftruncate(journal_, wholeBytes_) != 0) return false;
+    seen_->size = wholeBytes_;
+  }
+  return true;
 }
 
 void OutputLedger::Append(const QByteArray& record) {
   if (failed_) return;
-  if (journal_ < 0) {
-    journal_ = ::open(QFile::encodeName(file_).constData(),
-                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    // The file opened is still the one read (or a new empty one) only when
-    // it has its stamp; else Save reads it again.
-    struct stat st {};
-    if (journal_ >= 0 && ::fstat(journal_, &st) == 0) {
-      const LedgerStamp now{static_cast<std::uint64_t>(st.st_dev),
-                            static_cast<std::uint64_t>(st.st_ino), st.st_size};
-      if (seen_ ? now != *seen_ : now.size != 0 || !entries_.isEmpty())
-        seen_ = std::nullopt;
-      else
-        seen_ = now;
+  if (journal_ >= 0 || OpenJournal()) {
+    if (::write(journal_, record.constData(), record.size()) == record.size()) {
+      fileRecords_ += pendingRecords_;
+      wholeBytes_ += record.size();
+      if (seen_) seen_->size += record.size();
+      return;
     }
-  }
-  if (journal_ >= 0 && ::write(journal_, record.constData(), record.size()) == record.size()) {
-    if (seen_) seen_->size += record.size();
-    return;
   }
   seen_ = std::nullopt;
   failed_ = true;
@@ -281,6 +311,14 @@ bool OutputLedger::Save() {
   if (recorded_.isEmpty()) return true;
   // Into the journal first: it keeps them should the ledger not be written.
   Flush();
+  if (failed_ || (fileRecords_ >= kCompactFloor && fileRecords_ > 2 * entries_.size()))
+    return Compact();
+  recorded_.clear();
+  return true;
+}
+
+bool OutputLedger::Compact() {
+  Flush();
   const QByteArray path = QFile::encodeName(file_);
   // Another ledger of this user may have written since this one read the
   // file: then it is read again and this ledger's records go over it.
@@ -289,7 +327,7 @@ bool OutputLedger::Save() {
     merged = std::move(entries_);
   } else {
     std::optional<LedgerStamp> ignored;
-    merged = Load(file_, &ignored);
+    merged = Load(file_, &ignored).entries;
     for (const QByteArray& key : std::as_const(recorded_)) merged.insert(key, entries_.value(key));
   }
   // Outputs this ledger recorded were looked at as they were written; the
@@ -305,16 +343,19 @@ bool OutputLedger::Save() {
   }
   entries_ = std::move(merged);
   seen_ = std::nullopt;
+  // The records appended so far go with the file replaced.
+  if (journal_ >= 0) ::close(journal_);
+  journal_ = -1;
   if (const int err = WriteByRename(file_, bytes)) {
     if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(err, file_));
     failed_ = true;
     return false;
   }
+  failed_ = false;
+  fileRecords_ = entries_.size();
+  wholeBytes_ = bytes.size();
   if (const auto now = StampAt(path); now && now->size == bytes.size()) seen_ = now;
   recorded_.clear();
-  // The records appended so far went into the file just replaced.
-  if (journal_ >= 0) ::close(journal_);
-  journal_ = -1;
   return true;
 }
 

@@ -15,8 +15,11 @@
 // records are appended to the file as the run goes, a tenth of a second's
 // worth at a time, so a run that dies keeps what it wrote but its last
 // moment's outputs, which the next run takes for someone else's files and
-// numbers; Save writes the whole ledger anew and renames it into place,
-// without the outputs whose file is gone or changed.
+// numbers. A later record of an output stands over an earlier one. When the
+// file holds more than twice the records it needs, a save writes it anew
+// (Compact) and renames it into place, without the records overtaken and the
+// outputs whose file is gone or changed: a run pays for what it wrote, not for
+// the size of the ledger.
 #ifndef VOKAPP_BATCH_OUTPUT_LEDGER_H_
 #define VOKAPP_BATCH_OUTPUT_LEDGER_H_
 
@@ -68,9 +71,15 @@ class OutputLedger {
   void Flush();
   static constexpr int kJournalMs = 100;
   static constexpr qsizetype kJournalBytes = 64 * 1024;
+  // Appends what this ledger recorded and compacts the file when it holds
+  // more than twice the records it needs; false when it cannot be written
+  // (logged).
+  bool Save();
   // Writes the ledger anew with this ledger's records over what the file
   // holds by now; false when it cannot be written (logged).
-  bool Save();
+  bool Compact();
+  // A file of fewer records than this is never compacted.
+  static constexpr qsizetype kCompactFloor = 1024;
 
   // What is known of the file a run wrote.
   struct Identity {
@@ -85,14 +94,26 @@ class OutputLedger {
     QByteArray input;
   };
 
+  // The ledger file as read: its entries, its complete records and where the
+  // last of them ends (a record cut short may follow).
+  struct Contents {
+    QHash<QByteArray, Entry> entries;
+    qsizetype records = 0;
+    qsizetype wholeBytes = 0;
+  };
+
  private:
   void Append(const QByteArray& record);
+  bool OpenJournal();
 
   QString file_;
   QHash<QByteArray, Entry> entries_;  // by the output's absolute path
+  qsizetype fileRecords_ = 0;         // the records in the file (a record made over)
+  qsizetype wholeBytes_ = 0;          // the file's bytes up to the end of its last whole record
   QSet<QByteArray> recorded_;         // the outputs this ledger recorded
   int journal_ = -1;                  // the file, open for appending records
   QByteArray pending_;                // records not yet appended
+  qsizetype pendingRecords_ = 0;      // how many
   QElapsedTimer pendingSince_;        // since the oldest of them was made
   bool failed_ = false;               // a write failed (logged once)
   // The file as this ledger last read, appended to or wrote it; nullopt when

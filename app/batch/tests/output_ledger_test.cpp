@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,7 +42,7 @@ class OutputLedgerTest : public QObject {
   }
 
   // A save keeps what two ledgers of the user recorded, whichever saved
-  // first, and drops outputs since changed or removed.
+  // first; a compaction drops outputs since changed or removed.
   void savesMergeAndDropWhatChanged() {
     QTemporaryDir folder;
     const QString ledgerFile = folder.filePath("outputs.lst");
@@ -73,10 +74,42 @@ class OutputLedgerTest : public QObject {
       vok::OutputLedger next(ledgerFile);
       QVERIFY(vok::WriteBytes(outs[0], "written again"));
       next.Record(outs[0], in);
+      QVERIFY(next.Compact());
     }
     const QByteArray bytes = vok::ReadBytes(ledgerFile);
     QVERIFY(!bytes.contains(QFile::encodeName(outs[1])));
     QVERIFY(bytes.contains(QFile::encodeName(outs[2])));
+    vok::OutputLedger compacted(ledgerFile);
+    QVERIFY(compacted.IsOwn(outs[0], in));
+    QVERIFY(compacted.IsOwn(outs[2], in));
+  }
+
+  // Runs that write the same outputs again append their records; the file
+  // is written anew before it holds more than twice the records it needs.
+  void theFileStaysNearItsLiveRecords() {
+    QTemporaryDir folder;
+    const QString ledgerFile = folder.filePath("outputs.lst");
+    const QString in = folder.filePath("in.txt");
+    const int outputs = vok::OutputLedger::kCompactFloor;
+    QStringList outs;
+    for (int i = 0; i < outputs; ++i) {
+      outs << folder.filePath(QStringLiteral("out%1.txt").arg(i));
+      QVERIFY(vok::WriteBytes(outs.last(), "x"));
+    }
+    qint64 once = 0;
+    qint64 largest = 0;
+    for (int run = 0; run < 6; ++run) {
+      {
+        vok::OutputLedger ledger(ledgerFile);
+        for (const QString& out : outs) ledger.Record(out, in);
+      }
+      const qint64 size = QFileInfo(ledgerFile).size();
+      if (run == 0) once = size;
+      largest = std::max(largest, size);
+    }
+    QVERIFY2(largest <= 2 * once, qPrintable(QStringLiteral("%1 > 2 * %2").arg(largest).arg(once)));
+    vok::OutputLedger after(ledgerFile);
+    for (const QString& out : outs) QVERIFY(after.IsOwn(out, in));
   }
 
   // A record cut short by a run that died is left out; the ones before it hold.
@@ -100,7 +133,12 @@ class OutputLedgerTest : public QObject {
       vok::OutputLedger reread(ledgerFile);
       QVERIFY(reread.IsOwn(kept, in));
       QVERIFY(!reread.IsOwn(cut, in));
+      // The next run's records follow the last whole one, not the cut one.
+      reread.Record(cut, in);
     }
+    vok::OutputLedger next(ledgerFile);
+    QVERIFY(next.IsOwn(kept, in));
+    QVERIFY(next.IsOwn(cut, in));
   }
 };
 
