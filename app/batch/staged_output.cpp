@@ -86,11 +86,24 @@ Failure OutputErrnoFailure(int err, const QString& path) {
   return SidedErrnoFailure(err, FailureSide::kOutput, path);
 }
 
-StagedOutput::StagedOutput(const QString& output) : output_(output) {
-  const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
-  const QByteArray folder = QFile::encodeName(output.left(slash + 1));
-  const QByteArray process = kStagedTag + QByteArray::number(::getpid()) + '-';
-  QByteArray stem = folder + '.' + QFile::encodeName(output.mid(slash + 1)) + '.' + process;
+namespace {
+
+// This process's number as the staged names spell it.
+const QByteArray& ProcessTag() {
+  static const QByteArray tag = kStagedTag + QByteArray::number(::getpid()) + '-';
+  return tag;
+}
+
+}  // namespace
+
+StagedOutput::StagedOutput(const QString& output)
+    : output_(output), outputBytes_(QFile::encodeName(output)) {
+  const qsizetype slash = outputBytes_.lastIndexOf('/');
+  const QByteArrayView folder(outputBytes_.constData(), slash + 1);
+  QByteArray stem;
+  stem.reserve(outputBytes_.size() + 24);
+  stem.append(folder).append('.').append(QByteArrayView(outputBytes_).sliced(slash + 1));
+  stem.append('.').append(ProcessTag());
   // A new name of this process's own; O_EXCL never opens what someone else
   // made (a link included), and the file gets the mode any new file gets.
   static std::atomic<unsigned> counter{0};
@@ -98,13 +111,14 @@ StagedOutput::StagedOutput(const QString& output) : output_(output) {
     QByteArray name = stem + QByteArray::number(counter.fetch_add(1));
     fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
-      path_ = QFile::decodeName(name);
+      staged_ = std::move(name);
       return;
     }
     // An output name near the longest a folder takes leaves no room for
     // more: the temporary file goes by a short name of its own.
-    if (errno == ENAMETOOLONG && stem != folder + '.' + process) {
-      stem = folder + '.' + process;
+    const qsizetype shortStem = folder.size() + 1 + ProcessTag().size();
+    if (errno == ENAMETOOLONG && stem.size() != shortStem) {
+      stem = folder.toByteArray() + '.' + ProcessTag();
       continue;
     }
     if (errno != EEXIST || attempt == 100) break;
@@ -114,13 +128,15 @@ StagedOutput::StagedOutput(const QString& output) : output_(output) {
 
 StagedOutput::~StagedOutput() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !path_.isEmpty()) ::unlink(QFile::encodeName(path_).constData());
+  if (!committed_ && !staged_.isEmpty()) ::unlink(staged_.constData());
 }
+
+QString StagedOutput::path() const { return QFile::decodeName(staged_); }
 
 std::optional<Failure> StagedOutput::Commit() {
   if (failure_) return failure_;
-  const QByteArray staged = QFile::encodeName(path_);
-  const QByteArray output = QFile::encodeName(output_);
+  const QByteArray& staged = staged_;
+  const QByteArray& output = outputBytes_;
   const int fd = std::exchange(fd_, -1);
   if (fd >= 0 && ::close(fd) != 0) return OutputErrnoFailure(errno, output_);
   // A new output takes its name in one step.

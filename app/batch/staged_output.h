@@ -14,6 +14,7 @@
 #ifndef VOKAPP_BATCH_STAGED_OUTPUT_H_
 #define VOKAPP_BATCH_STAGED_OUTPUT_H_
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -38,7 +39,7 @@ class StagedOutput {
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Where the writer writes: the temporary file.
-  const QString& path() const { return path_; }
+  QString path() const;
   // The temporary file, open for writing until Commit.
   int fd() const { return fd_; }
   // Moves the written file over the output; the failure, or nullopt.
@@ -46,7 +47,8 @@ class StagedOutput {
 
  private:
   QString output_;
-  QString path_;
+  QByteArray outputBytes_;
+  QByteArray staged_;  // the temporary file's path
   int fd_ = -1;
   std::optional<Failure> failure_;
   bool committed_ = false;
