@@ -152,8 +152,11 @@ class FolderWalk {
         RemoveDeadStagedFiles(folder);
         readyFolder = folder;
       }
-      if (ledger_.HoldsOther(outputBytes_ + relative, inputBytes_ + relative))
+      rowKeys_ = RowKeys{outputBytes_ + relative, inputBytes_ + relative};
+      if (ledger_.HoldsOther(rowKeys_->output, rowKeys_->input)) {
         output = Renumbered(file, output);
+        rowKeys_->output = QFile::encodeName(output);
+      }
       if (shown_) shown_->ShowItem(file);
       Route(file, output, file);
       events_.AfterRow();
@@ -242,6 +245,8 @@ class FolderWalk {
       return;
     }
     ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative);
+    // The output is noted once it has its own name.
+    rowKeys_.reset();
     try {
       if (named.failure()) Fail(*named.failure());
       Route(named.input(), named.output(), file);
@@ -250,6 +255,11 @@ class FolderWalk {
     } catch (const AppFailure& failure) {
       Fail(named.Shown(failure.failure()));
     }
+  }
+
+  // Notes the row's output as written by this walk.
+  void Wrote() {
+    if (rowKeys_) ledger_.Record(rowKeys_->output, rowKeys_->input);
   }
 
   bool TakesTextRoute(const QString& name) const {
@@ -269,7 +279,7 @@ class FolderWalk {
       } else if (IsExtInList(shown, gcolWordExt, false)) {
         converted = ConvertWordProcessorFile(file, output);
       }
-      if (converted) return EndOfficeDocument(*converted, file, output);
+      if (converted) return EndOfficeDocument(*converted, output);
     }
     Copy(file, output, shown);
   }
@@ -288,7 +298,7 @@ class FolderWalk {
           return ExecuteFileConv(file, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag);
         }))
       Fail(*failure);
-    ledger_.Record(output, file);
+    Wrote();
     ++converted_;
   }
 
@@ -317,7 +327,7 @@ class FolderWalk {
 
   void Copy(const QString& file, const QString& output, const QString& shown) {
     if (const auto failure = CopyStaged(file, output)) Fail(*failure);
-    ledger_.Record(output, file);
+    Wrote();
     ++skipped_;
     ++copied_;
     Trace(QStringLiteral("Skip File:") + shown);
@@ -362,14 +372,14 @@ class FolderWalk {
   }
 
   // The office may finish writing a little after it answers.
-  void EndOfficeDocument(bool converted, const QString& file, const QString& output) {
+  void EndOfficeDocument(bool converted, const QString& output) {
     for (int check = 0; check < kOutputChecks && !QFileInfo::exists(output); ++check)
       WaitSeconds(0.1f);
     if (!converted || !QFileInfo::exists(output)) {
       ++officeFailures_;
       return;
     }
-    ledger_.Record(output, file);
+    Wrote();
     ++converted_;
   }
 
@@ -392,7 +402,15 @@ class FolderWalk {
   std::unique_ptr<OutputLedger> ownLedger_;
   OutputLedger& ledger_;
   QSet<QString> taken_;  // the tree's outputs and the numbered ones, once a name is numbered
-  RowEvents events_;     // between files, at most every 100 ms
+  // The paths of the file being routed, as the ledger keeps them: its output
+  // and its input; none while a file of a name Qt cannot spell is written
+  // under a stand-in name.
+  struct RowKeys {
+    QByteArray output;
+    QByteArray input;
+  };
+  std::optional<RowKeys> rowKeys_;
+  RowEvents events_;  // between files, at most every 100 ms
 };
 
 // The row's output folder by the output settings.
