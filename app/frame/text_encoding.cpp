@@ -86,10 +86,28 @@ PairScan ScanPairs(const QByteArray& bytes, std::uint8_t bit) {
     if (at == end) break;
     // A run of pairs, the common case of Chinese text.
     const unsigned char* const run = at;
-    for (; at < lastLead && *at >= 0x80; at += 2) {
-      if constexpr (kCountLowTrails) scan.lowTrails += at[1] < 0xA1;
-      if (!(codes[at[0] << 8 | at[1]] & bit)) [[unlikely]] {
-        if (scan.strays++ == 0) scan.firstStray = at - data;
+    const auto pair = [&](const unsigned char* lead) {
+      if constexpr (kCountLowTrails) scan.lowTrails += lead[1] < 0xA1;
+      if (!(codes[lead[0] << 8 | lead[1]] & bit)) [[unlikely]] {
+        if (scan.strays++ == 0) scan.firstStray = lead - data;
+      }
+    };
+    while (at < lastLead && *at >= 0x80) {
+      // Four pairs at a time while all their bytes are high, one otherwise.
+      std::uint64_t word;
+      if (end - at >= 8 && (std::memcpy(&word, at, sizeof word),
+                            (word & 0x8080808080808080u) == 0x8080808080808080u)) {
+        if (codes[at[0] << 8 | at[1]] & codes[at[2] << 8 | at[3]] & codes[at[4] << 8 | at[5]] &
+            codes[at[6] << 8 | at[7]] & bit) [[likely]] {
+          if constexpr (kCountLowTrails)
+            scan.lowTrails += (at[1] < 0xA1) + (at[3] < 0xA1) + (at[5] < 0xA1) + (at[7] < 0xA1);
+        } else {
+          for (int i = 0; i < 8; i += 2) pair(at + i);
+        }
+        at += 8;
+      } else {
+        pair(at);
+        at += 2;
       }
     }
     scan.pairs += (at - run) / 2;
