@@ -16,5 +16,5 @@ if(TARGET path_conv_office_test)
     VOK_OFFICE_SAMPLES="${PROJECT_SOURCE_DIR}/app/office/tests/data")
   add_dependencies(path_conv_office_test vokoffice)
   set_tests_properties(path_conv_office_test PROPERTIES LABELS office TIMEOUT 300
-                        RESOURCE_LOCK office_2)
+                        PROCESSORS 2)
 endif()

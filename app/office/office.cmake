@@ -79,8 +79,14 @@ target_include_directories(office_pass_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(office_pass_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
 gtest_discover_tests(office_pass_test PROPERTIES LABELS app)
 
-# The office tests: one office per test program (it fails when the office cannot start).
+# The office tests: one office per test program (it fails when the office
+# cannot start). Each holds two of ctest's processors, so that as many run
+# side by side as the machine has room for (one at a time, alone, on two
+# cores): an office starting beside a full machine runs into its timeouts.
+# SHARDS splits a long program's tests into that many ctest tests, each with
+# an office of its own; ENVIRONMENT adds to the test's environment.
 function(vok_office_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "ENVIRONMENT")
   add_executable(${name} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/${name}.cpp)
   target_link_libraries(${name} PRIVATE vokapp_test_link GTest::gtest)
   if(VOK_PCH)
@@ -90,19 +96,24 @@ function(vok_office_test name)
                              VOK_OFFICE_SAMPLES="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/data")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOK_APP_TEST_DIR})
   add_dependencies(${name} vokoffice)
-  add_test(NAME ${name} COMMAND ${name})
-  # One office test at a time on each of two lines (VOK_OFFICE_LINE): each
-  # starts an office of its own, and several starting together beside the rest
-  # of the suite run into their timeouts.
-  set_tests_properties(${name} PROPERTIES LABELS office TIMEOUT 300
-                       RESOURCE_LOCK office_${VOK_OFFICE_LINE}
-                       ENVIRONMENT QT_QPA_PLATFORM=offscreen
-                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    set(environment QT_QPA_PLATFORM=offscreen ${arg_ENVIRONMENT})
+    if(arg_SHARDS GREATER 1)
+      set(test ${name}_${shard})
+      list(APPEND environment GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES LABELS office TIMEOUT 300 PROCESSORS 2
+                         ENVIRONMENT "${environment}"
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
 endfunction()
-# office_session_test, the longest, has a line of its own.
-set(VOK_OFFICE_LINE 1)
-vok_office_test(office_session_test)
-set(VOK_OFFICE_LINE 2)
+vok_office_test(office_session_test SHARDS 3)
 vok_office_test(writer_pass_test)
 vok_office_test(office_apps_test)
 

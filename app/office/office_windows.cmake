@@ -9,8 +9,7 @@ vok_app_test(office_runs_test TABLES
 
 # The Word list run through the real office, with the engine of the program folder.
 if(TARGET vok_tables)
-  vok_office_test(office_runs_office_test)
+  vok_office_test(office_runs_office_test SHARDS 3
+                  ENVIRONMENT VOKAPP_PROGRAM_DIR=${VOK_PROGRAM_DIR})
   add_dependencies(office_runs_office_test VokC vok_tables)
-  set_tests_properties(office_runs_office_test PROPERTIES ENVIRONMENT
-                       "QT_QPA_PLATFORM=offscreen;VOKAPP_PROGRAM_DIR=${VOK_PROGRAM_DIR}")
 endif()
