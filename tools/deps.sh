@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tables and the tests need, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   opencc libopencc-dev unicode-data bzip2 zlib1g-dev
