@@ -366,10 +366,11 @@ void frmMain::Timer1_Timer() {
   // that keeps the window disabled until it is answered; but a dialog in which
   // the user is editing holds them until it closes.
   if (tickRunning_ || BatchRunning()) return;
-  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QString::fromLatin1(vok::kFrmSchedule)));
-  if (!check) return;
+  vok::ScheduleTick* schedule = features_->Schedule();
+  if (!schedule) return;
   if (QWidget* dialog = vok::OpenEditingDialog()) {
-    check->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle());
+    schedule->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName()
+                                                      : dialog->windowTitle());
     return;
   }
 
@@ -384,8 +385,7 @@ void frmMain::Timer1_Timer() {
     setEnabled(false);
     Timer1_->stop();
     vok::WaitCursor hourglass;
-    check->ChkSchedPrj(now.toString(QStringLiteral("hh:mm")),
-                       QString::number(now.date().dayOfWeek()));
+    schedule->ChkSchedPrj(*this);
   } catch (...) {
     LogErrorQuiet(QStringLiteral("Timer1_Timer"));
   }

@@ -43,7 +43,6 @@ BatchWindow* MakeBatch(frmMain& main) {
 ProgramFeatures::ProgramFeatures() {
   forms.insert(QString::fromLatin1(kFrmOnlineConv), &MakeChild<frmOnlineConv>);
   forms.insert(QString::fromLatin1(kFrmPhraseMgr), &MakeChild<frmPhraseMgr>);
-  forms.insert(QString::fromLatin1(kFrmSchedule), &MakeChild<frmSchedule>);
   forms.insert(QString::fromLatin1(kFrmOutputSetting), &MakeDialog<frmOutputSetting>);
   forms.insert(QString::fromLatin1(kDlgHtmlSelect), &MakeDialog<dlgHtmlSelect>);
   for (BatchKindRecord record : {
@@ -56,6 +55,7 @@ ProgramFeatures::ProgramFeatures() {
            BatchKindRecord{kDBKind, &MakeBatch<frmDBConv>, &RunDatabaseWindow},
        })
     RegisterBatchKind(*this, std::move(record));
+  RegisterScheduler(*this);
 }
 
 void ProgramFeatures::InitUtility() const { ::InitUtility(); }

@@ -119,7 +119,7 @@ struct Program {
   void start() {
     LoadSharedPictures();
     vok::test::ScriptedFeatures parts;
-    parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
+    vok::RegisterScheduler(parts);
     for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                              "frmPathConv", "frmSpecConv"}) {
       const QString window = name;
@@ -178,7 +178,8 @@ struct Program {
   void at(int hour, int minute, int second = 0, int day = 2) {
     clock->set(QDateTime(QDate(2025, 6, day), QTime(hour, minute, second)));
   }
-  void check() { scheduler().ChkSchedPrj(clock->now().toString("HH:mm"), "1"); }
+  // The main window's tick at the clock's time.
+  void check() { main->Timer1_Timer(); }
   QStringList ran() const { return journal.filter(" run "); }
   QStringList logLines() const {
     QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
@@ -433,18 +434,51 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(!QFile::exists(vok::ScheduleLogFile()));
   }
 
-  // The main window's first tick loads the window, which reads the saved
-  // schedule: it runs after a restart without the window being opened.
+  // The tick checks the program's scheduler, which reads the saved schedule
+  // itself: it runs after a restart without the window being opened.
   void theTickRunsTheSavedScheduleWithoutTheWindowOpened() {
     Program p;
     const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
     p.writeSchedule({Daily(job, "18:00")});
     p.start();
-    p.main->Timer1_Timer();
+    p.check();
     p.at(18, 0, 5);
-    p.main->Timer1_Timer();
+    p.check();
     QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
-    QVERIFY(!p.scheduler().isVisible());
+    QVERIFY(!p.main->LoadedForm("frmSchedule"));
+    QCOMPARE(p.lastRuns(), QStringList({"18:01 06/02/2025"}));
+    // The window, opened afterwards, shows what the tick recorded.
+    QCOMPARE(RowTexts(p.scheduler()), "1," + job + ",1234567,18:00,12/31/9999,18:01 06/02/2025");
+  }
+
+  // The window is a view of the scheduler the tick checks: a row edited in
+  // the window runs at its new time, and the window shows the run as it ends,
+  // also while the window is on screen.
+  void theWindowShowsAndEditsTheRowsTheTickRuns() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({Daily(job, "07:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    p.main->SwitchForm(&w);
+    p.check();  // 17:59:30
+    w.txtExecTime()->setText("18:00");
+    QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+    // Deactivated in the window and not yet saved: the check runs what the window shows.
+    p.at(18, 0);
+    w.rows().SetEntry(0, {0, job, "1234567", "18:00", "12/31/9999", ""});
+    p.check();
+    QVERIFY(p.ran().isEmpty());
+
+    w.rows().SetEntry(0, Daily(job, "18:30"));
+    p.at(18, 30);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
+    QCOMPARE(w.rows().entry(0).lastRun, QString("18:31 06/02/2025"));
+    QCOMPARE(w.lstSched()->model()->index(0, 5).data().toString(), QString("18:31 06/02/2025"));
+    QCOMPARE(p.lastRuns(), QStringList({"18:31 06/02/2025"}));
+    QCOMPARE(p.main->ActiveForm(), &w);
+    QVERIFY(w.isVisible());
   }
 
   // ---- the window ----
