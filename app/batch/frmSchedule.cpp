@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 
 #include "frame/dialogs.h"
-#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/picture_delegate.h"
 #include "frame/project_commands.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
+#include "frame/window_records.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -75,7 +75,7 @@ constexpr const char* kHiddenMenus[] = {"IDM_VIEW", "IDM_OPTION"};
 
 frmSchedule::frmSchedule(frmMain& main, vok::Scheduler& scheduler)
     : ChildWindow(main), scheduler_(scheduler), rows_(scheduler.rows()) {
-  setObjectName(QStringLiteral("frmSchedule"));
+  setObjectName(QString::fromLatin1(vok::kFrmSchedule));
   try {
     BuildEditors();
     BuildList();
@@ -214,7 +214,7 @@ void frmSchedule::ShowMenu() {
     if (QAction* menu = window.MenuItem(QString::fromLatin1(name))) menu->setVisible(false);
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
     if (QAction* item = window.MenuItem(QString::fromLatin1(entry.menuItem)))
-      item->setChecked(QLatin1String(entry.window) == objectName());
+      item->setChecked(QLatin1String(entry.window.name) == objectName());
   }
   window.ShowStatus(vok::ResString(vok::kScheduleCaption));
   SchedLstShow();
@@ -232,7 +232,7 @@ void frmSchedule::MenuProc(const QString& name) {
 bool frmSchedule::ShowDlg() {
   try {
     for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
-      if (QLatin1String(entry.window) == objectName()) main().SelectWindow(entry.index, this);
+      if (QLatin1String(entry.window.name) == objectName()) main().SelectWindow(entry.index, this);
     }
   } catch (...) {
     LogError(QStringLiteral("ShowDlg"));

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "frame/schedule_tick.h"
+#include "frame/window_records.h"
 
 class frmMain;
 
@@ -93,6 +94,11 @@ class FormTable : public Features {
   void ShowCurrentPhraseTable(frmMain&) const override {}
   ScheduleTick* Schedule() const override { return schedule.get(); }
 };
+
+// Registers the program's window of the record with the factory that makes it.
+inline void RegisterWindow(FormTable& features, const WindowRecord& window, FormFactory make) {
+  features.forms.insert(QString::fromLatin1(window.name), std::move(make));
+}
 
 }  // namespace vok
 

@@ -16,21 +16,18 @@
 #include "frame/child_window.h"
 #include "frame/clock.h"
 #include "frame/dlgAbout.h"
-#include "frame/form_names.h"
 #include "frame/help_window.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
+#include "frame/window_records.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
 
 namespace {
 
 frmMain* gMainWindow = nullptr;
-
-// The windows whose exit hooks run on every switch and before the program closes, in order.
-constexpr const char* kExitHookWindows[] = {vok::kFrmPhraseMgr, vok::kFrmOnlineConv};
 
 }  // namespace
 
@@ -168,7 +165,7 @@ void frmMain::BuildToolbar() {
     FuncToolbar_->addAction(button);
 
     // A window the program does not have cannot be chosen.
-    const bool present = features_->HasForm(QString::fromLatin1(entry.window));
+    const bool present = features_->HasForm(QString::fromLatin1(entry.window.name));
     button->setEnabled(present);
     if (QAction* item = MenuItem(QString::fromLatin1(entry.menuItem))) item->setEnabled(present);
   }
@@ -177,7 +174,7 @@ void frmMain::BuildToolbar() {
 
 const char* frmMain::WindowOfKey(const QString& key) const {
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries())
-    if (key == QLatin1String(entry.key)) return entry.window;
+    if (key == QLatin1String(entry.key)) return entry.window.name;
   return nullptr;
 }
 
@@ -259,7 +256,7 @@ vok::ChildWindow* frmMain::ActiveForm() const { return activeForm_; }
 void frmMain::SetActiveForm(vok::ChildWindow* window) { activeForm_ = window; }
 
 void frmMain::CallExitHooks() {
-  for (const char* name : kExitHookWindows)
+  for (const char* name : vok::kExitHookWindows)
     if (vok::ChildWindow* window = Child(QString::fromLatin1(name))) window->ExitHook();
 }
 
@@ -288,7 +285,7 @@ void frmMain::FitActiveForm() {
 void frmMain::MenuCommand(const QString& name) {
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
     if (name != QLatin1String(entry.menuItem)) continue;
-    if (vok::ChildWindow* window = Child(QString::fromLatin1(entry.window)))
+    if (vok::ChildWindow* window = Child(QString::fromLatin1(entry.window.name)))
       SelectWindow(entry.index, window);
     return;
   }

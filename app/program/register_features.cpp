@@ -9,8 +9,8 @@
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
-#include "frame/form_names.h"
 #include "frame/frmMain.h"
+#include "frame/window_records.h"
 #include "office/office_runs.h"
 #include "office/office_windows.h"
 #include "phrase/frmPhraseMgr.h"
@@ -41,10 +41,10 @@ BatchWindow* MakeBatch(frmMain& main) {
 }  // namespace
 
 ProgramFeatures::ProgramFeatures() {
-  forms.insert(QString::fromLatin1(kFrmOnlineConv), &MakeChild<frmOnlineConv>);
-  forms.insert(QString::fromLatin1(kFrmPhraseMgr), &MakeChild<frmPhraseMgr>);
-  forms.insert(QString::fromLatin1(kFrmOutputSetting), &MakeDialog<frmOutputSetting>);
-  forms.insert(QString::fromLatin1(kDlgHtmlSelect), &MakeDialog<dlgHtmlSelect>);
+  RegisterWindow(*this, kOnlineWindow, &MakeChild<frmOnlineConv>);
+  RegisterWindow(*this, kPhraseMgrWindow, &MakeChild<frmPhraseMgr>);
+  RegisterWindow(*this, kOutputSettingWindow, &MakeDialog<frmOutputSetting>);
+  RegisterWindow(*this, kHtmlSelectWindow, &MakeDialog<dlgHtmlSelect>);
   for (BatchKindRecord record : {
            BatchKindRecord{kDocKind, &MakeBatch<frmDocConv>, &RunDocWindow},
            BatchKindRecord{kXlsKind, &MakeBatch<frmXlsConv>, &RunXlsWindow},

@@ -83,7 +83,7 @@ class TestForm : public QWidget {
 inline ScriptedFeatures AllTestParts(QStringList& journal) {
   ScriptedFeatures parts;
   for (const ChildWindowEntry& entry : ChildWindowEntries()) {
-    const QString name = QString::fromLatin1(entry.window);
+    const QString name = QString::fromLatin1(entry.window.name);
     parts.forms.insert(name, [name, &journal](frmMain& main) -> QWidget* {
       if (name == "frmOnlineConv") return new TestInstantWindow(main, name, journal);
       return new TestChild(main, name, journal);
