@@ -17,7 +17,6 @@
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/frmSelectOutDB.h"

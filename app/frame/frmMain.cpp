@@ -211,6 +211,10 @@ void frmMain::ShowStatus(const QString& text) { statusPanel_->setText(text); }
 
 QString frmMain::StatusText() const { return statusPanel_->text(); }
 
+void ShowStatus(const QString& text) {
+  if (frmMain* main = frmMain::Instance()) main->ShowStatus(text);
+}
+
 void frmMain::ShowProjectCaption() {
   setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile());
 }

@@ -199,4 +199,7 @@ class frmMain : public QMainWindow {
   friend class ClientArea;
 };
 
+// The status text of the program's main window, while there is one.
+void ShowStatus(const QString& text);
+
 #endif  // VOKAPP_FRAME_FRMMAIN_H_

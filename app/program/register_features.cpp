@@ -1,11 +1,11 @@
 #include "program/register_features.h"
 
 #include "batch/batch_kinds.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
-#include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"

@@ -22,6 +22,7 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_kinds.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/end_message.h"
@@ -33,7 +34,6 @@
 #include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/side_file.h"
-#include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/convert_option.h"
 #include "frame/dialogs.h"
