@@ -74,9 +74,10 @@ Lists ParseProject(const QByteArray& bytes) {
 struct RunScript {
   int minutes = 1;  // how long the run takes on the clock
   int failedRows = 0;
-  bool hasRun = true;   // false: the window offers no run
-  bool asks = false;    // the run asks a question (Yes/No)
-  bool throws = false;  // the run fails outright
+  bool hasRun = true;       // false: the window offers no run
+  bool asks = false;        // the run asks a question (Yes/No)
+  bool throws = false;      // the run fails outright
+  bool postsEvent = false;  // the run leaves an event waiting, which journals "event" when it runs
 };
 
 struct Program;
@@ -206,6 +207,10 @@ std::optional<vok::RunOutcome> FakeBatch::RunScheduled() {
   if (script.asks &&
       vok::MsgBox("文件已存在, 是否覆写?", vok::MsgButtons::kYesNo) == vok::kAnswerYes)
     program_.journal << objectName() + " overwrote";
+  if (script.postsEvent) {
+    QStringList& journal = program_.journal;
+    QTimer::singleShot(0, program_.main.get(), [&journal] { journal << "event"; });
+  }
   if (script.throws) vok::Fail(vok::kPermissionDenied, "/out");
   return vok::RunOutcome{true, script.failedRows};
 }
@@ -301,6 +306,26 @@ class ScheduleWindowTest : public QObject {
     p.at(18, 3);
     p.check();
     QCOMPARE(p.ran(), QStringList({"frmDocConv run missed.doc"}));
+  }
+
+  // The events waiting run before the database and the folder windows run,
+  // and not between the windows before them.
+  void eventsRunBeforeTheDatabaseAndFolderWindows() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}},
+                                              {"frmHtmlConv", {"j.htm"}},
+                                              {"frmDBConv", {"t1"}},
+                                              {"frmPathConv", {"/in"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.runs["frmDocConv"].postsEvent = true;
+    p.runs["frmDBConv"].postsEvent = true;
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.journal.filter(QRegularExpression(" run |^event$")),
+             QStringList({"frmDocConv run j.doc", "frmHtmlConv run j.htm", "event",
+                          "frmDBConv run t1", "event", "frmPathConv run /in"}));
   }
 
   void afterARunTheUserStateIsAsBefore() {
