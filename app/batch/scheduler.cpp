@@ -76,6 +76,7 @@ int Scheduler::NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled)
 }
 
 void Scheduler::HoldFor(const QString& dialog) {
+  if (!listRead_) ReadList();
   const WallMinute upTo = ToWallMinute(Now());
   // The minutes held are caught up when the dialog closes, also on the first check.
   if (!covered_) covered_ = upTo - 1;

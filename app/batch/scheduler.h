@@ -43,7 +43,8 @@ class Scheduler final : public ScheduleTick {
   // save succeeds. A failure of the check itself is logged under "ChkSchedPrj".
   bool ChkSchedPrj(frmMain& main) override;
   // Writes a line to "SchedLog.txt" for each row that falls due while the
-  // dialog holds the check, once until the next check runs.
+  // dialog holds the check, once until the next check runs; the list is read
+  // first when nothing has read it yet.
   void HoldFor(const QString& dialog) override;
 
  private:
