@@ -1,7 +1,8 @@
 // What the main window asks of the features in the layers above it: their
 // windows, made on first use, the project files, the phrase-table manager's
 // tables and the scheduler that its tick drives. The program implements it
-// (program/register_features.h) and hands it to the main window, which keeps it for its life.
+// (program/register_features.h) and hands it to the main window, which keeps
+// it for its life.
 //
 // The frame is complete without the features: FormTable is the frame's own
 // implementation, a table of windows and no services. A window that is not

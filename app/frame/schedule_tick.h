@@ -1,8 +1,9 @@
 // What the main window's tick drives: the program's scheduler. The program
-// hands one in through its features (features.h, Schedule); the main window
-// calls it from Timer1 once start-up has finished, at most once a minute, never
-// inside another tick or a batch run, and in the user's place only while no
-// dialog in which the user edits something is open.
+// hands one in through its features (features.h, Schedule). The main window
+// checks it from Timer1 once start-up has finished, at most once a minute,
+// never inside another tick or a batch run, and with the window disabled; while
+// a dialog in which the user edits something is open, it tells the scheduler
+// to hold instead.
 #ifndef VOKAPP_FRAME_SCHEDULE_TICK_H_
 #define VOKAPP_FRAME_SCHEDULE_TICK_H_
 
