@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/list_commands.h"
 #include "batch/output_settings.h"
-#include "batch/utility.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"
 #include "program/register_features.h"

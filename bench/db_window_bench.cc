@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/output_settings.h"
-#include "batch/utility.h"
 #include "db_bench_support.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/frmDBConv.h"

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
@@ -26,7 +27,6 @@
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"

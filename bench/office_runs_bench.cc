@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
-#include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/frmMain.h"
 #include "frame/program_folder.h"

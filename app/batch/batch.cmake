@@ -5,6 +5,7 @@
 target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/batch_file_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_list_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/batch_startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/end_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp
@@ -15,14 +16,14 @@ target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_scroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/staged_output.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/utility.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/text_input.cpp)
 
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)

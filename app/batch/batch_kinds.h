@@ -27,20 +27,27 @@ enum class ProjectPlace {
 // A kind's place in a scheduled project's run.
 inline constexpr int kNeverScheduled = -1;
 
+// Whether a scheduled project lets the events waiting run before it runs the kind.
+enum class EventsFirst : bool { kNo, kYes };
+
 struct BatchKind {
   const char* name;  // the window's name (frame/form_names.h)
   ProjectPlace project;
   int scheduleOrder;  // the order in which a scheduled project runs it; kNeverScheduled
+  EventsFirst eventsFirst = EventsFirst::kNo;
 };
 
 // The kinds. A scheduled project runs Word, Excel, PowerPoint, HTML, database
-// and folder, in that order; the text-file window never runs there.
+// and folder, in that order, and lets the events waiting run before the
+// database and the folder windows; the text-file window never runs there.
 inline constexpr BatchKind kDocKind{kFrmDocConv, ProjectPlace::kEmptiedByNewProject, 0};
 inline constexpr BatchKind kXlsKind{kFrmXlsConv, ProjectPlace::kEmptiedByNewProject, 1};
 inline constexpr BatchKind kPptKind{kFrmPptConv, ProjectPlace::kEmptiedByNewProject, 2};
 inline constexpr BatchKind kHtmlKind{kFrmHtmlConv, ProjectPlace::kEmptiedByNewProject, 3};
-inline constexpr BatchKind kDBKind{kFrmDBConv, ProjectPlace::kKeptByNewProject, 4};
-inline constexpr BatchKind kPathKind{kFrmPathConv, ProjectPlace::kKeptByNewProject, 5};
+inline constexpr BatchKind kDBKind{kFrmDBConv, ProjectPlace::kKeptByNewProject, 4,
+                                   EventsFirst::kYes};
+inline constexpr BatchKind kPathKind{kFrmPathConv, ProjectPlace::kKeptByNewProject, 5,
+                                     EventsFirst::kYes};
 inline constexpr BatchKind kSpecKind{kFrmSpecConv, ProjectPlace::kKeptByNewProject,
                                      kNeverScheduled};
 
@@ -55,16 +62,16 @@ inline constexpr std::size_t kScheduledKindCount = [] {
     if (kind.scheduleOrder != kNeverScheduled) ++count;
   return count;
 }();
-inline constexpr std::array<const char*, kScheduledKindCount> kScheduledWindows = [] {
-  std::array<const char*, kScheduledKindCount> names{};
+inline constexpr std::array<const BatchKind*, kScheduledKindCount> kScheduledKinds = [] {
+  std::array<const BatchKind*, kScheduledKindCount> kinds{};
   for (const BatchKind& kind : kBatchKinds)
-    if (kind.scheduleOrder != kNeverScheduled) names[kind.scheduleOrder] = kind.name;
-  return names;
+    if (kind.scheduleOrder != kNeverScheduled) kinds[kind.scheduleOrder] = &kind;
+  return kinds;
 }();
 static_assert(
     [] {
-      for (const char* name : kScheduledWindows)
-        if (!name) return false;
+      for (const BatchKind* kind : kScheduledKinds)
+        if (!kind) return false;
       return true;
     }(),
     "the scheduled kinds take the places 0 to kScheduledKindCount - 1, each once");

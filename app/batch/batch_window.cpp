@@ -19,7 +19,6 @@
 #include "batch/row_dialogs.h"
 #include "batch/row_marks.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "frame/dialogs.h"
 #include "frame/failure.h"
 #include "frame/form_names.h"

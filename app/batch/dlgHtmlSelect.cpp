@@ -21,7 +21,7 @@
 #include "resources/string_ids.h"
 
 dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("dlgHtmlSelect"));
+  setObjectName(QString::fromLatin1(vok::kDlgHtmlSelect));
   setWindowTitle(QStringLiteral("站台转换"));
 
   auto* Label1 = new QLabel(QStringLiteral("请选择要转换站台网页的信息夹："), this);

@@ -12,11 +12,12 @@
 #include <QVBoxLayout>
 
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
 frmChangeOutput::frmChangeOutput(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmChangeOutput"));
+  setObjectName(QString::fromLatin1(vok::kFrmChangeOutput));
   setWindowTitle(QStringLiteral("更改输出文件"));
 
   lbInputFile_ = new QLabel(this);

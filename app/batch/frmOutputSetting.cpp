@@ -36,7 +36,7 @@ QString CreateFolder(const QString& folder) {
 }  // namespace
 
 frmOutputSetting::frmOutputSetting(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmOutputSetting"));
+  setObjectName(QString::fromLatin1(vok::kFrmOutputSetting));
   setWindowTitle(QString::fromUtf8(vok::kOutputSettingCaption));
 
   opDir_ = new QRadioButton(QStringLiteral("以相同的名称存于不同的信息夹中(&A)"), this);

@@ -15,11 +15,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "frame/app_state.h"
-#include "frame/clock.h"
 #include "frame/dialogs.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
@@ -27,6 +24,7 @@
 #include "frame/project_commands.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
+#include "frame/window_records.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -75,8 +73,9 @@ constexpr const char* kHiddenMenus[] = {"IDM_VIEW", "IDM_OPTION"};
 
 }  // namespace
 
-frmSchedule::frmSchedule(frmMain& main) : ChildWindow(main) {
-  setObjectName(QStringLiteral("frmSchedule"));
+frmSchedule::frmSchedule(frmMain& main, vok::Scheduler& scheduler)
+    : ChildWindow(main), scheduler_(scheduler), rows_(scheduler.rows()) {
+  setObjectName(QString::fromLatin1(vok::kFrmSchedule));
   try {
     BuildEditors();
     BuildList();
@@ -215,7 +214,7 @@ void frmSchedule::ShowMenu() {
     if (QAction* menu = window.MenuItem(QString::fromLatin1(name))) menu->setVisible(false);
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
     if (QAction* item = window.MenuItem(QString::fromLatin1(entry.menuItem)))
-      item->setChecked(QLatin1String(entry.window) == objectName());
+      item->setChecked(QLatin1String(entry.window.name) == objectName());
   }
   window.ShowStatus(vok::ResString(vok::kScheduleCaption));
   SchedLstShow();
@@ -233,7 +232,7 @@ void frmSchedule::MenuProc(const QString& name) {
 bool frmSchedule::ShowDlg() {
   try {
     for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
-      if (QLatin1String(entry.window) == objectName()) main().SelectWindow(entry.index, this);
+      if (QLatin1String(entry.window.name) == objectName()) main().SelectWindow(entry.index, this);
     }
   } catch (...) {
     LogError(QStringLiteral("ShowDlg"));
@@ -244,46 +243,16 @@ bool frmSchedule::ShowDlg() {
 // ---- the list and its file ----------------------------------------------------------
 
 bool frmSchedule::SchedLstShow() {
-  const QString path = vok::SchedLstPath();
-  // No list yet is the normal state of an account that has scheduled nothing.
-  if (!QFileInfo::exists(path)) return false;
-  try {
-    rows_.SetFileRows(vok::ReadSchedFile(path));
-  } catch (...) {
-    LogErrorQuiet(QStringLiteral("SchedLstShow"));
-    return false;
-  }
+  if (!scheduler_.ReadList()) return false;
   if (rows_.rowCount() > 0) SelectRow(rows_.rowCount() - 1);
   return true;
 }
 
 bool frmSchedule::SchedLstSave() {
-  try {
-    vok::WriteSchedFile(vok::SchedLstPath(), rows_.FileRows());
-    saveFailureShown_ = false;
-    return true;
-  } catch (...) {
-    const vok::Failure failure = vok::CurrentFailure();
-    LogError(QStringLiteral("SchedLstSave"), failure);
-    ShowSaveFailure(failure);
-    return false;
-  }
-}
-
-void frmSchedule::ShowSaveFailure(const vok::Failure& failure) {
-  const QString text = vok::ResString(vok::kScheduleSaveFailed) + vok::SchedLstPath() +
-                       QLatin1Char('\n') + failure.text;
-  if (!checking_) {
-    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, {}, this);
-    return;
-  }
-  // The check runs inside the tick: its message is shown once the tick has
-  // ended, so that it holds no scheduled run, and once until a save succeeds.
-  if (saveFailureShown_) return;
-  saveFailureShown_ = true;
-  QTimer::singleShot(0, this, [this, text] {
-    vok::MsgBox(text, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, {}, this);
-  });
+  QString shown;
+  if (scheduler_.WriteList(&shown)) return true;
+  vok::MsgBox(shown, vok::MsgButtons::kOK, vok::MsgIcon::kCritical, {}, this);
+  return false;
 }
 
 int frmSchedule::CurrentRow() const {
@@ -457,13 +426,16 @@ bool frmSchedule::eventFilter(QObject* watched, QEvent* event) {
   return ChildWindow::eventFilter(watched, event);
 }
 
-// ---- the check -----------------------------------------------------------------------
+// ---- registration ---------------------------------------------------------------
 
-void frmSchedule::HoldFor(const QString& dialog) { scheduler_.HoldFor(dialog); }
+namespace vok {
 
-void frmSchedule::ChkSchedPrj(const QString& /*time*/, const QString& /*weekday*/) {
-  if (scheduler_.CatchUp(main()) == 0) return;
-  checking_ = true;
-  SchedLstSave();
-  checking_ = false;
+void RegisterScheduler(FormTable& features) {
+  auto scheduler = std::make_shared<Scheduler>();
+  features.schedule = scheduler;
+  features.forms.insert(QString::fromLatin1(kFrmSchedule), [scheduler](frmMain& main) -> QWidget* {
+    return new frmSchedule(main, *scheduler);
+  });
 }
+
+}  // namespace vok

@@ -1,5 +1,7 @@
-// The scheduler: the child window that lists the saved projects to run
-// unattended, and the check that runs them.
+// The scheduler's window: the child window that lists the saved projects to
+// run unattended. It is a view of the program's scheduler (scheduler.h), whose
+// rows it shows and edits; the main window's tick checks the scheduler itself,
+// whether this window was ever opened or not.
 //
 // The list lstSched (model SchedListModel) mirrors "Sched.lst": the window
 // reads the file when it is created and each time it is shown, and writes it
@@ -7,12 +9,6 @@
 // editors in frame1 show the current row; Update writes them back into it.
 // Activating, deactivating and replacing a row's project wait for the next
 // save; Cancel reads the file again and so drops them.
-//
-// The main window's tick creates the window on its first tick and calls
-// ChkSchedPrj once a minute, so saved schedules run after a restart without
-// the window ever being opened. The rows and the check are the scheduler's
-// (scheduler.h); the window shows them and saves the list after a check that
-// ran a project.
 #ifndef VOKAPP_BATCH_FRMSCHEDULE_H_
 #define VOKAPP_BATCH_FRMSCHEDULE_H_
 
@@ -22,7 +18,7 @@
 #include "batch/schedule_list.h"
 #include "batch/scheduler.h"
 #include "frame/child_window.h"
-#include "frame/failure.h"
+#include "frame/features.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -31,11 +27,12 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
-class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
+class frmSchedule final : public vok::ChildWindow {
   Q_OBJECT
 
  public:
-  explicit frmSchedule(frmMain& main);
+  // The window over the scheduler, which outlives it.
+  frmSchedule(frmMain& main, vok::Scheduler& scheduler);
 
   // The child-window contract: ShowMenu reads "Sched.lst" again; MenuProc
   // knows IDM_FILE_OPEN (add) and IDM_EDIT_DELETE (delete).
@@ -53,14 +50,6 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   bool SchedLstSave();
   // Removes the current row.
   void DelLstItem();
-
-  // Runs the rows due since the last check (schedule_due.h), in list order,
-  // and the rows that fall due while they run. The time and weekday are the
-  // tick's; the check takes the same moment from the clock.
-  void ChkSchedPrj(const QString& time, const QString& weekday) override;
-  // Writes a line to "SchedLog.txt" for each row that falls due while the
-  // dialog holds the check, once until the next check runs.
-  void HoldFor(const QString& dialog) override;
 
   // The OK flag: set by OK, cleared by Cancel.
   bool OkFlag() const { return ok_; }
@@ -107,11 +96,8 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   std::optional<vok::SchedEntry> UpdSchedule(const vok::SchedEntry& current);
   // A project file chosen in the open dialog ("" when cancelled).
   QString ChooseProject(const QString& preset);
-  // The message of a save that failed.
-  void ShowSaveFailure(const vok::Failure& failure);
-
-  vok::Scheduler scheduler_;
-  vok::SchedListModel& rows_ = scheduler_.rows();
+  vok::Scheduler& scheduler_;
+  vok::SchedListModel& rows_;
   QTableView* lstSched_ = nullptr;
   QGroupBox* frame1_ = nullptr;
   QCheckBox* chkWeekDay_[7] = {};
@@ -126,10 +112,14 @@ class frmSchedule final : public vok::ChildWindow, public vok::ScheduleCheck {
   QMenu* SCHED_RIGHTMOUSE_ = nullptr;
 
   bool ok_ = false;
-  // The check's own save is under way, and whether its failure has been shown
-  // since the last save that succeeded.
-  bool checking_ = false;
-  bool saveFailureShown_ = false;
 };
+
+namespace vok {
+
+// Gives the features the program's scheduler: the main window's tick checks
+// it, and the window frmSchedule is made as its view.
+void RegisterScheduler(FormTable& features);
+
+}  // namespace vok
 
 #endif  // VOKAPP_BATCH_FRMSCHEDULE_H_

@@ -4,7 +4,8 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/guarded.h"
-#include "batch/utility.h"
+#include "frame/dialogs.h"
+#include "frame/frmMain.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -14,7 +15,7 @@ void ViewCell(vok::BatchFileList& lstFG, bool output) {
   const int row = lstFG.CurrentRow();
   if (row < 0) return;
   const QString path = output ? lstFG.rows().Output(row) : lstFG.rows().Input(row);
-  if (!ShellOpenFile(path))
+  if (!vok::ShellOpenFile(path))
     ShowStatus(path + QLatin1Char(' ') + vok::ResString(vok::kNotValidFile));
   lstFG.SelectRow(row);
 }

@@ -81,10 +81,9 @@ const QString kSchedConv = QStringLiteral("SchedConv");
 // complete or had failed rows.
 bool RunWindows(frmMain& main) {
   bool succeeded = true;
-  for (const char* window : kScheduledWindows) {
-    const QString name = QString::fromLatin1(window);
-    if (name == QLatin1String(kFrmDBConv) || name == QLatin1String(kFrmPathConv))
-      QCoreApplication::processEvents();
+  for (const BatchKind* kind : kScheduledKinds) {
+    const QString name = QString::fromLatin1(kind->name);
+    if (kind->eventsFirst == EventsFirst::kYes) QCoreApplication::processEvents();
     if (!main.HasForm(name)) continue;
     auto* batch = dynamic_cast<ScheduledRun*>(main.Form(name));
     if (batch && batch->ScheduledRows() == 0) continue;

@@ -1,10 +1,13 @@
 #include "batch/scheduler.h"
 
+#include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 #include "batch/sched_conv.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"
+#include "frame/dialogs.h"
 #include "frame/failure.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
@@ -13,6 +16,49 @@
 #include "resources/string_ids.h"
 
 namespace vok {
+
+bool Scheduler::ReadList() {
+  listRead_ = true;
+  const QString path = SchedLstPath();
+  // No list yet is the normal state of an account that has scheduled nothing.
+  if (!QFileInfo::exists(path)) return false;
+  try {
+    rows_.SetFileRows(ReadSchedFile(path));
+    return true;
+  } catch (...) {
+    LogErrorQuiet(QStringLiteral("SchedLstShow"));
+    return false;
+  }
+}
+
+bool Scheduler::WriteList(QString* shown) {
+  try {
+    WriteSchedFile(SchedLstPath(), rows_.FileRows());
+    saveFailureShown_ = false;
+    return true;
+  } catch (...) {
+    const Failure failure = CurrentFailure();
+    LogError(QStringLiteral("SchedLstSave"), failure);
+    if (shown)
+      *shown = ResString(kScheduleSaveFailed) + SchedLstPath() + QLatin1Char('\n') + failure.text;
+    return false;
+  }
+}
+
+bool Scheduler::ChkSchedPrj(frmMain& main) {
+  if (!listRead_) ReadList();
+  if (CatchUp(main) == 0) return false;
+  QString shown;
+  // The check runs inside the tick: its message waits until the tick has
+  // ended, so that it holds no scheduled run.
+  if (!WriteList(&shown) && !saveFailureShown_) {
+    saveFailureShown_ = true;
+    QTimer::singleShot(0, &main, [&main, shown] {
+      MsgBox(shown, MsgButtons::kOK, MsgIcon::kCritical, {}, &main);
+    });
+  }
+  return true;
+}
 
 int Scheduler::NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled) const {
   for (int row = 0; row < rows_.rowCount(); ++row) {
@@ -30,6 +76,7 @@ int Scheduler::NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled)
 }
 
 void Scheduler::HoldFor(const QString& dialog) {
+  if (!listRead_) ReadList();
   const WallMinute upTo = ToWallMinute(Now());
   // The minutes held are caught up when the dialog closes, also on the first check.
   if (!covered_) covered_ = upTo - 1;

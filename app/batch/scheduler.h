@@ -1,7 +1,8 @@
-// The scheduler's state and its catch-up loop: the rows of the schedule list,
-// the last minute a check covered, and the rows whose wait for a dialog has
-// been logged. frmSchedule is its view; the main window's tick reaches it
-// through that window's check (frame/child_window.h, ScheduleCheck).
+// The scheduler: the rows of the schedule list and its file "Sched.lst", the
+// last minute a check covered, and the rows whose wait for a dialog has been
+// logged. The main window's tick drives it (frame/schedule_tick.h); the
+// program owns one (RegisterScheduler, frmSchedule.h) and frmSchedule is its
+// view, which shows and edits the same rows.
 //
 // A check runs each row due since the last check (schedule_due.h), in list
 // order, and the rows that fall due while they run, each through SchedConv
@@ -17,29 +18,46 @@
 
 #include "batch/schedule_due.h"
 #include "batch/schedule_list.h"
+#include "frame/schedule_tick.h"
 
 class frmMain;
 
 namespace vok {
 
-class Scheduler {
+class Scheduler final : public ScheduleTick {
  public:
   // The rows of the schedule list, which the window shows and edits.
   SchedListModel& rows() { return rows_; }
 
-  // Runs the rows due since the last check up to now; the number of projects
-  // run. A failure of the check itself is logged under "ChkSchedPrj".
-  int CatchUp(frmMain& main);
+  // Replaces the rows with those of "Sched.lst"; false when there is no list
+  // yet, or it could not be read (logged under "SchedLstShow", the rows kept).
+  bool ReadList();
+  // Writes every row to "Sched.lst" (a line it could not read as it was);
+  // false when it could not be written: the failure is logged under
+  // "SchedLstSave" and `shown` gets the message for the user.
+  bool WriteList(QString* shown);
+
+  // Runs the rows due since the last check up to now. The first check reads
+  // the list when no window has; a check that ran a project saves the list,
+  // and a save that failed is shown once the tick has ended, and once until a
+  // save succeeds. A failure of the check itself is logged under "ChkSchedPrj".
+  bool ChkSchedPrj(frmMain& main) override;
   // Writes a line to "SchedLog.txt" for each row that falls due while the
-  // dialog holds the check, once until the next check runs.
-  void HoldFor(const QString& dialog);
+  // dialog holds the check, once until the next check runs; the list is read
+  // first when nothing has read it yet.
+  void HoldFor(const QString& dialog) override;
 
  private:
+  // Runs the due rows; the number of projects run.
+  int CatchUp(frmMain& main);
   // The next row due after `after` up to `upTo` that this check has not
   // handled yet, in list order; -1 when none. Unreadable rows are logged and handled.
   int NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled) const;
 
   SchedListModel rows_;
+  bool listRead_ = false;
+  // A failed save of a check has been shown since the last save that succeeded.
+  bool saveFailureShown_ = false;
   // The last minute the check covered; none before the first check.
   std::optional<WallMinute> covered_;
   // The rows whose wait has been written to the log since the last check.

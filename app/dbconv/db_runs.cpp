@@ -15,6 +15,7 @@
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "dbconv/table_copy.h"
+#include "dbconv/table_row.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -32,19 +33,11 @@ void Trace(const QString& text) {
   WriteLog(text);
 }
 
-// The 1-based ordinal of a row's names, from its hidden column; 0 when it names none.
-int RowOrdinal(const vok::BatchListModel& rows, int row, const QList<vok::TableName>& in,
-               const QList<vok::TableName>& out) {
-  bool ok = false;
-  const int n = rows.Ordinal(row).trimmed().toInt(&ok);
-  return ok && n >= 1 && n <= in.size() && n <= out.size() ? n : 0;
-}
-
 // The exact names of a row, by its ordinal.
 std::pair<QString, QString> RowTables(const vok::BatchListModel& rows, int row,
                                       const QList<vok::TableName>& in,
                                       const QList<vok::TableName>& out) {
-  const int n = RowOrdinal(rows, row, in, out);
+  const int n = vok::RowOrdinal(rows, row, in, out);
   if (n == 0) vok::Fail(vok::kSubscriptRange, QStringLiteral("row %1").arg(row + 1));
   return {in[n - 1].table, out[n - 1].table};
 }
@@ -58,7 +51,7 @@ class OutputWriters {
                 const QList<vok::TableName>& out, bool server)
       : server_(server) {
     for (int r = 0; r < rows.Count(); ++r) {
-      const int n = RowOrdinal(rows, r, in, out);
+      const int n = vok::RowOrdinal(rows, r, in, out);
       if (n == 0) continue;
       const QString key = vok::TableNameKey(out[n - 1].table, server_);
       const Writer writer{r, in[n - 1].table};
@@ -67,10 +60,10 @@ class OutputWriters {
     }
   }
 
-  // The input table of the row that has `table` before row `row` may write
-  // it: an earlier row, or a done row anywhere in the list; nothing when the
-  // row may write it.
-  std::optional<QString> otherWriter(int row, const QString& table) const {
+  // The input table of the row that holds `table` against row `row`: the
+  // first row of the list that writes it, or a done row anywhere in the list
+  // that does; nothing when the row may write it.
+  std::optional<QString> heldBy(int row, const QString& table) const {
     const QString key = vok::TableNameKey(table, server_);
     for (const QHash<QString, Writer>* writers : {&first_, &done_}) {
       const auto it = writers->constFind(key);
@@ -93,7 +86,7 @@ class OutputWriters {
 // run's name. The refusal, or nothing when the row may go on.
 std::optional<vok::Failure> OutputTaken(const OutputWriters& writers, int row, const QString& from,
                                         const QString& to, const char* procedure) {
-  const std::optional<QString> other = writers.otherWriter(row, to);
+  const std::optional<QString> other = writers.heldBy(row, to);
   if (!other) return std::nullopt;
   const vok::Failure failure =
       vok::MakeFailure(vok::kInvalidCall, vok::ResString(vok::kOutputTableUsed) + *other);

@@ -17,12 +17,12 @@
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "dbconv/db_runs.h"
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/frmSelectOutDB.h"
 #include "dbconv/frmTableView.h"
 #include "dbconv/table_copy.h"
+#include "dbconv/table_row.h"
 #include "frame/app_state.h"
 #include "frame/conversions.h"
 #include "frame/convert_option.h"
@@ -286,10 +286,7 @@ void frmDBConv::clearTables() {
 // --- Row commands -------------------------------------------------------------
 
 int frmDBConv::ordinal(int row) const {
-  bool ok = false;
-  const int n = list().rows().Ordinal(row).trimmed().toInt(&ok);
-  if (!ok || n < 1 || n > mcollTbl.size() || n > mcollOutTbl.size()) return 0;
-  return n;
+  return vok::RowOrdinal(list().rows(), row, mcollTbl, mcollOutTbl);
 }
 
 std::optional<QString> frmDBConv::otherWriter(int row, const QString& table) const {

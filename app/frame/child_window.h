@@ -20,8 +20,8 @@
 //   The main window calls it on the phrase-table manager and then on the
 //   instant window, whichever windows the switch involves.
 //
-// Two more capabilities are found by name and by type: the instant window's
-// unsaved text (UnsavedText) and the scheduler's check (ScheduleCheck).
+// One more capability is found by name and by type: the instant window's
+// unsaved text (UnsavedText).
 #ifndef VOKAPP_FRAME_CHILD_WINDOW_H_
 #define VOKAPP_FRAME_CHILD_WINDOW_H_
 
@@ -59,17 +59,6 @@ class UnsavedText {
   // Saves the text through the save dialog; false when nothing was saved
   // (empty text, or the dialog was cancelled).
   virtual bool SaveToFile() = 0;
-};
-
-// The scheduler's check, which the periodic tick calls with the local time
-// "hh:mm" and the weekday digit (Monday "1" to Sunday "7").
-class ScheduleCheck {
- public:
-  virtual ~ScheduleCheck() = default;
-  virtual void ChkSchedPrj(const QString& time, const QString& weekday) = 0;
-  // A tick found the user editing in a dialog (its title): the check waits
-  // until the dialog closes.
-  virtual void HoldFor(const QString& dialog) = 0;
 };
 
 }  // namespace vok

@@ -236,6 +236,8 @@ QWidget* OpenEditingDialog() {
   return nullptr;
 }
 
+bool ShellOpenFile(const QString& path) { return dialogs().openFile(path); }
+
 int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
            QWidget* parent) {
   return dialogs().message(parent, {text, title.isEmpty() ? AppTitle() : title, buttons, icon});

@@ -91,6 +91,10 @@ std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> implementation)
 // any modal window but a message box; nullptr when there is none.
 QWidget* OpenEditingDialog();
 
+// Opens the file with its associated program through the seam; false when
+// that failed.
+bool ShellOpenFile(const QString& path);
+
 // A message box through the seam; an empty title means the application title.
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::kOK, MsgIcon icon = MsgIcon::kNone,
            const QString& title = {}, QWidget* parent = nullptr);

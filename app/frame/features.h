@@ -1,7 +1,8 @@
 // What the main window asks of the features in the layers above it: their
-// windows, made on first use, the project files and the phrase-table
-// manager's tables. The program implements it (program/register_features.h)
-// and hands it to the main window, which keeps it for its life.
+// windows, made on first use, the project files, the phrase-table manager's
+// tables and the scheduler that its tick drives. The program implements it
+// (program/register_features.h) and hands it to the main window, which keeps
+// it for its life.
 //
 // The frame is complete without the features: FormTable is the frame's own
 // implementation, a table of windows and no services. A window that is not
@@ -16,7 +17,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "frame/schedule_tick.h"
+#include "frame/window_records.h"
 
 class frmMain;
 
@@ -56,6 +61,10 @@ class Features {
   // The manager, while it is loaded, shows the session's current table again
   // (a scheduled run has put back the user's session).
   virtual void ShowCurrentPhraseTable(frmMain& main) const = 0;
+
+  // The scheduler the main window's tick drives (schedule_tick.h); nullptr
+  // when the program schedules nothing.
+  virtual ScheduleTick* Schedule() const = 0;
 };
 
 // Creates a window when the program first uses it (Features::MakeForm).
@@ -63,11 +72,14 @@ using FormFactory = std::function<QWidget*(frmMain&)>;
 
 // The frame without features: the windows of a table, and no services. No
 // project file is written (a save fails) or read (a project is taken as it
-// is, with nothing to show), no phrase-table manager is there.
+// is, with nothing to show), no phrase-table manager is there, and the tick
+// checks the scheduler of the table, if it has one.
 class FormTable : public Features {
  public:
   // The windows by name (frame/form_names.h).
   QHash<QString, FormFactory> forms;
+  // The scheduler, shared with the windows that show it.
+  std::shared_ptr<ScheduleTick> schedule;
 
   QWidget* MakeForm(frmMain& main, const QString& name) const override {
     const FormFactory factory = forms.value(name);
@@ -81,7 +93,13 @@ class FormTable : public Features {
   std::optional<QByteArray> ProjectState() const override { return std::nullopt; }
   const PictureRowModel* PhraseTableList(const frmMain&) const override { return nullptr; }
   void ShowCurrentPhraseTable(frmMain&) const override {}
+  ScheduleTick* Schedule() const override { return schedule.get(); }
 };
+
+// Registers the program's window of the record with the factory that makes it.
+inline void RegisterWindow(FormTable& features, const WindowRecord& window, FormFactory make) {
+  features.forms.insert(QString::fromLatin1(window.name), std::move(make));
+}
 
 }  // namespace vok
 

@@ -16,21 +16,18 @@
 #include "frame/child_window.h"
 #include "frame/clock.h"
 #include "frame/dlgAbout.h"
-#include "frame/form_names.h"
 #include "frame/help_window.h"
 #include "frame/logs.h"
 #include "frame/project_commands.h"
 #include "frame/startup.h"
 #include "frame/wait_cursor.h"
+#include "frame/window_records.h"
 #include "resources/main_menu.h"
 #include "resources/resources.h"
 
 namespace {
 
 frmMain* gMainWindow = nullptr;
-
-// The windows whose exit hooks run on every switch and before the program closes, in order.
-constexpr const char* kExitHookWindows[] = {vok::kFrmPhraseMgr, vok::kFrmOnlineConv};
 
 }  // namespace
 
@@ -168,7 +165,7 @@ void frmMain::BuildToolbar() {
     FuncToolbar_->addAction(button);
 
     // A window the program does not have cannot be chosen.
-    const bool present = features_->HasForm(QString::fromLatin1(entry.window));
+    const bool present = features_->HasForm(QString::fromLatin1(entry.window.name));
     button->setEnabled(present);
     if (QAction* item = MenuItem(QString::fromLatin1(entry.menuItem))) item->setEnabled(present);
   }
@@ -177,7 +174,7 @@ void frmMain::BuildToolbar() {
 
 const char* frmMain::WindowOfKey(const QString& key) const {
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries())
-    if (key == QLatin1String(entry.key)) return entry.window;
+    if (key == QLatin1String(entry.key)) return entry.window.name;
   return nullptr;
 }
 
@@ -213,6 +210,10 @@ QStatusBar* frmMain::StatusBar1() const { return statusBar(); }
 void frmMain::ShowStatus(const QString& text) { statusPanel_->setText(text); }
 
 QString frmMain::StatusText() const { return statusPanel_->text(); }
+
+void ShowStatus(const QString& text) {
+  if (frmMain* main = frmMain::Instance()) main->ShowStatus(text);
+}
 
 void frmMain::ShowProjectCaption() {
   setWindowTitle(AppTitle() + QStringLiteral(" - ") + gvPrjFile());
@@ -259,7 +260,7 @@ vok::ChildWindow* frmMain::ActiveForm() const { return activeForm_; }
 void frmMain::SetActiveForm(vok::ChildWindow* window) { activeForm_ = window; }
 
 void frmMain::CallExitHooks() {
-  for (const char* name : kExitHookWindows)
+  for (const char* name : vok::kExitHookWindows)
     if (vok::ChildWindow* window = Child(QString::fromLatin1(name))) window->ExitHook();
 }
 
@@ -288,7 +289,7 @@ void frmMain::FitActiveForm() {
 void frmMain::MenuCommand(const QString& name) {
   for (const vok::ChildWindowEntry& entry : vok::ChildWindowEntries()) {
     if (name != QLatin1String(entry.menuItem)) continue;
-    if (vok::ChildWindow* window = Child(QString::fromLatin1(entry.window)))
+    if (vok::ChildWindow* window = Child(QString::fromLatin1(entry.window.name)))
       SelectWindow(entry.index, window);
     return;
   }
@@ -366,10 +367,11 @@ void frmMain::Timer1_Timer() {
   // that keeps the window disabled until it is answered; but a dialog in which
   // the user is editing holds them until it closes.
   if (tickRunning_ || BatchRunning()) return;
-  auto* check = dynamic_cast<vok::ScheduleCheck*>(Form(QString::fromLatin1(vok::kFrmSchedule)));
-  if (!check) return;
+  vok::ScheduleTick* schedule = features_->Schedule();
+  if (!schedule) return;
   if (QWidget* dialog = vok::OpenEditingDialog()) {
-    check->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle());
+    schedule->HoldFor(dialog->windowTitle().isEmpty() ? dialog->objectName()
+                                                      : dialog->windowTitle());
     return;
   }
 
@@ -384,8 +386,7 @@ void frmMain::Timer1_Timer() {
     setEnabled(false);
     Timer1_->stop();
     vok::WaitCursor hourglass;
-    check->ChkSchedPrj(now.toString(QStringLiteral("hh:mm")),
-                       QString::number(now.date().dayOfWeek()));
+    schedule->ChkSchedPrj(*this);
   } catch (...) {
     LogErrorQuiet(QStringLiteral("Timer1_Timer"));
   }

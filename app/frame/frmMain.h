@@ -158,10 +158,9 @@ class frmMain : public QMainWindow {
   void StartTick();
 
  public slots:
-  // One tick of the scheduler: hands the local time and weekday to the
-  // scheduler's check, once per minute, once start-up has finished. The first
-  // tick loads the scheduler window, so that saved schedules run without the
-  // window being opened.
+  // One tick of the scheduler: the features' scheduler (Features::Schedule)
+  // checks the schedule once per minute, once start-up has finished, so that
+  // saved schedules run without the scheduler's window being opened.
   void Timer1_Timer();
 
  protected:
@@ -199,5 +198,8 @@ class frmMain : public QMainWindow {
 
   friend class ClientArea;
 };
+
+// The status text of the program's main window, while there is one.
+void ShowStatus(const QString& text);
 
 #endif  // VOKAPP_FRAME_FRMMAIN_H_

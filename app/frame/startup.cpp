@@ -21,6 +21,7 @@
 #include "frame/shared_pictures.h"
 #include "frame/table_list.h"
 #include "frame/user_folders.h"
+#include "frame/window_records.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -37,14 +38,6 @@ constexpr StartupResult kEnded{false, kFailedExitCode};
 // begins with the table's path.
 bool IsRequiredSlot(int slot) { return slot <= 1 || slot == 9; }
 bool NamesPathOnFailure(int slot) { return slot <= 1; }
-
-// The windows shutdown unloads, in order. The text-file window is left to the
-// end of the program.
-constexpr const char* kUnloadOrder[] = {
-    kFrmOnlineConv,   kFrmHtmlConv,   kFrmDocConv,         kFrmPhraseMgr, kFrmOutputSetting,
-    kFrmChangeOutput, kDlgHtmlSelect, kDlgPhraseDetectDir, kFrmXlsConv,   kFrmPptConv,
-    kFrmPathConv,     kFrmSchedule,   kFrmDBConv,
-};
 
 QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::number(code); }
 

@@ -2,9 +2,9 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/extensions.h"
+#include "batch/phrase_check.h"
 #include "batch/row_dialogs.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/form_names.h"
 #include "frame/frmMain.h"

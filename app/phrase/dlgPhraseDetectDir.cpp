@@ -6,9 +6,10 @@
 #include <QVBoxLayout>
 
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 
 dlgPhraseDetectDir::dlgPhraseDetectDir(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("dlgPhraseDetectDir"));
+  setObjectName(QString::fromLatin1(vok::kDlgPhraseDetectDir));
   setWindowTitle(QStringLiteral("检测不对称词汇的方向"));
 
   optGB2B5_ = new QRadioButton(QStringLiteral("从简体用词转换为繁体用词"), this);

@@ -91,7 +91,7 @@ QString ReturnCode(int code) { return QStringLiteral("\nReturn : ") + QString::n
 }  // namespace
 
 frmPhraseMgr::frmPhraseMgr(frmMain& main) : ChildWindow(main) {
-  setObjectName(QStringLiteral("frmPhraseMgr"));
+  setObjectName(QString::fromLatin1(vok::kFrmPhraseMgr));
   BuildToolbar();
 
   wndSplit_ = new QSplitter(Qt::Vertical, this);

@@ -1,5 +1,6 @@
 #include "phrase/review_commands.h"
 
+#include "frame/form_names.h"
 #include "phrase/dlgDetectPhrase.h"
 #include "phrase/dlgPhraseDetectDir.h"
 #include "phrase/dlgSearchPhrase.h"
@@ -13,7 +14,7 @@ bool HasTables(frmPhraseMgr& mgr) { return mgr.tables().rowCount() > 0; }
 
 // The direction question, made at its first use and kept with the manager.
 dlgPhraseDetectDir& DirectionQuestion(frmPhraseMgr& mgr) {
-  auto* question = mgr.findChild<dlgPhraseDetectDir*>(QStringLiteral("dlgPhraseDetectDir"),
+  auto* question = mgr.findChild<dlgPhraseDetectDir*>(QString::fromLatin1(vok::kDlgPhraseDetectDir),
                                                       Qt::FindDirectChildrenOnly);
   return question ? *question : *new dlgPhraseDetectDir(&mgr);
 }

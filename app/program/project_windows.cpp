@@ -24,6 +24,7 @@
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/failure.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "phrase/frmPhraseMgr.h"
@@ -43,11 +44,8 @@ struct ListWindow {
   const char* name;
 };
 const ListWindow kListWindows[kProjectWindowCount] = {
-    {"frmDocConv"}, {"frmXlsConv"}, {"frmPptConv"}, {"frmHtmlConv"}, {"frmSpecConv"},
+    {kFrmDocConv}, {kFrmXlsConv}, {kFrmPptConv}, {kFrmHtmlConv}, {kFrmSpecConv},
 };
-constexpr char kPathWindow[] = "frmPathConv";
-constexpr char kDBWindow[] = "frmDBConv";
-constexpr char kPhraseWindow[] = "frmPhraseMgr";
 
 template <class Window>
 Window* Loaded(frmMain& main, const char* name) {
@@ -94,7 +92,7 @@ void GatherWindows(frmMain& main, Project& project) {
     saved.rows = PrjLstSave(window->list().rows());
     for (const QComboBox* box : BoxesOf(*window)) saved.boxes << PositionOf(box);
   }
-  auto* folders = Loaded<frmPathConv>(main, kPathWindow);
+  auto* folders = Loaded<frmPathConv>(main, kFrmPathConv);
   if (folders) {
     project.folders = {true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
                        folders->chkConvMSOFiles && folders->chkConvMSOFiles->isChecked() ? 1 : 0,
@@ -103,7 +101,7 @@ void GatherWindows(frmMain& main, Project& project) {
 }
 
 void GatherTables(frmMain& main, Project& project) {
-  auto* manager = Loaded<frmPhraseMgr>(main, kPhraseWindow);
+  auto* manager = Loaded<frmPhraseMgr>(main, kFrmPhraseMgr);
   if (!manager) return;
   const PctListModel& tables = manager->tables();
   for (int r = 0; r < tables.rowCount(); ++r) {
@@ -151,7 +149,7 @@ void StandingWindows(frmMain& main, Project& project) {
     for (const QComboBox* box : BoxesOf(*window)) standing.boxes << PositionOf(box);
     if (!standing.rows.isEmpty() || !AsLoaded(standing.boxes)) project.windows[w] = standing;
   }
-  auto* folders = Loaded<frmPathConv>(main, kPathWindow);
+  auto* folders = Loaded<frmPathConv>(main, kFrmPathConv);
   if (folders) {
     ProjectFolders standing{
         true, PositionOf(folders->cbCodeConv), PositionOf(folders->cbPhraseConv),
@@ -164,7 +162,7 @@ void StandingWindows(frmMain& main, Project& project) {
 }
 
 QByteArray StandingDatabase(frmMain& main) {
-  auto* db = Loaded<frmDBConv>(main, kDBWindow);
+  auto* db = Loaded<frmDBConv>(main, kFrmDBConv);
   if (!db) return {};
   SideFile side = db->SideFileState();
   const SideFile asLoaded{{}, 0, 0, 0, {}, {}, {}, {}};
@@ -234,8 +232,8 @@ void ShowWindowOptions(frmMain& main, const Project& project) {
 
 void ShowFolders(frmMain& main, const Project& project) {
   const ProjectFolders& saved = project.folders;
-  auto* folders =
-      saved.loaded ? Load<frmPathConv>(main, kPathWindow) : Loaded<frmPathConv>(main, kPathWindow);
+  auto* folders = saved.loaded ? Load<frmPathConv>(main, kFrmPathConv)
+                               : Loaded<frmPathConv>(main, kFrmPathConv);
   if (!folders) return;
   if (saved.loaded) {
     SetPosition(folders->cbCodeConv, saved.code);
@@ -249,7 +247,7 @@ void ShowFolders(frmMain& main, const Project& project) {
 void PrjLstDBShow(frmDBConv& db, const SideFile& side) { db.RestoreSideFile(side); }
 
 void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
-  auto* db = named ? Load<frmDBConv>(main, kDBWindow) : Loaded<frmDBConv>(main, kDBWindow);
+  auto* db = named ? Load<frmDBConv>(main, kFrmDBConv) : Loaded<frmDBConv>(main, kFrmDBConv);
   if (!db) return;
   if (sides.isEmpty()) {
     if (!named) db->list().rows().Clear();
@@ -259,7 +257,7 @@ void ShowDatabase(frmMain& main, const QList<SideFile>& sides, bool named) {
 }
 
 void ShowTables(frmMain& main, const Project& project) {
-  auto* manager = Load<frmPhraseMgr>(main, kPhraseWindow);
+  auto* manager = Load<frmPhraseMgr>(main, kFrmPhraseMgr);
   QString current;
   for (const ProjectTableRow& table : project.tables) {
     if (!QFileInfo::exists(table.path)) {
@@ -301,7 +299,7 @@ bool PrjFileSave(const QString& path) {
     project.htmlExtensions = dlgHtmlSelect::Instance().ExtText();
     GatherWindows(*main, project);
     GatherTables(*main, project);
-    auto* db = Loaded<frmDBConv>(*main, kDBWindow);
+    auto* db = Loaded<frmDBConv>(*main, kFrmDBConv);
     if (db) {
       const QString sidePath = SideFilePath(path);
       PrjLstDBSave(*db, sidePath, path);

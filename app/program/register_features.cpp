@@ -1,16 +1,16 @@
 #include "program/register_features.h"
 
 #include "batch/batch_kinds.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/frmSchedule.h"
-#include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
-#include "frame/form_names.h"
 #include "frame/frmMain.h"
+#include "frame/window_records.h"
 #include "office/office_runs.h"
 #include "office/office_windows.h"
 #include "phrase/frmPhraseMgr.h"
@@ -41,11 +41,10 @@ BatchWindow* MakeBatch(frmMain& main) {
 }  // namespace
 
 ProgramFeatures::ProgramFeatures() {
-  forms.insert(QString::fromLatin1(kFrmOnlineConv), &MakeChild<frmOnlineConv>);
-  forms.insert(QString::fromLatin1(kFrmPhraseMgr), &MakeChild<frmPhraseMgr>);
-  forms.insert(QString::fromLatin1(kFrmSchedule), &MakeChild<frmSchedule>);
-  forms.insert(QString::fromLatin1(kFrmOutputSetting), &MakeDialog<frmOutputSetting>);
-  forms.insert(QString::fromLatin1(kDlgHtmlSelect), &MakeDialog<dlgHtmlSelect>);
+  RegisterWindow(*this, kOnlineWindow, &MakeChild<frmOnlineConv>);
+  RegisterWindow(*this, kPhraseMgrWindow, &MakeChild<frmPhraseMgr>);
+  RegisterWindow(*this, kOutputSettingWindow, &MakeDialog<frmOutputSetting>);
+  RegisterWindow(*this, kHtmlSelectWindow, &MakeDialog<dlgHtmlSelect>);
   for (BatchKindRecord record : {
            BatchKindRecord{kDocKind, &MakeBatch<frmDocConv>, &RunDocWindow},
            BatchKindRecord{kXlsKind, &MakeBatch<frmXlsConv>, &RunXlsWindow},
@@ -56,6 +55,7 @@ ProgramFeatures::ProgramFeatures() {
            BatchKindRecord{kDBKind, &MakeBatch<frmDBConv>, &RunDatabaseWindow},
        })
     RegisterBatchKind(*this, std::move(record));
+  RegisterScheduler(*this);
 }
 
 void ProgramFeatures::InitUtility() const { ::InitUtility(); }

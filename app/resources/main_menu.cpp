@@ -1,7 +1,5 @@
 #include "resources/main_menu.h"
 
-#include "frame/form_names.h"
-
 namespace vok {
 
 namespace {
@@ -101,24 +99,24 @@ constexpr MenuEntry kMainMenu[] = {
 };
 
 constexpr ChildWindowEntry kChildWindows[] = {
-    {1, "DocConv", kFrmDocConv, "IDM_WINDOW_DOCCONVERT", "Word转换", ".doc .txt .rtf ...等文件转换",
+    {1, "DocConv", kDocWindow, "IDM_WINDOW_DOCCONVERT", "Word转换", ".doc .txt .rtf ...等文件转换",
      "Word文档转换"},
-    {2, "XlsConv", kFrmXlsConv, "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换",
+    {2, "XlsConv", kXlsWindow, "IDM_WINDOW_XLSCONVERT", "Excel转换", ".xls .txt 文件转换",
      "Excel文件转换"},
-    {3, "PptConv", kFrmPptConv, "IDM_WINDOW_PPTCONVERT", "PowerPoint转换", ".ppt  .txt 文件转换",
+    {3, "PptConv", kPptWindow, "IDM_WINDOW_PPTCONVERT", "PowerPoint转换", ".ppt  .txt 文件转换",
      "PowerPoint文件转换"},
-    {4, "HtmlConv", kFrmHtmlConv, "IDM_WINDOW_HTMLCONVERT", "HTML转换",
+    {4, "HtmlConv", kHtmlWindow, "IDM_WINDOW_HTMLCONVERT", "HTML转换",
      ".html .htm .asp ...等文件转换", "网站文件转换"},
-    {5, "PathConv", kFrmPathConv, "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换", "路径转换"},
-    {6, "DBConv", kFrmDBConv, "IDM_WINDOW_DBCONVERT", "数据库转换", "SQLite/PostgreSQL数据库转换",
+    {5, "PathConv", kPathWindow, "IDM_WINDOW_PATHCONVERT", "路径转换", "路径转换", "路径转换"},
+    {6, "DBConv", kDBWindow, "IDM_WINDOW_DBCONVERT", "数据库转换", "SQLite/PostgreSQL数据库转换",
      "数据库转换"},
-    {7, "SpecConv", kFrmSpecConv, "IDM_WINDOW_SPECCONVERT", "文件转换",
+    {7, "SpecConv", kSpecWindow, "IDM_WINDOW_SPECCONVERT", "文件转换",
      ".txt文件:Big5,GB,繁体Unicode,简体Unicode之互相转换", "文件转换"},
-    {8, "OnlineConv", kFrmOnlineConv, "IDM_WINDOW_ONLINECONVERT", "立即转换",
+    {8, "OnlineConv", kOnlineWindow, "IDM_WINDOW_ONLINECONVERT", "立即转换",
      "将文件拖曳、内容复制或剪贴至文字区", "立即转换"},
-    {9, "PhraseMgr", kFrmPhraseMgr, "IDM_WINDOW_PHRASEMGR", "词汇管理",
+    {9, "PhraseMgr", kPhraseMgrWindow, "IDM_WINDOW_PHRASEMGR", "词汇管理",
      "添加、新增或汇入您个人化词汇", "词汇管理"},
-    {10, "Schedule", kFrmSchedule, "IDM_WINDOW_SCHEDULE", "排程设置", "排程设置", "排程设置"},
+    {10, "Schedule", kScheduleWindow, "IDM_WINDOW_SCHEDULE", "排程设置", "排程设置", "排程设置"},
 };
 
 }  // namespace

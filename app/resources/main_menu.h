@@ -7,6 +7,8 @@
 
 #include <span>
 
+#include "frame/window_records.h"
+
 namespace vok {
 
 enum class MenuRole {
@@ -36,11 +38,11 @@ struct MenuEntry {
 std::span<const MenuEntry> MainMenuEntries();
 
 struct ChildWindowEntry {
-  int index;             // the button's position in the toolbar, from 1
-  const char* key;       // the toolbar button's key
-  const char* window;    // the child window's name
-  const char* menuItem;  // the window menu's item for it
-  const char* caption;   // the button's caption
+  int index;                   // the button's position in the toolbar, from 1
+  const char* key;             // the toolbar button's key
+  const WindowRecord& window;  // the child window (frame/window_records.h)
+  const char* menuItem;        // the window menu's item for it
+  const char* caption;         // the button's caption
   const char* toolTip;
   const char* description;
 };

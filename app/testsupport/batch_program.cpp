@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/output_settings.h"
-#include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/shared_pictures.h"
 #include "program/register_features.h"

@@ -18,6 +18,7 @@
 #include "batch/frmSchedule.h"
 #include "batch/schedule_list.h"
 #include "frame/child_window.h"
+#include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/shared_pictures.h"
 #include "frame/user_folders.h"
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
        {1, "/home/ann/jobs/daily,web.qmj", "12345", "07:30", "", ""},
        {0, "/srv/convert/database.qmk", "7", "23:15", "06/30/2025", failed + "23:17 06/01/2025"}});
 
-  vok::FeatureRegistry parts;
-  parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
+  vok::FormTable parts;
+  vok::RegisterScheduler(parts);
   for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                            "frmPathConv", "frmSpecConv", "frmOnlineConv", "frmPhraseMgr"}) {
     const QString window = QString::fromLatin1(name);

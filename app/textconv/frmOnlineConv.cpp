@@ -11,6 +11,7 @@
 #include "frame/app_state.h"
 #include "frame/code_page.h"
 #include "frame/dialogs.h"
+#include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/text_encoding.h"
@@ -116,7 +117,7 @@ QString SelectedText(const vok::ConvPane& pane) {
 }  // namespace
 
 frmOnlineConv::frmOnlineConv(frmMain& main) : ChildWindow(main) {
-  setObjectName(QStringLiteral("frmOnlineConv"));
+  setObjectName(QString::fromLatin1(vok::kFrmOnlineConv));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -19,13 +19,13 @@
 #include <QUrl>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
 #include "batch/list_commands.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
-#include "batch/utility.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 #include "testsupport/scripted_dialogs.h"

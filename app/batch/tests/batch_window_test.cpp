@@ -24,12 +24,12 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_kinds.h"
+#include "batch/batch_startup.h"
 #include "batch/extensions.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/row_marks.h"
 #include "batch/scheduled_run.h"
-#include "batch/utility.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"
 #include "frame/dialogs.h"

@@ -2,7 +2,7 @@
 // manager's list and the real engine's tables.
 #include <QTest>
 
-#include "batch/utility.h"
+#include "batch/phrase_check.h"
 #include "frame/engine_binding.h"
 #include "phrase/pct_list.h"
 #include "testsupport/manager_fixture.h"

@@ -22,6 +22,7 @@
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_kinds.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/end_message.h"
@@ -33,7 +34,6 @@
 #include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/side_file.h"
-#include "batch/utility.h"
 #include "frame/app_state.h"
 #include "frame/convert_option.h"
 #include "frame/dialogs.h"
@@ -406,6 +406,32 @@ class ScheduleProgramTest : public QObject {
              QStringList({"SchedConv:" + jobPath + ", " + vok::ResString(vok::kWaitingForDialog) +
                               "文件信息夹设置: 18:00 06/02/2025",
                           "SchedConv:" + jobPath + ", 18:02 06/02/2025"}));
+  }
+
+  // The program's first tick, held before anything has read the schedule,
+  // logs the wait for the saved rows, which run once the dialog has closed.
+  void aDialogHoldsTheFirstTickToo() {
+    Program p;
+    vok::Project job;
+    job.windows[vok::kProjectDoc] = {true, {0, 0}, {p.row("j.doc")}};
+    const QString jobPath = p.project("job.qmj", job);
+    p.schedule(jobPath);
+    BatchWindow& html = p.window("frmHtmlConv");
+    p.main->SwitchForm(&html);
+
+    RealDialogs real;
+    QTimer::singleShot(0, [&] {
+      p.tick(18, 0, 5);
+      frmOutputSetting::Instance().reject();
+    });
+    html.MenuProc("IDM_OPTION_SETTING");
+    p.tick(18, 1, 5);
+
+    QCOMPARE(p.journal, QStringList({"frmDocConv j.doc"}));
+    QCOMPARE(p.logLines(),
+             QStringList({"SchedConv:" + jobPath + ", " + vok::ResString(vok::kWaitingForDialog) +
+                              "文件信息夹设置: 18:00 06/02/2025",
+                          "SchedConv:" + jobPath + ", 18:01 06/02/2025"}));
   }
 };
 

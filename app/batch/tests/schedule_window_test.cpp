@@ -74,9 +74,10 @@ Lists ParseProject(const QByteArray& bytes) {
 struct RunScript {
   int minutes = 1;  // how long the run takes on the clock
   int failedRows = 0;
-  bool hasRun = true;   // false: the window offers no run
-  bool asks = false;    // the run asks a question (Yes/No)
-  bool throws = false;  // the run fails outright
+  bool hasRun = true;       // false: the window offers no run
+  bool asks = false;        // the run asks a question (Yes/No)
+  bool throws = false;      // the run fails outright
+  bool postsEvent = false;  // the run leaves an event waiting, which journals "event" when it runs
 };
 
 struct Program;
@@ -119,7 +120,7 @@ struct Program {
   void start() {
     LoadSharedPictures();
     vok::test::ScriptedFeatures parts;
-    parts.forms.insert("frmSchedule", [](frmMain& m) -> QWidget* { return new frmSchedule(m); });
+    vok::RegisterScheduler(parts);
     for (const char* name : {"frmDocConv", "frmXlsConv", "frmPptConv", "frmHtmlConv", "frmDBConv",
                              "frmPathConv", "frmSpecConv"}) {
       const QString window = name;
@@ -178,7 +179,8 @@ struct Program {
   void at(int hour, int minute, int second = 0, int day = 2) {
     clock->set(QDateTime(QDate(2025, 6, day), QTime(hour, minute, second)));
   }
-  void check() { scheduler().ChkSchedPrj(clock->now().toString("HH:mm"), "1"); }
+  // The main window's tick at the clock's time.
+  void check() { main->Timer1_Timer(); }
   QStringList ran() const { return journal.filter(" run "); }
   QStringList logLines() const {
     QStringList lines = QString::fromUtf8(vok::ReadBytes(vok::ScheduleLogFile())).split("\r\n");
@@ -205,6 +207,10 @@ std::optional<vok::RunOutcome> FakeBatch::RunScheduled() {
   if (script.asks &&
       vok::MsgBox("文件已存在, 是否覆写?", vok::MsgButtons::kYesNo) == vok::kAnswerYes)
     program_.journal << objectName() + " overwrote";
+  if (script.postsEvent) {
+    QStringList& journal = program_.journal;
+    QTimer::singleShot(0, program_.main.get(), [&journal] { journal << "event"; });
+  }
   if (script.throws) vok::Fail(vok::kPermissionDenied, "/out");
   return vok::RunOutcome{true, script.failedRows};
 }
@@ -300,6 +306,26 @@ class ScheduleWindowTest : public QObject {
     p.at(18, 3);
     p.check();
     QCOMPARE(p.ran(), QStringList({"frmDocConv run missed.doc"}));
+  }
+
+  // The events waiting run before the database and the folder windows run,
+  // and not between the windows before them.
+  void eventsRunBeforeTheDatabaseAndFolderWindows() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}},
+                                              {"frmHtmlConv", {"j.htm"}},
+                                              {"frmDBConv", {"t1"}},
+                                              {"frmPathConv", {"/in"}}});
+    p.writeSchedule({Daily(job, "18:00")});
+    p.runs["frmDocConv"].postsEvent = true;
+    p.runs["frmDBConv"].postsEvent = true;
+    p.start();
+    p.check();
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.journal.filter(QRegularExpression(" run |^event$")),
+             QStringList({"frmDocConv run j.doc", "frmHtmlConv run j.htm", "event",
+                          "frmDBConv run t1", "event", "frmPathConv run /in"}));
   }
 
   void afterARunTheUserStateIsAsBefore() {
@@ -433,18 +459,51 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(!QFile::exists(vok::ScheduleLogFile()));
   }
 
-  // The main window's first tick loads the window, which reads the saved
-  // schedule: it runs after a restart without the window being opened.
+  // The tick checks the program's scheduler, which reads the saved schedule
+  // itself: it runs after a restart without the window being opened.
   void theTickRunsTheSavedScheduleWithoutTheWindowOpened() {
     Program p;
     const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
     p.writeSchedule({Daily(job, "18:00")});
     p.start();
-    p.main->Timer1_Timer();
+    p.check();
     p.at(18, 0, 5);
-    p.main->Timer1_Timer();
+    p.check();
     QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
-    QVERIFY(!p.scheduler().isVisible());
+    QVERIFY(!p.main->LoadedForm("frmSchedule"));
+    QCOMPARE(p.lastRuns(), QStringList({"18:01 06/02/2025"}));
+    // The window, opened afterwards, shows what the tick recorded.
+    QCOMPARE(RowTexts(p.scheduler()), "1," + job + ",1234567,18:00,12/31/9999,18:01 06/02/2025");
+  }
+
+  // The window is a view of the scheduler the tick checks: a row edited in
+  // the window runs at its new time, and the window shows the run as it ends,
+  // also while the window is on screen.
+  void theWindowShowsAndEditsTheRowsTheTickRuns() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    p.writeSchedule({Daily(job, "07:00")});
+    p.start();
+    frmSchedule& w = p.scheduler();
+    p.main->SwitchForm(&w);
+    p.check();  // 17:59:30
+    w.txtExecTime()->setText("18:00");
+    QTest::mouseClick(w.cmdUpdate(), Qt::LeftButton);
+    // Deactivated in the window and not yet saved: the check runs what the window shows.
+    p.at(18, 0);
+    w.rows().SetEntry(0, {0, job, "1234567", "18:00", "12/31/9999", ""});
+    p.check();
+    QVERIFY(p.ran().isEmpty());
+
+    w.rows().SetEntry(0, Daily(job, "18:30"));
+    p.at(18, 30);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
+    QCOMPARE(w.rows().entry(0).lastRun, QString("18:31 06/02/2025"));
+    QCOMPARE(w.lstSched()->model()->index(0, 5).data().toString(), QString("18:31 06/02/2025"));
+    QCOMPARE(p.lastRuns(), QStringList({"18:31 06/02/2025"}));
+    QCOMPARE(p.main->ActiveForm(), &w);
+    QVERIFY(w.isVisible());
   }
 
   // ---- the window ----

@@ -24,12 +24,12 @@
 #include <QTest>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/list_commands.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/scheduled_run.h"
 #include "batch/side_file.h"
-#include "batch/utility.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/frmDBConv.h"
 #include "dbconv/frmSelectOutDB.h"

@@ -18,9 +18,9 @@
 #include <QTime>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
-#include "batch/utility.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
 #include "frame/app_state.h"

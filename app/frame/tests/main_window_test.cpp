@@ -44,8 +44,8 @@
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
+using vok::test::JournalScheduleTick;
 using vok::test::TestChild;
-using vok::test::TestScheduler;
 
 namespace {
 
@@ -104,6 +104,9 @@ class MainWindowTest : public QObject {
       main->StartTick();  // as start-up ends
     }
     vok::ChildWindow* child(const char* name) { return main->Child(QString::fromLatin1(name)); }
+    JournalScheduleTick& scheduler() {
+      return *static_cast<JournalScheduleTick*>(main->features().Schedule());
+    }
   };
 
  private Q_SLOTS:
@@ -475,7 +478,6 @@ class MainWindowTest : public QObject {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 2), QTime(18, 0, 5)));  // a Monday
     Fixture f;
     f.start();
-    f.main->Form("frmSchedule");
     f.journal.clear();
 
     f.main->Timer1_Timer();
@@ -493,10 +495,9 @@ class MainWindowTest : public QObject {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
     Fixture f;
     f.start();
-    auto* scheduler = static_cast<TestScheduler*>(f.main->Form("frmSchedule"));
     bool enabled = true, ticking = true;
     Qt::CursorShape pointer = Qt::ArrowCursor;
-    scheduler->during = [&] {
+    f.scheduler().during = [&] {
       enabled = f.main->isEnabled();
       ticking = f.main->Timer1()->isActive();
       pointer = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
@@ -517,9 +518,8 @@ class MainWindowTest : public QObject {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
     Fixture f;
     f.start();
-    auto* scheduler = static_cast<TestScheduler*>(f.main->Form("frmSchedule"));
     int nested = 0;
-    scheduler->during = [&] {
+    f.scheduler().during = [&] {
       f.main->Timer1_Timer();  // a tick that fires inside the check
       ++nested;
     };
@@ -548,7 +548,6 @@ class MainWindowTest : public QObject {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
     Fixture f;
     f.start();
-    f.main->Form("frmSchedule");
     QMessageBox box(QMessageBox::Information, AppTitle(), "运行退出！", QMessageBox::Ok,
                     f.main.get());
     box.setModal(true);
@@ -565,16 +564,26 @@ class MainWindowTest : public QObject {
     QVERIFY(!f.main->isEnabled());
   }
 
-  void firstTickLoadsTheScheduler() {
+  // The tick checks the features' scheduler and loads no window for it; a
+  // frame whose features have no scheduler ticks on and does nothing.
+  void theTickChecksTheFeaturesScheduler() {
     vok::ScopedManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(7, 30)));
     Fixture f;
     f.start();
     f.journal.clear();
-    QVERIFY(!f.main->LoadedForm("frmSchedule"));
     f.main->Timer1_Timer();
-    QVERIFY(f.main->LoadedForm("frmSchedule"));
-    QCOMPARE(f.journal.filter("ChkSchedPrj"), QStringList({"ChkSchedPrj 07:30 2"}));
+    QCOMPARE(f.journal, QStringList({"ChkSchedPrj 07:30 2"}));
+    QVERIFY(!f.main->LoadedForm("frmSchedule"));
     QVERIFY(f.main->Timer1()->isActive());
+
+    Fixture bare;
+    bare.parts.schedule.reset();
+    bare.start();
+    bare.journal.clear();
+    bare.main->Timer1_Timer();
+    QVERIFY(bare.journal.isEmpty());
+    QVERIFY(bare.main->Timer1()->isActive());
+    QVERIFY(bare.main->isEnabled());
   }
 
   // ---- About and help ----

@@ -5,10 +5,12 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "frame/child_window.h"
 #include "frame/frmMain.h"
 #include "resources/main_menu.h"
+#include "testsupport/journal_schedule_tick.h"
 #include "testsupport/scripted_features.h"
 
 namespace vok::test {
@@ -59,17 +61,6 @@ class TestInstantWindow : public TestChild, public UnsavedText {
   bool saves = true;
 };
 
-class TestScheduler : public TestChild, public ScheduleCheck {
- public:
-  using TestChild::TestChild;
-  void ChkSchedPrj(const QString& time, const QString& weekday) override {
-    journal_ << QStringLiteral("ChkSchedPrj %1 %2").arg(time, weekday);
-    if (during) during();
-  }
-  void HoldFor(const QString& dialog) override { journal_ << QStringLiteral("HoldFor ") + dialog; }
-  std::function<void()> during;
-};
-
 // A plain window registered by name (the output settings and the dialogs that
 // shutdown unloads).
 class TestForm : public QWidget {
@@ -87,14 +78,14 @@ class TestForm : public QWidget {
 };
 
 // Parts with a test child for every one of the ten windows (the instant window
-// and the scheduler with their extra capabilities), and the plain windows.
+// with its unsaved text), the plain windows, and a scheduler for the tick that
+// journals its calls.
 inline ScriptedFeatures AllTestParts(QStringList& journal) {
   ScriptedFeatures parts;
   for (const ChildWindowEntry& entry : ChildWindowEntries()) {
-    const QString name = QString::fromLatin1(entry.window);
+    const QString name = QString::fromLatin1(entry.window.name);
     parts.forms.insert(name, [name, &journal](frmMain& main) -> QWidget* {
       if (name == "frmOnlineConv") return new TestInstantWindow(main, name, journal);
-      if (name == "frmSchedule") return new TestScheduler(main, name, journal);
       return new TestChild(main, name, journal);
     });
   }
@@ -105,6 +96,7 @@ inline ScriptedFeatures AllTestParts(QStringList& journal) {
       return new TestForm(&main, name, journal);
     });
   }
+  parts.schedule = std::make_shared<JournalScheduleTick>(journal);
   return parts;
 }
 

@@ -17,13 +17,13 @@
 #include <functional>
 
 #include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
 #include "batch/frmOutputSetting.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
-#include "batch/utility.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/frmDBConv.h"
 #include "fileconv/file_windows.h"

@@ -1,20 +1,10 @@
-#include "batch/utility.h"
+#include "batch/phrase_check.h"
 
-#include "batch/batch_file_list.h"
-#include "batch/extensions.h"
 #include "batch/guarded.h"
-#include "batch/list_pictures.h"
-#include "frame/dialogs.h"
 #include "frame/engine_binding.h"
+#include "frame/failure.h"
 #include "frame/frmMain.h"
-#include "frame/logs.h"
-#include "resources/resources.h"
-#include "resources/string_ids.h"
-
-void InitUtility() {
-  vok::FillExtensionCollections();
-  vok::LoadListPictures();
-}
+#include "frame/picture_row_model.h"
 
 bool CheckPCTOK() {
   const frmMain* main = frmMain::Instance();
@@ -38,9 +28,3 @@ bool CheckPCTOK(const vok::PictureRowModel* lstPCT) {
   });
   return ok;
 }
-
-void ShowStatus(const QString& text) {
-  if (frmMain* main = frmMain::Instance()) main->ShowStatus(text);
-}
-
-bool ShellOpenFile(const QString& path) { return vok::dialogs().openFile(path); }
