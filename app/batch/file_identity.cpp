@@ -1,5 +1,7 @@
 #include "batch/file_identity.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,6 +21,12 @@ bool IsSameFileOnDisk(const QString& a, const QString& b) {
   // A folder of the path may not exist yet (the run creates it): the paths
   // as spelled may then fail where their cleaned forms name one file.
   return (cleanA != a || cleanB != b) && sameInode(cleanA, cleanB);
+}
+
+FileStamp StampOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace vok

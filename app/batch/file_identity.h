@@ -1,8 +1,12 @@
-// Whether two paths of a run name one file on disk.
+// Whether two paths of a run name one file on disk, and what tells the file
+// a run wrote from any other.
 #ifndef VOKAPP_BATCH_FILE_IDENTITY_H_
 #define VOKAPP_BATCH_FILE_IDENTITY_H_
 
 #include <QString>
+#include <cstdint>
+
+struct stat;
 
 namespace vok {
 
@@ -10,6 +14,17 @@ namespace vok {
 // the same device and inode (a symbolic or hard link, "./a.htm",
 // "new/../a.htm" before the folder "new" exists).
 bool IsSameFileOnDisk(const QString& a, const QString& b);
+
+// A file as written: device, inode, size and modification time in
+// nanoseconds. A file edited or replaced since has another.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const struct stat& st);
 
 }  // namespace vok
 

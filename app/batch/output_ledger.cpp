@@ -60,9 +60,7 @@ QByteArray KeyOf(const QByteArray& path) {
 std::optional<Identity> IdentityAt(const QByteArray& path) {
   struct stat st {};
   if (::lstat(path.constData(), &st) != 0) return std::nullopt;
-  return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                  static_cast<std::int64_t>(st.st_size),
-                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return StampOf(st);
 }
 
 // Appends one entry: "device inode size mtime", the input's path and the
@@ -239,13 +237,15 @@ bool OutputLedger::HoldsOther(const QByteArray& output, const QByteArray& input)
   return At(output, input) == Holder::kOther;
 }
 
-void OutputLedger::Record(const QString& output, const QString& input) {
-  Record(KeyOf(output), KeyOf(input));
+void OutputLedger::Record(const QString& output, const QString& input,
+                          const std::optional<FileStamp>& written) {
+  Record(KeyOf(output), KeyOf(input), written);
 }
 
-void OutputLedger::Record(const QByteArray& output, const QByteArray& input) {
+void OutputLedger::Record(const QByteArray& output, const QByteArray& input,
+                          const std::optional<FileStamp>& written) {
   const QByteArray key = KeyOf(output);
-  const auto id = IdentityAt(key);
+  const auto id = written ? written : IdentityAt(key);
   if (!id) return;
   const Entry entry{*id, KeyOf(input)};
   entries_.insert(key, entry);

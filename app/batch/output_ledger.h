@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "batch/file_identity.h"
+
 namespace vok {
 
 // The ledger file as a ledger last saw it whole: its device, inode and size.
@@ -61,12 +63,15 @@ class OutputLedger {
   // True when something is at `output` (a file, a folder, a link) that a run
   // did not write there from `input`.
   bool HoldsOther(const QString& output, const QString& input) const;
-  // Notes the file now at `output` as written from `input`.
-  void Record(const QString& output, const QString& input);
+  // Notes the file now at `output` as written from `input`; `written`, when
+  // the writer knows it, is the file's stamp, else the file is looked at.
+  void Record(const QString& output, const QString& input,
+              const std::optional<FileStamp>& written = std::nullopt);
   // The same for paths given as the file system's bytes (names that are not UTF-8).
   Holder At(const QByteArray& output, const QByteArray& input) const;
   bool HoldsOther(const QByteArray& output, const QByteArray& input) const;
-  void Record(const QByteArray& output, const QByteArray& input);
+  void Record(const QByteArray& output, const QByteArray& input,
+              const std::optional<FileStamp>& written = std::nullopt);
   // Appends the records not yet in the file (Record does so at least every kJournalMs).
   void Flush();
   static constexpr int kJournalMs = 100;
@@ -82,13 +87,7 @@ class OutputLedger {
   static constexpr qsizetype kCompactFloor = 1024;
 
   // What is known of the file a run wrote.
-  struct Identity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t mtimeNs = 0;
-    bool operator==(const Identity&) const = default;
-  };
+  using Identity = FileStamp;
   struct Entry {
     Identity identity;
     QByteArray input;

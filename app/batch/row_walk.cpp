@@ -95,7 +95,8 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
       const std::optional<QString> output =
           run.outputsAreFiles ? OutputToWrite(rows, row, inputs, ledger) : rows.Output(row);
       const WalkRow current{
-          row, word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress, ledger};
+          row,    word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress,
+          ledger, {}};
       current.progress.ShowItem(current.input);
       current.progress.ShowPercent(0);
       std::optional<Failure> failure;
@@ -121,7 +122,7 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
         // The output name was free or this row's own: whatever is there now
         // the row wrote, also when it failed after writing (a text converted
         // with characters outside its code page).
-        if (run.outputsAreFiles) ledger.Record(current.output, current.input);
+        if (run.outputsAreFiles) ledger.Record(current.output, current.input, current.written);
       };
       if (run.catchRowFailures) {
         try {

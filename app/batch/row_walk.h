@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+#include "batch/file_identity.h"
 #include "batch/run_progress.h"
 #include "batch/scheduled_run.h"
 #include "frame/failure.h"
@@ -40,6 +41,9 @@ struct WalkRow {
   QString output;
   RunProgress& progress;
   OutputLedger& ledger;  // the outputs the runs wrote, for a route that writes more than one
+  // The output's stamp, when the route knows it (CopyStaged tells it); the
+  // walk then notes the output without looking at it again.
+  mutable std::optional<FileStamp> written;
 };
 
 // What tells one run from another.

@@ -133,16 +133,21 @@ StagedOutput::~StagedOutput() {
 
 QString StagedOutput::path() const { return QFile::decodeName(staged_); }
 
-std::optional<Failure> StagedOutput::Commit() {
+std::optional<Failure> StagedOutput::Commit(std::optional<FileStamp>* written) {
   if (failure_) return failure_;
   const QByteArray& staged = staged_;
   const QByteArray& output = outputBytes_;
   const int fd = std::exchange(fd_, -1);
+  // The file as written: a rename keeps it, a new mode does not change it.
+  struct stat st {};
+  std::optional<FileStamp> stamp;
+  if (written && fd >= 0 && ::fstat(fd, &st) == 0) stamp = StampOf(st);
   if (fd >= 0 && ::close(fd) != 0) return OutputErrnoFailure(errno, output_);
   // A new output takes its name in one step.
   if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, output.constData(), RENAME_NOREPLACE) ==
       0) {
     committed_ = true;
+    if (written) *written = stamp;
     return std::nullopt;
   }
   // EINVAL: a file system that cannot rename so.
@@ -159,6 +164,7 @@ std::optional<Failure> StagedOutput::Commit() {
   if (::rename(staged.constData(), output.constData()) != 0)
     return OutputErrnoFailure(errno, output_);
   committed_ = true;
+  if (written) *written = stamp;
   return std::nullopt;
 }
 
@@ -186,7 +192,8 @@ std::optional<Failure> WriteStaged(const QString& input, const QString& output,
   return staged.Commit();
 }
 
-std::optional<Failure> CopyStaged(const QString& input, const QString& output) {
+std::optional<Failure> CopyStaged(const QString& input, const QString& output,
+                                  std::optional<FileStamp>* written) {
   const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return InputErrnoFailure(errno, input);
   const auto closeInput = qScopeGuard([in] { ::close(in); });
@@ -204,7 +211,7 @@ std::optional<Failure> CopyStaged(const QString& input, const QString& output) {
       return OutputErrnoFailure(err, output);
     }
   }
-  return staged.Commit();
+  return staged.Commit(written);
 }
 
 void RemoveDeadStagedFiles(const QString& folder) {

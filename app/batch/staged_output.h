@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "batch/file_identity.h"
 #include "frame/failure.h"
 
 namespace vok {
@@ -42,8 +43,10 @@ class StagedOutput {
   QString path() const;
   // The temporary file, open for writing until Commit.
   int fd() const { return fd_; }
-  // Moves the written file over the output; the failure, or nullopt.
-  std::optional<Failure> Commit();
+  // Moves the written file over the output; the failure, or nullopt. When
+  // the writer wrote through fd(), *written, when given, gets the output's
+  // stamp (a writer that wrote by path may have put another file there).
+  std::optional<Failure> Commit(std::optional<FileStamp>* written = nullptr);
 
  private:
   QString output_;
@@ -71,8 +74,10 @@ std::optional<Failure> WriteStaged(const QString& input, const QString& output,
 // process no longer lives.
 void RemoveDeadStagedFiles(const QString& folder);
 
-// Copies the input over the output through a staged file.
-std::optional<Failure> CopyStaged(const QString& input, const QString& output);
+// Copies the input over the output through a staged file; *written, when
+// given, gets the output's stamp.
+std::optional<Failure> CopyStaged(const QString& input, const QString& output,
+                                  std::optional<FileStamp>* written = nullptr);
 
 }  // namespace vok
 

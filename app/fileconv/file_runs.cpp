@@ -118,7 +118,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
         return CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, options, nullptr);
       default:
         row.progress.DisplayCopy(row.input);
-        return CopyStaged(row.input, row.output);
+        return CopyStaged(row.input, row.output, &row.written);
     }
   };
   return WalkRows(lstHtml, {.name = kHtmlRun, .title = kHtmlConvTitle, .route = route});

@@ -257,9 +257,10 @@ class FolderWalk {
     }
   }
 
-  // Notes the row's output as written by this walk.
-  void Wrote() {
-    if (rowKeys_) ledger_.Record(rowKeys_->output, rowKeys_->input);
+  // Notes the row's output as written by this walk; `written` is its stamp
+  // when the writer knows it.
+  void Wrote(const std::optional<FileStamp>& written = std::nullopt) {
+    if (rowKeys_) ledger_.Record(rowKeys_->output, rowKeys_->input, written);
   }
 
   bool TakesTextRoute(const QString& name) const {
@@ -326,8 +327,9 @@ class FolderWalk {
   }
 
   void Copy(const QString& file, const QString& output, const QString& shown) {
-    if (const auto failure = CopyStaged(file, output)) Fail(*failure);
-    Wrote();
+    std::optional<FileStamp> written;
+    if (const auto failure = CopyStaged(file, output, &written)) Fail(*failure);
+    Wrote(written);
     ++skipped_;
     ++copied_;
     Trace(QStringLiteral("Skip File:") + shown);

@@ -203,6 +203,10 @@ void PathConvTest::treeThroughTheWindow() {
   QCOMPARE(ReadBytes(program.Path("out/web/notes.txt")), kBig5 + kBig5);
   QCOMPARE(ReadBytes(program.Path("out/web/README")), QByteArray("stale"));
   QCOMPARE(ReadBytes(program.Path("out/web/README1")), kBinary);
+  // The other outputs, copied ones included, were replaced in place.
+  QCOMPARE(Tree(program.Path("out/web")),
+           (QStringList{".hidden", "README", "README1", "a.htm", "empty.txt", "news", "news/B.HTM",
+                        "news/deep", "news/deep/c.txt", "notes.txt", "old.doc"}));
   QCOMPARE(ui->messages.size(), 2);
 }
 
