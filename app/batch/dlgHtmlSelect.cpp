@@ -42,10 +42,11 @@ dlgHtmlSelect::dlgHtmlSelect(QWidget* parent) : QDialog(parent) {
       new QCheckBox(QStringLiteral("自动在 HTML 码中添加适当的字符集标签 (建议勾选)"), this);
   chkAddTag_->setObjectName(QStringLiteral("chkAddTag"));
   chkAddTag_->setChecked(true);
-  // Not the default button: Enter in the extension box starts a new line.
+  // The default button: Enter presses it, except in the extension box, where
+  // it starts a new line.
   auto* cmdOK = new QPushButton(QStringLiteral("确定"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setAutoDefault(false);
+  cmdOK->setDefault(true);
   auto* cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);

@@ -79,6 +79,19 @@ QString DatabaseFileName(const QString& name) {
   return name + QStringLiteral(".db");
 }
 
+// The prefix of a server's output tables, which go into its own database by
+// default: it tells them from their sources, by the source's script.
+QString ServerPrefix(const vok::ConvertOptions& options) {
+  return options.bB52GB ? QStringLiteral("T2S") : QStringLiteral("S2T");
+}
+
+// A table's name converted as the run will convert the columns' text.
+QString ConvertedTableName(const QString& table, const vok::ConvertOptions& options) {
+  if (table.isEmpty()) return table;
+  const vok::DbConvertOption names = vok::DbConvertOptionOf(options);
+  return ConvertUString(table, names.type, names.option);
+}
+
 vok::FileRequest DatabaseFileRequest(vok::FileRequest::Mode mode) {
   vok::FileRequest request;
   request.mode = mode;
@@ -103,6 +116,41 @@ void frmDBConv::BuildBoxes() {
   cboDBType->setCurrentIndex(0);
   connect(cboDBType, &QComboBox::currentIndexChanged, this,
           [this] { ShowStatus(cboDBType->currentText()); });
+  // The phrase box is refilled after every change of the code box: its change
+  // comes last and sees both.
+  connect(cbPhraseConv, &QComboBox::currentIndexChanged, this, &frmDBConv::followOptions);
+}
+
+QString frmDBConv::listedName(const QString& table, const vok::ConvertOptions& options) const {
+  const QString prefix = mCnt && mCnt->isServer() ? ServerPrefix(options) : QString();
+  return prefix + ConvertedTableName(table, options);
+}
+
+void frmDBConv::followOptions() {
+  // The refill empties the phrase box first: no options then. A run reads
+  // the names as it goes, with the options it started with.
+  if (cbPhraseConv->currentIndex() < 0 || main().BatchRunning()) return;
+  const std::optional<vok::ConvertOptions> options =
+      vok::OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
+  if (!options || !namedWith_) return;
+  vok::BatchListModel& rows = list().rows();
+  for (int row = 0; row < rows.Count(); ++row) {
+    const int n = ordinal(row);
+    if (n == 0) continue;
+    // A name the user gave stays; a name the listing made follows the options.
+    vok::TableName& output = mcollOutTbl[n - 1];
+    if (output.table != listedName(mcollTbl[n - 1].table, *namedWith_)) continue;
+    const QString name = listedName(mcollTbl[n - 1].table, *options);
+    if (name == output.table) continue;
+    output.table = name;
+    rows.SetOutput(row, vok::TableName{mvOutDB.isEmpty() ? output.database : mvOutDB, name}.text());
+    // The table of the new name has not been made yet.
+    if (vok::IsDone(rows.RowWord(row))) {
+      rows.SetRowWord(row, rows.RowWord(row) & ~MASK_DONE);
+      rows.SetStatePicture(row, 0);
+    }
+  }
+  namedWith_ = options;
 }
 
 bool frmDBConv::fileSource() const {
@@ -205,7 +253,7 @@ void frmDBConv::openServer() {
   QCoreApplication::processEvents();
   if (!GetConvertOption()) return;
   QCoreApplication::processEvents();
-  const QString prefix = bB52GB == vok::kTrue ? QStringLiteral("T2S") : QStringLiteral("S2T");
+  const QString prefix = ServerPrefix(vok::OptionsOfFlags(bB52GB, bCode, bPhrase, bL2R));
   DBTableList(list(), mCnt, prefix, bB52GB, bCode, bPhrase, bL2R);
   EnableMenu();
 }
@@ -217,10 +265,8 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     if (!cnt || !cnt->isOpen()) vok::Fail(vok::kInvalidCall, QStringLiteral("no open source"));
     QStringList tables = cnt->userTables();
     const vok::ConvertOptions options = vok::OptionsOfFlags(b52gb, code, phrase, l2r);
-    // Table names convert as the run will convert the columns' text.
-    const vok::DbConvertOption names = vok::DbConvertOptionOf(options);
     const auto outputName = [&](const QString& table) {
-      return prefix + (table.isEmpty() ? table : ConvertUString(table, names.type, names.option));
+      return prefix + ConvertedTableName(table, options);
     };
     // Into the source database, the outputs of an earlier run are tables of
     // it: they are left out, for the run to write them again.
@@ -268,6 +314,7 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     for (int row : shared) lst.rows().MarkFailed(row);
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
+    namedWith_ = options;
     lst.setUpdatesEnabled(true);
     if (!sharedLines.isEmpty()) ListMessage(vok::ResString(vok::kSharedOutputNames), sharedLines);
   } catch (...) {
@@ -515,6 +562,7 @@ void frmDBConv::RestoreSideFile(const vok::SideFile& side) {
     vok::ShowStoredMarks(list().rows());
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
+    namedWith_ = vok::OptionsOfBoxes(cbCodeConv->currentIndex(), cbPhraseConv->currentIndex());
   }
   EnableMenu();
 }

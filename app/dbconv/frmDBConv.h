@@ -91,7 +91,15 @@ class frmDBConv final : public vok::BatchWindow {
   // `table`; nothing when none does.
   std::optional<QString> otherWriter(int row, const QString& table) const;
 
+  // The output name the listing gives a table under the options.
+  QString listedName(const QString& table, const vok::ConvertOptions& options) const;
+  // Renames the output tables the listing named after other options (the
+  // direction switched, say) to the names of the boxes' options; the names the
+  // user gave stay. A renamed row is pending again.
+  void followOptions();
+
   QString unreadConnection_;  // the side file's connection, when it could not be read
+  std::optional<vok::ConvertOptions> namedWith_;  // the options the listed names were made with
 };
 
 #endif  // VOKAPP_DBCONV_FRMDBCONV_H_

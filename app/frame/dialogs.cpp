@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -120,6 +122,16 @@ class OpenManyDialog final : public QFileDialog {
   }
 };
 
+// Opens the dialog with room for the detail view's four columns at the width
+// Qt gives them, beside the places, within the screen.
+void FitFileDialog(QFileDialog& dialog, QWidget* parent) {
+  const QFontMetrics metrics(dialog.font());
+  const QSize wanted(metrics.averageCharWidth() * 110, metrics.lineSpacing() * 30);
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : wanted;
+  dialog.resize(wanted.boundedTo(room).expandedTo(dialog.sizeHint().boundedTo(room)));
+}
+
 // The real dialogs of the desktop.
 class QtDialogs final : public Dialogs {
  public:
@@ -150,6 +162,10 @@ class QtDialogs final : public Dialogs {
 
   FileAnswer chooseFiles(QWidget* parent, const FileRequest& request) override {
     OpenManyDialog dialog(parent, request.title, request.folder);
+    // Qt's own dialog on every desktop (the typed names above need it), wide
+    // enough for a file's size, type and date beside its name and the places.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(dialog, parent);
     const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -243,15 +259,30 @@ int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString&
   return dialogs().message(parent, {text, title.isEmpty() ? AppTitle() : title, buttons, icon});
 }
 
+namespace {
+
+QStringList PatternsOf(const QString& text) {
+  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+  return text.split(separators, Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
 QStringList QtNameFilters(const QString& pairs) {
+  // Qt reads a filter's patterns from its last parentheses, separated by
+  // blanks: a description that names the patterns already (with ";" or
+  // blanks) has them replaced by that form, so that they show once.
+  static const QRegularExpression trailing(QStringLiteral("\\s*\\(([^()]*)\\)$"));
   QStringList filters;
   const QStringList parts = pairs.split('|');
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString description = parts[i].trimmed();
-    const QString patterns = QString(parts[i + 1]).replace(';', ' ').trimmed();
+    QString description = parts[i].trimmed();
+    const QStringList patterns = PatternsOf(parts[i + 1]);
     if (description.isEmpty() && patterns.isEmpty()) continue;
-    const QString shown = QStringLiteral("(") + patterns + ')';
-    filters << (description.endsWith(shown) ? description : description + ' ' + shown);
+    const QRegularExpressionMatch named = trailing.match(description);
+    if (named.hasMatch() && PatternsOf(named.captured(1)) == patterns)
+      description.truncate(named.capturedStart());
+    filters << description + QStringLiteral(" (") + patterns.join(' ') + ')';
   }
   return filters;
 }

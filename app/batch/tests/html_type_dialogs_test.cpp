@@ -1,5 +1,6 @@
 // The type dialog and the HTML folder dialog, driven through their widgets;
 // both keep the program's list of HTML extensions.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTextCursor>
 
 #include "batch/dlgChangeType.h"
 #include "batch/dlgHtmlSelect.h"
@@ -291,6 +293,35 @@ class HtmlTypeDialogsTest : public QObject {
     QVERIFY(!dialog.OpenDlg());
     QCOMPARE(seenOnReopen, (QStringList{Path(""), "*.htm; *.asp\n.php"}));
     QCOMPARE(ui->dialogsShown, (QStringList{"dlgHtmlSelect", "dlgHtmlSelect"}));
+  }
+
+  // Enter presses OK from the folder box; in the extension box it starts a new line.
+  void htmlSelectEnterPressesOK() {
+    vok::ScopedScriptedDialogs ui;
+    QString extensionsAfterEnter;
+    int resultAfterExtensionEnter = -1;
+    ui->answerDialog([&](QDialog& d) {
+      d.show();
+      QApplication::setActiveWindow(&d);
+      Type(d, "txtDir", Path(""));
+      auto* extensions = Child<QPlainTextEdit>(d, "txtExt");
+      extensions->setPlainText("*.htm");
+      extensions->moveCursor(QTextCursor::End);
+      extensions->setFocus();
+      QTest::keyClick(extensions, Qt::Key_Return);
+      QTest::keyClicks(extensions, "*.asp");
+      extensionsAfterEnter = extensions->toPlainText();
+      resultAfterExtensionEnter = d.isVisible() ? -1 : d.result();
+      auto* folder = Child<QLineEdit>(d, "txtDir");
+      folder->setFocus();
+      QTest::keyClick(folder, Qt::Key_Return);
+      return d.result();
+    });
+    QVERIFY(dlgHtmlSelect::Instance().OpenDlg());
+    QCOMPARE(extensionsAfterEnter, QStringLiteral("*.htm\n*.asp"));
+    QCOMPARE(resultAfterExtensionEnter, -1);  // still open
+    QCOMPARE(dlgHtmlSelect::Instance().path, Path(""));
+    QCOMPARE(gcolHtmlExt(), (QStringList{"htm", "asp"}));
   }
 };
 

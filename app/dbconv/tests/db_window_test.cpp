@@ -603,6 +603,54 @@ class DbWindowTest : public QObject {
     QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2Sorders", "T2S电脑表"}));
   }
 
+  // Switching the direction renames the output tables the listing named at
+  // once; a name the user gave stays, and a done row whose output table is
+  // renamed is pending again.
+  void outputNamesFollowTheDirection() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(prefix_ + "src")));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"S2Torders", "S2T電腦表"}));
+    // The code box chosen as the user chooses it, by its keys.
+    const auto choose = [&](int index) {
+      QTest::keyClick(w.cbCodeConv, Qt::Key_Home);
+      for (int i = 0; i < index; ++i) QTest::keyClick(w.cbCodeConv, Qt::Key_Down);
+      QCOMPARE(w.cbCodeConv->currentIndex(), index);
+    };
+    choose(1);  // Traditional to Simplified
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2Sorders", "T2S电脑表"}));
+    QCOMPARE(Column(w.list().rows(), 3),
+             (QStringList{prefix_ + "src.T2Sorders", prefix_ + "src.T2S电脑表"}));
+    w.list().SelectRow(0);
+    ui->answerDialog(Rename("my orders"));
+    w.Button("FILEDIR")->trigger();
+    choose(0);
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"my orders", "S2T電腦表"}));
+    QCOMPARE(w.list().rows().Output(1), prefix_ + "src.S2T電腦表");
+
+    // A file's names have no prefix; only the rows whose names change are pending again.
+    const QString dir = MakeDir("direction");
+    MakeFile(dir + "/in.db", {{"Orders", {"臺灣"}}, {"電腦表", {"電腦"}}});
+    w.cboDBType->setCurrentIndex(0);
+    choose(1);
+    ui->answerFiles({dir + "/in.db"});
+    w.MenuProc("IDM_FILE_OPEN");
+    ui->answerFiles({dir + "/out.db"});
+    w.MenuProc("IDM_OPTION_SETTING");
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)) && vok::IsDone(w.list().rows().RowWord(1)));
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"Orders", "电脑表"}));
+    choose(0);
+    QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"Orders", "電腦表"}));
+    QCOMPARE(w.list().rows().Output(1), dir + "/out.db.電腦表");
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    QVERIFY(!vok::IsDone(w.list().rows().RowWord(1)));
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
   // Running into the source database with an output name of a source table is refused.
   void serverRunRefusesToDropASourceTable() {
     frmDBConv& w = Window();
@@ -922,6 +970,115 @@ class DbWindowTest : public QObject {
     frmTableView view;
     QVERIFY(view.open({vok::kFileDriver, file, {}, {}, {}}, vok::QuoteName("shown")));
     QVERIFY(ViewRows(view)[0].endsWith(" …"));
+  }
+
+  // The viewer shows a table a page at a time in the order of its key: the
+  // first page starts at the lowest key, the next holds the rows after it, and
+  // the title names the table. Rows are stored from the highest key down, so
+  // that only the order reads them from the lowest.
+  void theViewerPagesFollowTheKey() {
+    const QString table = QStringLiteral("页 \"表\"");
+    const QString file = MakeDir("pages") + "/pages.db";
+    {
+      vok::DbConnection db;
+      db.createFile(file);
+      db.exec("CREATE TABLE " + vok::QuoteName(table) +
+              " (a INTEGER, b INTEGER, v TEXT, PRIMARY KEY (a, b))");
+      db.exec(
+          "WITH RECURSIVE g(i) AS (SELECT 25000 UNION ALL SELECT i - 1 FROM g WHERE i > 1) "
+          "INSERT INTO " +
+          vok::QuoteName(table) + " SELECT (i - 1) / 10, (i - 1) % 10, 'r' || i FROM g");
+    }
+    vok::DbConnection server;
+    server.open(vok::FixtureDatabase(prefix_ + "out"), 5);
+    server.exec("CREATE TABLE " + vok::QuoteName(table) + " (v text, id int PRIMARY KEY)");
+    server.exec("INSERT INTO " + vok::QuoteName(table) +
+                " SELECT 'r' || i, i FROM generate_series(25000, 1, -1) i");
+    QCOMPARE(frmTableView::RowLimit(), 10000);
+
+    // The first and the last value of a page, and its size.
+    const auto page = [](QDialog& view, int column) {
+      const QStringList rows = ViewRows(view);
+      return QStringList{rows.value(0).section('|', column, column),
+                         rows.value(rows.size() - 1).section('|', column, column),
+                         QString::number(rows.size())};
+    };
+    const QStringList expected[] = {{"r1", "r10000", "10000"},
+                                    {"r10001", "r20000", "10000"},
+                                    {"r20001", "r25000", "5000"},
+                                    {"r10001", "r20000", "10000"}};
+
+    // A file's table through the database window.
+    frmDBConv& w = Window();
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({file});
+    w.MenuProc("IDM_FILE_OPEN");
+    w.list().SelectRow(0);
+    QList<QStringList> pages;
+    QStringList titles, labels;
+    bool lastHasNext = true;
+    ui->answerDialog([&](QDialog& dialog) {
+      auto& view = static_cast<frmTableView&>(dialog);
+      titles << view.windowTitle();
+      for (QPushButton* button :
+           {view.cmdNext, view.cmdNext, view.cmdPrevious, static_cast<QPushButton*>(nullptr)}) {
+        pages << page(view, 2);
+        labels << view.lblMore->text();
+        if (!button) break;
+        if (button == view.cmdPrevious) lastHasNext = view.cmdNext->isEnabled();
+        button->click();
+      }
+      return int(QDialog::Rejected);
+    });
+    w.Button("VIEWIN")->trigger();
+    QCOMPARE(titles, QStringList{"数据库文件浏览 - " + table});
+    for (int i = 0; i < 4; ++i) QCOMPARE(pages.value(i), expected[i]);
+    QVERIFY(!lastHasNext);
+    QCOMPARE(labels.value(1),
+             vok::ResString(vok::kViewerPageRows).arg(10001).arg(20000).arg(10000));
+    QVERIFY(ui->unscripted.isEmpty());
+
+    // A server's table.
+    frmTableView view;
+    QVERIFY(view.open(server.settings(), vok::QuoteName(table)));
+    QCOMPARE(view.windowTitle(), "数据库文件浏览 - " + table);
+    QVERIFY(!view.cmdPrevious->isEnabled());
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(page(view, 0), expected[i]);
+      QCOMPARE(view.cmdNext->isEnabled(), i < 2);
+      view.cmdNext->click();
+    }
+  }
+
+  // A server's table without a key is shown in the order of its columns, or
+  // of the whole row where a column's type has no order; the pages still
+  // hold every row once.
+  void theViewerOrdersAServerTableWithoutKey() {
+    vok::DbConnection server;
+    server.open(vok::FixtureDatabase(prefix_ + "out"), 5);
+    server.exec("CREATE TABLE keyless (n int, t text)");
+    server.exec("INSERT INTO keyless VALUES (3, 'c'), (1, 'b'), (2, 'a'), (1, 'a')");
+    server.exec("CREATE TABLE unordered (n int, j json)");
+    server.exec("INSERT INTO unordered SELECT i, '{}' FROM generate_series(5, 1, -1) i");
+    const int limit = frmTableView::RowLimit();
+    frmTableView::SetRowLimit(2);
+    const struct {
+      const char* table;
+      QStringList pages;
+    } cases[] = {{"keyless", {"1|a;1|b", "2|a;3|c"}},
+                 {"unordered", {"1|{};2|{}", "3|{};4|{}", "5|{}"}}};
+    for (const auto& c : cases) {
+      frmTableView view;
+      QVERIFY(view.open(server.settings(), vok::QuoteName(c.table)));
+      QStringList pages;
+      for (;;) {
+        pages << ViewRows(view).join(';');
+        if (!view.cmdNext->isEnabled()) break;
+        view.cmdNext->click();
+      }
+      QCOMPARE(pages, c.pages);
+    }
+    frmTableView::SetRowLimit(limit);
   }
 
   // NULL is a grey "NULL" apart from an empty text, a long number is shown

@@ -1,6 +1,7 @@
 // The services that keep windows testable: program folder, dialogs seam and its
 // double, clock, pointer guards, and the failure numbering.
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QTreeView>
 #include <cerrno>
 
 #include "frame/app_state.h"
@@ -199,6 +202,56 @@ class ServicesTest : public QObject {
     }
   }
 
+  // The open dialog shows each filter's patterns once, picks files by them,
+  // and opens wide enough for a file's size and type beside its name.
+  void theQtOpenDialogShowsItsFiltersOnceAndTheFileColumns() {
+    QTemporaryDir folder;
+    for (const char* name : {"a report with a long name.docx", "b.txt"}) {
+      QFile file(folder.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList filters, listed;
+    QList<QRect> columns;  // size and type, in the view's viewport
+    int viewportWidth = 0;
+    int ticks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      auto* view = dialog->findChild<QTreeView*>("treeView");
+      // The folder is read in the background: wait for its files (2 s at most).
+      if (view && view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100) return;
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      for (int i = 0; types && i < types->count(); ++i) filters << types->itemText(i);
+      if (view && view->isVisible()) {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+          listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        const QHeaderView* header = view->header();
+        for (int section : {1, 2})
+          if (!header->isSectionHidden(section))
+            columns << QRect(header->sectionViewportPosition(section), 0,
+                             header->sectionSize(section), 1);
+        viewportWidth = view->viewport()->width();
+      }
+      dialog->reject();
+    });
+    user.start(20);
+    vok::FileRequest request;
+    request.mode = vok::FileRequest::kOpenMany;
+    request.folder = folder.path();
+    request.filter = "所有文件 (*.*)|*.*|Word 文件 (*.doc;*.docx)|*.doc;*.docx";
+    request.filterIndex = 2;
+    QVERIFY(!vok::dialogs().chooseFiles(nullptr, request).ok());
+    QCOMPARE(filters, (QStringList{"所有文件 (*.*)", "Word 文件 (*.doc *.docx)"}));
+    QCOMPARE(listed, QStringList{"a report with a long name.docx"});
+    QCOMPARE(columns.size(), 2);
+    for (const QRect& column : columns)
+      QVERIFY2(
+          column.left() >= 0 && column.right() < viewportWidth,
+          qPrintable(
+              QString("%1..%2 of %3").arg(column.left()).arg(column.right()).arg(viewportWidth)));
+  }
+
   // The title bar beside a short text: the box is wide enough for the whole
   // title in a bold face, with room for the bar's icon and buttons.
   void theQtMessageBoxIsWideEnoughForItsTitle() {
@@ -227,6 +280,11 @@ class ServicesTest : public QObject {
         << QStringList{"QMJ Files (*.qmj)", "QMK Files (*.qmk)"};
     QTest::newRow("undescribed patterns")
         << "Word|*.doc;*.rtf" << QStringList{"Word (*.doc *.rtf)"};
+    QTest::newRow("labels naming their patterns")
+        << "Word 文件 (*.doc;*.rtf)|*.doc;*.rtf|数据库文件 (*.db *.sqlite)|*.db;*.sqlite|"
+        << QStringList{"Word 文件 (*.doc *.rtf)", "数据库文件 (*.db *.sqlite)"};
+    QTest::newRow("label naming other patterns")
+        << "Word (*.doc)|*.doc;*.rtf" << QStringList{"Word (*.doc) (*.doc *.rtf)"};
     QTest::newRow("empty") << "" << QStringList{};
   }
   void pairFiltersBecomeQtFilters() {

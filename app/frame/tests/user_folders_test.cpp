@@ -15,8 +15,10 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "batch/schedule_list.h"
@@ -25,10 +27,13 @@
 #include "frame/engine_binding.h"
 #include "frame/features.h"
 #include "frame/frmMain.h"
+#include "frame/last_folders.h"
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
+#include "frame/secret_store.h"
 #include "frame/startup.h"
 #include "frame/table_list.h"
+#include "office/profile_slot.h"
 #include "phrase/pct_list.h"
 #include "program/register_features.h"
 #include "resources/resources.h"
@@ -125,6 +130,69 @@ QStringList ItemsOf(VokHandle table) {
   return items;
 }
 
+QString HelpPage(const QString& name) {
+  return QString::fromUtf8(vok::ReadBytes(QStringLiteral(VOK_HELP_SOURCE_DIR "/") + name));
+}
+
+// The profile folder the office would use now.
+QString OfficeProfile() {
+  const QString profile = vok::TakeProfileSlot();
+  vok::ReleaseProfileSlot();
+  return profile;
+}
+
+QString SettingsFile() {
+  vok::RememberFolder(QStringLiteral("help-check"), QDir::tempPath());
+  return vok::ConfigFolder() + QStringLiteral("/vokapp.conf");
+}
+
+// Each file the program keeps for the user, with where the program puts it now.
+struct UserFile {
+  QString name;
+  std::function<QString()> path;
+};
+const UserFile kUserFiles[] = {
+    {"PCTS.LST", vok::TableListFile},
+    {"Sched.lst", vok::ScheduleListFile},
+    {"ConnParam.sys", vok::SavedConnectionsFile},
+    {"secret.key", vok::SecretKeyFile},
+    {"vokapp.conf", SettingsFile},
+    {"vokapp.ERR", [] { return vok::LogFileOf(".ERR"); }},
+    {"vokapp.LOG", [] { return vok::LogFileOf(".LOG"); }},
+    {"SchedLog.txt", vok::ScheduleLogFile},
+    {"default.qmj", vok::DefaultProjectFile},
+    {"outputs.lst", vok::OutputLedgerFile},
+    {"vokapp.lock", vok::InstanceLockFile},
+    {"tmp", vok::DefaultOutputFolderPath},
+    {"DBOUT.db", vok::DefaultOutputDatabase},
+    {"office-1", OfficeProfile},
+};
+
+// The sections of a help page, in order: each heading with the first cells
+// of its table's rows.
+QList<std::pair<QString, QStringList>> FileSections(const QString& html) {
+  static const QRegularExpression heading("<h[12]>([^<]*)</h[12]>");
+  static const QRegularExpression firstCell("<tr><td>([^<]*)</td>");
+  QList<std::pair<QString, QStringList>> sections;
+  QList<QRegularExpressionMatch> headings;
+  for (auto it = heading.globalMatch(html); it.hasNext();) headings << it.next();
+  for (int i = 0; i < headings.size(); ++i) {
+    const qsizetype end = i + 1 < headings.size() ? headings[i + 1].capturedStart() : html.size();
+    const QString body = html.mid(headings[i].capturedEnd(), end - headings[i].capturedEnd());
+    QStringList cells;
+    for (auto it = firstCell.globalMatch(body); it.hasNext();) cells << it.next().captured(1);
+    sections.append({headings[i].captured(1), cells});
+  }
+  return sections;
+}
+
+// True when one of the cells names the file ("tmp、DBOUT.db", "office-1 等").
+bool NamesFile(const QStringList& cells, const QString& name) {
+  for (const QString& cell : cells)
+    if (cell.split(QRegularExpression("[、\\s]+")).contains(name)) return true;
+  return false;
+}
+
 }  // namespace
 
 class UserFoldersTest : public QObject {
@@ -140,15 +208,7 @@ class UserFoldersTest : public QObject {
   // Every sentence of a help page that names a user's file and a folder names
   // the folder the program keeps that file in.
   void helpPagesPutEachFileInItsFolder() {
-    const struct {
-      QString file;
-      QString path;
-    } files[] = {
-        {"PCTS.LST", vok::TableListFile()},         {"ConnParam.sys", vok::SavedConnectionsFile()},
-        {"Sched.lst", vok::ScheduleListFile()},     {"SchedLog.txt", vok::ScheduleLogFile()},
-        {"default.qmj", vok::DefaultProjectFile()}, {"vokapp.ERR", vok::LogFileOf(".ERR")},
-        {"DBOUT.db", vok::DefaultOutputDatabase()},
-    };
+    FreshHome home;
     const QMap<QString, QString> folderWords{{vok::ConfigFolder(), "设置文件夹"},
                                              {vok::StateFolder(), "状态文件夹"},
                                              {vok::DataFolder(), "数据文件夹"}};
@@ -157,13 +217,13 @@ class UserFoldersTest : public QObject {
     QVERIFY(!pages.isEmpty());
     int checked = 0;
     for (const QString& page : pages) {
-      QString text = QString::fromUtf8(vok::ReadBytes(VOK_HELP_SOURCE_DIR "/" + page));
+      QString text = HelpPage(page);
       text.remove(QRegularExpression("<[^>]*>"));
       for (const QString& sentence : text.split(QRegularExpression("[。；\n]"))) {
-        for (const auto& f : files) {
-          if (!sentence.contains(f.file)) continue;
-          const QString own = folderWords.value(QFileInfo(f.path).path());
-          QVERIFY2(!own.isEmpty(), qPrintable(f.path));
+        for (const UserFile& f : kUserFiles) {
+          if (!sentence.contains(f.name)) continue;
+          const QString folder = QFileInfo(f.path()).path();
+          const QString own = folderWords.value(folder);
           for (const QString& word : allWords) {
             if (!sentence.contains(word)) continue;
             ++checked;
@@ -173,6 +233,81 @@ class UserFoldersTest : public QObject {
       }
     }
     QVERIFY(checked > 0);
+  }
+
+  // The files page lists every file the program keeps for the user under the
+  // heading of its folder, and the heading says where that folder is, with the
+  // variable set and without it; every other page that names a folder says
+  // the same.
+  void helpFilesPageTellsWhereEachUserFileLives() {
+    FreshHome home;
+    const QString html = HelpPage("files.html");
+    const QRegularExpression folderHeading("^(\\S+) \\$(XDG_[A-Z_]+)/(\\S+)（~/(\\S+)）$");
+    QStringList listed;
+    QMap<QString, QString> locations;  // folder word -> location as written
+    for (const auto& [heading, cells] : FileSections(html)) {
+      const QRegularExpressionMatch m = folderHeading.match(heading);
+      if (!m.hasMatch()) continue;
+      const QString variable = m.captured(2), under = m.captured(3), usual = m.captured(4);
+      locations.insert(m.captured(1), heading.mid(m.captured(1).size() + 1));
+      QTemporaryDir chosen;
+      for (const UserFile& f : kUserFiles) {
+        const bool here = QFileInfo(f.path()).path() == home.file(usual);
+        QVERIFY2(NamesFile(cells, f.name) == here, qPrintable(heading + ": " + f.name));
+        if (!here) continue;
+        listed << f.name;
+        qputenv(variable.toLatin1(), QFile::encodeName(chosen.path()));
+        const QString path = f.path();
+        qunsetenv(variable.toLatin1());
+        QCOMPARE(QFileInfo(path).path(), chosen.path() + '/' + under);
+      }
+    }
+    QStringList all;
+    for (const UserFile& f : kUserFiles) all << f.name;
+    QCOMPARE(listed, all);
+
+    for (const QString& page : QDir(VOK_HELP_SOURCE_DIR).entryList({"*.html"}, QDir::Files)) {
+      const QString text = HelpPage(page);
+      for (auto it = locations.cbegin(); it != locations.cend(); ++it)
+        QVERIFY2(!text.contains(it.key()) || text.contains(it.key() + ' ' + it.value()),
+                 qPrintable(page + ": " + it.key()));
+    }
+  }
+
+  // The program files' table says where the install puts each file, and names
+  // every file the install makes.
+  void helpFilesPageTellsWhereTheInstallPutsEachFile() {
+    const QString html = HelpPage("files.html");
+    static const QRegularExpression row("<tr><td>([^<]*)</td><td>DIR/([^<]*)</td>");
+    static const QRegularExpression fileName("^[A-Za-z0-9_-][A-Za-z0-9_.-]*$");
+    QSet<QString> named;       // "folder/name"
+    QStringList tableFolders;  // folders of rows naming every table file (".cct/.CCT")
+    for (QRegularExpressionMatchIterator it = row.globalMatch(html); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QString folder = m.captured(2);
+      if (m.captured(1).contains(".cct/.CCT")) tableFolders << folder;
+      for (const QString& token : m.captured(1).split(QRegularExpression("[、\\s]+"))) {
+        if (!fileName.match(token).hasMatch()) continue;
+        QVERIFY2(QFileInfo::exists(VOK_INSTALL_PREFIX "/" + folder + '/' + token),
+                 qPrintable("DIR/" + folder + '/' + token));
+        named.insert(folder + '/' + token);
+      }
+    }
+    QVERIFY(named.contains("lib/libVokC.so"));
+    QDirIterator it(VOK_INSTALL_PREFIX, QDir::Files, QDirIterator::Subdirectories);
+    int installed = 0;
+    while (it.hasNext()) {
+      const QFileInfo file(it.next());
+      const QString relative = QDir(VOK_INSTALL_PREFIX).relativeFilePath(file.filePath());
+      if (relative.contains("/help/")) continue;  // the help folder is named as a whole
+      const QString folder = QFileInfo(relative).path();
+      ++installed;
+      QVERIFY2(
+          named.contains(relative) || (file.suffix().compare("cct", Qt::CaseInsensitive) == 0 &&
+                                       tableFolders.contains(folder)),
+          qPrintable(relative));
+    }
+    QVERIFY(installed > 0);
   }
 
   // A read-only program folder holding only what ships, copied from the build.
