@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTreeView>
 #include <QUrl>
 
 #include "frame/app_state.h"
@@ -122,14 +125,34 @@ class OpenManyDialog final : public QFileDialog {
   }
 };
 
-// Opens the dialog with room for the detail view's four columns at the width
-// Qt gives them, beside the places, within the screen.
+// Opens the dialog with room for the detail view's columns beside the
+// places, within the screen. Once a folder is read, the size, type and date
+// columns take the width of what they show (Qt gives the type room for
+// "mp3Folder"), and the dialog widens for them where the screen allows, else
+// the name column gives up some of its width.
 void FitFileDialog(QFileDialog& dialog, QWidget* parent) {
   const QFontMetrics metrics(dialog.font());
-  const QSize wanted(metrics.averageCharWidth() * 110, metrics.lineSpacing() * 30);
+  const QSize wanted(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 30);
   QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
   const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : wanted;
   dialog.resize(wanted.boundedTo(room).expandedTo(dialog.sizeHint().boundedTo(room)));
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  if (!view || !files) return;
+  const int shortestName = metrics.averageCharWidth() * 24;
+  QObject::connect(
+      files, &QFileSystemModel::directoryLoaded, view, [&dialog, view, room, shortestName] {
+        for (int column : {1, 2, 3}) view->resizeColumnToContents(column);
+        QHeaderView* header = view->header();
+        int missing = header->length() - view->viewport()->width();
+        const int wider = qMin(missing, room.width() - dialog.width());
+        if (wider > 0) {
+          dialog.resize(dialog.width() + wider, dialog.height());
+          missing -= wider;
+        }
+        if (missing > 0)
+          header->resizeSection(0, qMax(shortestName, header->sectionSize(0) - missing));
+      });
 }
 
 // The real dialogs of the desktop.

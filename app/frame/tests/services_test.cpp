@@ -211,26 +211,32 @@ class ServicesTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QStringList filters, listed;
-    QList<QRect> columns;  // size and type, in the view's viewport
+    QList<QRect> columns;   // size, type and date, in the view's viewport
+    QList<int> textWidths;  // of the file's size, type and date
     int viewportWidth = 0;
-    int ticks = 0;
+    int ticks = 0, settled = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog || !dialog->isVisible()) return;
       auto* view = dialog->findChild<QTreeView*>("treeView");
-      // The folder is read in the background: wait for its files (2 s at most).
+      // The folder is read in the background: wait for its files and the
+      // layout after them (2 s at most).
       if (view && view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100) return;
+      if (++settled < 5) return;
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
       for (int i = 0; types && i < types->count(); ++i) filters << types->itemText(i);
       if (view && view->isVisible()) {
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
           listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         const QHeaderView* header = view->header();
-        for (int section : {1, 2})
-          if (!header->isSectionHidden(section))
-            columns << QRect(header->sectionViewportPosition(section), 0,
-                             header->sectionSize(section), 1);
+        for (int section : {1, 2, 3}) {
+          if (header->isSectionHidden(section)) continue;
+          columns << QRect(header->sectionViewportPosition(section), 0,
+                           header->sectionSize(section), 1);
+          const QModelIndex cell = view->model()->index(0, section, view->rootIndex());
+          textWidths << view->fontMetrics().horizontalAdvance(cell.data().toString());
+        }
         viewportWidth = view->viewport()->width();
       }
       dialog->reject();
@@ -244,7 +250,10 @@ class ServicesTest : public QObject {
     QVERIFY(!vok::dialogs().chooseFiles(nullptr, request).ok());
     QCOMPARE(filters, (QStringList{"所有文件 (*.*)", "Word 文件 (*.doc *.docx)"}));
     QCOMPARE(listed, QStringList{"a report with a long name.docx"});
-    QCOMPARE(columns.size(), 2);
+    QCOMPARE(columns.size(), 3);
+    for (int i = 0; i < 3; ++i)
+      QVERIFY2(columns[i].width() > textWidths[i],
+               qPrintable(QString("%1 <= %2").arg(columns[i].width()).arg(textWidths[i])));
     for (const QRect& column : columns)
       QVERIFY2(
           column.left() >= 0 && column.right() < viewportWidth,
