@@ -203,7 +203,7 @@ class ServicesTest : public QObject {
   }
 
   // The open dialog shows each filter's patterns once, picks files by them,
-  // and opens wide enough for a file's size and type beside its name.
+  // and shows a file's size, type and date whole beside its name.
   void theQtOpenDialogShowsItsFiltersOnceAndTheFileColumns() {
     QTemporaryDir folder;
     for (const char* name : {"a report with a long name.docx", "b.txt"}) {
