@@ -97,7 +97,7 @@ Failure TextConversionFailure(int code, QStringView text) {
 
 // The engine's export of that name, looked up once.
 template <class Function>
-Function* EngineEntry(const vok::EngineExport<Function*>& entry) {
+Function* EngineEntry(const EngineExport<Function*>& entry) {
   return reinterpret_cast<Function*>(EngineLibrary::instance().resolve(entry.name()));
 }
 
