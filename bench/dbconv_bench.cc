@@ -1,6 +1,15 @@
 // Converted table copies against a plain copy of the same table in the same
 // engine, and the engine alone over the same values.
 //
+// FileWindowRun is the database window's file run as a user starts it (the
+// window's run command: the output checks, the row walk, the progress window
+// and the end message answered by the test double) over a table of two
+// Chinese text columns of 1M rows, beside PlainInsertSelect, the plain
+// INSERT ... SELECT of the same table into another file of the same folder.
+// Alternate them to compare:
+//   dbconv_bench --benchmark_filter='FileWindowRun|PlainInsertSelect'
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//
 // The table has 7 columns: an integer key, a varchar(40) and two text columns
 // of Chinese text (about 22 characters, one value in 7 null), an integer, a
 // number, and a BLOB/bytea in every 5th row. SQLite copies from an attached
@@ -8,18 +17,27 @@
 // tools/pg_fixture.sh. Uses the engine and tables of the program folder.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "batch/batch_file_list.h"
+#include "batch/batch_startup.h"
+#include "batch/output_settings.h"
+#include "batch/row_flags.h"
 #include "db_bench_support.h"
 #include "dbconv/db_connection.h"
+#include "dbconv/frmDBConv.h"
 #include "dbconv/table_copy.h"
 #include "frame/engine_binding.h"
+#include "frame/frmMain.h"
 #include "frame/program_folder.h"
+#include "program/register_features.h"
 #include "testsupport/engine_tables.h"
+#include "testsupport/scripted_dialogs.h"
 
 namespace {
 
@@ -57,8 +75,11 @@ struct Setup {
         if (!q.isNull(i)) values << q.value(i).toString();
   }
   static void LoadEngine() {
-    qputenv(vok::kProgramFolderVariable, VOK_BENCH_PROGRAM_DIR);
-    if (!vok::test::StartEngine(vok::ProgramFolder())) std::abort();
+    static const bool started = [] {
+      qputenv(vok::kProgramFolderVariable, VOK_BENCH_PROGRAM_DIR);
+      return vok::test::StartEngine(vok::ProgramFolder());
+    }();
+    if (!started) std::abort();
   }
 
   void MakeFile() {
@@ -167,6 +188,108 @@ void EngineAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A database file of one table of two text columns, and the database window,
+// with the user's folders in a folder of its own.
+struct TwoColumns {
+  QTemporaryDir dir;
+  std::unique_ptr<frmMain> main;
+  int rows = 0;
+
+  explicit TwoColumns(int rowCount) : rows(rowCount) {
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+      qputenv(variable, dir.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    Setup::LoadEngine();
+    vok::DbConnection file;
+    file.createFile(Source());
+    file.exec("CREATE TABLE two (t1 TEXT, t2 TEXT)");
+    file.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s "
+                             "WHERE i < %1) INSERT INTO two SELECT substr('%2', 1 + (i * 7) % 40, "
+                             "22), substr('%2', 1 + (i * 11) % 40, 22) FROM s")
+                  .arg(rows)
+                  .arg(QString::fromUtf8(kProse)));
+    vok::ProgramFeatures parts;
+    main = std::make_unique<frmMain>(std::move(parts));
+    InitUtility();
+    gbOutputSettingOK() = true;
+  }
+
+  QString Source() const { return dir.filePath("two.db"); }
+
+  frmDBConv& Window() {
+    auto* window = qobject_cast<frmDBConv*>(main->Child(QStringLiteral("frmDBConv")));
+    if (!window) std::abort();
+    return *window;
+  }
+
+  // The rows of the output file's table; -1 when it cannot be read.
+  qint64 RowsOf(const QString& path) const {
+    vok::DbConnection out;
+    out.open({vok::kFileDriver, path, {}, {}, {}}, 5);
+    QSqlQuery q = out.query("SELECT count(*) FROM two");
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+
+  static void Remove(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + suffix);
+  }
+};
+
+// Made at first use, removed before the application ends.
+std::unique_ptr<TwoColumns>& TheTwoColumns() {
+  static std::unique_ptr<TwoColumns> two;
+  return two;
+}
+
+TwoColumns& TwoColumnData(int rows) {
+  auto& two = TheTwoColumns();
+  if (!two) two = std::make_unique<TwoColumns>(rows);
+  return *two;
+}
+
+void PlainInsertSelect(benchmark::State& state) {
+  TwoColumns& data = TwoColumnData(int(state.range(0)));
+  const QString output = data.dir.filePath("plain.db");
+  for (auto _ : state) {
+    state.PauseTiming();
+    TwoColumns::Remove(output);
+    state.ResumeTiming();
+    vok::DbConnection out;
+    out.createFile(output);
+    out.exec("ATTACH DATABASE ? AS src", {data.Source()});
+    out.begin();
+    out.exec("CREATE TABLE two (t1 TEXT, t2 TEXT)");
+    out.exec("INSERT INTO main.two SELECT * FROM src.two");
+    out.commit();
+  }
+  if (data.RowsOf(output) != data.rows) state.SkipWithError("the copy is not whole");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void FileWindowRun(benchmark::State& state) {
+  TwoColumns& data = TwoColumnData(int(state.range(0)));
+  const QString output = data.dir.filePath("run.db");
+  frmDBConv& window = data.Window();
+  window.cboDBType->setCurrentIndex(0);
+  window.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
+  vok::ScopedScriptedDialogs ui;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TwoColumns::Remove(output);
+    ui->answerFiles({data.Source()});
+    window.MenuProc(QStringLiteral("IDM_FILE_OPEN"));
+    ui->answerFiles({output});
+    window.MenuProc(QStringLiteral("IDM_OPTION_SETTING"));
+    QApplication::processEvents();
+    state.ResumeTiming();
+    window.MenuProc(QStringLiteral("IDM_FILE_RUN"));
+    QApplication::processEvents();
+  }
+  const vok::BatchListModel& rows = window.list().rows();
+  if (rows.Count() != 1 || !vok::IsDone(rows.RowWord(0)) || data.RowsOf(output) != data.rows)
+    state.SkipWithError("the run did not convert the table");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 #define DB_BENCH(fn) BENCHMARK(fn)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)
@@ -175,11 +298,15 @@ DB_BENCH(FileConvertedCopy);
 DB_BENCH(ServerPlainCopy);
 DB_BENCH(ServerConvertedCopy);
 DB_BENCH(EngineAlone);
+DB_BENCH(PlainInsertSelect)->UseRealTime();
+DB_BENCH(FileWindowRun)->UseRealTime();
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  TheTwoColumns().reset();
   return 0;
 }

@@ -14,7 +14,8 @@ target_sources(vok_dbconv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/saved_connections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_copy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/table_row.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/table_row.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_units.cpp)
 target_link_libraries(vok_dbconv PUBLIC Qt6::Sql PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 
 # A throwaway PostgreSQL cluster for the database tests: started once before

@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "dbconv/server_rows.h"
+#include "dbconv/utf8_units.h"
 #include "frame/conversions.h"
 #include "frame/convert_option.h"
+#include "frame/engine_binding.h"
 #include "frame/logs.h"
 
 namespace vok {
@@ -85,6 +89,67 @@ Failure WithKeyCollision(Failure failure, const std::function<QString()>& diagno
   return failure;
 }
 
+// The failure of a text the engine did not convert (its code, or none).
+Failure TextConversionFailure(int code, QStringView text) {
+  return MakeFailure(code != 0 ? code : kInternal,
+                     QStringLiteral("text conversion of \"%1\"").arg(text.left(40)));
+}
+
+// The engine's export of that name, looked up once.
+template <class Function>
+Function* EngineEntry(const EngineExport<Function*>& entry) {
+  return reinterpret_cast<Function*>(EngineLibrary::instance().resolve(entry.name()));
+}
+
+// The conversion of a database file's text values, as ConvertUString does it,
+// made for a million calls: the values come and go as UTF-8, the file's own
+// encoding, through buffers kept from value to value, so that no text object
+// is made per value.
+class FileTextConverter {
+ public:
+  explicit FileTextConverter(const DbConvertOption& option)
+      : mode_(UStringModeOf(option.type, option.option)),
+        convert_(EngineEntry(VokC::_VokConvertStringUU)),
+        length_(EngineEntry(VokC::_VokGetUniLen)),
+        read_(EngineEntry(VokC::_VokGetUniStr)),
+        close_(EngineEntry(VokC::_VokCloseHandle)) {}
+  ~FileTextConverter() { release(); }
+  FileTextConverter(const FileTextConverter&) = delete;
+  FileTextConverter& operator=(const FileTextConverter&) = delete;
+
+  // The converted text of a non-empty one, valid until the next call. Throws
+  // AppFailure naming the engine's failure.
+  std::string_view convert(std::string_view utf8) {
+    const std::u16string_view units = Utf8ToUnits(utf8, units_);
+    release();
+    int code = convert_(ghStmt, reinterpret_cast<const VokWChar*>(units.data()), int(units.size()),
+                        mode_.direction, mode_.phrase ? -1 : 0, &result_);
+    int length = code == VOK_OK ? length_(result_) : 0;
+    if (length > 0) {
+      if (converted_.size() < size_t(length)) converted_.resize(size_t(length));
+      code = read_(result_, reinterpret_cast<VokWChar*>(converted_.data()), &length);
+    }
+    if (code != VOK_OK || length <= 0) Fail(TextConversionFailure(code, units));
+    return UnitsToUtf8(std::u16string_view(converted_.data(), size_t(length)), bytes_);
+  }
+
+ private:
+  void release() {
+    if (result_) close_(result_);
+    result_ = nullptr;
+  }
+
+  UStringMode mode_;
+  decltype(&::_VokConvertStringUU) convert_;
+  decltype(&::_VokGetUniLen) length_;
+  decltype(&::_VokGetUniStr) read_;
+  decltype(&::_VokCloseHandle) close_;
+  VokHandle result_ = nullptr;
+  std::u16string units_;
+  std::u16string converted_;
+  std::string bytes_;
+};
+
 // The conversion function of a database file's copy: values stored as text
 // are converted, everything else (null, numbers, BLOBs) passes unchanged.
 struct FileFunctionState {
@@ -92,6 +157,7 @@ struct FileFunctionState {
   std::optional<Failure> failure;
   const CopyTicks* ticks = nullptr;
   int sinceTick = 0;
+  std::optional<FileTextConverter> converter = std::nullopt;  // made at the first text
 };
 
 // Values converted between two ticks of a copy.
@@ -103,8 +169,8 @@ void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_value(context, value);
     return;
   }
-  const void* data = sqlite3_value_text16(value);
-  const int bytes = sqlite3_value_bytes16(value);
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const int bytes = sqlite3_value_bytes(value);
   if (bytes == 0) {
     sqlite3_result_value(context, value);
     return;
@@ -115,10 +181,11 @@ void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
       state->sinceTick = 0;
       (*state->ticks)();
     }
-    const QString text =
-        QString::fromRawData(static_cast<const QChar*>(data), qsizetype(bytes / 2));
-    const QString converted = ConvertDbText(text, state->option);
-    sqlite3_result_text16(context, converted.utf16(), int(converted.size() * 2), SQLITE_TRANSIENT);
+    if (!state->converter) state->converter.emplace(state->option);
+    const std::string_view converted =
+        state->converter->convert(std::string_view(data, size_t(bytes)));
+    sqlite3_result_text64(context, converted.data(), sqlite3_uint64(converted.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
   } catch (...) {
     if (!state->failure) state->failure = CurrentFailure();
     sqlite3_result_error(context, "text conversion failed", -1);
@@ -137,12 +204,12 @@ class FileFunctionScope {
  public:
   FileFunctionScope(DbConnection& connection, FileFunctionState& state)
       : handle_(NativeFileHandle(connection)) {
-    if (sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+    if (sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    &state, FileFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
       Fail(kDatabase, QString::fromUtf8(sqlite3_errmsg(handle_)));
   }
   ~FileFunctionScope() {
-    sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF16, nullptr, nullptr, nullptr,
+    sqlite3_create_function_v2(handle_, kFileFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
                                nullptr, nullptr);
   }
   FileFunctionScope(const FileFunctionScope&) = delete;
@@ -187,10 +254,7 @@ QString ConvertDbText(const QString& text, const DbConvertOption& option) {
   if (text.isEmpty()) return text;
   int failure = 0;
   QString converted = ConvertUString(text, option.type, option.option, &failure);
-  if (failure != 0 || converted.isEmpty()) {
-    Fail(MakeFailure(failure != 0 ? failure : kInternal,
-                     QStringLiteral("text conversion of \"%1\"").arg(text.left(40))));
-  }
+  if (failure != 0 || converted.isEmpty()) Fail(TextConversionFailure(failure, text));
   return converted;
 }
 

@@ -20,6 +20,8 @@
 #include "dbconv/connect.h"
 #include "dbconv/db_connection.h"
 #include "dbconv/db_runs.h"
+#include "dbconv/table_copy.h"
+#include "dbconv/utf8_units.h"
 #include "frame/app_state.h"
 #include "frame/convert_option.h"
 #include "frame/engine_binding.h"
@@ -344,6 +346,75 @@ class DbConvTest : public QObject {
     vok::DbConnection result;
     result.open({vok::kFileDriver, output, {}, {}, {}}, 5);
     QVERIFY(result.userTables().isEmpty());
+  }
+
+  // A file's text goes through the engine whole: a byte-order mark, a
+  // character beyond 16 bits and ASCII keep their bytes while the Chinese
+  // around them is converted; bytes that are not UTF-8 come back as U+FFFD.
+  void fileTextKeepsEveryCharacter() {
+    QTemporaryDir dir;
+    {
+      vok::DbConnection src;
+      src.createFile(dir.filePath("in.db"));
+      src.exec("CREATE TABLE t (n INTEGER, v TEXT)");
+      src.exec(
+          "INSERT INTO t VALUES (1, CAST(x'efbbbf' AS TEXT) || '臺灣𠀀 ok'), "
+          "(2, 'a' || CAST(x'80e6bc' AS TEXT) || '漢')");
+    }
+    vok::DbConnection out;
+    out.createFile(dir.filePath("out.db"));
+    out.exec("ATTACH DATABASE ? AS src", {dir.filePath("in.db")});
+    vok::CopyFileTable(out, "t", "t", vok::DbConvertOptionOf(kToSimplified));
+    // BOM, 台, 湾, U+20000, " ok"; a, three U+FFFD, 汉
+    QCOMPARE(Rows(out, "SELECT hex(v) FROM main.t ORDER BY n"),
+             QStringList({"EFBBBFE58FB0E6B9BEF0A08080206F6B", "61EFBFBDEFBFBDEFBFBDE6B189"}));
+  }
+
+  void utf8AndUnitsBothWays_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QByteArray>("back");  // the UTF-8 of the units
+    const QByteArray same;                 // the same bytes come back
+    QTest::newRow("empty") << QByteArray() << QString() << same;
+    QTest::newRow("ASCII and Chinese") << QByteArray("a臺灣") << QStringLiteral("a臺灣") << same;
+    QTest::newRow("two-byte") << QByteArray("\xc3\xa9") << QStringLiteral("\u00e9") << same;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xef\xbb\xbf臺") << QStringLiteral("\ufeff臺") << same;
+    QTest::newRow("beyond 16 bits")
+        << QByteArray("\xf0\xa0\x80\x80") << QString::fromUcs4(U"\U00020000") << same;
+    const QByteArray fffd("\xef\xbf\xbd");
+    QTest::newRow("lone trail byte")
+        << QByteArray("\x80") + 'a' << QStringLiteral("\ufffda") << fffd + 'a';
+    QTest::newRow("cut sequence") << QByteArray("\xe6\xbc") << QStringLiteral("\ufffd\ufffd")
+                                  << fffd + fffd;
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QStringLiteral("\ufffd\ufffd")
+                              << fffd + fffd;
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xa0\x80") << QStringLiteral("\ufffd\ufffd\ufffd") << fffd + fffd + fffd;
+    QTest::newRow("beyond U+10FFFF")
+        << QByteArray("\xf4\x90\x80\x80") << QString(4, QChar(0xfffd)) << fffd + fffd + fffd + fffd;
+  }
+
+  void utf8AndUnitsBothWays() {
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, units);
+    QFETCH(QByteArray, back);
+    std::u16string unitBuffer(3, u'x');  // what a buffer held before is no part of the text
+    const std::u16string_view decoded =
+        vok::Utf8ToUnits(std::string_view(utf8.constData(), size_t(utf8.size())), unitBuffer);
+    QCOMPARE(QStringView(decoded).toString(), units);
+    std::string byteBuffer("old");
+    const std::string_view encoded = vok::UnitsToUtf8(decoded, byteBuffer);
+    QCOMPARE(QByteArray(encoded.data(), qsizetype(encoded.size())), back.isNull() ? utf8 : back);
+  }
+
+  // A surrogate without its partner, which the engine may hand back, becomes U+FFFD.
+  void unpairedSurrogatesBecomeReplacements() {
+    const std::u16string units{0xD800, u'a', 0xDC00};
+    std::string buffer;
+    const std::string_view encoded = vok::UnitsToUtf8(units, buffer);
+    const QByteArray fffd("\xef\xbf\xbd");
+    QCOMPARE(QByteArray(encoded.data(), qsizetype(encoded.size())), fffd + 'a' + fffd);
   }
 
   // Both runs show each table in the progress window before its rows are
