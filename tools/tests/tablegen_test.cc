@@ -343,7 +343,7 @@ TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
       "爲發\t為發\n"  // Taiwan usage equals mainland usage once in Taiwan forms
       "后爲\t發爲 後\n"
       "后爲\t後\n");  // a second entry for the same mainland phrase
-  std::vector<PhraseItem> items = BuildRegionalItems(ReadPhraseDict(in), sources_, big5_);
+  std::vector<PhraseItem> items = BuildRegionalItems(ReadPhraseDict(in), {}, sources_, big5_);
   // 后爲 -> 發爲 in Taiwan forms: column 0 發為, column 1 后為.
   EXPECT_EQ(items, (std::vector<PhraseItem>{{"\xA4\x40\xA4\x42", "\xA4\x4A\xA4\x42"}}));
 }
