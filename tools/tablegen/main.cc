@@ -15,7 +15,8 @@
 //
 // The build fails when the tables would not keep Taiwan usage: a master item
 // that gives another form than a kept one (范先生, 沖咖啡, 帳戶) or writes 賬,
-// or a regional item that changes such a form.
+// or a regional item that changes such a form; and when a phrase straddles a
+// word again that an item keeps whole (胎发 in 胚胎发育).
 //
 // The character tables and the master table are read-only data and are always
 // rewritten. The regional table and "PCTS.LST" are the defaults each user's
@@ -223,6 +224,8 @@ int Generator::Run() {
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
   FailOn(CheckTaiwanUsage(master, stats.usage_guards, *big5), "master.cpt loses Taiwan usage");
+  FailOn(CheckStraddles(master, stats.straddle_cases, *big5),
+         "master.cpt lets phrases straddle the words kept whole");
 
   std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, tw_phrases_rev, sources, *big5);
   RegionalStats regional_stats;

@@ -522,46 +522,58 @@ void AddStraddleItems(const WordFrequencies& mainland, const CodePage& big5, con
   // A phrase crossing the word's end matters where it writes the first
   // character past the word otherwise than the character table does, or than
   // an item that starts with that character may (沖 of 冲咖啡 under 上冲).
-  auto harmful = [&](const std::string& column1, uint32_t frequency, std::size_t at) {
+  // The rest of the first such phrase past the word, if any.
+  auto harmful = [&](const std::string& column1, uint32_t frequency,
+                     std::size_t at) -> std::optional<std::string> {
     auto found = beginnings.find(column1.substr(at));
-    if (found == beginnings.end()) return false;
+    if (found == beginnings.end()) return std::nullopt;
     for (std::size_t i : found->second) {
       const PhraseItem& phrase = (*items)[i];
       if (FrequencyOf(mainland, SimplifiedUtf8(big5, script, phrase.simplified)) >= frequency) {
-        return false;
+        return std::nullopt;
       }
     }
     std::size_t past = column1.size() - at;
     for (std::size_t i : found->second) {
       const PhraseItem& phrase = (*items)[i];
-      if (phrase.traditional.size() != phrase.simplified.size()) return true;
-      std::size_t length = FirstCharacterLength(phrase.simplified.substr(past));
-      std::string character = phrase.simplified.substr(past, length);
+      std::string rest = phrase.simplified.substr(past);
+      if (phrase.traditional.size() != phrase.simplified.size()) return rest;
+      std::size_t length = FirstCharacterLength(rest);
+      std::string character = rest.substr(0, length);
       std::string written = phrase.traditional.substr(past, length);
-      if (written != character) return true;
+      if (written != character) return rest;
       auto forms = first_forms.find(character);
       if (forms != first_forms.end() &&
           std::any_of(forms->second.begin(), forms->second.end(),
                       [&](const std::string& form) { return form != written; })) {
-        return true;
+        return rest;
       }
     }
-    return false;
+    return std::nullopt;
   };
   FirstMatchConverter converter(*items);
   std::vector<PhraseItem> added;
+  std::vector<UsageGuard> cases;
   for (const auto& [column1, frequency] : words) {
-    std::vector<std::size_t> starts = ProperPrefixLengths(column1);
-    if (std::none_of(starts.begin(), starts.end(),
-                     [&](std::size_t at) { return harmful(column1, frequency, at); })) {
-      continue;
+    std::optional<std::string> rest;
+    for (std::size_t at : ProperPrefixLengths(column1)) {
+      if ((rest = harmful(column1, frequency, at))) break;
     }
+    if (!rest) continue;
     std::string column0 = converter.Convert(column1);
-    if (claimed->emplace(column1, column0).second) added.push_back({column0, column1});
+    if (!claimed->emplace(column1, column0).second) continue;
+    added.push_back({column0, column1});
+    cases.push_back({column1 + *rest, column0 + converter.Convert(*rest)});
   }
   stats->straddles = added.size();
   items->insert(items->end(), added.begin(), added.end());
   SortLongestFirst(items);
+  // The cases the new items settle (another item may start where the word
+  // does and take the text past it; that case is not the word's to keep).
+  FirstMatchConverter now(*items);
+  for (UsageGuard& c : cases) {
+    if (now.Convert(c.column1) == c.column0) stats->straddle_cases.push_back(std::move(c));
+  }
 }
 
 // Items that begin with a guard's text and write it otherwise (a longer
@@ -705,20 +717,44 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
   return items;
 }
 
-std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
-                                          const std::vector<UsageGuard>& guards,
-                                          const CodePage& big5) {
-  std::vector<std::string> failures;
+namespace {
+
+// A line per case that the items convert otherwise, naming the item that
+// matched at its start.
+std::vector<std::string> ConversionFailures(const FirstMatchConverter& converter,
+                                            const std::vector<UsageGuard>& cases,
+                                            const CodePage& big5) {
   auto utf8 = [&](std::string_view text) { return EncodeUtf8(DecodeBig5(big5, text)); };
-  FirstMatchConverter converter(items);
-  for (const UsageGuard& guard : guards) {
-    std::string got = converter.Convert(guard.column1);
-    if (got == guard.column0) continue;
-    std::string line = utf8(guard.column1) + " gives " + utf8(got) + ", not " + utf8(guard.column0);
-    if (const PhraseItem* item = converter.MatchAt(guard.column1)) {
+  std::vector<std::string> failures;
+  for (const UsageGuard& c : cases) {
+    std::string got = converter.Convert(c.column1);
+    if (got == c.column0) continue;
+    std::string line = utf8(c.column1) + " gives " + utf8(got) + ", not " + utf8(c.column0);
+    if (const PhraseItem* item = converter.MatchAt(c.column1)) {
       line += " (item " + utf8(item->simplified) + " -> " + utf8(item->traditional) + ")";
     }
     failures.push_back(std::move(line));
+  }
+  return failures;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
+                                          const std::vector<UsageGuard>& guards,
+                                          const CodePage& big5) {
+  auto utf8 = [&](std::string_view text) { return EncodeUtf8(DecodeBig5(big5, text)); };
+  std::vector<std::string> failures = ConversionFailures(FirstMatchConverter(items), guards, big5);
+  std::map<std::string, const PhraseItem*> by_column1;
+  for (const PhraseItem& item : items) by_column1.emplace(item.simplified, &item);
+  for (const UsageGuard& guard : guards) {
+    for (auto it = by_column1.upper_bound(guard.column1);
+         it != by_column1.end() && it->first.starts_with(guard.column1); ++it) {
+      if (it->second->traditional.starts_with(guard.column0)) continue;
+      failures.push_back("item " + utf8(it->first) + " -> " + utf8(it->second->traditional) +
+                         " writes " + utf8(guard.column1) + " otherwise than " +
+                         utf8(guard.column0));
+    }
   }
   for (const PhraseItem& item : items) {
     std::u32string column0 = DecodeBig5(big5, item.traditional);
@@ -728,6 +764,12 @@ std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
     }
   }
   return failures;
+}
+
+std::vector<std::string> CheckStraddles(const std::vector<PhraseItem>& items,
+                                        const std::vector<UsageGuard>& cases,
+                                        const CodePage& big5) {
+  return ConversionFailures(FirstMatchConverter(items), cases, big5);
 }
 
 namespace {

@@ -76,6 +76,9 @@ struct MasterStats {
   // The Taiwan usage the table keeps: the kept forms and the Taiwan words
   // that hold a character of kGuardedCharacters.
   std::vector<UsageGuard> usage_guards;
+  // Per item that keeps a word whole against a straddling phrase: the word
+  // with the rest of the phrase, and how it converts (胚胎发 as 胚胎發).
+  std::vector<UsageGuard> straddle_cases;
 };
 
 // Characters whose Taiwan form goes by sense (帳 of every account, 沖 of
@@ -130,12 +133,19 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const ScriptMap& script, MasterStats* stats);
 
 // Where the items give another form than a guard's (each guard converted on
-// its own), a line per guard naming the item that decided; and a line per
-// item whose column 0 writes a character Taiwan never writes (賬 for 帳).
-// Empty when the table keeps Taiwan usage.
+// its own), a line per guard naming the item that decided; a line per item
+// that begins with a guard's text and writes it otherwise (冲咖啡厅 as
+// 衝咖啡廳 under 沖咖啡); and a line per item whose column 0 writes a
+// character Taiwan never writes (賬 for 帳). Empty when the table keeps
+// Taiwan usage.
 std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
                                           const std::vector<UsageGuard>& guards,
                                           const CodePage& big5);
+
+// A line per straddle case that the items convert otherwise (a phrase that
+// starts inside the word wins again); empty when none does.
+std::vector<std::string> CheckStraddles(const std::vector<PhraseItem>& items,
+                                        const std::vector<UsageGuard>& cases, const CodePage& big5);
 
 // A line per item of the regional table that changes the Taiwan form of a
 // regional guard (帳戶 into 賬戶), in either direction (column 1 to 0,
