@@ -4,13 +4,19 @@
 //
 //   vok_tablegen --dicts DIR --unihan FILE --chewing DIR --out DIR [--report DIR]
 //
-// DIR of --dicts holds OpenCC's dictionaries in text form (opencc_dict -t
-// text): STCharacters, STPhrases, TSCharacters, TSPhrases, TWVariants,
-// TWVariantsRev and TWPhrases, each with the extension ".txt". FILE is Unihan_Variants.txt.
+// DIR of --dicts holds OpenCC's dictionaries in text form: STCharacters,
+// STPhrases, TSCharacters, TSPhrases, TWVariants, TWVariantsRevPhrases,
+// TWPhrases and TWPhrasesRev, each with the extension ".txt". FILE is
+// Unihan_Variants.txt.
 // DIR of --chewing holds libchewing's word list ("index_tree.dat" and
 // "dictionary.dat"): how often Taiwan writes each word. DIR of --dicts also
 // holds "mainland-words.txt", Simplified words with their frequencies, one
 // "word frequency" a line (ibus-table's phrase list).
+//
+// The build fails when the tables would not keep Taiwan usage: a master item
+// that gives another form than a kept one (范先生, 沖咖啡, 帳戶) or writes 賬,
+// or a regional item that changes such a form; and when a phrase straddles a
+// word again that an item keeps whole (胎发 in 胚胎发育).
 //
 // The character tables and the master table are read-only data and are always
 // rewritten. The regional table and "PCTS.LST" are the defaults each user's
@@ -139,6 +145,12 @@ class Generator {
     }
     Write(name, protection, kind, body);
   }
+  // Fails with every line when there are any.
+  static void FailOn(const std::vector<std::string>& failures, const std::string& what) {
+    if (failures.empty()) return;
+    for (const std::string& line : failures) std::fprintf(stderr, "  %s\n", line.c_str());
+    Fail(what + ": " + std::to_string(failures.size()) + " case(s) above");
+  }
   [[noreturn]] static void Fail(const std::string& message) {
     std::fprintf(stderr, "vok_tablegen: %s\n", message.c_str());
     std::exit(1);
@@ -158,11 +170,14 @@ int Generator::Run() {
   ScriptSources sources;
   sources.st_characters = ToCharDict(ReadDict("STCharacters"));
   sources.ts_characters = ToCharDict(ReadDict("TSCharacters"));
-  sources.tw_variants = ToCharDict(ReadDict("TWVariants"));
-  sources.tw_variants_rev = ToCharDict(ReadDict("TWVariantsRev"));
+  std::vector<DictEntry> tw_variants = ReadDict("TWVariants");
+  sources.tw_variants = ToCharDict(tw_variants);
+  sources.tw_variants_rev = ToCharDict(ReverseDict(tw_variants));
   std::vector<DictEntry> st_phrases = ReadDict("STPhrases");
   std::vector<DictEntry> tw_phrases = ReadDict("TWPhrases");
-  TaiwanUsage taiwan_usage{ReadTaiwanUsage(), ReadDict("TSPhrases")};
+  std::vector<DictEntry> tw_phrases_rev = ReadDict("TWPhrasesRev");
+  WordFrequencies mainland_words = ReadMainlandWords();
+  TaiwanUsage taiwan_usage{ReadTaiwanUsage(), ReadDict("TSPhrases"), mainland_words};
   NoteInput(options_.unihan);
   std::ifstream unihan(options_.unihan);
   if (!unihan) Fail("cannot read " + options_.unihan.string());
@@ -200,19 +215,33 @@ int Generator::Run() {
       "             %6zu items keep a surname's own form, 沖 before a drink, or a form in a "
       "context the word list lacks (%zu contexts left to a word list's item)\n",
       stats.kept_forms, stats.kept_forms_taken);
+  std::printf(
+      "             %6zu items keep a word from a phrase that starts inside it and "
+      "runs past its end, where the word is the more frequent\n",
+      stats.straddles);
+  std::printf("             %6zu dictionary items rewritten or left out to keep %zu Taiwan forms\n",
+              stats.usage_rewrites, stats.usage_guards.size());
   std::printf("self-check: %zu of %zu phrases convert to their own phrase (%.2f%%)\n",
               stats.self_check_ok, checked, checked ? 100.0 * stats.self_check_ok / checked : 0.0);
+  FailOn(CheckTaiwanUsage(master, stats.usage_guards, *big5), "master.cpt loses Taiwan usage");
+  FailOn(CheckStraddles(master, stats.straddle_cases, *big5),
+         "master.cpt lets phrases straddle the words kept whole");
 
-  std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, sources, *big5);
+  std::vector<PhraseItem> regional = BuildRegionalItems(tw_phrases, tw_phrases_rev, sources, *big5);
   RegionalStats regional_stats;
-  WordFrequencies mainland_words = ReadMainlandWords();
   std::vector<DictEntry> ts_phrases = taiwan_usage.ts_phrases;
+  std::vector<DictEntry> tw_variant_phrases =
+      VariantPhrasesToSimplified(ReadDict("TWVariantsRevPhrases"), ts_phrases, sources);
+  ts_phrases.insert(ts_phrases.end(), tw_variant_phrases.begin(), tw_variant_phrases.end());
   std::vector<DictEntry> variant_phrases =
       MainlandVariantPhrases(taiwan_usage.words, mainland_words, script);
   ts_phrases.insert(ts_phrases.end(), variant_phrases.begin(), variant_phrases.end());
   AddTraditionalToSimplifiedItems(ts_phrases, master, sources, *big5, script, &regional,
                                   &regional_stats);
   AddMainlandWordItems(mainland_words, *big5, *gb, script, &regional, &regional_stats);
+  std::size_t undoing = DropItemsUndoingTaiwanUsage(stats.usage_guards, &regional);
+  FailOn(CheckRegionalItems(regional, stats.usage_guards, *big5),
+         "regional.pct changes Taiwan usage");
   WriteDefault(kRegionalTable, kOrdinary, kKindPhraseTable, PhraseTableBody(regional));
   std::printf(
       "%-12s %6zu items (%zu Traditional-to-Simplified phrases, %zu beyond the tables' reach, %zu "
@@ -221,6 +250,7 @@ int Generator::Run() {
       regional_stats.ts_kept_out, regional_stats.mainland_words);
   std::printf("             %6zu Taiwan words that the mainland writes with another character\n",
               variant_phrases.size());
+  std::printf("             %6zu items left out: they would change a Taiwan form\n", undoing);
   WriteDefault(kListFile, kProtected, kKindList, std::string("1\r\n") + kRegionalTable + "\r\n");
 
   if (!options_.report.empty()) {

@@ -91,10 +91,11 @@ ScriptMap::ScriptMap(const ScriptSources& sources, const CodePage& big5, const C
   }
   // OpenCC's reverse table misses a few of its own choices (昵 -> 暱 but
   // nothing for 暱); they go back to the character they came from, so that
-  // text survives a trip through both scripts.
+  // text survives a trip through both scripts. A standard Traditional form
+  // that Taiwan writes otherwise (樑 as 梁) is no such choice.
   for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
     char32_t t = traditional_[c];
-    if (t == c || simplified_[t] != t || !gb.Holds(c)) continue;
+    if (t == c || simplified_[t] != t || !gb.Holds(c) || sources.tw_variants.contains(c)) continue;
     char32_t standard = t;
     if (const std::u32string* found = Find(sources.tw_variants_rev, t)) standard = (*found)[0];
     if (!sources.ts_characters.contains(standard)) simplified_[t] = c;

@@ -36,6 +36,22 @@ std::u32string TaiwanForms(const ScriptSources& sources, std::u32string_view tex
   return out;
 }
 
+// Traditional characters that only the mainland writes, with the character
+// Taiwan writes in every one of their senses: 賬 (账) is 帳 in Taiwan.
+struct MainlandOnlyForm {
+  char32_t mainland, taiwan;
+};
+constexpr MainlandOnlyForm kMainlandOnlyForms[] = {{U'賬', U'帳'}};
+
+std::u32string WithoutMainlandOnlyForms(std::u32string text) {
+  for (char32_t& c : text) {
+    for (const MainlandOnlyForm& form : kMainlandOnlyForms) {
+      if (c == form.mainland) c = form.taiwan;
+    }
+  }
+  return text;
+}
+
 // Both columns in Big5, within the format's line length; nothing otherwise.
 std::optional<PhraseItem> MakeItem(const CodePage& big5, std::u32string_view traditional,
                                    std::u32string_view simplified) {
@@ -45,6 +61,12 @@ std::optional<PhraseItem> MakeItem(const CodePage& big5, std::u32string_view tra
   if (!col0 || !col1 || col0->empty() || col1->empty()) return std::nullopt;
   if (col0->size() > kMaxColumnBytes || col1->size() > kMaxColumnBytes) return std::nullopt;
   return PhraseItem{*std::move(col0), *std::move(col1)};
+}
+
+// The byte length of a Big5 text's first character.
+std::size_t FirstCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  return static_cast<uint8_t>(text[0]) >= 0x80 && text.size() >= 2 ? 2 : 1;
 }
 
 // The engine's first-character key: a Big5 character's two bytes, else one byte.
@@ -200,6 +222,9 @@ constexpr std::size_t kShortestWord = 2, kLongestWord = 12;
 // How many times more often Taiwan must write a word than what the table
 // gives for it before the word replaces it.
 constexpr uint32_t kUsageFactor = 2;
+// A word seldom written says too little to replace a dictionary phrase that
+// Taiwan does not write at all (雇佣, 6 times, against 僱傭).
+constexpr uint32_t kLeastReplacingFrequency = 10;
 // Words written at least this often keep their own boundaries against a
 // phrase that starts inside them, and (a lower bar) against one that ends
 // inside them. Each such item slows the scan a little: the bars keep the
@@ -366,6 +391,7 @@ void AddKeptFormItems(const CodePage& big5, const ScriptMap& script,
       return;
     }
     added.push_back({column0, *column1});
+    stats->usage_guards.push_back({*column1, column0, true});
     wanted->emplace_back(std::move(text), *column1);
   };
   for (const FormContexts& contexts : kKeptForms) {
@@ -446,6 +472,148 @@ void AddOverlapItems(const std::map<std::string, UsageCandidate>& words,
   SortLongestFirst(items);
 }
 
+// The mainland's Simplified text of Big5 text in column-1 form.
+std::string SimplifiedUtf8(const CodePage& big5, const ScriptMap& script, std::string_view text) {
+  std::u32string out = DecodeBig5(big5, text);
+  for (char32_t& c : out) c = script.ToSimplified(c);
+  return EncodeUtf8(out);
+}
+
+// Mainland words written at least this often take part in keeping words
+// whole against phrases that start inside them.
+constexpr uint32_t kStraddleFrequency = 100;
+
+// A word that a phrase starts inside and runs past (胚胎 under 胎发 in
+// 胚胎发育, 早上 under 上冲 in 早上冲咖啡) gets an item converting it as it
+// converts on its own, so that the scan takes the word first, where the
+// mainland writes the word more often than every phrase that crosses its end.
+// The phrase still wins where the text has no such word before it.
+void AddStraddleItems(const WordFrequencies& mainland, const CodePage& big5, const CodePage& gb,
+                      const ScriptMap& script,
+                      std::unordered_map<std::string, std::string>* claimed,
+                      std::vector<PhraseItem>* items, MasterStats* stats) {
+  // The changing items by each proper beginning of their column 1.
+  std::unordered_map<std::string, std::vector<std::size_t>> beginnings;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const PhraseItem& item = (*items)[i];
+    if (item.traditional == item.simplified) continue;
+    for (std::size_t length : ProperPrefixLengths(item.simplified)) {
+      beginnings[item.simplified.substr(0, length)].push_back(i);
+    }
+  }
+  std::map<std::string, uint32_t> words;  // column 1 -> frequency, in a reproducible order
+  for (const auto& [utf8, frequency] : mainland) {
+    if (frequency < kStraddleFrequency) continue;
+    std::optional<std::u32string> word = DecodeUtf8(utf8);
+    if (!word || word->size() < kShortestWord || word->size() > kLongestWord) continue;
+    if (!gb.EncodeText(*word)) continue;
+    std::optional<std::string> column1 = big5.EncodeText(script.ToTraditional(*word));
+    if (!column1 || claimed->contains(*column1)) continue;
+    uint32_t& kept = words[*column1];
+    kept = std::max(kept, frequency);
+  }
+  // How the items write the first character of their column 1, by that character.
+  std::unordered_map<std::string, std::set<std::string>> first_forms;
+  for (const PhraseItem& item : *items) {
+    std::size_t first = FirstCharacterLength(item.simplified);
+    if (FirstCharacterLength(item.traditional) != first) continue;
+    first_forms[item.simplified.substr(0, first)].insert(item.traditional.substr(0, first));
+  }
+  // A phrase crossing the word's end matters where it writes the first
+  // character past the word otherwise than the character table does, or than
+  // an item that starts with that character may (沖 of 冲咖啡 under 上冲).
+  // The rest of the first such phrase past the word, if any.
+  auto harmful = [&](const std::string& column1, uint32_t frequency,
+                     std::size_t at) -> std::optional<std::string> {
+    auto found = beginnings.find(column1.substr(at));
+    if (found == beginnings.end()) return std::nullopt;
+    for (std::size_t i : found->second) {
+      const PhraseItem& phrase = (*items)[i];
+      if (FrequencyOf(mainland, SimplifiedUtf8(big5, script, phrase.simplified)) >= frequency) {
+        return std::nullopt;
+      }
+    }
+    std::size_t past = column1.size() - at;
+    for (std::size_t i : found->second) {
+      const PhraseItem& phrase = (*items)[i];
+      std::string rest = phrase.simplified.substr(past);
+      if (phrase.traditional.size() != phrase.simplified.size()) return rest;
+      std::size_t length = FirstCharacterLength(rest);
+      std::string character = rest.substr(0, length);
+      std::string written = phrase.traditional.substr(past, length);
+      if (written != character) return rest;
+      auto forms = first_forms.find(character);
+      if (forms != first_forms.end() &&
+          std::any_of(forms->second.begin(), forms->second.end(),
+                      [&](const std::string& form) { return form != written; })) {
+        return rest;
+      }
+    }
+    return std::nullopt;
+  };
+  FirstMatchConverter converter(*items);
+  std::vector<PhraseItem> added;
+  std::vector<UsageGuard> cases;
+  for (const auto& [column1, frequency] : words) {
+    std::optional<std::string> rest;
+    for (std::size_t at : ProperPrefixLengths(column1)) {
+      if ((rest = harmful(column1, frequency, at))) break;
+    }
+    if (!rest) continue;
+    std::string column0 = converter.Convert(column1);
+    if (!claimed->emplace(column1, column0).second) continue;
+    added.push_back({column0, column1});
+    cases.push_back({column1 + *rest, column0 + converter.Convert(*rest)});
+  }
+  stats->straddles = added.size();
+  items->insert(items->end(), added.begin(), added.end());
+  SortLongestFirst(items);
+  // The cases the new items settle (another item may start where the word
+  // does and take the text past it; that case is not the word's to keep).
+  FirstMatchConverter now(*items);
+  for (UsageGuard& c : cases) {
+    if (now.Convert(c.column1) == c.column0) stats->straddle_cases.push_back(std::move(c));
+  }
+}
+
+// Items that begin with a guard's text and write it otherwise (a longer
+// dictionary phrase 冲咖啡机 → 衝咖啡機 over 沖咖啡) take the guard's form
+// where the columns are alike in length, and are left out where not.
+// Also, since Taiwan writes none of them, no item writes a mainland-only
+// form (the 賬 that a character of a longer item brings in).
+void KeepGuards(const std::vector<UsageGuard>& guards, const CodePage& big5,
+                std::unordered_map<std::string, std::string>* claimed,
+                std::vector<PhraseItem>* items, MasterStats* stats) {
+  for (PhraseItem& item : *items) {
+    std::u32string column0 = DecodeBig5(big5, item.traditional);
+    std::u32string taiwan = WithoutMainlandOnlyForms(column0);
+    if (taiwan == column0) continue;
+    item.traditional = *big5.EncodeText(taiwan);
+    (*claimed)[item.simplified] = item.traditional;
+    ++stats->usage_rewrites;
+  }
+  std::map<std::string, std::size_t> by_column1;
+  for (std::size_t i = 0; i < items->size(); ++i) by_column1.emplace((*items)[i].simplified, i);
+  std::vector<bool> dropped(items->size(), false);
+  for (const UsageGuard& guard : guards) {
+    for (auto it = by_column1.lower_bound(guard.column1);
+         it != by_column1.end() && it->first.starts_with(guard.column1); ++it) {
+      PhraseItem& item = (*items)[it->second];
+      if (dropped[it->second] || item.traditional.starts_with(guard.column0)) continue;
+      ++stats->usage_rewrites;
+      if (item.traditional.size() == item.simplified.size() &&
+          guard.column0.size() == guard.column1.size()) {
+        item.traditional.replace(0, guard.column0.size(), guard.column0);
+        (*claimed)[item.simplified] = item.traditional;
+      } else {
+        dropped[it->second] = true;
+      }
+    }
+  }
+  std::size_t at = 0;
+  std::erase_if(*items, [&](const PhraseItem&) { return dropped[at++]; });
+}
+
 }  // namespace
 
 std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
@@ -461,7 +629,7 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     ++stats->phrases;
     std::optional<PhraseItem> item;
     if (gb.EncodeText(entry.key)) {
-      item = MakeItem(big5, TaiwanForms(sources, entry.candidates[0]),
+      item = MakeItem(big5, WithoutMainlandOnlyForms(TaiwanForms(sources, entry.candidates[0])),
                       script.ToTraditional(entry.key));
     }
     if (!item) {
@@ -502,6 +670,7 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
       }
       uint32_t today_frequency = FrequencyOf(usage.words, EncodeUtf8(DecodeBig5(big5, today)));
       if (candidate.frequency <= kUsageFactor * today_frequency) continue;
+      if (candidate.frequency < kLeastReplacingFrequency && claimed.contains(column1)) continue;
       auto [it, added] = claimed.try_emplace(column1, word);
       if (!added) {
         it->second = word;
@@ -510,6 +679,10 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
         wanted.emplace_back(candidate.simplified, column1);
       }
       taiwan.push_back({word, column1});
+      if (candidate.word.find_first_of(kGuardedCharacters) != std::u32string::npos) {
+        bool regional = candidate.word.find_first_of(U"帳沖") != std::u32string::npos;
+        stats->usage_guards.push_back({column1, word, regional});
+      }
     }
     stats->taiwan_usage = taiwan.size();
     std::erase_if(items, [&](const PhraseItem& item) {
@@ -526,6 +699,10 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     SortLongestFirst(&items);
     AddOverlapItems(words, usage.words, big5, &claimed, &items, stats);
   }
+  if (!usage.mainland.empty()) {
+    AddStraddleItems(usage.mainland, big5, gb, script, &claimed, &items, stats);
+  }
+  KeepGuards(stats->usage_guards, big5, &claimed, &items, stats);
 
   for (const PhraseItem& item : items) stats->same_columns += item.traditional == item.simplified;
   stats->items = items.size();
@@ -538,6 +715,155 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
     if (converter.Convert(column1) == expected) ++stats->self_check_ok;
   }
   return items;
+}
+
+namespace {
+
+// A line per case that the items convert otherwise, naming the item that
+// matched at its start.
+std::vector<std::string> ConversionFailures(const FirstMatchConverter& converter,
+                                            const std::vector<UsageGuard>& cases,
+                                            const CodePage& big5) {
+  auto utf8 = [&](std::string_view text) { return EncodeUtf8(DecodeBig5(big5, text)); };
+  std::vector<std::string> failures;
+  for (const UsageGuard& c : cases) {
+    std::string got = converter.Convert(c.column1);
+    if (got == c.column0) continue;
+    std::string line = utf8(c.column1) + " gives " + utf8(got) + ", not " + utf8(c.column0);
+    if (const PhraseItem* item = converter.MatchAt(c.column1)) {
+      line += " (item " + utf8(item->simplified) + " -> " + utf8(item->traditional) + ")";
+    }
+    failures.push_back(std::move(line));
+  }
+  return failures;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
+                                          const std::vector<UsageGuard>& guards,
+                                          const CodePage& big5) {
+  auto utf8 = [&](std::string_view text) { return EncodeUtf8(DecodeBig5(big5, text)); };
+  std::vector<std::string> failures = ConversionFailures(FirstMatchConverter(items), guards, big5);
+  std::map<std::string, const PhraseItem*> by_column1;
+  for (const PhraseItem& item : items) by_column1.emplace(item.simplified, &item);
+  for (const UsageGuard& guard : guards) {
+    for (auto it = by_column1.upper_bound(guard.column1);
+         it != by_column1.end() && it->first.starts_with(guard.column1); ++it) {
+      if (it->second->traditional.starts_with(guard.column0)) continue;
+      failures.push_back("item " + utf8(it->first) + " -> " + utf8(it->second->traditional) +
+                         " writes " + utf8(guard.column1) + " otherwise than " +
+                         utf8(guard.column0));
+    }
+  }
+  for (const PhraseItem& item : items) {
+    std::u32string column0 = DecodeBig5(big5, item.traditional);
+    if (WithoutMainlandOnlyForms(column0) != column0) {
+      failures.push_back("item " + utf8(item.simplified) + " -> " + utf8(item.traditional) +
+                         " writes a form Taiwan does not");
+    }
+  }
+  return failures;
+}
+
+std::vector<std::string> CheckStraddles(const std::vector<PhraseItem>& items,
+                                        const std::vector<UsageGuard>& cases,
+                                        const CodePage& big5) {
+  return ConversionFailures(FirstMatchConverter(items), cases, big5);
+}
+
+namespace {
+
+// The items of the regional table that change a regional guard's Taiwan
+// form, scanning it either way, by position in the table.
+std::set<std::size_t> ItemsUndoingTaiwanUsage(const std::vector<PhraseItem>& regional,
+                                              const std::vector<UsageGuard>& guards) {
+  std::vector<PhraseItem> swapped;
+  swapped.reserve(regional.size());
+  for (const PhraseItem& item : regional) swapped.push_back({item.simplified, item.traditional});
+  FirstMatchConverter to_taiwan(regional), to_mainland(swapped);
+  std::set<std::size_t> undoing;
+  for (const UsageGuard& guard : guards) {
+    if (!guard.regional) continue;
+    for (const FirstMatchConverter* converter : {&to_taiwan, &to_mainland}) {
+      const std::vector<PhraseItem>& table = converter == &to_taiwan ? regional : swapped;
+      std::string_view text = guard.column0;
+      for (std::size_t at = 0; at < text.size();) {
+        const PhraseItem* match = converter->MatchAt(text.substr(at));
+        if (!match) {
+          at += static_cast<uint8_t>(text[at]) >= 0x80 && at + 1 < text.size() ? 2 : 1;
+          continue;
+        }
+        if (match->traditional != match->simplified) {
+          undoing.insert(static_cast<std::size_t>(match - table.data()));
+        }
+        at += match->simplified.size();
+      }
+    }
+  }
+  return undoing;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckRegionalItems(const std::vector<PhraseItem>& regional,
+                                            const std::vector<UsageGuard>& guards,
+                                            const CodePage& big5) {
+  std::vector<std::string> failures;
+  for (std::size_t i : ItemsUndoingTaiwanUsage(regional, guards)) {
+    failures.push_back("item " + EncodeUtf8(DecodeBig5(big5, regional[i].traditional)) + " / " +
+                       EncodeUtf8(DecodeBig5(big5, regional[i].simplified)) +
+                       " changes a Taiwan form");
+  }
+  return failures;
+}
+
+std::size_t DropItemsUndoingTaiwanUsage(const std::vector<UsageGuard>& guards,
+                                        std::vector<PhraseItem>* regional) {
+  std::size_t dropped = 0;
+  // Leaving an item out may let a shorter one match: again until none does.
+  for (std::set<std::size_t> undoing = ItemsUndoingTaiwanUsage(*regional, guards); !undoing.empty();
+       undoing = ItemsUndoingTaiwanUsage(*regional, guards)) {
+    std::size_t at = 0;
+    std::erase_if(*regional, [&](const PhraseItem&) { return undoing.contains(at++); });
+    dropped += undoing.size();
+  }
+  return dropped;
+}
+
+std::vector<DictEntry> VariantPhrasesToSimplified(const std::vector<DictEntry>& variant_phrases,
+                                                  const std::vector<DictEntry>& ts_phrases,
+                                                  const ScriptSources& sources) {
+  std::unordered_map<std::u32string, std::u32string> phrases;
+  std::size_t longest = 0;
+  for (const DictEntry& entry : ts_phrases) {
+    if (phrases.emplace(entry.key, entry.candidates[0]).second) {
+      longest = std::max(longest, entry.key.size());
+    }
+  }
+  std::vector<DictEntry> out;
+  for (const DictEntry& entry : variant_phrases) {
+    std::u32string_view text = entry.candidates[0];
+    std::u32string simplified;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t length = std::min(longest, text.size() - at);
+      for (; length >= 2; --length) {
+        auto found = phrases.find(std::u32string(text.substr(at, length)));
+        if (found != phrases.end()) {
+          simplified += found->second;
+          break;
+        }
+      }
+      if (length < 2) {
+        auto found = sources.ts_characters.find(text[at]);
+        simplified += found == sources.ts_characters.end() ? text[at] : found->second[0];
+        length = 1;
+      }
+      at += length;
+    }
+    out.push_back({entry.key, {std::move(simplified)}});
+  }
+  return out;
 }
 
 std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
@@ -566,14 +892,27 @@ std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
 }
 
 std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
+                                           const std::vector<DictEntry>& tw_phrases_rev,
                                            const ScriptSources& sources, const CodePage& big5) {
   std::vector<PhraseItem> items;
-  std::unordered_map<std::string, bool> seen;
+  std::unordered_set<std::string> seen, seen_taiwan;
   for (const DictEntry& entry : tw_phrases) {
     std::optional<PhraseItem> item =
         MakeItem(big5, TaiwanForms(sources, entry.candidates[0]), TaiwanForms(sources, entry.key));
     if (!item || item->traditional == item->simplified) continue;
-    if (seen.emplace(item->simplified, true).second) items.push_back(*std::move(item));
+    if (seen.insert(item->simplified).second) {
+      seen_taiwan.insert(item->traditional);
+      items.push_back(*std::move(item));
+    }
+  }
+  for (const DictEntry& entry : tw_phrases_rev) {
+    std::optional<PhraseItem> item =
+        MakeItem(big5, TaiwanForms(sources, entry.key), TaiwanForms(sources, entry.candidates[0]));
+    if (!item || item->traditional == item->simplified) continue;
+    if (seen.contains(item->simplified) || seen_taiwan.contains(item->traditional)) continue;
+    seen.insert(item->simplified);
+    seen_taiwan.insert(item->traditional);
+    items.push_back(*std::move(item));
   }
   SortLongestFirstBothWays(&items);
   return items;
@@ -709,20 +1048,22 @@ FirstMatchConverter::FirstMatchConverter(const std::vector<PhraseItem>& items) :
   }
 }
 
+const PhraseItem* FirstMatchConverter::MatchAt(std::string_view text) const {
+  if (text.empty()) return nullptr;
+  auto bucket = buckets_.find(FirstCharacterKey(text));
+  if (bucket == buckets_.end()) return nullptr;
+  for (std::size_t i : bucket->second) {
+    if (text.starts_with(items_[i].simplified)) return &items_[i];
+  }
+  return nullptr;
+}
+
 std::string FirstMatchConverter::Convert(std::string_view text) const {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
     std::string_view rest = text.substr(at);
-    const PhraseItem* match = nullptr;
-    if (auto bucket = buckets_.find(FirstCharacterKey(rest)); bucket != buckets_.end()) {
-      for (std::size_t i : bucket->second) {
-        if (rest.starts_with(items_[i].simplified)) {
-          match = &items_[i];
-          break;
-        }
-      }
-    }
+    const PhraseItem* match = MatchAt(rest);
     if (match) {
       out += match->traditional;
       at += match->simplified.size();

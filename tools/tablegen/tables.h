@@ -42,6 +42,17 @@ struct PhraseItem {
   bool operator==(const PhraseItem&) const = default;
 };
 
+// A text whose Taiwan form the generator keeps whatever the dictionaries say
+// (both in Big5): column 1 is the Simplified text as the character tables
+// make it, column 0 the Taiwan form (范先生, 沖咖啡, 帳戶).
+struct UsageGuard {
+  std::string column1;
+  std::string column0;
+  // Also kept by the regional table, both ways: the kept forms and the words of 帳 and 沖.
+  bool regional = false;
+  bool operator==(const UsageGuard&) const = default;
+};
+
 struct MasterStats {
   std::size_t phrases = 0;           // phrases in the dictionary
   std::size_t out_of_range = 0;      // left out: a code page cannot hold them
@@ -54,13 +65,25 @@ struct MasterStats {
   std::size_t overlaps = 0;          // items that keep a common word from a phrase ending inside it
   std::size_t kept_forms = 0;        // items that keep a character's form in a listed context
   std::size_t kept_forms_taken = 0;  // such contexts left out: a word list's item holds them
+  std::size_t usage_rewrites = 0;    // dictionary items rewritten or left out to keep a guard
+  std::size_t straddles = 0;         // items that keep a word from a phrase that starts inside it
   std::size_t self_checked = 0;      // phrases in range, each with the phrase the table chose
   std::size_t self_check_ok = 0;     // phrases the table converts to that phrase
   std::string conflict_report;       // one line per conflicting phrase (UTF-8)
   // "Simplified<TAB>Traditional" (UTF-8) per phrase in range, with the
   // Traditional phrase the table chose for it: the self-check's cases.
   std::string phrase_list;
+  // The Taiwan usage the table keeps: the kept forms and the Taiwan words
+  // that hold a character of kGuardedCharacters.
+  std::vector<UsageGuard> usage_guards;
+  // Per item that keeps a word whole against a straddling phrase: the word
+  // with the rest of the phrase, and how it converts (胚胎发 as 胚胎發).
+  std::vector<UsageGuard> straddle_cases;
 };
+
+// Characters whose Taiwan form goes by sense (帳 of every account, 沖 of
+// pouring, 覆/復, 簽/籤, 註/注): a Taiwan word holding one is guarded.
+inline constexpr std::u32string_view kGuardedCharacters = U"帳覆復簽籤註注沖衝";
 
 // Taiwan words with how often each is written, and the Traditional phrases
 // whose Simplified form is not their characters' (OpenCC's TSPhrases): the
@@ -70,6 +93,10 @@ struct MasterStats {
 struct TaiwanUsage {
   WordFrequencies words;
   std::vector<DictEntry> ts_phrases;
+  // Simplified words with how often the mainland writes each: where a phrase
+  // would start inside a word and run past its end, the more frequent of the
+  // two is taken to be what the text means.
+  WordFrequencies mainland;
 };
 
 // A Traditional character that Taiwan writes in every sense where the
@@ -105,6 +132,39 @@ std::vector<PhraseItem> BuildMasterItems(const std::vector<DictEntry>& phrases,
                                          const CodePage& big5, const CodePage& gb,
                                          const ScriptMap& script, MasterStats* stats);
 
+// Where the items give another form than a guard's (each guard converted on
+// its own), a line per guard naming the item that decided; a line per item
+// that begins with a guard's text and writes it otherwise (冲咖啡厅 as
+// 衝咖啡廳 under 沖咖啡); and a line per item whose column 0 writes a
+// character Taiwan never writes (賬 for 帳). Empty when the table keeps
+// Taiwan usage.
+std::vector<std::string> CheckTaiwanUsage(const std::vector<PhraseItem>& items,
+                                          const std::vector<UsageGuard>& guards,
+                                          const CodePage& big5);
+
+// A line per straddle case that the items convert otherwise (a phrase that
+// starts inside the word wins again); empty when none does.
+std::vector<std::string> CheckStraddles(const std::vector<PhraseItem>& items,
+                                        const std::vector<UsageGuard>& cases, const CodePage& big5);
+
+// A line per item of the regional table that changes the Taiwan form of a
+// regional guard (帳戶 into 賬戶), in either direction (column 1 to 0,
+// column 0 to 1); empty when none does.
+std::vector<std::string> CheckRegionalItems(const std::vector<PhraseItem>& regional,
+                                            const std::vector<UsageGuard>& guards,
+                                            const CodePage& big5);
+
+// Leaves out the items that CheckRegionalItems names; returns how many.
+std::size_t DropItemsUndoingTaiwanUsage(const std::vector<UsageGuard>& guards,
+                                        std::vector<PhraseItem>* regional);
+
+// OpenCC's Taiwan-variant phrases (TWVariantsRevPhrases: a Taiwan phrase and
+// its standard form), as Traditional-to-Simplified phrases: the standard form
+// made Simplified by TSPhrases and TSCharacters.
+std::vector<DictEntry> VariantPhrasesToSimplified(const std::vector<DictEntry>& variant_phrases,
+                                                  const std::vector<DictEntry>& ts_phrases,
+                                                  const ScriptSources& sources);
+
 // The Taiwan words of kTaiwanVariants that the mainland writes with its own
 // character (`mainland` holds the word that way: 账户 for 帳戶, but no 账篷 for
 // 帳篷; 复核 for 覆核, but 覆盖 for 覆蓋, whatever older 复盖 it also holds), as
@@ -115,7 +175,10 @@ std::vector<DictEntry> MainlandVariantPhrases(const WordFrequencies& taiwan,
 
 // The regional table from OpenCC's Taiwan phrases: column 0 Taiwan usage,
 // column 1 mainland usage, both in Taiwan forms. Longest first both ways.
+// OpenCC's reverse Taiwan phrases (TWPhrasesRev: Taiwan usage to mainland
+// usage) add the pairs whose columns neither list holds yet.
 std::vector<PhraseItem> BuildRegionalItems(const std::vector<DictEntry>& tw_phrases,
+                                           const std::vector<DictEntry>& tw_phrases_rev,
                                            const ScriptSources& sources, const CodePage& big5);
 
 struct RegionalStats {
@@ -170,6 +233,8 @@ class FirstMatchConverter {
  public:
   explicit FirstMatchConverter(const std::vector<PhraseItem>& items);
   std::string Convert(std::string_view big5_text) const;
+  // The item that matches at the start of the text; null when none does.
+  const PhraseItem* MatchAt(std::string_view big5_text) const;
 
  private:
   const std::vector<PhraseItem>& items_;

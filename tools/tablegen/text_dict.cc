@@ -86,6 +86,7 @@ std::vector<DictEntry> ReadPhraseDict(std::istream& in) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with('#')) continue;
     std::optional<std::u32string> text = DecodeUtf8(line);
     if (!text) continue;
     std::size_t tab = text->find(U'\t');
@@ -95,6 +96,20 @@ std::vector<DictEntry> ReadPhraseDict(std::istream& in) {
     if (!entry.candidates.empty()) entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+std::vector<DictEntry> ReverseDict(const std::vector<DictEntry>& entries) {
+  std::vector<DictEntry> reverse;
+  std::unordered_map<std::u32string, std::size_t> at;
+  for (const DictEntry& entry : entries) {
+    for (const std::u32string& candidate : entry.candidates) {
+      auto [it, added] = at.emplace(candidate, reverse.size());
+      if (added) reverse.push_back({candidate, {}});
+      std::vector<std::u32string>& keys = reverse[it->second].candidates;
+      if (std::find(keys.begin(), keys.end(), entry.key) == keys.end()) keys.push_back(entry.key);
+    }
+  }
+  return reverse;
 }
 
 CharDict ToCharDict(const std::vector<DictEntry>& entries) {

@@ -23,9 +23,15 @@ struct DictEntry {
   std::vector<std::u32string> candidates;
 };
 
-// Reads a dictionary in OpenCC's text form, in file order. Lines that are
-// empty, malformed or without a candidate are skipped.
+// Reads a dictionary in OpenCC's text form, in file order. Comment lines
+// ("#" first) and lines that are empty, malformed or without a candidate
+// are skipped.
 std::vector<DictEntry> ReadPhraseDict(std::istream& in);
+
+// The dictionary the other way: each candidate becomes a key whose
+// candidates are the keys it came from, in file order (TWVariantsRev from
+// TWVariants, as OpenCC makes it).
+std::vector<DictEntry> ReverseDict(const std::vector<DictEntry>& entries);
 
 // A dictionary of single characters: each key character and its candidate
 // characters, best first. Entries whose key or candidates are not single

@@ -210,14 +210,16 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       {"冲一杯咖啡冲进来", VOK_DIR_S2T, 0, "沖一杯咖啡衝進來"},
       {"冲突冲动冲击", VOK_DIR_S2T, 0, "衝突衝動衝擊"},
       {"缓冲", VOK_DIR_S2T, 0, "緩衝"},
-      // 帳 in Taiwan for every 账 and 帐; the mainland's 账 for accounts only.
+      // 帳 in Taiwan for every 账 and 帐. Back to Simplified it is 帐: the
+      // regional table that would make it 账 also rewrites Traditional text,
+      // where 帳戶 must stay 帳戶.
       {"银行账户", VOK_DIR_S2T, 0, "銀行帳戶"},
       {"账号账单账目记账", VOK_DIR_S2T, 0, "帳號帳單帳目記帳"},
+      {"账面和台账", VOK_DIR_S2T, 0, "帳面和臺帳"},
       {"帐篷", VOK_DIR_S2T, 0, "帳篷"},
-      {"銀行帳戶", VOK_DIR_T2S, 1, "银行账户"},
-      {"帳號帳單帳目記帳", VOK_DIR_T2S, 1, "账号账单账目记账"},
+      {"銀行帳戶", VOK_DIR_T2S, 1, "银行帐户"},
       {"帳篷蚊帳", VOK_DIR_T2S, 1, "帐篷蚊帐"},
-      {"帳戶", VOK_DIR_T2S, 0, "帐户"},  // without the phrase switch, character by character
+      {"帳戶", VOK_DIR_T2S, 0, "帐户"},
       // 覆 for answering and covering, 復 for restoring.
       {"答复", VOK_DIR_S2T, 0, "答覆"},
       {"回复", VOK_DIR_S2T, 0, "回覆"},
@@ -245,6 +247,74 @@ TEST_F(GeneratedTableConversionTest, TaiwanFormsInContext) {
       EXPECT_EQ(Convert(family, c.text, c.direction, c.phrase), c.expected)
           << kFamilyNames[static_cast<int>(family)] << " " << c.text << " direction " << c.direction
           << " phrase " << c.phrase;
+    }
+  }
+}
+
+// Phrases of the newer dictionary data by family, in running text: a phrase
+// that would straddle two words (胎发 in 胚胎发育, 上冲 in 早上冲咖啡) does
+// not win over them, and each character goes by its sense.
+TEST_F(GeneratedTableConversionTest, PhraseFamiliesInRunningText) {
+  struct Case {
+    const char* text;
+    int direction;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Words on both sides of a phrase that would straddle them.
+      {"研究胚胎发育的过程", VOK_DIR_S2T, "研究胚胎發育的過程"},
+      {"宝宝的胎发很软", VOK_DIR_S2T, "寶寶的胎髮很軟"},
+      {"他每天早上冲咖啡", VOK_DIR_S2T, "他每天早上沖咖啡"},
+      {"他马上冲过去", VOK_DIR_S2T, "他馬上衝過去"},
+      {"股价一路上冲", VOK_DIR_S2T, "股價一路上衝"},
+      // 症 stays 症 in disease names.
+      {"败血症和高血脂症", VOK_DIR_S2T, "敗血症和高血脂症"},
+      {"血症", VOK_DIR_S2T, "血症"},
+      // 僱傭 of employment.
+      {"双方是雇佣关系", VOK_DIR_S2T, "雙方是僱傭關係"},
+      // 託 of entrusting, 托 of holding up.
+      {"信托公司受委托管理", VOK_DIR_S2T, "信託公司受委託管理"},
+      {"拜托你拿托盘", VOK_DIR_S2T, "拜託你拿托盤"},
+      // 乾 of dried foods.
+      {"香蕉干和柿干", VOK_DIR_S2T, "香蕉乾和柿乾"},
+      {"买了一包芒果干", VOK_DIR_S2T, "買了一包芒果乾"},
+      // 麵 of noodles, 面 of faces and surfaces.
+      {"细面和炸酱面", VOK_DIR_S2T, "細麵和炸醬麵"},
+      {"一碗牛肉面", VOK_DIR_S2T, "一碗牛肉麵"},
+      {"面对面", VOK_DIR_S2T, "面對面"},
+      // 週 of weeks after numbers and demonstratives, 周 otherwise.
+      {"这周和下周", VOK_DIR_S2T, "這週和下週"},
+      {"第几周了？几周以后", VOK_DIR_S2T, "第幾週了？幾週以後"},
+      {"周围的人", VOK_DIR_S2T, "周圍的人"},
+      // 後 of "after" in set phrases.
+      {"三天后再说", VOK_DIR_S2T, "三天後再說"},
+      {"饭后和课后", VOK_DIR_S2T, "飯後和課後"},
+      // The Traditional side of the same families.
+      {"雙方是僱傭關係", VOK_DIR_T2S, "双方是雇佣关系"},
+      {"信託公司受委託管理", VOK_DIR_T2S, "信托公司受委托管理"},
+      {"香蕉乾和柿乾", VOK_DIR_T2S, "香蕉干和柿干"},
+      {"細麵和炸醬麵", VOK_DIR_T2S, "细面和炸酱面"},
+      {"這週和下週", VOK_DIR_T2S, "这周和下周"},
+  };
+  for (Family family : {Family::kDD, Family::kDU, Family::kUD, Family::kUU}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Convert(family, c.text, c.direction, 0), c.expected)
+          << kFamilyNames[static_cast<int>(family)] << " " << c.text << " direction "
+          << c.direction;
+    }
+  }
+}
+
+// The Taiwan vocabulary rewrite within Traditional text (both ways, as the
+// switch chooses) leaves Taiwan's own forms alone: 帳 of accounts, 沖 of
+// pouring, a surname before a title.
+TEST_F(GeneratedTableConversionTest, TaiwanRewriteKeepsTaiwanForms) {
+  for (Family family : {Family::kDD, Family::kUU}) {
+    for (int phrase : {0, 1}) {
+      for (const char* text : {"銀行帳戶的帳號", "早上沖咖啡", "范先生和于小姐"}) {
+        EXPECT_EQ(Convert(family, text, VOK_DIR_T2T, phrase), text)
+            << kFamilyNames[static_cast<int>(family)] << " phrase " << phrase;
+      }
     }
   }
 }

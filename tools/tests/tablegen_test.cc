@@ -338,14 +338,126 @@ TEST_F(TablegenScriptMapTest, CommonWordsStayWhole) {
   for (const auto& c : cases) EXPECT_EQ(converter.Convert(c.text), c.expected);
 }
 
+// A phrase that starts inside a word the mainland writes more often (为发
+// inside 后为 of 后为发) does not take the word's end: an item keeps the word
+// whole, and the check finds a table where the phrase wins again.
+TEST_F(TablegenScriptMapTest, WordsStayWholeAgainstStraddlingPhrases) {
+  ScriptMap script(sources_, big5_, gb_);
+  const std::string fa = "\xA4\x40", fa_hair = "\xA4\x41", wei = "\xA4\x42", hou = "\xA4\x49";
+  struct Case {
+    uint32_t word_frequency;
+    std::string expected;  // 后为发
+  };
+  for (const Case& c : {Case{500, hou + wei + fa}, Case{5, hou + wei + fa_hair}}) {
+    std::istringstream in("为发\t爲髮\n");
+    TaiwanUsage usage;
+    usage.mainland = {{"后为", c.word_frequency}, {"为发", 10}};
+    MasterStats stats;
+    std::vector<PhraseItem> items =
+        BuildMasterItems(ReadPhraseDict(in), usage, sources_, big5_, gb_, script, &stats);
+    FirstMatchConverter converter(items);
+    EXPECT_EQ(converter.Convert(hou + wei + fa), c.expected) << c.word_frequency;
+    EXPECT_EQ(converter.Convert(wei + fa), wei + fa_hair) << "the phrase where no word precedes";
+    EXPECT_TRUE(CheckStraddles(items, stats.straddle_cases, big5_).empty());
+    if (c.word_frequency == 500) {
+      ASSERT_EQ(stats.straddle_cases.size(), 1u);
+      std::erase(items, PhraseItem{hou + wei, hou + wei});
+      EXPECT_EQ(CheckStraddles(items, stats.straddle_cases, big5_).size(), 1u);
+    }
+  }
+}
+
 TEST_F(TablegenScriptMapTest, RegionalItemsUseTaiwanFormsAndDropNoOps) {
   std::istringstream in(
       "爲發\t為發\n"  // Taiwan usage equals mainland usage once in Taiwan forms
       "后爲\t發爲 後\n"
       "后爲\t後\n");  // a second entry for the same mainland phrase
-  std::vector<PhraseItem> items = BuildRegionalItems(ReadPhraseDict(in), sources_, big5_);
+  std::vector<PhraseItem> items = BuildRegionalItems(ReadPhraseDict(in), {}, sources_, big5_);
   // 后爲 -> 發爲 in Taiwan forms: column 0 發為, column 1 后為.
   EXPECT_EQ(items, (std::vector<PhraseItem>{{"\xA4\x40\xA4\x42", "\xA4\x4A\xA4\x42"}}));
+}
+
+// The dictionaries' own comment lines are no entries; TWVariantsRev is
+// TWVariants turned round.
+TEST(TablegenTextDictTest, SkipsCommentsAndReversesDictionaries) {
+  std::istringstream in(
+      "# Format: key\tvalue(s)\n"
+      "梁\t梁\n"
+      "樑\t梁 樑\n"
+      "着\t著\n");
+  std::vector<DictEntry> entries = ReadPhraseDict(in);
+  ASSERT_EQ(entries.size(), 3u);
+  CharDict reverse = ToCharDict(ReverseDict(entries));
+  EXPECT_EQ(reverse.at(U'梁'), U"梁樑");  // in file order: the standard form first
+  EXPECT_EQ(reverse.at(U'樑'), U"樑");
+  EXPECT_EQ(reverse.at(U'著'), U"着");
+}
+
+// Taiwan usage checked on small tables, Big5 text of a code page of its own.
+class TablegenUsageCheckTest : public ::testing::Test {
+ protected:
+  TablegenUsageCheckTest()
+      : big5_(CodePage::FromPairs({{0xA440, U'帳'},
+                                   {0xA441, U'賬'},
+                                   {0xA442, U'戶'},
+                                   {0xA443, U'沖'},
+                                   {0xA444, U'衝'},
+                                   {0xA445, U'咖'},
+                                   {0xA446, U'啡'},
+                                   {0xA447, U'廳'},
+                                   {0xA448, U'軟'},
+                                   {0xA449, U'體'},
+                                   {0xA44A, U'件'}})) {}
+  std::string Big5(std::u32string_view text) const { return *big5_.EncodeText(text); }
+  PhraseItem Item(std::u32string_view column0, std::u32string_view column1) const {
+    return {Big5(column0), Big5(column1)};
+  }
+  CodePage big5_;
+};
+
+TEST_F(TablegenUsageCheckTest, MasterTableKeepsGuardedForms) {
+  const std::vector<UsageGuard> guards = {{Big5(U"賬戶"), Big5(U"帳戶"), true},
+                                          {Big5(U"衝咖啡"), Big5(U"沖咖啡"), true}};
+  const std::vector<PhraseItem> kept = {Item(U"沖咖啡", U"衝咖啡"), Item(U"帳戶", U"賬戶")};
+  EXPECT_TRUE(CheckTaiwanUsage(kept, guards, big5_).empty());
+  struct Case {
+    const char* what;
+    std::vector<PhraseItem> items;
+  };
+  const Case broken[] = {
+      {"a guard's item is missing", {Item(U"帳戶", U"賬戶")}},
+      {"a guard's text written otherwise", {Item(U"衝咖啡", U"衝咖啡"), Item(U"帳戶", U"賬戶")}},
+      {"a longer phrase begins with a guard's text and writes it otherwise",
+       {Item(U"衝咖啡廳", U"衝咖啡廳"), Item(U"沖咖啡", U"衝咖啡"), Item(U"帳戶", U"賬戶")}},
+      {"an item writes 賬",
+       {Item(U"沖咖啡", U"衝咖啡"), Item(U"帳戶", U"賬戶"), Item(U"賬", U"賬")}},
+  };
+  for (const Case& c : broken) {
+    std::vector<std::string> failures = CheckTaiwanUsage(c.items, guards, big5_);
+    EXPECT_EQ(failures.size(), 1u) << c.what;
+  }
+}
+
+// The regional table rewrites Traditional text both ways; neither may turn
+// a Taiwan form into another. A vocabulary item stays.
+TEST_F(TablegenUsageCheckTest, RegionalItemsThatChangeTaiwanFormsAreFoundAndLeftOut) {
+  const std::vector<UsageGuard> guards = {
+      {Big5(U"賬戶"), Big5(U"帳戶"), true},
+      {Big5(U"衝咖啡"), Big5(U"沖咖啡"), true},
+      {Big5(U"衝"), Big5(U"衝"), false},  // a master guard only
+  };
+  const PhraseItem vocabulary = Item(U"軟體", U"軟件");
+  std::vector<PhraseItem> regional = {
+      Item(U"帳戶", U"賬戶"),  // column 0 to 1 makes 帳戶 賬戶
+      Item(U"衝咖", U"沖咖"),  // column 1 to 0 makes 沖咖啡 衝咖啡
+      Item(U"衝", U"沖"),      // hidden behind 沖咖 until that goes
+      vocabulary,
+  };
+  SortLongestFirstBothWays(&regional);
+  EXPECT_EQ(CheckRegionalItems(regional, guards, big5_).size(), 2u);
+  EXPECT_EQ(DropItemsUndoingTaiwanUsage(guards, &regional), 3u);
+  EXPECT_EQ(regional, std::vector<PhraseItem>{vocabulary});
+  EXPECT_TRUE(CheckRegionalItems(regional, guards, big5_).empty());
 }
 
 }  // namespace
