@@ -21,6 +21,7 @@
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/frmSelectOutDB.h"
 #include "dbconv/frmTableView.h"
+#include "dbconv/output_tables.h"
 #include "dbconv/table_copy.h"
 #include "dbconv/table_row.h"
 #include "frame/app_state.h"
@@ -223,12 +224,14 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
       return prefix + (table.isEmpty() ? table : ConvertUString(table, names.type, names.option));
     };
     // Into the source database, the outputs of an earlier run are tables of
-    // it: they are left out, for the run to write them again.
+    // it: they are left out, for the run to write them again. A table of the
+    // user's that bears an output's name is a source like any other.
     if (!prefix.isEmpty()) {
       QSet<QString> outputs;
       for (const QString& table : tables) outputs.insert(outputName(table));
+      const QSet<QString> own = vok::OwnOutputTables(*cnt);
       tables.removeIf([&](const QString& table) {
-        return outputs.contains(table) && !table.isEmpty() && outputName(table) != table;
+        return outputs.contains(table) && own.contains(table) && outputName(table) != table;
       });
     }
     if (tables.isEmpty()) {
@@ -395,7 +398,7 @@ void frmDBConv::showTable(bool output) {
   if (fileSource()) {
     if (!QFileInfo(mvOutDB).isFile()) return notMadeYet();
     vok::Failure failure;
-    opened = ConnectMDB(mvOutDB, out, &failure);
+    opened = ConnectMDB(mvOutDB, out, &failure, vok::FailureSide::kOutput);
     if (!opened) vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   } else {
     if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
