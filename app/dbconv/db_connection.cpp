@@ -175,6 +175,18 @@ ServerAddress ParseServer(const QString& dataSource) {
   return address;
 }
 
+namespace {
+
+// A statement's refusal; on a server connection that the driver has closed
+// meanwhile (the server ended it), the lost server.
+[[noreturn]] void FailStatement(const DbConnection& connection, const QSqlError& error,
+                                const QString& what = {}) {
+  if (connection.isServer() && !connection.isOpen()) throw DbRefusal(kDbServerLost, {});
+  FailDb(error, what);
+}
+
+}  // namespace
+
 DbConnection::DbConnection() : name_(NextConnectionName()) {}
 
 DbConnection::~DbConnection() { close(); }
@@ -280,7 +292,7 @@ QSqlQuery DbConnection::query(const QString& sql, const QVariantList& values, bo
     for (const QVariant& value : values) q.addBindValue(value);
     ok = q.exec();
   }
-  if (!ok) FailDb(q.lastError());
+  if (!ok) FailStatement(*this, q.lastError());
   return q;
 }
 
@@ -446,11 +458,12 @@ QStringList DbConnection::databases() {
 }
 
 void DbConnection::begin() {
-  if (!database().transaction()) FailDb(database().lastError(), QStringLiteral("begin"));
+  if (!database().transaction())
+    FailStatement(*this, database().lastError(), QStringLiteral("begin"));
 }
 
 void DbConnection::commit() {
-  if (!database().commit()) FailDb(database().lastError(), QStringLiteral("commit"));
+  if (!database().commit()) FailStatement(*this, database().lastError(), QStringLiteral("commit"));
 }
 
 void DbConnection::rollback() {

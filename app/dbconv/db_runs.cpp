@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -49,8 +50,13 @@ std::pair<QString, QString> RowTables(const vok::BatchListModel& rows, int row,
 class OutputWriters {
  public:
   OutputWriters(const vok::BatchListModel& rows, const QList<vok::TableName>& in,
-                const QList<vok::TableName>& out, bool server)
+                const QList<vok::TableName>& out, bool server, const QString& outDB)
       : server_(server) {
+    // A server run writes into a database that may be the source's: a table
+    // listed there as a source is never an output.
+    if (server_)
+      for (const vok::TableName& source : in)
+        if (source.database == outDB) sources_.insert(source.table);
     for (int r = 0; r < rows.Count(); ++r) {
       const int n = vok::RowOrdinal(rows, r, in, out);
       if (n == 0) continue;
@@ -60,6 +66,8 @@ class OutputWriters {
       if (vok::IsDone(rows.RowWord(r)) && !done_.contains(key)) done_.insert(key, writer);
     }
   }
+
+  bool isListedSource(const QString& table) const { return sources_.contains(table); }
 
   // The input table of the row that holds `table` against row `row`: the
   // first row of the list that writes it, or a done row anywhere in the list
@@ -81,17 +89,23 @@ class OutputWriters {
   bool server_;
   QHash<QString, Writer> first_;  // the first row writing each table
   QHash<QString, Writer> done_;   // the first done row writing each table
+  QSet<QString> sources_;         // the listed source tables of the output database
 };
 
-// Refuses the row when another row writes its output table: logged under the
+// Refuses the row when its output table is a listed source table, or another
+// row writes it: logged under the
 // run's name. The refusal, or nothing when the row may go on.
 std::optional<vok::Failure> OutputTaken(const OutputWriters& writers, int row, const QString& from,
                                         const QString& to, const QString& outDB,
                                         const char* procedure) {
-  const std::optional<QString> other = writers.heldBy(row, to);
-  if (!other) return std::nullopt;
   vok::DbObject object{outDB, to};
-  object.note = vok::ResString(vok::kDbUsedBy).arg(*other);
+  if (writers.isListedSource(to)) {
+    object.note = vok::ResString(vok::kDbIsListedInput);
+  } else {
+    const std::optional<QString> other = writers.heldBy(row, to);
+    if (!other) return std::nullopt;
+    object.note = vok::ResString(vok::kDbUsedBy).arg(*other);
+  }
   const vok::Failure failure = vok::DbReason(vok::kDbNameUsed, vok::FailureSide::kOutput, object);
   vok::Failure logged = failure;
   logged.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
@@ -210,7 +224,7 @@ vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
                            const QList<vok::TableName>& in, const QList<vok::TableName>& out,
                            const TableCopy& copy) {
   const vok::BatchListModel& rows = lstTables.rows();
-  const OutputWriters writers(rows, in, out, run.server);
+  const OutputWriters writers(rows, in, out, run.server, run.outDB);
   FailedTables failed;
   const StillGrid still(lstTables);
   const vok::RunOutcome outcome = vok::WalkRows(

@@ -444,15 +444,7 @@ vok::RunOutcome frmDBConv::runTables() {
     }
     return ExecuteMDBConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB, outputFile);
   } else {
-    // The server run drops an existing output table first: a source table must not be one.
-    for (int row = 0; row < list().rows().Count(); ++row) {
-      const int n = ordinal(row);
-      if (n && !vok::IsDone(list().rows().RowWord(row)) &&
-          namesSourceTable(mcollOutTbl[n - 1].table)) {
-        Message(vok::ResString(vok::kOutputNamesSource) + mcollOutTbl[n - 1].table);
-        return {};
-      }
-    }
+    // A row whose output table is a listed source table fails in the run.
     return ExecuteSQLConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB);
   }
 }

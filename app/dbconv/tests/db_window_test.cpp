@@ -603,7 +603,8 @@ class DbWindowTest : public QObject {
     QCOMPARE(Tables(w.mcollOutTbl), (QStringList{"T2Sorders", "T2S电脑表"}));
   }
 
-  // Running into the source database with an output name of a source table is refused.
+  // Running into the source database, a row whose output name is a listed
+  // source table fails with the reason; the source table stays.
   void serverRunRefusesToDropASourceTable() {
     frmDBConv& w = Window();
     w.cboDBType->setCurrentIndex(1);
@@ -619,7 +620,10 @@ class DbWindowTest : public QObject {
                        {{0x20, prefix_ + "src.orders", prefix_ + "src.电脑表"}}});
     w.mcollTbl.append({prefix_ + "src", QStringLiteral("电脑表")});  // listed, row deleted
     w.MenuProc("IDM_FILE_RUN");
-    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kOutputNamesSource) + "电脑表");
+    QVERIFY2(ui->messages.value(0).text.endsWith("\r\n电脑表: 名称已被使用 - 输出: " + prefix_ +
+                                                 "src.电脑表，是列表中的输入信息表"),
+             qPrintable(ui->messages.value(0).text));
+    QCOMPARE(w.list().rows().StateText(0), QString(vok::kFailedMark));
     vok::DbConnection src;
     src.open(server, 5);
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
@@ -716,13 +720,12 @@ class DbWindowTest : public QObject {
     ui->messages.clear();
     w.MenuProc("IDM_FILE_RUN");
     const QStringList ended = ui->messages.value(1).text.split("\r\n");
-    const QStringList reasons[] = {
-        {"繁体: 同名信息表不是本程序产生的，未被替换，请更改输出信息表名称 - 输出: " + out +
-         ".繁体"},
-        {"键: 转换后主键重复 - 输出: " + out + ".键，列 k，「乾」与「幹」转换后都成为「干」"},
+    const QString reasons[] = {
+        "繁体: 同名信息表不是本程序产生的，未被替换，请更改输出信息表名称 - 输出: " + out + ".繁体",
+        "键: 转换后主键重复 - 输出: " + out + ".键，列 k，「乾」与「幹」转换后都成为「干」",
     };
-    for (const QStringList& reason : reasons)
-      QVERIFY2(ended.contains(reason[0]), qPrintable(ended.join('\n')));
+    for (const QString& reason : reasons)
+      QVERIFY2(ended.contains(reason), qPrintable(ended.join('\n')));
     QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"繁体\"")), QStringList{"my own"});
     QCOMPARE(w.list().rows().StateText(0), QString(vok::kFailedMark));
 
@@ -832,9 +835,13 @@ class DbWindowTest : public QObject {
     w.MenuProc("IDM_EDIT_CLEARTYPE");
     ui->messages.clear();
     w.MenuProc("IDM_FILE_RUN");
-    const QString lostReason = "T2S表: 与数据库服务器的连结已中断 - 输出: " + lost + ".T2S表 (";
-    QVERIFY2(ui->messages.value(0).text.contains(lostReason),
-             qPrintable(ui->messages.value(0).text));
+    // The row that met it hears the server's why; the later rows find it gone.
+    const QStringList lines = ui->messages.value(0).text.split("\r\n");
+    for (const QString& reason :
+         {"T2ST2S表: 与数据库服务器的连结已中断 - 输出: " + lost +
+              ".T2ST2S表 (terminating connection due to administrator command)",
+          "T2S表: 与数据库服务器的连结已中断 - 输出: " + lost + ".T2S表"})
+      QVERIFY2(lines.contains(reason), qPrintable(lines.join('\n')));
     QVERIFY(ui->unscripted.isEmpty());
     for (const QString& database : {source, output, lost})
       admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database) + " WITH (FORCE)");

@@ -609,7 +609,7 @@ class DbConvTest : public QObject {
     QCOMPARE(Rows(src, "SELECT v FROM listed"), QStringList({"東"}));
     QVERIFY(ErrLog().contains(vok::ResString(vok::kFailDbNameUsed) +
                               " - 输出: " + settings.database + ".listed，" +
-                              vok::ResString(vok::kDbIsInputTable)));
+                              vok::ResString(vok::kDbIsListedInput)));
   }
 
   // A run that cannot make its output connection logs it, shows why and ends:
