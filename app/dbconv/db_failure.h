@@ -95,6 +95,17 @@ Failure PlacedFailure(const Failure& unplaced, FailureSide side, const DbObject&
 // `object` when it is a refusal of the database layer; any other failure as it is.
 Failure PlacedFailure(FailureSide side, const DbObject& object);
 
+// Runs `step` and gives back what it gives; a failure of the database layer
+// leaves it placed on `side` and `object`.
+template <class Step>
+auto OnSide(FailureSide side, const DbObject& object, Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    Fail(PlacedFailure(side, object));
+  }
+}
+
 }  // namespace vok
 
 #endif  // VOKAPP_DBCONV_DB_FAILURE_H_

@@ -171,16 +171,6 @@ void RunFailed(const char* procedure) {
   vok::LogAndShowDbFailure(QString::fromLatin1(procedure), vok::kDbRunFailed);
 }
 
-// Runs `step`, placing a failure of the database layer on the side and database given.
-template <class Step>
-void OnSide(vok::FailureSide side, const vok::DbObject& object, Step&& step) {
-  try {
-    step();
-  } catch (...) {
-    vok::Fail(vok::PlacedFailure(side, object));
-  }
-}
-
 // The list holds the tables of the other kind of database than the run's:
 // the kind was switched after the source was opened.
 [[noreturn]] void FailOtherKind(const vok::DbConnection& source) {
@@ -196,8 +186,8 @@ void EnsureSource(vok::DbConnectionPtr& cnt) {
   if (!cnt->settings().isServer()) FailOtherKind(*cnt);
   if (cnt->answers()) return;
   const vok::ConnectionSettings settings = cnt->settings();
-  OnSide(vok::FailureSide::kInput, {settings.database},
-         [&] { cnt->open(settings, kOutputServerTimeout); });
+  vok::OnSide(vok::FailureSide::kInput, {settings.database},
+              [&] { cnt->open(settings, kOutputServerTimeout); });
 }
 
 QString ReadOnlyUri(const QString& path) {
@@ -267,7 +257,8 @@ vok::RunOutcome ExecuteSQLConv(vok::BatchFileList& lstTables, const QList<vok::T
       EnsureSource(cnt);
       vok::ConnectionSettings settings = cnt->settings();
       settings.database = outDB;
-      OnSide(vok::FailureSide::kOutput, {outDB}, [&] { out.open(settings, kOutputServerTimeout); });
+      vok::OnSide(vok::FailureSide::kOutput, {outDB},
+                  [&] { out.open(settings, kOutputServerTimeout); });
     }
     return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true, outDB},
                       lstTables, mcollTbl, mcollOutTbl,
@@ -298,16 +289,16 @@ vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::T
                     vok::MsgIcon::kNone, AppTitle());
         return {};
       }
-      OnSide(vok::FailureSide::kOutput, {outPath}, [&] { out.createFile(outPath); });
+      vok::OnSide(vok::FailureSide::kOutput, {outPath}, [&] { out.createFile(outPath); });
     } else {
       if (vok::IsSameFileOnDisk(outPath, sourceFile))
         vok::Fail(vok::kInvalidCall, vok::ResString(vok::kOutputIsInput));
-      OnSide(vok::FailureSide::kOutput, {outPath}, [&] {
+      vok::OnSide(vok::FailureSide::kOutput, {outPath}, [&] {
         out.open({vok::kFileDriver, outPath, {}, {}, {}}, kOutputFileTimeout);
       });
     }
     // The source is attached read-only: the run can never change what it reads.
-    OnSide(vok::FailureSide::kInput, {sourceFile}, [&] {
+    vok::OnSide(vok::FailureSide::kInput, {sourceFile}, [&] {
       out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
     });
     return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false, outPath},

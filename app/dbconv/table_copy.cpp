@@ -111,16 +111,6 @@ Failure CopyFailure(const DbObject& input, const DbObject& output,
   }
 }
 
-// Runs `step`, placing a failure of the database layer on the side and object given.
-template <class Step>
-auto OnSide(FailureSide side, const DbObject& object, Step&& step) {
-  try {
-    return step();
-  } catch (...) {
-    Fail(PlacedFailure(side, object));
-  }
-}
-
 // The file attached to the output connection as `schema`.
 QString AttachedFile(DbConnection& out, const QString& schema) {
   try {
