@@ -1,5 +1,6 @@
 #include "dbconv/connect.h"
 
+#include "dbconv/db_failure.h"
 #include "frame/app_state.h"
 #include "frame/dialogs.h"
 #include "frame/logs.h"
@@ -62,12 +63,14 @@ bool ConnectSQL(const QString& server, const QString& database, const QString& l
   }
 }
 
-bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure) {
+bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure,
+                vok::FailureSide side) {
   try {
     return OpenInto(cnt, {vok::kFileDriver, path, {}, {}, {}}, vok::kConnectMDBTimeout);
   } catch (...) {
-    if (failure) *failure = vok::CurrentFailure();
-    LogError("ConnectMDB");
+    const vok::Failure placed = vok::PlacedFailure(side, {path});
+    if (failure) *failure = placed;
+    LogError("ConnectMDB", placed);
     return false;
   }
 }

@@ -58,8 +58,10 @@ bool ConnectSQL(const QString& server, const QString& database, const QString& l
                 const QString& password, vok::DbConnectionPtr& cnt);
 
 // Opens an existing database file. Time-out 5 s; a failure is logged under
-// "ConnectMDB" and, when asked for, handed back in `failure`.
-bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure = nullptr);
+// "ConnectMDB", naming the file on `side`, and, when asked for, handed back in
+// `failure`.
+bool ConnectMDB(const QString& path, vok::DbConnectionPtr& cnt, vok::Failure* failure = nullptr,
+                vok::FailureSide side = vok::FailureSide::kInput);
 
 // The part of a qualified name after its last "." ("" without a "."; a failure
 // is logged under "Utility_getTableName" and gives "").

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "dbconv/db_failure.h"
 #include "frame/secret_store.h"
 
 namespace vok {
@@ -156,7 +157,7 @@ Failure DbFailure(const QSqlError& error, const QString& what) {
   QString detail = error.text().trimmed();
   if (detail.isEmpty()) detail = error.databaseText().trimmed();
   if (!what.isEmpty()) detail = what + (detail.isEmpty() ? QString() : ": " + detail);
-  return MakeFailure(kDatabase, detail);
+  return MakeFailure(DbReasonOf(error), detail);
 }
 
 ServerAddress ParseServer(const QString& dataSource) {
@@ -173,6 +174,18 @@ ServerAddress ParseServer(const QString& dataSource) {
   }
   return address;
 }
+
+namespace {
+
+// A statement's refusal; on a server connection that the driver has closed
+// meanwhile (the server ended it), the lost server.
+[[noreturn]] void FailStatement(const DbConnection& connection, const QSqlError& error,
+                                const QString& what = {}) {
+  if (connection.isServer() && !connection.isOpen()) throw DbRefusal(kDbServerLost, {});
+  FailDb(error, what);
+}
+
+}  // namespace
 
 DbConnection::DbConnection() : name_(NextConnectionName()) {}
 
@@ -226,7 +239,7 @@ void DbConnection::open(const ConnectionSettings& settings, int timeoutSeconds) 
       const QSqlError error = db.lastError();
       db = QSqlDatabase();
       close();
-      Fail(DbFailure(error, QStringLiteral("open")));
+      FailDb(error, QStringLiteral("open"));
     }
   }
   try {
@@ -259,7 +272,7 @@ void DbConnection::createFile(const QString& path) {
       const QSqlError error = db.lastError();
       db = QSqlDatabase();
       close();
-      Fail(DbFailure(error, path));
+      FailDb(error);
     }
   }
   exec(QStringLiteral("PRAGMA user_version = 0"));  // writes the file's header now
@@ -279,7 +292,7 @@ QSqlQuery DbConnection::query(const QString& sql, const QVariantList& values, bo
     for (const QVariant& value : values) q.addBindValue(value);
     ok = q.exec();
   }
-  if (!ok) Fail(DbFailure(q.lastError()));
+  if (!ok) FailStatement(*this, q.lastError());
   return q;
 }
 
@@ -295,7 +308,7 @@ QStringList DbConnection::userTables() {
   QSqlQuery q = query(sql);
   QStringList tables;
   while (q.next()) tables << q.value(0).toString();
-  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  if (q.lastError().isValid()) FailDb(q.lastError());
   return tables;
 }
 
@@ -367,8 +380,8 @@ QList<DbColumn> DbConnection::columns(const QString& table, const QString& schem
     if (!q.value(7).toBool()) column.defaultValue = q.value(6).toString();
     result.append(column);
   }
-  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
-  if (result.isEmpty()) Fail(kDatabase, QStringLiteral("no such table: ") + table);
+  if (q.lastError().isValid()) FailDb(q.lastError());
+  if (result.isEmpty()) throw DbRefusal(kDbNoTable, {});
   return result;
 }
 
@@ -382,7 +395,7 @@ QString DbConnection::tableOptions(const QString& table, const QString& schema) 
     if (q.value(0).toBool()) options << QStringLiteral("WITHOUT ROWID");
     if (q.value(1).toBool()) options << QStringLiteral("STRICT");
   }
-  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  if (q.lastError().isValid()) FailDb(q.lastError());
   return options.join(QStringLiteral(", "));
 }
 
@@ -430,7 +443,7 @@ bool DbConnection::autoIncrement(const QString& table, const QString& schema) {
                       {table});
   const bool holds =
       q.next() && HoldsKeyword(q.value(0).toString(), QLatin1String("AUTOINCREMENT"));
-  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  if (q.lastError().isValid()) FailDb(q.lastError());
   return holds;
 }
 
@@ -440,16 +453,17 @@ QStringList DbConnection::databases() {
                      "AND datname NOT IN ('postgres', 'template0', 'template1') ORDER BY oid"));
   QStringList names;
   while (q.next()) names << q.value(0).toString();
-  if (q.lastError().isValid()) Fail(DbFailure(q.lastError()));
+  if (q.lastError().isValid()) FailDb(q.lastError());
   return names;
 }
 
 void DbConnection::begin() {
-  if (!database().transaction()) Fail(DbFailure(database().lastError(), "begin"));
+  if (!database().transaction())
+    FailStatement(*this, database().lastError(), QStringLiteral("begin"));
 }
 
 void DbConnection::commit() {
-  if (!database().commit()) Fail(DbFailure(database().lastError(), "commit"));
+  if (!database().commit()) FailStatement(*this, database().lastError(), QStringLiteral("commit"));
 }
 
 void DbConnection::rollback() {

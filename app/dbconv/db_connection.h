@@ -70,7 +70,7 @@ QString TableNameKey(const QString& name, bool server);
 // opening it tells why it cannot be used.
 bool MayBeDatabaseFile(const QString& path);
 
-// A database failure: number kDatabase, the operation and the database's own text.
+// A database failure: its reason (db_failure.h), the operation and the database's own text.
 Failure DbFailure(const QSqlError& error, const QString& what = {});
 
 // One column of a table, in column order.

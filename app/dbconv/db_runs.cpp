@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "batch/file_identity.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
+#include "dbconv/db_failure.h"
 #include "dbconv/table_copy.h"
 #include "dbconv/table_row.h"
 #include "frame/app_state.h"
@@ -48,8 +50,13 @@ std::pair<QString, QString> RowTables(const vok::BatchListModel& rows, int row,
 class OutputWriters {
  public:
   OutputWriters(const vok::BatchListModel& rows, const QList<vok::TableName>& in,
-                const QList<vok::TableName>& out, bool server)
+                const QList<vok::TableName>& out, bool server, const QString& outDB)
       : server_(server) {
+    // A server run writes into a database that may be the source's: a table
+    // listed there as a source is never an output.
+    if (server_)
+      for (const vok::TableName& source : in)
+        if (source.database == outDB) sources_.insert(source.table);
     for (int r = 0; r < rows.Count(); ++r) {
       const int n = vok::RowOrdinal(rows, r, in, out);
       if (n == 0) continue;
@@ -59,6 +66,8 @@ class OutputWriters {
       if (vok::IsDone(rows.RowWord(r)) && !done_.contains(key)) done_.insert(key, writer);
     }
   }
+
+  bool isListedSource(const QString& table) const { return sources_.contains(table); }
 
   // The input table of the row that holds `table` against row `row`: the
   // first row of the list that writes it, or a done row anywhere in the list
@@ -80,16 +89,24 @@ class OutputWriters {
   bool server_;
   QHash<QString, Writer> first_;  // the first row writing each table
   QHash<QString, Writer> done_;   // the first done row writing each table
+  QSet<QString> sources_;         // the listed source tables of the output database
 };
 
-// Refuses the row when another row writes its output table: logged under the
+// Refuses the row when its output table is a listed source table, or another
+// row writes it: logged under the
 // run's name. The refusal, or nothing when the row may go on.
 std::optional<vok::Failure> OutputTaken(const OutputWriters& writers, int row, const QString& from,
-                                        const QString& to, const char* procedure) {
-  const std::optional<QString> other = writers.heldBy(row, to);
-  if (!other) return std::nullopt;
-  const vok::Failure failure =
-      vok::MakeFailure(vok::kInvalidCall, vok::ResString(vok::kOutputTableUsed) + *other);
+                                        const QString& to, const QString& outDB,
+                                        const char* procedure) {
+  vok::DbObject object{outDB, to};
+  if (writers.isListedSource(to)) {
+    object.note = vok::ResString(vok::kDbIsListedInput);
+  } else {
+    const std::optional<QString> other = writers.heldBy(row, to);
+    if (!other) return std::nullopt;
+    object.note = vok::ResString(vok::kDbUsedBy).arg(*other);
+  }
+  const vok::Failure failure = vok::DbReason(vok::kDbNameUsed, vok::FailureSide::kOutput, object);
   vok::Failure logged = failure;
   logged.text += QStringLiteral(" [%1 -> %2]").arg(from, to);
   LogError(QString::fromLatin1(procedure), logged);
@@ -154,14 +171,23 @@ void RunFailed(const char* procedure) {
   vok::LogAndShowDbFailure(QString::fromLatin1(procedure), vok::kDbRunFailed);
 }
 
+// The list holds the tables of the other kind of database than the run's:
+// the kind was switched after the source was opened.
+[[noreturn]] void FailOtherKind(const vok::DbConnection& source) {
+  const vok::ConnectionSettings& settings = source.settings();
+  vok::Fail(vok::DbReason(vok::kDbOtherKind, vok::FailureSide::kInput,
+                          {settings.isServer() ? settings.database : settings.dataSource}));
+}
+
 // The source connection of a server run; one that no longer answers (the
 // server restarted, the connection was ended) is opened once more.
 void EnsureSource(vok::DbConnectionPtr& cnt) {
-  if (!cnt || !cnt->settings().isServer())
-    vok::Fail(vok::kInvalidCall, QStringLiteral("no open server database"));
+  if (!cnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no open server database"));
+  if (!cnt->settings().isServer()) FailOtherKind(*cnt);
   if (cnt->answers()) return;
   const vok::ConnectionSettings settings = cnt->settings();
-  cnt->open(settings, kOutputServerTimeout);
+  vok::OnSide(vok::FailureSide::kInput, {settings.database},
+              [&] { cnt->open(settings, kOutputServerTimeout); });
 }
 
 QString ReadOnlyUri(const QString& path) {
@@ -176,6 +202,7 @@ struct TableRun {
   const char* trace;    // "SQLConv" or "MDBConv"
   vok::StringId title;  // the end message's first line
   bool server;          // table names compare as the server's do
+  QString outDB;        // the output database, as failures name it
 };
 
 // Copies one table, logging its own failure; true when it was converted.
@@ -187,7 +214,7 @@ vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
                            const QList<vok::TableName>& in, const QList<vok::TableName>& out,
                            const TableCopy& copy) {
   const vok::BatchListModel& rows = lstTables.rows();
-  const OutputWriters writers(rows, in, out, run.server);
+  const OutputWriters writers(rows, in, out, run.server, run.outDB);
   FailedTables failed;
   const StillGrid still(lstTables);
   const vok::RunOutcome outcome = vok::WalkRows(
@@ -197,7 +224,7 @@ vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
                     const auto [t, t2] = RowTables(rows, row.row, in, out);
                     Trace(QString::fromLatin1(run.trace) + ':' + t + '-' + t2);
                     std::optional<vok::Failure> failure =
-                        OutputTaken(writers, row.row, t, t2, run.name);
+                        OutputTaken(writers, row.row, t, t2, run.outDB, run.name);
                     if (!failure) {
                       CopyPacing pacing(row.progress);
                       vok::Failure copyFailure;
@@ -230,10 +257,11 @@ vok::RunOutcome ExecuteSQLConv(vok::BatchFileList& lstTables, const QList<vok::T
       EnsureSource(cnt);
       vok::ConnectionSettings settings = cnt->settings();
       settings.database = outDB;
-      out.open(settings, kOutputServerTimeout);
+      vok::OnSide(vok::FailureSide::kOutput, {outDB},
+                  [&] { out.open(settings, kOutputServerTimeout); });
     }
-    return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true}, lstTables,
-                      mcollTbl, mcollOutTbl,
+    return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true, outDB},
+                      lstTables, mcollTbl, mcollOutTbl,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvSQLTable(*cnt, out, from, to, options, ticks, failure);
@@ -250,7 +278,8 @@ vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::T
                                const QString& outPath, vok::OutputFile outputFile) {
   if (lstTables.rows().Count() == 0) return {.completed = true};
   try {
-    if (!cnt || !cnt->isOpen() || cnt->isServer())
+    if (cnt && cnt->isServer()) FailOtherKind(*cnt);
+    if (!cnt || !cnt->isOpen())
       vok::Fail(vok::kInvalidCall, QStringLiteral("no open database file"));
     const QString sourceFile = cnt->settings().dataSource;
     vok::DbConnection out;
@@ -260,16 +289,20 @@ vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::T
                     vok::MsgIcon::kNone, AppTitle());
         return {};
       }
-      out.createFile(outPath);
+      vok::OnSide(vok::FailureSide::kOutput, {outPath}, [&] { out.createFile(outPath); });
     } else {
       if (vok::IsSameFileOnDisk(outPath, sourceFile))
-        vok::Fail(vok::kInvalidCall, QStringLiteral("the output file is the input file"));
-      out.open({vok::kFileDriver, outPath, {}, {}, {}}, kOutputFileTimeout);
+        vok::Fail(vok::kInvalidCall, vok::ResString(vok::kOutputIsInput));
+      vok::OnSide(vok::FailureSide::kOutput, {outPath}, [&] {
+        out.open({vok::kFileDriver, outPath, {}, {}, {}}, kOutputFileTimeout);
+      });
     }
     // The source is attached read-only: the run can never change what it reads.
-    out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
-    return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false}, lstTables,
-                      mcollTbl, mcollOutTbl,
+    vok::OnSide(vok::FailureSide::kInput, {sourceFile}, [&] {
+      out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
+    });
+    return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false, outPath},
+                      lstTables, mcollTbl, mcollOutTbl,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvertADOTable(out, from, to, options, ticks, failure);

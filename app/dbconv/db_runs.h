@@ -12,7 +12,8 @@
 //
 // Two rows never write one output table: a pending row whose output table an
 // earlier row of the list writes, or a done row, fails with the reason
-// kOutputTableUsed and the other row's input table.
+// kDbNameUsed and the other row's input table; so does a row of a server run
+// whose output table is a listed source table of the output database.
 #ifndef VOKAPP_DBCONV_DB_RUNS_H_
 #define VOKAPP_DBCONV_DB_RUNS_H_
 

@@ -8,6 +8,9 @@ pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 target_sources(vok_dbconv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/db_failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/server_domains.cpp
   ${CMAKE_CURRENT_LIST_DIR}/db_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmSelectADODB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmSQLDBList.cpp

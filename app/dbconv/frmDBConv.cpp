@@ -21,6 +21,7 @@
 #include "dbconv/frmSelectADODB.h"
 #include "dbconv/frmSelectOutDB.h"
 #include "dbconv/frmTableView.h"
+#include "dbconv/output_tables.h"
 #include "dbconv/table_copy.h"
 #include "dbconv/table_row.h"
 #include "frame/app_state.h"
@@ -269,12 +270,14 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
       return prefix + ConvertedTableName(table, options);
     };
     // Into the source database, the outputs of an earlier run are tables of
-    // it: they are left out, for the run to write them again.
+    // it: they are left out, for the run to write them again. A table of the
+    // user's that bears an output's name is a source like any other.
     if (!prefix.isEmpty()) {
       QSet<QString> outputs;
       for (const QString& table : tables) outputs.insert(outputName(table));
+      const QSet<QString> own = vok::OwnOutputTables(*cnt);
       tables.removeIf([&](const QString& table) {
-        return outputs.contains(table) && !table.isEmpty() && outputName(table) != table;
+        return outputs.contains(table) && own.contains(table) && outputName(table) != table;
       });
     }
     if (tables.isEmpty()) {
@@ -442,7 +445,7 @@ void frmDBConv::showTable(bool output) {
   if (fileSource()) {
     if (!QFileInfo(mvOutDB).isFile()) return notMadeYet();
     vok::Failure failure;
-    opened = ConnectMDB(mvOutDB, out, &failure);
+    opened = ConnectMDB(mvOutDB, out, &failure, vok::FailureSide::kOutput);
     if (!opened) vok::ShowDbFailure(vok::kDbOpenFailed, failure);
   } else {
     if (!mCnt) vok::Fail(vok::kInvalidCall, QStringLiteral("no source connection"));
@@ -488,15 +491,7 @@ vok::RunOutcome frmDBConv::runTables() {
     }
     return ExecuteMDBConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB, outputFile);
   } else {
-    // The server run drops an existing output table first: a source table must not be one.
-    for (int row = 0; row < list().rows().Count(); ++row) {
-      const int n = ordinal(row);
-      if (n && !vok::IsDone(list().rows().RowWord(row)) &&
-          namesSourceTable(mcollOutTbl[n - 1].table)) {
-        Message(vok::ResString(vok::kOutputNamesSource) + mcollOutTbl[n - 1].table);
-        return {};
-      }
-    }
+    // A row whose output table is a listed source table fails in the run.
     return ExecuteSQLConv(list(), mcollTbl, mcollOutTbl, options, mCnt, mvOutDB);
   }
 }

@@ -9,10 +9,10 @@
 // changes nothing else.
 //
 // The window never lets a run destroy its source: an output file that is the
-// input file is refused, and so is an output table that names a listed source
-// table of the same database. Nor does it let two rows write one output
-// table: a listing marks the later row failed, a rename to another row's
-// output table is refused, and the run fails such a row again.
+// input file is refused, and so is a rename onto a listed source table of the
+// same database (a row whose output table is one fails in the run). Nor does it let two rows write
+// one output table: a listing marks the later row failed, a rename to another row's output table is
+// refused, and the run fails such a row again.
 #ifndef VOKAPP_DBCONV_FRMDBCONV_H_
 #define VOKAPP_DBCONV_FRMDBCONV_H_
 

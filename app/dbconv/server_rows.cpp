@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "dbconv/db_failure.h"
+
 namespace vok {
 namespace {
 
@@ -22,9 +24,37 @@ PGconn* NativeServerHandle(DbConnection& connection) {
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
-[[noreturn]] void FailOn(PGconn* connection, const QString& what) {
-  Fail(kDatabase,
-       what + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+// The column and value a refused COPY FROM row names in its context
+// ("COPY t, line 1, column c: \"value\"").
+DbObject ContextDetail(const QString& context) {
+  DbObject detail;
+  const QString line = context.section('\n', 0, 0);
+  const qsizetype column = line.indexOf(QLatin1String(", column "));
+  const qsizetype colon = line.indexOf(QLatin1String(": \""), column);
+  if (column < 0 || colon < 0 || !line.endsWith('"')) return detail;
+  detail.column = line.mid(column + 9, colon - column - 9);
+  detail.value = line.mid(colon + 3, line.size() - colon - 4).left(40);
+  return detail;
+}
+
+// The refusal of a COPY's end: sorted by its SQLSTATE, or as a lost server
+// when the connection is gone.
+[[noreturn]] void FailResult(PGconn* connection, const PGresult* result, FailureSide side) {
+  const auto field = [&](int code) {
+    return result ? QString::fromUtf8(PQresultErrorField(result, code)) : QString();
+  };
+  QString message = field(PG_DIAG_MESSAGE_PRIMARY);
+  if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+  const QString state = field(PG_DIAG_SQLSTATE);
+  const int number =
+      PQstatus(connection) == CONNECTION_BAD ? kDbServerLost : DbReasonOf(state, message);
+  throw DbRefusal(number, message.section('\n', 0, 0),
+                  number == kDbValueTooLong ? ContextDetail(field(PG_DIAG_CONTEXT)) : DbObject{},
+                  side);
+}
+
+[[noreturn]] void FailOn(PGconn* connection, FailureSide side) {
+  FailResult(connection, nullptr, side);
 }
 
 void DrainResults(PGconn* connection) {
@@ -32,14 +62,36 @@ void DrainResults(PGconn* connection) {
 }
 
 // Runs a COPY statement; fails unless the server enters the expected COPY state.
-void StartCopy(PGconn* connection, const QString& sql, ExecStatusType expected) {
-  PGresult* result = PQexec(connection, sql.toUtf8().constData());
-  const ExecStatusType status = PQresultStatus(result);
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-  PQclear(result);
-  if (status != expected) {
+void StartCopy(PGconn* connection, const QString& sql, ExecStatusType expected, FailureSide side) {
+  std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+      PQexec(connection, sql.toUtf8().constData()), PQclear);
+  if (PQresultStatus(result.get()) != expected) {
+    const PGresult* refused = result.get();
+    try {
+      FailResult(connection, refused, side);
+    } catch (...) {
+      result.reset();
+      DrainResults(connection);
+      throw;
+    }
+  }
+}
+
+// The result that ends a COPY: the rows it carried; the refusal when it failed.
+qint64 EndResult(PGconn* connection, FailureSide side) {
+  std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQgetResult(connection), PQclear);
+  if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
+    const qint64 rows = QByteArray(PQcmdTuples(result.get())).toLongLong();
+    result.reset();
     DrainResults(connection);
-    Fail(kDatabase, message.isEmpty() ? QStringLiteral("COPY refused") : message);
+    return rows;
+  }
+  try {
+    FailResult(connection, result.get(), side);
+  } catch (...) {
+    result.reset();
+    DrainResults(connection);
+    throw;
   }
 }
 
@@ -49,7 +101,7 @@ class CopyOut {
  public:
   CopyOut(PGconn* connection, const QString& select) : connection_(connection) {
     StartCopy(connection_, QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT"),
-              PGRES_COPY_OUT);
+              PGRES_COPY_OUT, FailureSide::kInput);
     active_ = true;
   }
   ~CopyOut() {
@@ -78,13 +130,8 @@ class CopyOut {
       return true;
     }
     active_ = false;
-    if (n == -2) FailOn(connection_, QStringLiteral("read"));
-    PGresult* result = PQgetResult(connection_);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
-    DrainResults(connection_);
-    if (!ok) Fail(kDatabase, QStringLiteral("read: ") + message);
+    if (n == -2) FailOn(connection_, FailureSide::kInput);
+    EndResult(connection_, FailureSide::kInput);
     return false;
   }
 
@@ -98,7 +145,7 @@ class CopyOut {
 class CopyIn {
  public:
   CopyIn(PGconn* connection, const QString& copyIn) : connection_(connection) {
-    StartCopy(connection_, copyIn, PGRES_COPY_IN);
+    StartCopy(connection_, copyIn, PGRES_COPY_IN, FailureSide::kOutput);
     active_ = true;
   }
   ~CopyIn() {
@@ -112,7 +159,7 @@ class CopyIn {
   void send(QByteArray& data) {
     if (data.isEmpty()) return;
     if (PQputCopyData(connection_, data.constData(), int(data.size())) != 1)
-      FailOn(connection_, QStringLiteral("write"));
+      FailOn(connection_, FailureSide::kOutput);
     data.clear();
   }
   // Ends the COPY; returns the rows the server took.
@@ -120,16 +167,9 @@ class CopyIn {
     active_ = false;
     if (PQputCopyEnd(connection_, nullptr) != 1) {
       DrainResults(connection_);
-      FailOn(connection_, QStringLiteral("write"));
+      FailOn(connection_, FailureSide::kOutput);
     }
-    PGresult* result = PQgetResult(connection_);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const qint64 rows = ok ? QByteArray(PQcmdTuples(result)).toLongLong() : -1;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
-    DrainResults(connection_);
-    if (!ok) Fail(kDatabase, message);
-    return rows;
+    return EndResult(connection_, FailureSide::kOutput);
   }
 
  private:

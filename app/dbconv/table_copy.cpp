@@ -10,13 +10,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
+#include "dbconv/db_failure.h"
+#include "dbconv/output_tables.h"
+#include "dbconv/server_domains.h"
 #include "dbconv/server_rows.h"
 #include "dbconv/utf8_units.h"
 #include "frame/conversions.h"
 #include "frame/convert_option.h"
 #include "frame/engine_binding.h"
 #include "frame/logs.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 namespace {
@@ -51,10 +58,11 @@ QString ColumnList(const QList<DbColumn>& columns, const QStringList& names,
   return '(' + parts.join(", ") + ')';
 }
 
-// Two source rows whose primary keys become equal once converted; "" when none.
-// `keys` reads the key columns of every source row; `isText` says which to convert.
-QString FindKeyCollision(QSqlQuery& keys, const QStringList& names, const QList<bool>& isText,
-                         const DbConvertOption& option) {
+// Two source rows whose primary keys become equal once converted: the key
+// columns and the three values; nothing when none. `keys` reads the key
+// columns of every source row; `isText` says which to convert.
+std::optional<DbObject> FindKeyCollision(QSqlQuery& keys, const QStringList& names,
+                                         const QList<bool>& isText, const DbConvertOption& option) {
   QHash<QString, QString> seen;
   while (keys.next()) {
     QStringList original;
@@ -70,29 +78,58 @@ QString FindKeyCollision(QSqlQuery& keys, const QStringList& names, const QList<
     const QString shown = original.join(", ");
     const auto it = seen.constFind(key);
     if (it != seen.constEnd()) {
-      return QStringLiteral("key (%1): \"%2\" and \"%3\" both become \"%4\"")
-          .arg(names.join(", "), *it, shown, converted.join(", "));
+      DbObject detail;
+      detail.column = names.join(", ");
+      detail.note = ResString(kDbKeysBecomeOne).arg(*it, shown, converted.join(", "));
+      return detail;
     }
     seen.insert(key, shown);
   }
-  return {};
+  return std::nullopt;
 }
 
-// Adds the key collision, if the rows hold one, to a failure of the table.
-Failure WithKeyCollision(Failure failure, const std::function<QString()>& diagnose) {
+// The failure being handled, placed on the output table (on the input table
+// when it happened on that side); a key collision names the key and the rows
+// that collide, when the rows show them.
+Failure CopyFailure(const DbObject& input, const DbObject& output,
+                    const std::function<std::optional<DbObject>()>& diagnose) {
   try {
-    const QString collision = diagnose();
-    if (!collision.isEmpty()) failure.text += QStringLiteral("; ") + collision;
+    throw;
+  } catch (const DbRefusal& refusal) {
+    if (refusal.number() == kDbKeyCollision) {
+      try {
+        if (const std::optional<DbObject> detail = diagnose()) {
+          DbObject object = output;
+          object.column = detail->column;
+          object.note = detail->note;
+          return DbReason(kDbKeyCollision, FailureSide::kOutput, object);
+        }
+      } catch (...) {
+        // the refusal itself is what counts
+      }
+    }
+    const bool read = refusal.side() == FailureSide::kInput;
+    return refusal.placed(FailureSide::kOutput, read ? input : output);
   } catch (...) {
-    // the failure itself is what counts
+    return CurrentFailure();
   }
-  return failure;
+}
+
+// The file attached to the output connection as `schema`.
+QString AttachedFile(DbConnection& out, const QString& schema) {
+  try {
+    QSqlQuery q =
+        out.query(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {schema});
+    return q.next() ? q.value(0).toString() : schema;
+  } catch (...) {
+    return schema;
+  }
 }
 
 // The failure of a text the engine did not convert (its code, or none).
-Failure TextConversionFailure(int code, QStringView text) {
-  return MakeFailure(code != 0 ? code : kInternal,
-                     QStringLiteral("text conversion of \"%1\"").arg(text.left(40)));
+[[noreturn]] void FailTextConversion(int code, QStringView text) {
+  throw DbRefusal(code != 0 ? code : kInternal, {}, DbObject::Value(text.left(40).toString()),
+                  FailureSide::kInput);
 }
 
 // The engine's export of that name, looked up once.
@@ -129,7 +166,7 @@ class FileTextConverter {
       if (converted_.size() < size_t(length)) converted_.resize(size_t(length));
       code = read_(result_, reinterpret_cast<VokWChar*>(converted_.data()), &length);
     }
-    if (code != VOK_OK || length <= 0) Fail(TextConversionFailure(code, units));
+    if (code != VOK_OK || length <= 0) FailTextConversion(code, units);
     return UnitsToUtf8(std::u16string_view(converted_.data(), size_t(length)), bytes_);
   }
 
@@ -254,17 +291,21 @@ QString ConvertDbText(const QString& text, const DbConvertOption& option) {
   if (text.isEmpty()) return text;
   int failure = 0;
   QString converted = ConvertUString(text, option.type, option.option, &failure);
-  if (failure != 0 || converted.isEmpty()) Fail(TextConversionFailure(failure, text));
+  if (failure != 0 || converted.isEmpty()) FailTextConversion(failure, text);
   return converted;
 }
 
 void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
                    const DbConvertOption& option, const CopyTicks& ticks) {
-  const QList<DbColumn> columns = out.columns(from, QStringLiteral("src"));
-  const QString options = out.tableOptions(from, QStringLiteral("src"));
-  const bool autoIncrement = out.autoIncrement(from, QStringLiteral("src"));
-  QStringList names;
-  for (const DbColumn& column : columns) names << ConvertDbText(column.name, option);
+  const DbObject input{AttachedFile(out, QStringLiteral("src")), from};
+  const DbObject output{out.settings().dataSource, to};
+  const auto [columns, options, autoIncrement, names] = OnSide(FailureSide::kInput, input, [&] {
+    const QList<DbColumn> read = out.columns(from, QStringLiteral("src"));
+    QStringList converted;
+    for (const DbColumn& column : read) converted << ConvertDbText(column.name, option);
+    return std::tuple{read, out.tableOptions(from, QStringLiteral("src")),
+                      out.autoIncrement(from, QStringLiteral("src")), converted};
+  });
   const QString source = QStringLiteral("src.") + QuoteName(from);
   const QString target = QStringLiteral("main.") + QuoteName(to);
   QStringList converted;
@@ -273,11 +314,11 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
 
   FileFunctionState state{option, std::nullopt, &ticks};
   FileFunctionScope function(out, state);
-  out.begin();
   try {
-    out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+    out.begin();
+    ClearOutputTable(out, to);
     out.exec(QStringLiteral("CREATE TABLE ") + target + ' ' +
-             ColumnList(columns, names, autoIncrement) +
+             MarkedColumnList(ColumnList(columns, names, autoIncrement), to) +
              (options.isEmpty() ? QString() : ' ' + options));
     out.exec(QStringLiteral("INSERT INTO ") + target + QStringLiteral(" SELECT ") +
              converted.join(", ") + QStringLiteral(" FROM ") + source);
@@ -296,31 +337,45 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
                  {to, seq});
     }
     out.commit();
-  } catch (const AppFailure& failure) {
+  } catch (...) {
     out.rollback();
-    if (state.failure) throw AppFailure(*state.failure);
-    Fail(WithKeyCollision(failure.failure(), [&] {
+    if (state.failure) Fail(PlacedFailure(*state.failure, FailureSide::kInput, input));
+    Fail(CopyFailure(input, output, [&]() -> std::optional<DbObject> {
       QStringList keyNames;
       QList<bool> isText;
       const QString sql = KeySelect(columns, source, &keyNames, &isText, false);
-      if (sql.isEmpty()) return QString();
+      if (sql.isEmpty()) return std::nullopt;
       QSqlQuery keys = out.query(sql);
-      return FindKeyCollision(keys, keyNames, isText, option);
+      std::optional<DbObject> collision = FindKeyCollision(keys, keyNames, isText, option);
+      // The output table's columns carry the converted names.
+      if (collision) {
+        QStringList converted;
+        for (const QString& name : keyNames) converted << ConvertDbText(name, option);
+        collision->column = converted.join(", ");
+      }
+      return collision;
     }));
   }
 }
 
 qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& from,
                        const QString& to, const DbConvertOption& option, const CopyTicks& ticks) {
+  const DbObject input{source.settings().database, from};
+  const DbObject output{out.settings().database, to};
   if (to.toUtf8().size() > kServerNameLimit)
-    Fail(kDatabase, QStringLiteral("output table name longer than %1 bytes").arg(kServerNameLimit));
+    Fail(DbReason(kDbNameTooLong, FailureSide::kOutput, output));
   const bool sameDatabase = source.settings().dataSource == out.settings().dataSource &&
                             source.settings().database == out.settings().database;
-  if (sameDatabase && from == to)
-    Fail(kInvalidCall, QStringLiteral("the output table is the table read"));
+  if (sameDatabase && from == to) {
+    DbObject same = output;
+    same.note = ResString(kDbIsInputTable);
+    Fail(DbReason(kDbNameUsed, FailureSide::kOutput, same));
+  }
 
-  const QList<DbColumn> columns = source.columns(from);
-  const QString table = QuoteName(CurrentSchema(source)) + '.' + QuoteName(from);
+  const auto [columns, table] = OnSide(FailureSide::kInput, input, [&] {
+    return std::pair{source.columns(from),
+                     QuoteName(CurrentSchema(source)) + '.' + QuoteName(from)};
+  });
   QStringList names, quoted;
   QList<ServerField> fields;
   for (const DbColumn& column : columns) {
@@ -336,10 +391,13 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
                          quoted.join(", ") + QStringLiteral(") FROM STDIN");
 
   qint64 written = 0;
-  out.begin();
   try {
-    out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(to));
+    out.begin();
+    ClearOutputTable(out, to);
+    CreateNeededDomains(source, from, out);
+    CheckColumnTypes(out, columns);
     out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
+    MarkServerTable(out, to);
     int sinceTick = 0;
     written = CopyServerRows(source, select, out, copyIn, fields, [&](const QString& text) {
       if (ticks && ++sinceTick >= kValuesPerTick) {
@@ -349,13 +407,13 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
       return ConvertDbText(text, option);
     });
     out.commit();
-  } catch (const AppFailure& failure) {
+  } catch (...) {
     out.rollback();
-    Fail(WithKeyCollision(failure.failure(), [&] {
+    Fail(CopyFailure(input, output, [&]() -> std::optional<DbObject> {
       QStringList keyNames;
       QList<bool> isText;
       const QString sql = KeySelect(columns, table, &keyNames, &isText, true);
-      if (sql.isEmpty()) return QString();
+      if (sql.isEmpty()) return std::nullopt;
       QSqlQuery keys = source.query(sql);
       return FindKeyCollision(keys, keyNames, isText, option);
     }));

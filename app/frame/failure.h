@@ -60,7 +60,18 @@ enum RunTimeFailure : int {
   kWrongEncoding = 1106,       // a text not in the encoding chosen for it
   kOfficeNoAnswer = 1107,      // the office did not start, died or outlasted its limit
   kOfficeRefused = 1108,       // the office refused the document for a reason of its own
-  kDatabase = 3146             // a database refused an operation (its own message follows)
+  // Why a database refused a table or an open (dbconv/db_failure.h).
+  kDbKeyCollision = 1110,  // two rows whose keys become one once converted
+  kDbNameUsed = 1111,      // the name is another object's already
+  kDbTypeMissing = 1112,   // a column's type does not exist in the output
+  kDbValueTooLong = 1113,  // a converted value longer than its column allows
+  kDbServerLost = 1114,    // the server connection broke off
+  kDbNotDatabase = 1115,   // a file that holds no database
+  kDbOtherKind = 1116,     // a list of the other database kind
+  kDbNotOwnTable = 1117,   // a table at an output name that no run of the program wrote
+  kDbNoTable = 1118,       // the table does not exist
+  kDbNameTooLong = 1119,   // a name longer than the server keeps
+  kDatabase = 3146         // a database refused an operation (its own message follows)
 };
 
 // The side of a batch row a failure is on.

@@ -407,8 +407,8 @@ class DbWindowTest : public QObject {
     QVERIFY(vok::IsDone(w.list().rows().RowWord(2)));
     const QStringList ended = ui->messages.value(0).text.split("\r\n");
     QCOMPARE(ended.value(2), vok::ResString(vok::kFailedRowCount) + "1");
-    QCOMPARE(ended.value(5), "干表: " + vok::MakeFailure(vok::kInvalidCall).text + " - " +
-                                 vok::ResString(vok::kOutputTableUsed) + "乾表");
+    QCOMPARE(ended.value(5), "干表: " + vok::ResString(vok::kFailDbNameUsed) + " - 输出: " + out +
+                                 ".干表，已用于 乾表");
     QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"干表\"")), QStringList{"台"});
     const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
     QVERIFY2(errors.contains("Utility_ExecuteMDBConv") && errors.contains("[幹表 -> 干表]"),
@@ -445,10 +445,10 @@ class DbWindowTest : public QObject {
       w.MenuProc("IDM_FILE_RUN");
       QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
       QCOMPARE(w.list().rows().StateText(1), QString(vok::kFailedMark));
-      QVERIFY2(ui->messages.value(0).text.endsWith(
-                   "T2S干表: " + vok::MakeFailure(vok::kInvalidCall).text + " - " +
-                   vok::ResString(vok::kOutputTableUsed) + "乾表"),
-               qPrintable(ui->messages.value(0).text));
+      QVERIFY2(
+          ui->messages.value(0).text.endsWith("T2S干表: " + vok::ResString(vok::kFailDbNameUsed) +
+                                              " - 输出: " + prefix_ + "dup.T2S干表，已用于 乾表"),
+          qPrintable(ui->messages.value(0).text));
       vok::DbConnection dup;
       dup.open(vok::FixtureDatabase(prefix_ + "dup"), 5);
       QCOMPARE(Values(dup, QStringLiteral("SELECT t FROM \"T2S干表\"")), QStringList{"台"});
@@ -651,7 +651,8 @@ class DbWindowTest : public QObject {
     QVERIFY(ui->unscripted.isEmpty());
   }
 
-  // Running into the source database with an output name of a source table is refused.
+  // Running into the source database, a row whose output name is a listed
+  // source table fails with the reason; the source table stays.
   void serverRunRefusesToDropASourceTable() {
     frmDBConv& w = Window();
     w.cboDBType->setCurrentIndex(1);
@@ -667,7 +668,10 @@ class DbWindowTest : public QObject {
                        {{0x20, prefix_ + "src.orders", prefix_ + "src.电脑表"}}});
     w.mcollTbl.append({prefix_ + "src", QStringLiteral("电脑表")});  // listed, row deleted
     w.MenuProc("IDM_FILE_RUN");
-    QCOMPARE(ui->messages.value(0).text, vok::ResString(vok::kOutputNamesSource) + "电脑表");
+    QVERIFY2(ui->messages.value(0).text.endsWith("\r\n电脑表: 名称已被使用 - 输出: " + prefix_ +
+                                                 "src.电脑表，是列表中的输入信息表"),
+             qPrintable(ui->messages.value(0).text));
+    QCOMPARE(w.list().rows().StateText(0), QString(vok::kFailedMark));
     vok::DbConnection src;
     src.open(server, 5);
     QCOMPARE(src.userTables(), (QStringList{"orders", "电脑表"}));
@@ -735,6 +739,208 @@ class DbWindowTest : public QObject {
     QVERIFY(ui->unscripted.isEmpty());
     out.close();
     admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database) + " WITH (FORCE)");
+  }
+
+  // Every database failure of a file run reads as its reason, with the side
+  // and the object: a table of the user's at an output name (never
+  // dropped), keys that become one, a file that holds no database, and a
+  // list of the other kind. Renamed, the row runs, and a run again replaces
+  // the run's own tables.
+  void fileFailuresReadAsReasonsWithSideAndObject() {
+    frmDBConv& w = Window();
+    const QString dir = MakeDir("reasons");
+    const QString in = dir + "/in.db", out = dir + "/out.db", notes = dir + "/notes.db";
+    MakeFile(in, {{"繁體", {"臺灣"}}});
+    {
+      vok::DbConnection db;
+      db.open({vok::kFileDriver, in, {}, {}, {}}, 5);
+      db.exec(QStringLiteral("CREATE TABLE \"鍵\" (k TEXT PRIMARY KEY)"));
+      db.exec(QStringLiteral("INSERT INTO \"鍵\" VALUES ('乾'), ('幹')"));
+    }
+    MakeFile(out, {{"繁体", {"my own"}}});
+    QVERIFY(vok::WriteBytes(notes, "not a database, just notes"));
+    vok::ScopedScriptedDialogs ui;
+    ui->answerFiles({out});
+    w.MenuProc("IDM_OPTION_SETTING");
+    ui->answerFiles({in});
+    w.MenuProc("IDM_FILE_OPEN");
+    ui->answerMessage(vok::kAnswerYes);  // replace tables in the existing output file
+    ui->messages.clear();
+    w.MenuProc("IDM_FILE_RUN");
+    const QStringList ended = ui->messages.value(1).text.split("\r\n");
+    const QString reasons[] = {
+        "繁体: 同名信息表不是本程序产生的，未被替换，请更改输出信息表名称 - 输出: " + out + ".繁体",
+        "键: 转换后主键重复 - 输出: " + out + ".键，列 k，「乾」与「幹」转换后都成为「干」",
+    };
+    for (const QString& reason : reasons)
+      QVERIFY2(ended.contains(reason), qPrintable(ended.join('\n')));
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"繁体\"")), QStringList{"my own"});
+    QCOMPARE(w.list().rows().StateText(0), QString(vok::kFailedMark));
+
+    // Renamed, the row runs; run again, the run's own table is replaced.
+    w.list().SelectRow(0);
+    ui->answerDialog(Rename("繁体二"));
+    w.Button("FILEDIR")->trigger();
+    for (int run = 0; run < 2; ++run) {
+      w.MenuProc("IDM_EDIT_CLEARTYPE");
+      ui->answerMessage(vok::kAnswerYes);
+      w.MenuProc("IDM_FILE_RUN");
+      QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));
+    }
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"繁体二\"")), QStringList{"台湾"});
+    QCOMPARE(FileValues(out, QStringLiteral("SELECT t FROM \"繁体\"")), QStringList{"my own"});
+
+    // A list of files run while the kind says server.
+    ui->messages.clear();
+    w.cboDBType->setCurrentIndex(1);
+    w.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(ui->messages.value(0).text,
+             vok::ResString(vok::kDbRunFailed) +
+                 "列表中的信息表属于另一种数据库，请重新开启数据库 - 输入: " + in);
+    w.cboDBType->setCurrentIndex(0);
+
+    // A file that holds no database, named with its path.
+    ui->answerFiles({notes});
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(ui->messages.value(1).text,
+             vok::ResString(vok::kDbOpenFailed) + "不是数据库文件 - 输入: " + notes);
+    QVERIFY(ui->unscripted.isEmpty());
+  }
+
+  // The same for a server: a type the output database lacks, a value longer
+  // than its column there, keys that become one, a user's table at an output
+  // name (which survives, and which a listing shows as a source), and a server
+  // that goes away during a table's copy.
+  void serverFailuresReadAsReasonsWithSideAndObject() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified
+    const QString source = prefix_ + "why", output = prefix_ + "whyout", lost = prefix_ + "lost";
+    for (const QString& database : {source, output, lost}) {
+      admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database));
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(database));
+    }
+    {
+      vok::DbConnection src;
+      src.open(vok::FixtureDatabase(source), 5);
+      src.exec(QStringLiteral("CREATE TYPE mood AS ENUM ('好')"));
+      src.exec(QStringLiteral("CREATE TABLE \"情绪\" (m mood)"));
+      src.exec(QStringLiteral("CREATE DOMAIN short AS varchar(5)"));
+      src.exec(QStringLiteral("CREATE TABLE \"短\" (s short)"));
+      src.exec(QStringLiteral("INSERT INTO \"短\" VALUES ('电脑')"));
+      src.exec(QStringLiteral("CREATE TABLE \"鍵\" (k text PRIMARY KEY)"));
+      src.exec(QStringLiteral("INSERT INTO \"鍵\" VALUES ('乾'), ('幹')"));
+      src.exec(QStringLiteral("CREATE TABLE \"表\" (t text)"));
+      src.exec(QStringLiteral("INSERT INTO \"表\" VALUES ('臺')"));
+      // The user's own table bearing an output name in the source database.
+      src.exec(QStringLiteral("CREATE TABLE \"T2S表\" (t text)"));
+    }
+    {
+      vok::DbConnection out;
+      out.open(vok::FixtureDatabase(output), 5);
+      out.exec(QStringLiteral("CREATE DOMAIN short AS varchar(1)"));  // the output's own
+      out.exec(QStringLiteral("CREATE TABLE \"T2S表\" (t text)"));
+      out.exec(QStringLiteral("INSERT INTO \"T2S表\" VALUES ('my own')"));
+    }
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(source)));
+    w.MenuProc("IDM_FILE_OPEN");
+    QCOMPARE(Tables(w.mcollTbl), (QStringList{"T2S表", "情绪", "短", "表", "鍵"}));
+    w.mvOutDB = output;
+    w.ChangeOutDB(w.list(), w.mvOutDB);
+    ui->messages.clear();
+    w.MenuProc("IDM_FILE_RUN");
+    const QStringList ended = ui->messages.value(0).text.split("\r\n");
+    const QString reasons[] = {
+        "T2S情绪: 数据类型不存在 - 输出: " + output + ".T2S情绪，列 m，类型 mood",
+        "T2S短: 值超出列的长度 - 输出: " + output +
+            ".T2S短，列 s，值「电脑」 (value too long for type character varying(1))",
+        "T2S键: 转换后主键重复 - 输出: " + output +
+            ".T2S键，列 k，「乾」与「幹」转换后都成为「干」",
+        "T2S表: 同名信息表不是本程序产生的，未被替换，请更改输出信息表名称 - 输出: " + output +
+            ".T2S表",
+    };
+    for (const QString& reason : reasons)
+      QVERIFY2(ended.contains(reason), qPrintable(ended.join('\n')));
+    QVERIFY(vok::IsDone(w.list().rows().RowWord(0)));  // the user's table, copied as a source
+    vok::DbConnection out;
+    out.open(vok::FixtureDatabase(output), 5);
+    QCOMPARE(Values(out, QStringLiteral("SELECT t FROM \"T2S表\"")), QStringList{"my own"});
+    out.close();
+
+    // A server that ends the output connection while the table is made.
+    {
+      vok::DbConnection db;
+      db.open(vok::FixtureDatabase(lost), 5);
+      db.exec(
+          QStringLiteral("CREATE FUNCTION gone() RETURNS event_trigger LANGUAGE plpgsql AS "
+                         "$$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); END$$"));
+      db.exec(
+          QStringLiteral("CREATE EVENT TRIGGER gone ON ddl_command_start EXECUTE FUNCTION gone()"));
+    }
+    w.mvOutDB = lost;
+    w.ChangeOutDB(w.list(), w.mvOutDB);
+    w.MenuProc("IDM_EDIT_CLEARTYPE");
+    ui->messages.clear();
+    w.MenuProc("IDM_FILE_RUN");
+    // The row that met it hears the server's why; the later rows find it gone.
+    const QStringList lines = ui->messages.value(0).text.split("\r\n");
+    for (const QString& reason :
+         {"T2ST2S表: 与数据库服务器的连结已中断 - 输出: " + lost +
+              ".T2ST2S表 (terminating connection due to administrator command)",
+          "T2S表: 与数据库服务器的连结已中断 - 输出: " + lost + ".T2S表"})
+      QVERIFY2(lines.contains(reason), qPrintable(lines.join('\n')));
+    QVERIFY(ui->unscripted.isEmpty());
+    for (const QString& database : {source, output, lost})
+      admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database) + " WITH (FORCE)");
+  }
+
+  // A table with domain columns into another database: the domains are made
+  // there with their base types and checks, the values converted.
+  void domainsGoAlongIntoAnotherDatabase() {
+    frmDBConv& w = Window();
+    w.cboDBType->setCurrentIndex(1);
+    w.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+    const QString source = prefix_ + "dom", output = prefix_ + "domout";
+    for (const QString& database : {source, output}) {
+      admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database));
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(database));
+    }
+    {
+      vok::DbConnection src;
+      src.open(vok::FixtureDatabase(source), 5);
+      src.exec(QStringLiteral("CREATE DOMAIN \"短 文\" AS varchar(20) NOT NULL"));
+      src.exec(QStringLiteral("CREATE DOMAIN tag AS \"短 文\" CHECK (VALUE <> '')"));
+      src.exec(
+          QStringLiteral("CREATE TABLE goods (id int PRIMARY KEY, s \"短 文\", g tag, a tag[])"));
+      src.exec(QStringLiteral("INSERT INTO goods VALUES (1, '电脑', '国家', '{网络}')"));
+    }
+    vok::ScopedScriptedDialogs ui;
+    ui->answerDialog(vok::ConnectTo(vok::FixtureDatabase(source)));
+    w.MenuProc("IDM_FILE_OPEN");
+    w.mvOutDB = output;
+    w.ChangeOutDB(w.list(), w.mvOutDB);
+    w.MenuProc("IDM_FILE_RUN");
+    QVERIFY2(vok::IsDone(w.list().rows().RowWord(0)), qPrintable(ui->messages.value(0).text));
+    vok::DbConnection out;
+    out.open(vok::FixtureDatabase(output), 5);
+    QCOMPARE(Values(out, "SELECT concat_ws('|', s, g, a) FROM \"S2Tgoods\""),
+             QStringList{"電腦|國家|{網絡}"});
+    QCOMPARE(Values(out,
+                    "SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                    "'\"S2Tgoods\"'::regclass AND attnum > 0 ORDER BY attnum"),
+             (QStringList{"integer", "\"短 文\"", "tag", "tag[]"}));
+    // The domains keep their base type, NOT NULL and check.
+    QCOMPARE(Values(out,
+                    "SELECT format_type(typbasetype, typtypmod) || ' ' || typnotnull FROM "
+                    "pg_type WHERE typname IN ('短 文', 'tag') ORDER BY typname"),
+             (QStringList{"\"短 文\" false", "character varying(20) true"}));
+    QVERIFY_THROWS_EXCEPTION(vok::AppFailure,
+                             out.exec("INSERT INTO \"S2Tgoods\" (id, s, g) VALUES (2, 'x', '')"));
+    QVERIFY(ui->unscripted.isEmpty());
+    out.close();
+    for (const QString& database : {source, output})
+      admin_->exec("DROP DATABASE IF EXISTS " + vok::QuoteName(database) + " WITH (FORCE)");
   }
 
   // The output the window shows is the one RUN writes: the pickers start on
@@ -874,9 +1080,9 @@ class DbWindowTest : public QObject {
     QVERIFY(w.mcollTbl.isEmpty());
     QVERIFY(!w.Button("RUN")->isEnabled());
     QCOMPARE(ui->messages.size(), 1);
-    QVERIFY2(ui->messages[0].text.startsWith(vok::ResString(vok::kDbOpenFailed)) &&
-                 ui->messages[0].text.contains("not a database"),
-             qPrintable(ui->messages[0].text));
+    QCOMPARE(ui->messages[0].text, vok::ResString(vok::kDbOpenFailed) +
+                                       vok::ResString(vok::kFailDbNotDatabase) + " - 输入: " + dir +
+                                       "/text.db");
 
     // Outputs that cannot be written: a folder nobody may write in (not even
     // root), and an output name taken by a folder.

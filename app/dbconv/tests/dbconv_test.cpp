@@ -257,9 +257,10 @@ class DbConvTest : public QObject {
                           vok::ResString(vok::kFailuresLoggedIn) + ErrFile(),
                           vok::ResString(vok::kTablesFailed)}));
     QCOMPARE(ended.size(), 7);
-    QVERIFY2(ended[5].startsWith("gone: ") && ended[5].contains("gone"), qPrintable(ended[5]));
-    QVERIFY2(ended[6].startsWith("keys: ") && ended[6].contains("both become"),
-             qPrintable(ended[6]));
+    QCOMPARE(ended[5],
+             "gone: " + vok::ResString(vok::kFailDbNoTable) + " - 输入: " + input + ".gone");
+    QCOMPARE(ended[6], "keys: " + vok::ResString(vok::kFailDbKeyCollision) + " - 输出: " + output +
+                           ".keys，列 k，「乾」与「幹」转换后都成为「干」");
     QCOMPARE(gvLastMsg, QString("MDBConv Done."));
     const QString runLog = QString::fromUtf8(vok::ReadBytes(LogFile()));
     QVERIFY(runLog.contains("MDBConv:weird]\"name-weird]\"name"));
@@ -267,7 +268,7 @@ class DbConvTest : public QObject {
     const QString errors = ErrLog();
     QVERIFY(errors.contains("Utility_ConvertADOTable"));
     QVERIFY2(errors.contains("gone"), qPrintable(errors));
-    QVERIFY2(errors.contains("\"乾\" and \"幹\" both become \"干\""), qPrintable(errors));
+    QVERIFY2(errors.contains("「乾」与「幹」转换后都成为「干」"), qPrintable(errors));
 
     vok::DbConnection result;
     result.open({vok::kFileDriver, output, {}, {}, {}}, 5);
@@ -588,16 +589,17 @@ class DbConvTest : public QObject {
                           vok::ResString(vok::kTablesFailed)}));
     QCOMPARE(ended.size(), 8);
     QVERIFY(ended[5].startsWith("cv_gone: "));
-    QVERIFY(ended[6].contains("both become"));
-    QVERIFY(ended[7].contains("63 bytes"));
+    QVERIFY(ended[6].contains("「乾」与「幹」转换后都成为「干」"));
+    QVERIFY(ended[7].contains(vok::ResString(vok::kFailDbNameTooLong) + " - 输出: " + prefix_ +
+                              "out."));
     QCOMPARE(gvLastMsg, QString("SQLConv Done."));
     QVERIFY(progress.painted.contains(in[0].text()));
     QVERIFY(!vok::test::ProgressWindowOpen());
     const QString errors = ErrLog();
     QVERIFY(errors.contains("Utility_ConvSQLTable"));
     QVERIFY(errors.contains("cv_gone"));
-    QVERIFY(errors.contains("\"乾\" and \"幹\" both become \"干\""));
-    QVERIFY(errors.contains("63 bytes"));
+    QVERIFY(errors.contains("「乾」与「幹」转换后都成为「干」"));
+    QVERIFY(errors.contains(vok::ResString(vok::kFailDbNameTooLong)));
 
     vok::DbConnection result;
     result.open(vok::FixtureDatabase(prefix_ + "out"), 5);
@@ -676,7 +678,9 @@ class DbConvTest : public QObject {
     QCOMPARE(grid.rows().StateText(1), QString("."));
     QCOMPARE(Rows(src, "SELECT v FROM cv_listed"), QStringList({"东"}));
     QCOMPARE(Rows(src, "SELECT v FROM listed"), QStringList({"東"}));
-    QVERIFY(ErrLog().contains("the output table is the table read"));
+    QVERIFY(ErrLog().contains(vok::ResString(vok::kFailDbNameUsed) +
+                              " - 输出: " + settings.database + ".listed，" +
+                              vok::ResString(vok::kDbIsListedInput)));
   }
 
   // A run that cannot make its output connection logs it, shows why and ends:
@@ -755,15 +759,18 @@ class DbConvTest : public QObject {
         ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
       QCOMPARE(list.marks(), c.marks);
 
-      const QString reason =
-          vok::MakeFailure(vok::kInvalidCall).text + " - " + vok::ResString(vok::kOutputTableUsed);
+      const QString outDB = c.server ? prefix_ + "out" : output;
+      const auto reason = [&](const QString& table) {
+        return vok::ResString(vok::kFailDbNameUsed) + " - 输出: " + outDB + '.' + table +
+               "，已用于 dup_a";
+      };
       const QStringList ended = ui->messages.value(0).text.split("\r\n");
       QCOMPARE(ended.value(2),
                vok::ResString(vok::kFailedRowCount) + QString::number(c.marks.count("failed")));
-      QCOMPARE(ended.value(5), "dup干表: " + reason + "dup_a");
-      QCOMPARE(ended.last(), "dup先: " + reason + "dup_a");
+      QCOMPARE(ended.value(5), "dup干表: " + reason("dup干表"));
+      QCOMPARE(ended.last(), "dup先: " + reason("dup先"));
       const QString errors = ErrLog();
-      QVERIFY2(errors.contains(reason + "dup_a [dup_b -> dup干表]"), qPrintable(errors));
+      QVERIFY2(errors.contains(reason("dup干表") + " [dup_b -> dup干表]"), qPrintable(errors));
       QVERIFY(errors.contains(c.server ? "Utility_ExecuteSQLConv" : "Utility_ExecuteMDBConv"));
 
       vok::DbConnection result;
