@@ -48,6 +48,7 @@ constexpr NumberedText kTexts[] = {
     {kWrongEncoding, kFailWrongEncoding},
     {kOfficeNoAnswer, kFailOfficeNoAnswer},
     {kOfficeRefused, kFailOfficeRefused},
+    {kNotRegularFile, kFailNotRegularFile},
     {kDatabase, kFailDatabase},
     {VOK_E_ENV_GONE, kFailEngineEnvGone},
     {VOK_E_NO_TABLE, kFailEngineNoTable},
@@ -166,6 +167,11 @@ Failure FileFailure(const QFileDevice& file) {
     case QFileDevice::PermissionsError:
       return MakeFailure(kPermissionDenied, path);
     case QFileDevice::ResourceError:
+      // Qt reports a full disk (a write) and too many open files (an open)
+      // alike; only its text tells them apart.
+      if (file.errorString() == QString::fromLocal8Bit(std::strerror(ENOSPC)) ||
+          file.errorString() == QLatin1String("No space left on device"))
+        return MakeFailure(kDiskFull, path);
       return MakeFailure(kTooManyFiles, detail);
     case QFileDevice::ReadError:
     case QFileDevice::WriteError:
