@@ -108,7 +108,9 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
         }
         if (run.outputsAreFiles) {
           // A FIFO would hold the run for good and /dev/zero would never end.
-          if (const auto kind = NonRegularKind(current.input, LastName::kFollow)) {
+          // (A folder fails at its first read, with the system's reason.)
+          if (const auto kind = NonRegularKind(current.input, LastName::kFollow);
+              kind && !QFileInfo(current.input).isDir()) {
             failure = SidedFailure(kNotRegularFile, FailureSide::kInput, current.input, *kind);
             return;
           }

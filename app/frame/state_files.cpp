@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cerrno>
 
@@ -106,6 +108,8 @@ OpenedFile OpenRegularFile(const QString& path, int flags, Failure* failure, Las
     // A link refused (ELOOP), a FIFO without a reader (ENXIO), a folder (EISDIR).
     if (const auto kind = KindAt(name, last))
       *failure = NotRegular(path, *kind);
+    else if (error == ENOENT && !QFileInfo(path).absoluteDir().exists())
+      *failure = MakeFailure(kPathNotFound, path);  // the folder is missing, not only the file
     else
       *failure = ErrnoFailure(error, path);
     return {};
