@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 
@@ -44,7 +45,7 @@ std::optional<QString> PrepareOutputFolder(const QString& output) {
   const QString folder = OutputFolderOf(output);
   if (folder.isEmpty()) return std::nullopt;
   int error = 0;
-  if (OpenMadeFolder(QFile::encodeName(folder), &error).valid()) return folder;
+  if (OpenMadeFolder(QFile::encodeName(QDir::cleanPath(folder)), &error).valid()) return folder;
   LogError(QStringLiteral("MakeDir"), OutputFolderFailure(error, folder));
   return std::nullopt;
 }
