@@ -19,6 +19,7 @@
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "frame/logs.h"
+#include "frame/state_files.h"
 
 namespace vok {
 
@@ -106,6 +107,13 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           return;
         }
         if (run.outputsAreFiles) {
+          // A FIFO would hold the run for good and /dev/zero would never end.
+          // (A folder fails at its first read, with the system's reason.)
+          if (const auto kind = NonRegularKind(current.input, LastName::kFollow);
+              kind && !QFileInfo(current.input).isDir()) {
+            failure = SidedFailure(kNotRegularFile, FailureSide::kInput, current.input, *kind);
+            return;
+          }
           // A folder is made and cleaned of dead runs' files once per run.
           const QString folder = OutputFolderOf(current.output);
           if (folder.isEmpty()) {

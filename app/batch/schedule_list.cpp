@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <numeric>
 
 #include "frame/failure.h"
 #include "frame/shared_pictures.h"
+#include "frame/state_files.h"
 #include "frame/user_folders.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -57,11 +57,10 @@ QString SchedLstPath() { return ScheduleListFile(); }
 QString SchedLogPath() { return ScheduleLogFile(); }
 
 QList<SchedFileRow> ReadSchedFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Fail(FileFailure(file));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) Fail(FileFailure(file));
-  QList<QByteArray> lines = bytes.split('\n');
+  Failure failure;
+  const std::optional<QByteArray> bytes = ReadRegularFile(path, &failure);
+  if (!bytes) Fail(failure);
+  QList<QByteArray> lines = bytes->split('\n');
   if (lines.last().isEmpty()) lines.removeLast();  // the last line's end
   QList<SchedFileRow> rows;
   rows.reserve(lines.size());
@@ -78,9 +77,7 @@ void WriteSchedFile(const QString& path, const QList<SchedFileRow>& rows) {
   QByteArray bytes;
   for (const SchedFileRow& row : rows)
     bytes += (row.unread ? *row.unread : SchedLine(row.entry).toUtf8()) + kCrLf;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    Fail(FileFailure(file));
+  if (const auto failure = ReplaceStateFile(path, bytes)) Fail(*failure);
 }
 
 QList<SchedEntry> ReadSchedLst(const QString& path) {

@@ -3,12 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "batch/project_file.h"
 #include "frame/failure.h"
 #include "frame/file_routines.h"
 #include "frame/secret_store.h"
+#include "frame/state_files.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -94,10 +94,7 @@ bool WriteSideFile(const QString& path, const SideFile& side, QString* reason) {
     out.Line({QString::number(table.word), table.input, table.output});
   if (!out.refused().isNull()) return fail(ResString(kSideTabOrBreak) + out.refused());
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(out.bytes()) != out.bytes().size() ||
-      !file.commit())
-    return fail(FileFailure(file).text);
+  if (const auto failure = ReplaceStateFile(path, out.bytes())) return fail(failure->text);
   return true;
 }
 
@@ -109,9 +106,10 @@ std::optional<SideFile> ReadSideFile(const QString& path, QString* reason) {
   const QFileInfo info(path);
   if (!info.isFile()) return fail(ResString(kSideNotFile) + path);
   if (info.size() > kMaxSideFile) return fail(ResString(kSideTooLarge) + path);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(FileFailure(file).text);
-  QByteArray bytes = file.read(kMaxSideFile);
+  Failure failure;
+  std::optional<QByteArray> read = ReadRegularFile(path, &failure, LastName::kFollow, kMaxSideFile);
+  if (!read) return fail(failure.text);
+  QByteArray bytes = std::move(*read);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
 

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QScopeGuard>
 #include <cerrno>
 
 #include "batch/staged_output.h"
+#include "frame/state_files.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -51,11 +51,13 @@ QString NoteOf(const InputCheck& check, InputEncoding encoding) {
 
 // The whole file; nullopt when it cannot be read through (a folder, a read error).
 std::optional<QByteArray> ReadWhole(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+  // Opening a FIFO would wait for a writer.
+  Failure failure;
+  const OpenedFile file = OpenRegularFile(path, O_RDONLY, &failure, LastName::kFollow);
+  if (!file.valid()) return std::nullopt;
+  const int fd = file.fd();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
   // The file as large as it is now: what is checked is what the engine is
   // about to read.
   QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);

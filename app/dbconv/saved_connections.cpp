@@ -10,6 +10,7 @@
 #include "frame/failure.h"
 #include "frame/program_folder.h"
 #include "frame/secret_store.h"
+#include "frame/state_files.h"
 #include "frame/user_folders.h"
 
 namespace vok {
@@ -63,10 +64,13 @@ ConnParamFile::ConnParamFile(const QString& folder)
       rewritePath_(FileInFolder(folder.isEmpty() ? ConfigFolder() : folder, "TEMPOUT.TMP")) {}
 
 QStringList ConnParamFile::lines() const {
-  QFile file(path_);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly)) Fail(FileFailure(file));
-  const QString text = QString::fromUtf8(file.readAll());
+  const QByteArray name = QFile::encodeName(path_);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 && errno == ENOENT) return {};
+  Failure failure;
+  const auto bytes = ReadRegularFile(path_, &failure);
+  if (!bytes) Fail(failure);
+  const QString text = QString::fromUtf8(*bytes);
   QStringList result = text.split('\n');
   if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
   for (QString& line : result)
@@ -137,8 +141,11 @@ void ConnParamFile::rewrite(const std::optional<SavedConnection>& first,
   for (const QString& line : next) bytes += line.toUtf8() + "\r\n";
 
   const QByteArray temp = QFile::encodeName(rewritePath_);
-  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) Fail(ErrnoFailure(errno, rewritePath_));
+  Failure failure;
+  OpenedFile opened = OpenRegularFile(rewritePath_, O_WRONLY | O_CREAT | O_TRUNC, &failure,
+                                      LastName::kNoFollow, 0600);
+  if (!opened.valid()) Fail(failure);
+  const int fd = opened.release();
   try {
     if (::fchmod(fd, 0600) != 0) Fail(ErrnoFailure(errno, rewritePath_));
     WriteAll(fd, bytes, rewritePath_);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "batch/end_message.h"
 #include "batch/extensions.h"
 #include "batch/file_adders.h"
+#include "batch/output_folder.h"
 #include "batch/output_ledger.h"
 #include "batch/output_settings.h"
 #include "batch/row_events.h"
@@ -132,6 +134,7 @@ class FolderWalk {
     const QString inputPrefix = FolderPrefix(input_);
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
+    bool folderIsLink = false;
     for (const QByteArray& relative : files_) {
       const QString name = QFile::decodeName(relative);
       if (QFile::encodeName(name) != relative) {
@@ -145,12 +148,14 @@ class FolderWalk {
       const QString folder = slash == 0 ? QStringLiteral("/") : output.left(slash);
       // Files of one folder come together: the folder is checked once.
       if (folder != readyFolder) {
-        if (!QFileInfo(folder).isDir()) {
-          Trace(QStringLiteral("  make directory>") + folder);
-          if (!MakeDir(folder)) Fail(kPathNotFound, folder);
-        }
-        RemoveDeadStagedFiles(folder);
         readyFolder = folder;
+        folderIsLink = !EnterOutputFolder(folder);
+        if (!folderIsLink) RemoveDeadStagedFiles(folder);
+      }
+      if (folderIsLink) {
+        problems_.append({file, ResString(kOutputFolderIsLink)});
+        events_.AfterRow();
+        continue;
       }
       rowKeys_ = RowKeys{outputBytes_ + relative, inputBytes_ + relative};
       if (ledger_.HoldsOther(rowKeys_->output, rowKeys_->input)) {
@@ -212,6 +217,29 @@ class FolderWalk {
     }
   }
 
+  // The output tree's top, made when missing; the folder the user named may
+  // be a link, the folders below it may not.
+  int OutputTop() {
+    if (!outputTop_.valid()) {
+      int error = 0;
+      outputTop_ = OpenMadeFolder(outputBytes_, &error);
+      if (!outputTop_.valid()) Fail(OutputFolderFailure(error, output_));
+    }
+    return outputTop_.fd();
+  }
+
+  // Makes the output folder of a file when missing and checks that no name
+  // on its way below the top is a link: false for such a folder, whose files
+  // are not written. Another failure ends the walk.
+  bool EnterOutputFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) Trace(QStringLiteral("  make directory>") + folder);
+    const QByteArray below = QFile::encodeName(folder).mid(outputBytes_.size());
+    int error = 0;
+    if (OpenFolderBelow(OutputTop(), below, true, &error).valid()) return true;
+    if (error == ELOOP) return false;
+    Fail(OutputFolderFailure(error, folder));
+  }
+
   // The numbered output of a file whose mirrored name holds a file this
   // walk's row did not write, named in the error log beside the summary.
   QString Renumbered(const QString& file, const QString& output) {
@@ -244,9 +272,13 @@ class FolderWalk {
       problems_.append({file, QStringLiteral("(输出名已有别的文件, 未写)")});
       return;
     }
-    ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative);
+    ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative, OutputTop(), relative);
     // The output is noted once it has its own name.
     rowKeys_.reset();
+    if (named.failure() && named.failure()->number == kNotRegularFile) {
+      problems_.append({file, ResString(kOutputFolderIsLink)});
+      return;
+    }
     try {
       if (named.failure()) Fail(*named.failure());
       Route(named.input(), named.output(), file);
@@ -403,6 +435,7 @@ class FolderWalk {
   std::unique_ptr<RunProgress> progress_;
   std::unique_ptr<OutputLedger> ownLedger_;
   OutputLedger& ledger_;
+  OpenedFile outputTop_;  // the output tree's top, once a file goes there
   QSet<QString> taken_;  // the tree's outputs and the numbered ones, once a name is numbered
   // The paths of the file being routed, as the ledger keeps them: its output
   // and its input; none while a file of a name Qt cannot spell is written

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "batch/output_folder.h"
 #include "batch/staged_output.h"
 
 namespace vok {
@@ -75,17 +76,6 @@ qsizetype Utf8SequenceAt(const QByteArray& bytes, qsizetype at) {
   return QByteArrayView(bytes).sliced(at, length).isValidUtf8() ? length : 0;
 }
 
-// Creates the folder and its missing parents; the errno of a failure, or 0.
-int MakeFolders(const QByteArray& folder) {
-  struct stat st {};
-  if (folder.isEmpty() || ::stat(folder.constData(), &st) == 0) return 0;
-  const qsizetype slash = folder.lastIndexOf('/');
-  if (slash > 0)
-    if (const int error = MakeFolders(folder.left(slash))) return error;
-  if (::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST) return 0;
-  return errno;
-}
-
 // A path to what the descriptor holds open, for this process alone.
 QString DescriptorPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
 
@@ -136,7 +126,8 @@ QString ShownPath(const QByteArray& path) {
   return shown;
 }
 
-ByteNamedFile::ByteNamedFile(const QByteArray& input, const QByteArray& output)
+ByteNamedFile::ByteNamedFile(const QByteArray& input, const QByteArray& output, int outputTop,
+                             const QByteArray& relative)
     : shownInput_(ShownPath(input)), shownOutput_(ShownPath(output)) {
   inputFd_ = ::open(input.constData(), O_RDONLY | O_CLOEXEC);
   if (inputFd_ < 0) {
@@ -148,13 +139,13 @@ ByteNamedFile::ByteNamedFile(const QByteArray& input, const QByteArray& output)
   const QByteArray folder = output.left(slash);
   shownFolder_ = ShownPath(folder);
   name_ = output.mid(slash + 1);
-  if (const int error = MakeFolders(folder)) {
-    failure_ = OutputErrnoFailure(error, shownFolder_);
-    return;
-  }
-  folderFd_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const qsizetype below = relative.lastIndexOf('/');
+  int error = 0;
+  folderFd_ =
+      OpenFolderBelow(outputTop, below < 0 ? QByteArray() : relative.left(below), true, &error)
+          .release();
   if (folderFd_ < 0) {
-    failure_ = OutputErrnoFailure(errno, shownFolder_);
+    failure_ = OutputFolderFailure(error, shownFolder_);
     return;
   }
   folder_ = DescriptorPath(folderFd_);

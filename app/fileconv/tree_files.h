@@ -41,14 +41,17 @@ TreeFiles ListTreeFiles(const QByteArray& top, const QList<QByteArray>& avoid);
 QString ShownPath(const QByteArray& path);
 
 // A file of a tree whose path Qt cannot spell, reached by paths it can: the
-// input through its open descriptor, the output's folder (created as needed)
-// likewise, and the output by its own name when Qt can spell that, else by a
+// input through its open descriptor, the output's folder (created as needed,
+// entered from the output tree's open top without following a link) likewise,
+// and the output by its own name when Qt can spell that, else by a
 // stand-in name of this process that Commit renames to the output's own,
 // keeping the mode of a file it replaces. The stand-in goes with the object
 // when it was not committed.
 class ByteNamedFile {
  public:
-  ByteNamedFile(const QByteArray& input, const QByteArray& output);
+  // `output` is `relative` under the output tree's top, open as `outputTop`.
+  ByteNamedFile(const QByteArray& input, const QByteArray& output, int outputTop,
+                const QByteArray& relative);
   ~ByteNamedFile();
   ByteNamedFile(const ByteNamedFile&) = delete;
   ByteNamedFile& operator=(const ByteNamedFile&) = delete;

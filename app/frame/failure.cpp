@@ -48,6 +48,7 @@ constexpr NumberedText kTexts[] = {
     {kWrongEncoding, kFailWrongEncoding},
     {kOfficeNoAnswer, kFailOfficeNoAnswer},
     {kOfficeRefused, kFailOfficeRefused},
+    {kNotRegularFile, kFailNotRegularFile},
     {kDbKeyCollision, kFailDbKeyCollision},
     {kDbNameUsed, kFailDbNameUsed},
     {kDbTypeMissing, kFailDbTypeMissing},
@@ -176,6 +177,11 @@ Failure FileFailure(const QFileDevice& file) {
     case QFileDevice::PermissionsError:
       return MakeFailure(kPermissionDenied, path);
     case QFileDevice::ResourceError:
+      // Qt reports a full disk (a write) and too many open files (an open)
+      // alike; only its text tells them apart.
+      if (file.errorString() == QString::fromLocal8Bit(std::strerror(ENOSPC)) ||
+          file.errorString() == QLatin1String("No space left on device"))
+        return MakeFailure(kDiskFull, path);
       return MakeFailure(kTooManyFiles, detail);
     case QFileDevice::ReadError:
     case QFileDevice::WriteError:

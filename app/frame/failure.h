@@ -60,6 +60,7 @@ enum RunTimeFailure : int {
   kWrongEncoding = 1106,       // a text not in the encoding chosen for it
   kOfficeNoAnswer = 1107,      // the office did not start, died or outlasted its limit
   kOfficeRefused = 1108,       // the office refused the document for a reason of its own
+  kNotRegularFile = 1109,      // a link, FIFO, device, socket or folder where a file was expected
   // Why a database refused a table or an open (dbconv/db_failure.h).
   kDbKeyCollision = 1110,  // two rows whose keys become one once converted
   kDbNameUsed = 1111,      // the name is another object's already

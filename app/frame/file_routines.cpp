@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frame/logs.h"
+#include "frame/state_files.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ void WriteStrCode(const QString& text, const QString& path) {
     bytes.append(static_cast<char>(unit.unicode() >> 8));
   }
   bytes.append("\r\n", 2);
-  QFile file(path);
-  const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Append);
-  if (!opened || file.write(bytes) != bytes.size()) {
-    LogError("WriteStrCode", vok::FileFailure(file));
-  }
+  if (const auto failure = vok::AppendToStateFile(path, bytes)) LogError("WriteStrCode", *failure);
 }
 
 bool ReadLine(QIODevice& file, QString& line) {

@@ -16,6 +16,7 @@ target_sources(vok_frame PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/picture_row_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/secret_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user_folders.cpp
@@ -24,6 +25,7 @@ target_sources(vok_frame PRIVATE
 vok_app_test(logs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/logs_test.cpp)
 vok_app_test(convert_option_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/convert_option_test.cpp)
 vok_app_test(file_routines_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_routines_test.cpp)
+vok_app_test(state_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/state_files_test.cpp)
 # Protected secrets: libsodium's secret box with a per-user key file.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

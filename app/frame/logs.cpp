@@ -14,6 +14,7 @@
 #include "frame/clock.h"
 #include "frame/dialogs.h"
 #include "frame/program_folder.h"
+#include "frame/state_files.h"
 #include "frame/user_folders.h"
 #include "frame/wait_cursor.h"
 
@@ -27,20 +28,15 @@ const char kCrLf[] = "\r\n";
 
 QString DefaultLogPath(const char* extension) { return vok::LogFileOf(QLatin1String(extension)); }
 
-// Appends bytes at the file's end, creating it when missing; false on any failure.
-bool AppendBytes(QFile& file, const QByteArray& bytes) {
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-  const bool written = file.write(bytes) == bytes.size();
-  file.close();
-  return written && file.error() == QFileDevice::NoError;
-}
-
 int g_records_logged = 0;
 
 void AppendRecord(const QString& procedure, const vok::Failure& failure) {
   ++g_records_logged;
-  QFile file(ErrFile());
-  AppendBytes(file, ErrorRecord(procedure, failure, vok::Now()).toUtf8());
+  const QString record = ErrorRecord(procedure, failure, vok::Now());
+  // A record that the error log does not take still reaches whoever watches
+  // the program's error output.
+  if (const auto refused = vok::AppendToStateFile(ErrFile(), record.toUtf8()))
+    qWarning("%s\n%s", qUtf8Printable(refused->text), qUtf8Printable(record));
 }
 
 void DeleteWhenLarger(const QString& path, int sizeKB) {
@@ -93,15 +89,16 @@ int LogErrorAsk(const QString& procedure, const vok::Failure& failure) {
 
 void WriteLog(const QString& text, const QString& path) {
   if (!g_log_enabled) return;
-  QFile file(path.isEmpty() ? LogFile() : path);
   const QString line =
       vok::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" => ") + text;
-  if (!AppendBytes(file, line.toUtf8() + kCrLf)) LogErrorQuiet("WriteLog", vok::FileFailure(file));
+  if (const auto failure =
+          vok::AppendToStateFile(path.isEmpty() ? LogFile() : path, line.toUtf8() + kCrLf))
+    LogErrorQuiet("WriteLog", *failure);
 }
 
 void WriteTEXT(const QString& text, const QString& path) {
-  QFile file(path);
-  if (!AppendBytes(file, text.toUtf8() + kCrLf)) LogErrorQuiet("WriteTEXT", vok::FileFailure(file));
+  if (const auto failure = vok::AppendToStateFile(path, text.toUtf8() + kCrLf))
+    LogErrorQuiet("WriteTEXT", *failure);
 }
 
 void TrimLog(int sizeKB) { DeleteWhenLarger(LogFile(), sizeKB); }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "frame/failure.h"
+#include "frame/state_files.h"
 #include "frame/user_folders.h"
 
 namespace vok {
@@ -35,12 +36,13 @@ void InitSodium() {
 
 // Reads a key file of exactly the key's size; nothing when it is missing.
 std::optional<Key> ReadKey(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
-  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail(ErrnoFailure(errno, path));
+  Failure failure;
+  OpenedFile opened = OpenRegularFile(path, O_RDONLY, &failure);
+  if (!opened.valid()) {
+    if (failure.number == kFileNotFound) return std::nullopt;
+    Fail(failure);
   }
+  const int fd = opened.release();
   Key key{};
   unsigned char extra = 0;
   const ssize_t got = ::read(fd, key.data(), key.size());

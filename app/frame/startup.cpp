@@ -19,6 +19,7 @@
 #include "frame/program_folder.h"
 #include "frame/project_commands.h"
 #include "frame/shared_pictures.h"
+#include "frame/state_files.h"
 #include "frame/table_list.h"
 #include "frame/user_folders.h"
 #include "frame/window_records.h"
@@ -126,6 +127,13 @@ void LoadTableList(frmMain& main) {
   glPCTStatus.resize(2);
   glPCTNum = 0;
   const QString path = TableListFile();
+  // The engine would wait on a FIFO there for good; a link there is refused
+  // like at every file of the user's folders that the program writes.
+  if (const auto refused = NotRegularAt(path)) {
+    LogError(QStringLiteral("LoadTableList"), *refused);
+    Critical(main, ResString(kSomeTablesLost) + QLatin1Char('\n') + refused->text);
+    return;
+  }
   PrepareTableList();
   const int rc = VokC::_VokLoadLST(ghStmt, EnginePath(path).constData());
   if (rc == VOK_OK) {

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "frame/engine_binding.h"
+#include "frame/state_files.h"
 
 namespace vok {
 
@@ -31,9 +32,10 @@ QList<QByteArray> BodyLines(const QByteArray& body) {
 }  // namespace
 
 QList<QByteArray> ListedTablePaths(const QString& listFile) {
-  QFile file(listFile);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray bytes = file.readAll();
+  Failure failure;
+  std::optional<QByteArray> read = ReadRegularFile(listFile, &failure, LastName::kFollow);
+  if (!read) return {};
+  QByteArray bytes = std::move(*read);
   if (bytes.size() < kHeaderSize) return {};
   const char mask = bytes[0];
   for (char& byte : bytes) byte = static_cast<char>(byte ^ mask);

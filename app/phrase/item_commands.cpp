@@ -7,6 +7,7 @@
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
+#include "frame/state_files.h"
 #include "frame/wait_cursor.h"
 #include "phrase/dlgMergePCT.h"
 #include "phrase/dlgNewPCT.h"
@@ -163,6 +164,11 @@ void AddPhraseItem(frmPhraseMgr& mgr) {
 void ImportPhraseItems(frmPhraseMgr& mgr, const QString& path) {
   VokHandle table = mgr.CurrentTable();
   if (!table) return;
+  // The engine would wait on a FIFO for good and read a device without end.
+  if (const auto refused = NotRegularInput(path)) {
+    MsgBox(refused->text, MsgButtons::kOK, MsgIcon::kCritical, mgr.main().windowTitle(), &mgr);
+    return;
+  }
   mgr.TakeFocus(mgr.lstPhrase());
   WaitCursor wait;
   // After the current item; at the start of an empty table.

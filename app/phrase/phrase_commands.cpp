@@ -6,6 +6,7 @@
 #include "frame/dialogs.h"
 #include "frame/engine_binding.h"
 #include "frame/frmMain.h"
+#include "frame/state_files.h"
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/item_commands.h"
 #include "phrase/review_commands.h"
@@ -25,6 +26,11 @@ void OpenTable(frmPhraseMgr& mgr) {
   request.filterIndex = 2;
   const FileAnswer answer = dialogs().chooseFiles(&mgr, request);
   if (!answer.ok()) return;
+  // The engine would wait on a FIFO for good and read a device without end.
+  if (const auto refused = NotRegularInput(answer.file())) {
+    MsgBox(refused->text, MsgButtons::kOK, MsgIcon::kCritical, mgr.main().windowTitle(), &mgr);
+    return;
+  }
   const int opened = mgr.AddPCT(answer.file());
   if (opened == -1) return;
   if (opened == 0) {

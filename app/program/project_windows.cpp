@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 
@@ -27,6 +26,7 @@
 #include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
+#include "frame/state_files.h"
 #include "phrase/frmPhraseMgr.h"
 #include "phrase/pct_list.h"
 #include "resources/resources.h"
@@ -121,9 +121,7 @@ void PrjLstDBSave(frmDBConv& db, const QString& sidePath, const QString& project
 }
 
 void WriteWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    Fail(kPathFileAccess, path + QStringLiteral(": ") + file.errorString());
+  if (const auto failure = ReplaceStateFile(path, bytes)) Fail(*failure);
 }
 
 // ---- comparing -----------------------------------------------------------------
@@ -181,10 +179,12 @@ std::optional<Project> ReadProject(frmMain& main, const QString& path, QString& 
   const QFileInfo info(path);
   if (!info.isFile()) Fail(kFileNotFound, path);
   if (info.size() > kMaxProjectFile) Fail(kPathFileAccess, path);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Fail(kPathFileAccess, path);
+  // A project the user names may be a link; a FIFO or a device is refused at once.
+  Failure failure;
+  const auto bytes = ReadRegularFile(path, &failure, LastName::kFollow, kMaxProjectFile);
+  if (!bytes) Fail(failure);
   QString reason;
-  std::optional<Project> project = ParseProject(file.readAll(), &reason);
+  std::optional<Project> project = ParseProject(*bytes, &reason);
   if (!project) {
     refusal = ResString(kProjectFormatError) + path + QStringLiteral(" (") + reason + ')';
     Tell(main, refusal, MsgIcon::kCritical, kBadFileFormat);

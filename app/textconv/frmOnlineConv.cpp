@@ -436,11 +436,22 @@ void frmOnlineConv::OpenFromFile() {
   if (text) LoadIntoPane(traditional ? *edtB5_ : *edtGB_, *text);
 }
 
+// The file's bytes. A FIFO, a device or a socket is refused at once, and
+// named: nothing would come of it.
+std::optional<QByteArray> frmOnlineConv::ReadFileShown(const QString& path) {
+  vok::Failure failure;
+  std::optional<QByteArray> bytes = vok::ReadFileBytes(path, &failure);
+  if (!bytes && failure.number == vok::kNotRegularFile)
+    vok::MsgBox(failure.text, vok::MsgButtons::kOK, vok::MsgIcon::kExclamation,
+                vok::ResString(vok::kInstantTitle), this);
+  return bytes;
+}
+
 std::optional<QString> frmOnlineConv::ReadDBTextFile(const QString& path, bool traditional,
                                                      bool askToSave) {
   if (askToSave && !AskToSaveChanges()) return std::nullopt;
   vok::WaitCursor hourglass;
-  const std::optional<QByteArray> bytes = vok::ReadFileBytes(path);
+  const std::optional<QByteArray> bytes = ReadFileShown(path);
   if (!bytes) return std::nullopt;
   if (vok::IsUtf8Text(*bytes)) return FitToPane(vok::UnicodeFileText(*bytes), traditional);
   const vok::CodePage page = traditional ? vok::CodePage::kBig5 : vok::CodePage::kGb;
@@ -456,7 +467,7 @@ std::optional<QString> frmOnlineConv::ReadDBTextFile(const QString& path, bool t
 
 std::optional<QString> frmOnlineConv::ReadUnicodeTextFile(const QString& path, bool traditional) {
   vok::WaitCursor hourglass;
-  const std::optional<QByteArray> bytes = vok::ReadFileBytes(path);
+  const std::optional<QByteArray> bytes = ReadFileShown(path);
   if (!bytes) return std::nullopt;
   return FitToPane(vok::UnicodeFileText(*bytes), traditional);
 }

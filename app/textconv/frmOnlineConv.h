@@ -93,6 +93,7 @@ class frmOnlineConv : public vok::ChildWindow, public vok::UnsavedText {
   // when the file cannot be read or its text cannot be converted, or the user
   // cancelled the save question.
   bool AskToSaveChanges();
+  std::optional<QByteArray> ReadFileShown(const QString& path);
   std::optional<QString> ReadDBTextFile(const QString& path, bool traditional, bool askToSave);
   std::optional<QString> ReadUnicodeTextFile(const QString& path, bool traditional);
   std::optional<QString> FitToPane(const QString& units, bool traditional);

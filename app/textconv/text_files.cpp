@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "frame/failure.h"
+#include "frame/state_files.h"
 #include "frame/text_encoding.h"
 
 namespace vok {
@@ -18,11 +19,10 @@ QString WithoutNul(QString text) {
 
 }  // namespace
 
-std::optional<QByteArray> ReadFileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+std::optional<QByteArray> ReadFileBytes(const QString& path, Failure* failure) {
+  Failure why;
+  std::optional<QByteArray> bytes = ReadRegularFile(path, &why, LastName::kFollow);
+  if (!bytes && failure) *failure = why;
   return bytes;
 }
 

@@ -19,10 +19,13 @@
 #include <QString>
 #include <optional>
 
+#include "frame/failure.h"
+
 namespace vok {
 
-// A file's bytes; nullopt when it cannot be opened or read.
-std::optional<QByteArray> ReadFileBytes(const QString& path);
+// A file's bytes; nullopt when it cannot be opened or read, and *failure (when
+// given) says why. A FIFO, a device or a socket is refused at once.
+std::optional<QByteArray> ReadFileBytes(const QString& path, Failure* failure = nullptr);
 
 // A double-byte file's bytes in the form of its text (lines above), not yet
 // decoded. NUL bytes become spaces.

@@ -3,6 +3,7 @@
 // small site, the failures that mark only their row, and the scroll rule.
 #include "fileconv/file_runs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -34,6 +35,7 @@
 #include "fileconv/file_windows.h"
 #include "frame/app_state.h"
 #include "frame/engine_binding.h"
+#include "frame/failure.h"
 #include "frame/features.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
@@ -108,6 +110,7 @@ class FileRunsTest : public QObject {
   void htmlFailuresMarkOnlyTheirRow();
   void wordRowsTakeTheWordRoute();
   void sameFileIsRefused();
+  void nonRegularInputsFailAtOnce();
   void scrollRule();
   void screenshots();
 };
@@ -541,6 +544,52 @@ void FileRunsTest::wordRowsTakeTheWordRoute() {
   QCOMPARE(ui->messages.size(), 1);
   QVERIFY(ErrLog().contains("ExecuteHtmlConv"));
   QCOMPARE(Words(window), (QList<std::int32_t>{MASK_DOCTYPE_DOC | MASK_DONE, MASK_DOCTYPE_DOC}));
+}
+
+// A FIFO would hold a run for good and /dev/zero would never end: either
+// fails its row at once with the reason, text and document rows alike, in
+// the HTML list and in the text-file list.
+void FileRunsTest::nonRegularInputsFailAtOnce() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QString fifo = program.Path("pipe.htm");
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  struct Route : vok::OfficeRoute {
+    int calls = 0;
+    std::optional<vok::Failure> Convert(const std::string&, const QString&, const QString&,
+                                        const vok::ConvertOptions&,
+                                        vok::office::ProgressSink*) override {
+      ++calls;
+      return std::nullopt;
+    }
+  } route;
+  vok::InstallOfficeRoute(&route);
+  BatchWindow& html = program.Window("frmHtmlConv");
+  QVERIFY(html.GetConvertOption());
+  html.list().rows().Append({
+      {"/dev/zero", program.Path("out/zero.htm"), MASK_DOCTYPE_TXT, {}},
+      {fifo, program.Path("out/pipe.htm"), MASK_DOCTYPE_TXT, {}},
+      {fifo, program.Path("out/pipe.doc"), MASK_DOCTYPE_DOC, {}},
+      {"/dev/zero", program.Path("out/zero.gif"), 0, {}},
+  });
+  html.MenuProc("IDM_FILE_RUN");
+  vok::InstallOfficeRoute(nullptr);
+  QCOMPARE(route.calls, 0);
+  QCOMPARE(Words(html),
+           (QList<std::int32_t>{MASK_DOCTYPE_TXT, MASK_DOCTYPE_TXT, MASK_DOCTYPE_DOC, 0}));
+  const QString reason = vok::FailureText(vok::kNotRegularFile);
+  QCOMPARE(ErrLog().count(reason + " - "), 4);
+  QVERIFY(ErrLog().contains(reason + " - " + vok::ResString(vok::kFailInput) + ": /dev/zero"));
+  QVERIFY(!QFile::exists(program.Path("out/zero.htm")));
+
+  frmSpecConv& spec = program.Spec(0, 0, 1);
+  spec.list().rows().Append({{fifo,
+                              program.Path("out/pipe.txt"),
+                              MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE,
+                              {}}});
+  spec.MenuProc("IDM_FILE_RUN");
+  QVERIFY(!vok::IsDone(spec.list().rows().RowWord(0)));
+  QCOMPARE(ErrLog().count(reason + " - "), 5);
 }
 
 void FileRunsTest::sameFileIsRefused() {

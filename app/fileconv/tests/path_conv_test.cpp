@@ -126,6 +126,7 @@ class PathConvTest : public QObject {
   void faultsFailTheRow_data();
   void faultsFailTheRow();
   void specialEntriesAreSkippedAndCounted();
+  void linkInTheOutputTreeIsNotWrittenThrough();
   void everyNameComesOutByteForByte();
   void textsOfAnotherEncodingAreNamed();
   void outputInsideInputIsNotWalked();
@@ -355,6 +356,36 @@ void PathConvTest::specialEntriesAreSkippedAndCounted() {
   QVERIFY(!QFileInfo(program.Path("out/sub/a-link.txt")).isSymLink());
   // Three files; one copy and three passed-over entries skipped.
   QVERIFY2(RunLog().contains("...Files In Path:3, Skipped:4"), qPrintable(RunLog()));
+}
+
+// A link where a folder of the output tree belongs would take the files
+// out of the tree: its files are not written, and the summary names them.
+// The output folder the user named may itself be a link.
+void PathConvTest::linkInTheOutputTreeIsNotWrittenThrough() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const auto remove =
+      qScopeGuard([&] { std::filesystem::remove_all(BytePath(program.work.path(), "tree")); });
+  program.Write("tree/a.txt", kGb);
+  program.Write("tree/sub/b.txt", kGb);
+  program.Write("tree/sub/deep/c.bin", kBinary);
+  QVERIFY(WriteBytesAt(BytePath(program.Path("tree"), "sub/\xff.bin"), kBinary));
+  QVERIFY(QDir().mkpath(program.Path("elsewhere")));
+  QVERIFY(QDir().mkpath(program.Path("out")));
+  QVERIFY(QFile::link(program.Path("elsewhere"), program.Path("out/sub")));
+  QVERIFY(!ConvertPath(program.Path("tree"), program.Path("out"), true, false, false, false,
+                       gcolHtmlExt(), true, false));
+  QCOMPARE(ReadBytes(program.Path("out/a.txt")), kBig5);
+  QVERIFY(QDir(program.Path("elsewhere")).isEmpty());
+  const QString refused = vok::ResString(vok::kOutputFolderIsLink);
+  QVERIFY2(ErrLog().contains(program.Path("tree/sub/b.txt ") + refused), qPrintable(ErrLog()));
+  QVERIFY(ErrLog().contains(program.Path("tree/sub/deep/c.bin ") + refused));
+  QVERIFY(ErrLog().contains(program.Path("tree/sub/\\xff.bin ") + refused));
+
+  QVERIFY(QFile::link(program.Path("elsewhere"), program.Path("out-link")));
+  QVERIFY(ConvertPath(program.Path("tree/sub/deep"), program.Path("out-link"), true, false, false,
+                      false, gcolHtmlExt(), true, false));
+  QCOMPARE(ReadBytes(program.Path("elsewhere/c.bin")), kBinary);
 }
 
 // Hidden entries and names that are not UTF-8 come out like any other, byte

@@ -1,5 +1,7 @@
 // The item commands, the new-table and the merge commands of the phrase-table
 // manager, run through its MenuProc against the real engine.
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QCheckBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 
 #include "frame/code_page.h"
 #include "frame/engine_binding.h"
+#include "frame/failure.h"
 #include "frame/program_folder.h"
 #include "frame/user_folders.h"
 #include "phrase/phrase_text.h"
@@ -104,6 +107,30 @@ class ItemCommandsTest : public QObject {
     QCOMPARE(giCurPCT(), 0);
     QCOMPARE(f.SavedList().first(), "a.pct 1 " + items.join(' '));
     QVERIFY(f.ui->messages.isEmpty());
+  }
+
+  // A FIFO would freeze the window and a device never end: opening a table
+  // and importing items refuse them at once and name the file.
+  void openAndImportRefuseWhatIsNotAFile() {
+    ManagerFixture f;
+    f.tables = {{"a.pct", {{1, "a1", "a2"}}}};
+    QVERIFY2(f.Open(), qPrintable(f.why));
+    const QString fifo = f.folder.file("pipe.pct");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList rows = f.Rows();
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+      for (const char* command : {"IDM_FILE_OPEN", "IDM_FILE_ITEMINSERT"}) {
+        f.ui->messages.clear();
+        f.ui->answerFiles({path});
+        f.mgr->MenuProc(command);
+        QCOMPARE(f.ui->messages.size(), 1);
+        QVERIFY2(f.ui->messages[0].text.startsWith(vok::FailureText(vok::kNotRegularFile) + " - " +
+                                                   path),
+                 qPrintable(f.ui->messages[0].text));
+        QCOMPARE(f.Rows(), rows);
+        QCOMPARE(f.Items(), QStringList{"a1>a2"});
+      }
+    }
   }
 
   void importTableFileKeepsItsFlags() {

@@ -1,6 +1,8 @@
 // The instant conversion window through its real widgets and the real engine
 // with the generated tables: live conversion both ways, the rewrites and undo,
 // the command states, text files, paste, drops, and find and replace.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QByteArray>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include <QWidget>
 
 #include "frame/engine_binding.h"
+#include "frame/failure.h"
 #include "frame/frmMain.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
@@ -473,6 +476,34 @@ class InstantWindowTest : public QObject {
     QCOMPARE(ui->messages[1].title, vok::ResString(vok::kInstantTitle));
     QCOMPARE(app.b5->Text(), QString("舊"));
     QVERIFY(app.w->bFileChanged());
+  }
+
+  // A FIFO would freeze the window and a device never end: the open command
+  // refuses them at once and names the file; the pane keeps its text.
+  void anOpenOfWhatIsNotAFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("option");
+    QTest::newRow("Big5") << "opTBig5";
+    QTest::newRow("Unicode") << "opTUnicode";
+  }
+  void anOpenOfWhatIsNotAFileIsRefusedAtOnce() {
+    QFETCH(QString, option);
+    const QString fifo = dir_.filePath("pipe.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+      vok::ScopedScriptedDialogs ui;
+      Instant app;
+      app.type(app.b5, "舊");
+      app.w->SetFileChanged(false);
+      ui->answerFiles({path});
+      ui->answerDialog(FileType(option));
+      app.w->MenuProc("IDM_FILE_OPEN");
+      QCOMPARE(ui->messages.size(), 1);
+      QVERIFY2(
+          ui->messages[0].text.startsWith(vok::FailureText(vok::kNotRegularFile) + " - " + path),
+          qPrintable(ui->messages[0].text));
+      QCOMPARE(app.b5->Text(), QString("舊"));
+    }
+    QFile::remove(fifo);
   }
 
   // Every way out of the open command before a file is read keeps the pane and the changed flag.
