@@ -91,13 +91,17 @@ struct FileFunctionState {
   DbConvertOption option;
   std::optional<Failure> failure;
   const CopyTicks* ticks = nullptr;
-  int sinceTick = 0;
+  qint64 columns = 1;  // the function's calls per row
+  qint64 calls = 0;
 };
 
 // Values converted between two ticks of a copy.
 constexpr int kValuesPerTick = 1024;
 
 void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
+  if (++state->calls % kValuesPerTick == 0 && state->ticks && *state->ticks)
+    (*state->ticks)(state->calls / state->columns);
   sqlite3_value* value = values[0];
   if (sqlite3_value_type(value) != SQLITE_TEXT) {
     sqlite3_result_value(context, value);
@@ -109,12 +113,7 @@ void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_value(context, value);
     return;
   }
-  auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
   try {
-    if (state->ticks && *state->ticks && ++state->sinceTick >= kValuesPerTick) {
-      state->sinceTick = 0;
-      (*state->ticks)();
-    }
     const QString text =
         QString::fromRawData(static_cast<const QChar*>(data), qsizetype(bytes / 2));
     const QString converted = ConvertDbText(text, state->option);
@@ -183,6 +182,17 @@ DbConvertOption DbConvertOptionOf(const ConvertOptions& options) {
   return {state.type, state.option};
 }
 
+qint64 FileTableRows(DbConnection& out, const QString& from) {
+  QSqlQuery q = out.query(QStringLiteral("SELECT count(*) FROM src.") + QuoteName(from));
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 ServerTableRows(DbConnection& source, const QString& from) {
+  QSqlQuery q = source.query(QStringLiteral("SELECT count(*) FROM ") +
+                             QuoteName(CurrentSchema(source)) + '.' + QuoteName(from));
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 QString ConvertDbText(const QString& text, const DbConvertOption& option) {
   if (text.isEmpty()) return text;
   int failure = 0;
@@ -207,7 +217,7 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
   for (const DbColumn& column : columns)
     converted << QString::fromLatin1(kFileFunction) + '(' + QuoteName(column.name) + ')';
 
-  FileFunctionState state{option, std::nullopt, &ticks};
+  FileFunctionState state{option, std::nullopt, &ticks, qMax<qint64>(1, columns.size())};
   FileFunctionScope function(out, state);
   out.begin();
   try {
@@ -276,14 +286,9 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
   try {
     out.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(to));
     out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
-    int sinceTick = 0;
-    written = CopyServerRows(source, select, out, copyIn, fields, [&](const QString& text) {
-      if (ticks && ++sinceTick >= kValuesPerTick) {
-        sinceTick = 0;
-        ticks();
-      }
-      return ConvertDbText(text, option);
-    });
+    written = CopyServerRows(
+        source, select, out, copyIn, fields,
+        [&](const QString& text) { return ConvertDbText(text, option); }, ticks);
     out.commit();
   } catch (const AppFailure& failure) {
     out.rollback();
