@@ -13,9 +13,9 @@ void MarkDone(BatchFileList& list, int row) {
 }
 
 void RefuseSameFile(BatchFileList& list, int row, const char* run) {
-  const Failure refusal =
-      OutputFailure(kPathFileAccess, list.rows().Output(row) + QStringLiteral(" (与输入是同一文件: ") +
-                                         list.rows().Input(row) + ')');
+  const Failure refusal = OutputFailure(
+      kPathFileAccess, list.rows().Output(row) + QStringLiteral(" (与输入是同一文件: ") +
+                           list.rows().Input(row) + ')');
   FailRow(list, row, run, refusal);
   MarkDone(list, row);
 }

@@ -141,7 +141,8 @@ class CopyPacing {
   }
   void operator()(qint64 copied) {
     if (since_.elapsed() < kEveryMs) return;
-    if (rows_ && *rows_ > 0) progress_.ShowPercent(int(qBound<qint64>(0, copied, *rows_) * 100 / *rows_));
+    if (rows_ && *rows_ > 0)
+      progress_.ShowPercent(int(qBound<qint64>(0, copied, *rows_) * 100 / *rows_));
     Now();
   }
   void Now() {
@@ -252,9 +253,9 @@ vok::RunOutcome ExecuteSQLConv(vok::BatchFileList& lstTables, const QList<vok::T
       settings.database = outDB;
       out.open(settings, kOutputServerTimeout);
     }
+    const TableRows rows = [&](const QString& from) { return vok::ServerTableRows(*cnt, from); };
     return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true}, lstTables,
-                      mcollTbl, mcollOutTbl,
-                      [&](const QString& from) { return vok::ServerTableRows(*cnt, from); },
+                      mcollTbl, mcollOutTbl, rows,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvSQLTable(*cnt, out, from, to, options, ticks, failure);
@@ -289,9 +290,9 @@ vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::T
     }
     // The source is attached read-only: the run can never change what it reads.
     out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
+    const TableRows rows = [&](const QString& from) { return vok::FileTableRows(out, from); };
     return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false}, lstTables,
-                      mcollTbl, mcollOutTbl,
-                      [&](const QString& from) { return vok::FileTableRows(out, from); },
+                      mcollTbl, mcollOutTbl, rows,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvertADOTable(out, from, to, options, ticks, failure);

@@ -305,8 +305,7 @@ QString ConvertArrayLiteral(const QString& literal, const TextConverter& convert
 
 qint64 CopyServerRows(DbConnection& source, const QString& select, DbConnection& out,
                       const QString& copyIn, const QList<ServerField>& fields,
-                      const TextConverter& convert,
-                      const std::function<void(qint64 read)>& sent) {
+                      const TextConverter& convert, const std::function<void(qint64 read)>& sent) {
   PGconn* reader = NativeServerHandle(source);
   PGconn* writer = NativeServerHandle(out);
   CopyIn target(writer, copyIn);

@@ -10,8 +10,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QList>
-#include <QProgressBar>
 #include <QObject>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>

@@ -425,8 +425,9 @@ class DbConvTest : public QObject {
                              "WHERE i < %1) INSERT INTO big SELECT i, '東西' || i FROM n")
                   .arg(kRows));
     server.exec("CREATE TABLE big (id integer PRIMARY KEY, v text)");
-    server.exec(QStringLiteral("INSERT INTO big SELECT i, '東西' || i FROM generate_series(1, %1) i")
-                    .arg(kRows));
+    server.exec(
+        QStringLiteral("INSERT INTO big SELECT i, '東西' || i FROM generate_series(1, %1) i")
+            .arg(kRows));
     for (const bool onServer : {false, true}) {
       const auto settings = onServer ? server.settings() : file.settings();
       vok::DbConnectionPtr cnt;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -21,7 +22,6 @@
 #include <QStringList>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -579,7 +579,8 @@ void FileRunsTest::theBarMovesThroughTheListAndALargeFile() {
   for (int i = 0; i < 8; ++i) {
     const QString name = QStringLiteral("site/p%1.%2").arg(i).arg(i % 2 ? "doc" : "htm");
     program.Write(name, kGb);
-    jobs.append({program.Path(name), program.Path("out/" + name),
+    jobs.append({program.Path(name),
+                 program.Path("out/" + name),
                  i % 2 ? MASK_DOCTYPE_DOC : MASK_DOCTYPE_TXT,
                  {}});
   }
