@@ -78,11 +78,16 @@ QVariant BatchListModel::CellData(int row, int column, int role) const {
       }
     case Qt::TextAlignmentRole:
       return column == kStateColumn ? QVariant(Qt::AlignCenter) : QVariant();
-    case Qt::ToolTipRole:
-      // The whole path, which a narrow cell shows only in part.
-      if (column == kInputColumn) return cells.input;
-      if (column == kOutputColumn) return cells.output;
-      return {};
+    case Qt::ToolTipRole: {
+      // The whole path, which a narrow cell shows only in part; on a failed
+      // row, why it failed, wherever the pointer rests on the row.
+      const QString reason = FailureReason(row);
+      QString path;
+      if (column == kInputColumn) path = cells.input;
+      if (column == kOutputColumn) path = cells.output;
+      if (reason.isEmpty()) return path.isEmpty() ? QVariant() : QVariant(path);
+      return path.isEmpty() ? reason : path + QLatin1Char('\n') + reason;
+    }
     default:
       return {};
   }
@@ -135,6 +140,7 @@ void BatchListModel::SetOutput(int row, const QString& output) {
 void BatchListModel::SetStateText(int row, const QString& text) {
   if (row < 0 || row >= Count()) return;
   rows_[row].state = text;
+  rows_[row].failure.clear();
   EmitRowChanged(row);
 }
 
@@ -153,15 +159,23 @@ void BatchListModel::SetTypePicture(int row, int pictureId) {
 void BatchListModel::MarkDone(int row) {
   if (row < 0 || row >= Count()) return;
   rows_[row].state.clear();  // a success ends an earlier failure
+  rows_[row].failure.clear();
   rows_[row].statePicture = kBmpDone;
   EmitRowChanged(row);
 }
 
-void BatchListModel::MarkFailed(int row) {
+void BatchListModel::MarkFailed(int row, const QString& reason) {
   if (row < 0 || row >= Count()) return;
   rows_[row].state = QString::fromLatin1(kFailedMark);
+  rows_[row].failure = reason;
   rows_[row].statePicture = kBmpFailed;
   EmitRowChanged(row);
+}
+
+QString BatchListModel::FailureReason(int row) const {
+  if (row < 0 || row >= Count()) return {};
+  const Row& r = rows_[row];
+  return r.state == QLatin1String(kFailedMark) ? r.failure : QString();
 }
 
 void BatchListModel::ChangeOutput(int row, const QString& output, bool addTag) {
@@ -231,6 +245,7 @@ void BatchListModel::ResetDone() {
     // A failed mark goes too; a "." of a missing input stays with its row.
     if (row.state == QLatin1String(kFailedMark) && QFileInfo::exists(row.input)) {
       row.state.clear();
+      row.failure.clear();
       row.statePicture = 0;
     }
     if (!IsDone(row.word)) continue;
@@ -245,10 +260,12 @@ void BatchListModel::Recheck() {
     const QFileInfo input(row.input);
     if (!input.exists()) {
       row.state = QString::fromLatin1(kFailedMark);
+      row.failure.clear();  // the missing input is why now
       row.word |= MASK_DONE;
       continue;
     }
     row.state.clear();
+    row.failure.clear();
     const QFileInfo output(row.output);
     if (!output.exists() || ModifiedSecond(input) > ModifiedSecond(output)) row.word &= ~MASK_DONE;
   }

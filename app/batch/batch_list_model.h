@@ -70,6 +70,10 @@ class BatchListModel : public PictureRowModel {
   QString Ordinal(int row) const { return rows_.value(row).ordinal; }
   bool IsHidden(int row) const { return rows_.value(row).hidden; }
   int StatePicture(int row) const { return rows_.value(row).statePicture; }
+  // Why the row's last run failed, in the words of its error-log record;
+  // empty unless the row is marked failed. A row that comes back failed from
+  // a saved project has no reason with it (the project keeps only the mark).
+  QString FailureReason(int row) const;
   int TypePicture(int row) const { return rows_.value(row).typePicture; }
 
   // Appends the jobs with an empty state, each showing the type picture of its word.
@@ -82,9 +86,10 @@ class BatchListModel : public PictureRowModel {
   void SetStatePicture(int row, int pictureId);
   void SetTypePicture(int row, int pictureId);
   // A run's marks: done (the done picture, and no "." of an earlier failure)
-  // and failed ("." and the failed picture). The word is the run's to set.
+  // and failed ("." and the failed picture, and why, which the row's tooltip
+  // shows). The word is the run's to set.
   void MarkDone(int row);
-  void MarkFailed(int row);
+  void MarkFailed(int row, const QString& reason = {});
   // A new output for the row: its add-tag bit follows addTag, and a done row
   // becomes due again and loses its state picture (a "." stays).
   void ChangeOutput(int row, const QString& output, bool addTag);
@@ -129,6 +134,7 @@ class BatchListModel : public PictureRowModel {
     QString input;
     QString output;
     QString ordinal;
+    QString failure;  // why the row failed, while it shows "." as failed
     std::int32_t word = 0;
     int statePicture = 0;
     int typePicture = 0;

@@ -179,6 +179,20 @@ void BatchWindow::Load() {
           [this] { MenuProc(QStringLiteral("IDM_EDIT_DELETE")); });
   connect(list_, &QAbstractItemView::doubleClicked, this,
           [this] { MenuProc(QStringLiteral("IDM_EDIT_DIRSETTING")); });
+  // The current row changes, or a run marks it.
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &BatchWindow::ShowRowStatus);
+  connect(&list_->rows(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last) {
+            const int row = list_->CurrentRow();
+            if (row >= first.row() && row <= last.row()) ShowRowStatus();
+          });
+}
+
+void BatchWindow::ShowRowStatus() {
+  if (main().ActiveForm() != this) return;
+  const QString reason = list_->rows().FailureReason(list_->CurrentRow());
+  ShowStatus(reason.isEmpty() ? StatusText() : reason);
 }
 
 int BatchWindow::Pixels(int twips) const { return twips * logicalDpiX() / 1440; }
@@ -285,6 +299,7 @@ void BatchWindow::ShowMenu() {
       item->setChecked(qstrcmp(name, design_.windowItem) == 0);
   AdjustMenu();
   ShowStatus(StatusText());
+  ShowRowStatus();
   EnableMenu();
   if (QAction* all = Button(QStringLiteral("LISTALL"))) all->setVisible(false);
   if (QAction* fresh = Button(QStringLiteral("LISTNEW"))) fresh->setVisible(true);

@@ -165,6 +165,9 @@ class BatchWindow : public ChildWindow, public ScheduledRun {
   void BuildToolbar();
   void RefillPhraseBox();
   void OnDrop(const QStringList& paths);
+  // While the window is the active one: a selected failed row's reason in
+  // the status bar, else the window's status text.
+  void ShowRowStatus();
 
   const BatchWindowDesign& design_;
   BatchRun run_;

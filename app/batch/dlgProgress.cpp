@@ -86,6 +86,11 @@ bool dlgProgress::event(QEvent* event) {
   return QDialog::event(event);
 }
 
+void dlgProgress::ShowPlace(int reached, int count) {
+  if (count <= 0) return;
+  ShowPercent(static_cast<int>(qint64(qBound(0, reached, count)) * 100 / count));
+}
+
 void dlgProgress::ShowPart(const QString& name) { lblWSheet->setText(name); }
 
 void dlgProgress::ShowPercent(int percent) {
@@ -106,6 +111,11 @@ void dlgProgress::Refresh() {
   if (!isVisible()) return;
   // A run of many small files would spend its time painting.
   if (painted_.isValid() && painted_.elapsed() < kRefreshMs) return update();
+  RefreshNow();
+}
+
+void dlgProgress::RefreshNow() {
+  if (!isVisible()) return;
   LayOutItem();
   repaint();
   painted_.start();

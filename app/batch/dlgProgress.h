@@ -2,7 +2,8 @@
 //
 // A run creates it, shows it without waiting, reports through RunProgress as
 // it goes (the row into the file label, its sheet or slide into the second
-// label, the percentage into the bar), and destroys it at the end. While it
+// label, the row's place in the run or its own percentage into the bar), and
+// destroys it at the end. While it
 // lives:
 // - the program's pointer is the normal arrow over the waiting main window,
 //   and the pointer that was there before comes back when it goes;
@@ -31,6 +32,7 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   ~dlgProgress() override;
 
   void ShowItem(const QString& name) override;
+  void ShowPlace(int reached, int count) override;
   void ShowPart(const QString& name) override;
   void ShowPercent(int percent) override;
   // A row copied unchanged: its name and a full bar, then Refresh.
@@ -38,7 +40,8 @@ class dlgProgress : public QDialog, public vok::RunProgress {
   // Paints the window now, with whatever the run has reported; within
   // kRefreshMs of the last such paint, at the window's next update instead.
   void Refresh() override;
-  static constexpr int kRefreshMs = 50;
+  void RefreshNow() override;
+  static constexpr int kRefreshMs = 100;
 
   // A path as the file label shows it in `width` pixels: whole when it fits,
   // else its folders shortened in their middle ("…") and the file's name kept

@@ -7,7 +7,9 @@
 
 #include "batch/batch_list_model.h"
 #include "batch/row_flags.h"
+#include "frame/logs.h"
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -52,11 +54,13 @@ std::int32_t StoredWord(const BatchListModel& list, int row) {
 }
 
 void ShowStoredMarks(BatchListModel& list) {
+  // A project keeps the mark, not the reason: that is in the error log.
+  const QString reason = ResString(kFailedInEarlierRun).arg(ErrFile());
   for (int r = 0; r < list.Count(); ++r) {
     const std::int32_t word = list.RowWord(r);
     if (!(word & kStoredFailed)) continue;
     list.SetRowWord(r, word & ~kStoredFailed);
-    if (!IsDone(word)) list.MarkFailed(r);
+    if (!IsDone(word)) list.MarkFailed(r, reason);
   }
   list.ShowStoredDone();
 }

@@ -13,16 +13,20 @@ void MarkDone(BatchFileList& list, int row) {
 }
 
 void RefuseSameFile(BatchFileList& list, int row, const char* run) {
-  SetRowFailed(list, row);
+  const Failure refusal = OutputFailure(
+      kPathFileAccess, list.rows().Output(row) + QStringLiteral(" (与输入是同一文件: ") +
+                           list.rows().Input(row) + ')');
+  FailRow(list, row, run, refusal);
   MarkDone(list, row);
-  LogErrorQuiet(QString::fromLatin1(run),
-                OutputFailure(kPathFileAccess, list.rows().Output(row) +
-                                                   QStringLiteral(" (与输入是同一文件: ") +
-                                                   list.rows().Input(row) + ')'));
+}
+
+void MarkRowFailed(BatchFileList& list, int row, const Failure& failure) {
+  list.SelectRow(row);
+  list.rows().MarkFailed(row, failure.text);
 }
 
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure) {
-  SetRowFailed(list, row);
+  MarkRowFailed(list, row, failure);
   LogErrorQuiet(QString::fromLatin1(run), failure);
 }
 

@@ -17,6 +17,10 @@ struct Failure;
 void MarkDone(BatchFileList& list, int row);
 // Also logs the refusal under the run's name.
 void RefuseSameFile(BatchFileList& list, int row, const char* run);
+// The failed mark with the failure's text as the row's reason (its tooltip,
+// and the status bar while it is selected); FailRow also logs it under the
+// run's name, in the same words.
+void MarkRowFailed(BatchFileList& list, int row, const Failure& failure);
 void FailRow(BatchFileList& list, int row, const char* run, const Failure& failure);
 
 }  // namespace vok

@@ -83,9 +83,14 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
     ListInputs inputs(rows);
     OutputLedger ledger;
     QSet<QString> readyFolders;
+    const auto taken = [&](int row) { return !run.skipDoneRows || !IsDone(rows.RowWord(row)); };
+    int toTake = 0;
+    for (int row = 0; row < rows.Count(); ++row) toTake += taken(row) ? 1 : 0;
+    int reached = 0;
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
-      if (run.skipDoneRows && IsDone(word)) continue;
+      if (!taken(row)) continue;
+      window.progress->ShowPlace(reached++, toTake);
       list.SelectRow(row);
       if (run.outputsAreFiles && IsSameFileOnDisk(rows.Input(row), rows.Output(row))) {
         RefuseSameFile(list, row, run.name);
@@ -99,7 +104,6 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           row,    word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress,
           ledger, {}};
       current.progress.ShowItem(current.input);
-      current.progress.ShowPercent(0);
       std::optional<Failure> failure;
       const auto route = [&] {
         if (!output) {
@@ -143,7 +147,7 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
       }
       if (failure) {
         if (run.routeLogsFailures)
-          SetRowFailed(list, row);
+          MarkRowFailed(list, row, *failure);
         else
           FailRow(list, row, run.name, *failure);
         // A done row run again and failed is no longer done.

@@ -4,7 +4,8 @@
 //
 // The walk goes down the list once from the top and skips the done rows
 // (unless the run takes them too). A row it reaches becomes current, its
-// input shown in the progress window with an empty bar, and ends in one of
+// input shown in the progress window with the bar at the rows before it (a
+// route that can tell how far its row is moves the bar itself), and ends in one of
 // three ways (run_rows.h): refused when its output is its input file, failed
 // when its route failed, done when its route succeeded. An output that is the
 // input of a file list's row (a project of an earlier version may pair them

@@ -7,6 +7,8 @@
 #ifndef VOKAPP_BATCH_RUN_ROWS_H_
 #define VOKAPP_BATCH_RUN_ROWS_H_
 
+#include <QString>
+#include <QtGlobal>
 #include <memory>
 
 #include "batch/run_progress.h"
@@ -20,6 +22,22 @@ std::unique_ptr<RunProgress> ShowRunProgress();
 struct RunWindow {
   RunWindow();
   std::unique_ptr<RunProgress> progress;
+};
+
+// The bar around the one step in which the engine converts a text file and
+// tells nothing of how far it is: for a large file, 25 and 50 shown during the
+// step and 75 and 100 after it, however it ends; a smaller file, done before
+// the window would paint again, leaves the bar at its place in the run.
+class TextFileSteps {
+ public:
+  static constexpr qint64 kLargeBytes = 1 << 20;
+  TextFileSteps(RunProgress& progress, const QString& input);
+  ~TextFileSteps();
+  TextFileSteps(const TextFileSteps&) = delete;
+  TextFileSteps& operator=(const TextFileSteps&) = delete;
+
+ private:
+  RunProgress* progress_;  // null for a small file
 };
 
 }  // namespace vok

@@ -145,14 +145,22 @@ class StillGrid {
 };
 
 // While a table's rows are copied: the progress window repaints, and so do
-// the other windows. User input waits for the table's end, where the walk
-// lets it through.
+// the other windows. A table that lasts till the next repaint moves the bar
+// by its rows copied of its `rows` (when they were counted); one copied sooner
+// leaves the bar at its place in the list. User input waits for the table's
+// end, where the walk lets it through.
 class CopyPacing {
  public:
   // The windows show the table before its first row is copied.
-  explicit CopyPacing(vok::RunProgress& progress) : progress_(progress) { Now(); }
-  void operator()() {
-    if (since_.elapsed() >= kEveryMs) Now();
+  CopyPacing(vok::RunProgress& progress, std::optional<qint64> rows)
+      : progress_(progress), rows_(rows) {
+    Now();
+  }
+  void operator()(qint64 copied) {
+    if (since_.elapsed() < kEveryMs) return;
+    if (rows_ && *rows_ > 0)
+      progress_.ShowPercent(int(qBound<qint64>(0, copied, *rows_) * 100 / *rows_));
+    Now();
   }
   void Now() {
     progress_.Refresh();
@@ -163,6 +171,7 @@ class CopyPacing {
  private:
   static constexpr int kEveryMs = 100;
   vok::RunProgress& progress_;
+  std::optional<qint64> rows_;
   QElapsedTimer since_;
 };
 
@@ -208,11 +217,24 @@ struct TableRun {
 // Copies one table, logging its own failure; true when it was converted.
 using TableCopy = std::function<bool(const QString& from, const QString& to,
                                      const vok::CopyTicks& ticks, vok::Failure* failure)>;
+// The rows of a source table, for the bar.
+using TableRows = std::function<qint64(const QString& from)>;
+
+// The rows the bar counts up to; none in a scheduled run, which nobody
+// watches, nor when they cannot be counted (the copy then says why).
+std::optional<qint64> RowsToShow(const TableRows& rows, const QString& from) {
+  if (gbSchedRun) return std::nullopt;
+  try {
+    return rows(from);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
 
 // The row walk over the table list: each row's tables shown, then copied.
 vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
                            const QList<vok::TableName>& in, const QList<vok::TableName>& out,
-                           const TableCopy& copy) {
+                           const TableRows& sourceRows, const TableCopy& copy) {
   const vok::BatchListModel& rows = lstTables.rows();
   const OutputWriters writers(rows, in, out, run.server, run.outDB);
   FailedTables failed;
@@ -226,11 +248,10 @@ vok::RunOutcome WalkTables(const TableRun& run, vok::BatchFileList& lstTables,
                     std::optional<vok::Failure> failure =
                         OutputTaken(writers, row.row, t, t2, run.outDB, run.name);
                     if (!failure) {
-                      CopyPacing pacing(row.progress);
+                      CopyPacing pacing(row.progress, RowsToShow(sourceRows, t));
                       vok::Failure copyFailure;
                       if (!copy(t, t2, std::ref(pacing), &copyFailure)) failure = copyFailure;
                     }
-                    row.progress.ShowPercent(100);
                     row.progress.Refresh();
                     if (failure) failed.add(t2, *failure);
                     return failure;
@@ -260,8 +281,9 @@ vok::RunOutcome ExecuteSQLConv(vok::BatchFileList& lstTables, const QList<vok::T
       vok::OnSide(vok::FailureSide::kOutput, {outDB},
                   [&] { out.open(settings, kOutputServerTimeout); });
     }
+    const TableRows rows = [&](const QString& from) { return vok::ServerTableRows(*cnt, from); };
     return WalkTables({"Utility_ExecuteSQLConv", "SQLConv", vok::kMssqlConvTitle, true, outDB},
-                      lstTables, mcollTbl, mcollOutTbl,
+                      lstTables, mcollTbl, mcollOutTbl, rows,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvSQLTable(*cnt, out, from, to, options, ticks, failure);
@@ -301,8 +323,9 @@ vok::RunOutcome ExecuteMDBConv(vok::BatchFileList& lstTables, const QList<vok::T
     vok::OnSide(vok::FailureSide::kInput, {sourceFile}, [&] {
       out.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {ReadOnlyUri(sourceFile)});
     });
+    const TableRows rows = [&](const QString& from) { return vok::FileTableRows(out, from); };
     return WalkTables({"Utility_ExecuteMDBConv", "MDBConv", vok::kMdbConvTitle, false, outPath},
-                      lstTables, mcollTbl, mcollOutTbl,
+                      lstTables, mcollTbl, mcollOutTbl, rows,
                       [&](const QString& from, const QString& to, const vok::CopyTicks& ticks,
                           vok::Failure* failure) {
                         return ConvertADOTable(out, from, to, options, ticks, failure);

@@ -314,7 +314,7 @@ void frmDBConv::DBTableList(vok::BatchFileList& lst, vok::DbConnectionPtr& cnt,
     lst.setUpdatesEnabled(false);
     ClearFG(lst);
     lst.rows().Append(jobs);
-    for (int row : shared) lst.rows().MarkFailed(row);
+    for (qsizetype i = 0; i < shared.size(); ++i) lst.rows().MarkFailed(shared[i], sharedLines[i]);
     mcollTbl = std::move(in);
     mcollOutTbl = std::move(out);
     namedWith_ = options;

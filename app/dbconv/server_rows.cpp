@@ -345,7 +345,7 @@ QString ConvertArrayLiteral(const QString& literal, const TextConverter& convert
 
 qint64 CopyServerRows(DbConnection& source, const QString& select, DbConnection& out,
                       const QString& copyIn, const QList<ServerField>& fields,
-                      const TextConverter& convert) {
+                      const TextConverter& convert, const std::function<void(qint64 read)>& sent) {
   PGconn* reader = NativeServerHandle(source);
   PGconn* writer = NativeServerHandle(out);
   CopyIn target(writer, copyIn);
@@ -373,7 +373,10 @@ qint64 CopyServerRows(DbConnection& source, const QString& select, DbConnection&
     }
     batch += '\n';
     ++read;
-    if (batch.size() >= kSendBytes) target.send(batch);
+    if (batch.size() >= kSendBytes) {
+      target.send(batch);
+      if (sent) sent(read);
+    }
   }
   target.send(batch);
   const qint64 written = target.finish();

@@ -31,9 +31,12 @@ using TextConverter = std::function<QString(const QString&)>;
 // with `copyIn` ("COPY table (columns) FROM STDIN") on `out`; `fields` gives one
 // entry per selected column. Returns the rows written. Throws AppFailure (also
 // what `convert` throws), after which `out` is ready for a rollback.
+// `sent`, when given, is told the rows read so far each time a batch of them
+// goes out.
 qint64 CopyServerRows(DbConnection& source, const QString& select, DbConnection& out,
                       const QString& copyIn, const QList<ServerField>& fields,
-                      const TextConverter& convert);
+                      const TextConverter& convert,
+                      const std::function<void(qint64 read)>& sent = {});
 
 // An array literal of the server ("{a,\"b c\",NULL}", nested braces, an optional
 // "[1:2]=" bounds prefix) with every element that is not NULL converted. The

@@ -193,7 +193,8 @@ struct FileFunctionState {
   DbConvertOption option;
   std::optional<Failure> failure;
   const CopyTicks* ticks = nullptr;
-  int sinceTick = 0;
+  qint64 columns = 1;  // the function's calls per row
+  qint64 calls = 0;
   std::optional<FileTextConverter> converter = std::nullopt;  // made at the first text
 };
 
@@ -201,6 +202,17 @@ struct FileFunctionState {
 constexpr int kValuesPerTick = 1024;
 
 void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
+  if (++state->calls % kValuesPerTick == 0 && state->ticks && *state->ticks) {
+    // Nothing may unwind through the database's own frames.
+    try {
+      (*state->ticks)(state->calls / state->columns);
+    } catch (...) {
+      if (!state->failure) state->failure = CurrentFailure();
+      sqlite3_result_error(context, "text conversion failed", -1);
+      return;
+    }
+  }
   sqlite3_value* value = values[0];
   if (sqlite3_value_type(value) != SQLITE_TEXT) {
     sqlite3_result_value(context, value);
@@ -212,12 +224,7 @@ void FileFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_value(context, value);
     return;
   }
-  auto* state = static_cast<FileFunctionState*>(sqlite3_user_data(context));
   try {
-    if (state->ticks && *state->ticks && ++state->sinceTick >= kValuesPerTick) {
-      state->sinceTick = 0;
-      (*state->ticks)();
-    }
     if (!state->converter) state->converter.emplace(state->option);
     const std::string_view converted =
         state->converter->convert(std::string_view(data, size_t(bytes)));
@@ -287,6 +294,17 @@ DbConvertOption DbConvertOptionOf(const ConvertOptions& options) {
   return {state.type, state.option};
 }
 
+qint64 FileTableRows(DbConnection& out, const QString& from) {
+  QSqlQuery q = out.query(QStringLiteral("SELECT count(*) FROM src.") + QuoteName(from));
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 ServerTableRows(DbConnection& source, const QString& from) {
+  QSqlQuery q = source.query(QStringLiteral("SELECT count(*) FROM ") +
+                             QuoteName(CurrentSchema(source)) + '.' + QuoteName(from));
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 QString ConvertDbText(const QString& text, const DbConvertOption& option) {
   if (text.isEmpty()) return text;
   int failure = 0;
@@ -312,7 +330,7 @@ void CopyFileTable(DbConnection& out, const QString& from, const QString& to,
   for (const DbColumn& column : columns)
     converted << QString::fromLatin1(kFileFunction) + '(' + QuoteName(column.name) + ')';
 
-  FileFunctionState state{option, std::nullopt, &ticks};
+  FileFunctionState state{option, std::nullopt, &ticks, qMax<qint64>(1, columns.size())};
   FileFunctionScope function(out, state);
   try {
     out.begin();
@@ -398,14 +416,9 @@ qint64 CopyServerTable(DbConnection& source, DbConnection& out, const QString& f
     CheckColumnTypes(out, columns);
     out.exec(QStringLiteral("CREATE TABLE ") + QuoteName(to) + ' ' + ColumnList(columns, names));
     MarkServerTable(out, to);
-    int sinceTick = 0;
-    written = CopyServerRows(source, select, out, copyIn, fields, [&](const QString& text) {
-      if (ticks && ++sinceTick >= kValuesPerTick) {
-        sinceTick = 0;
-        ticks();
-      }
-      return ConvertDbText(text, option);
-    });
+    written = CopyServerRows(
+        source, select, out, copyIn, fields,
+        [&](const QString& text) { return ConvertDbText(text, option); }, ticks);
     out.commit();
   } catch (...) {
     out.rollback();

@@ -30,9 +30,14 @@ struct DbConvertOption {
 };
 DbConvertOption DbConvertOptionOf(const ConvertOptions& options);
 
-// Called every so many values while a table's rows are copied, so that the
-// run's windows may repaint.
-using CopyTicks = std::function<void()>;
+// Called every so many values while a table's rows are copied, with the rows
+// copied so far, so that the run's windows may repaint and its bar follow.
+using CopyTicks = std::function<void(qint64 copied)>;
+
+// The rows of table `from` of the file attached to `out` as "src", and of the
+// source's server database: what the ticks count up to.
+qint64 FileTableRows(DbConnection& out, const QString& from);
+qint64 ServerTableRows(DbConnection& source, const QString& from);
 
 // One text converted; throws AppFailure naming the engine's failure.
 QString ConvertDbText(const QString& text, const DbConvertOption& option);

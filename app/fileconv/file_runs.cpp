@@ -11,6 +11,7 @@
 #include "batch/extensions.h"
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
+#include "batch/run_rows.h"
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
@@ -77,12 +78,8 @@ int ConvertSpecRow(const QString& input, const TextInput& text, const QString& o
     source = utf16->fileName();
   }
   if (!doc) {
-    progress.ShowPercent(25);
-    progress.ShowPercent(50);
-    const int code = FileConversion(source, output, nIOD, nIOP, false);
-    progress.ShowPercent(75);
-    progress.ShowPercent(100);
-    return code;
+    const TextFileSteps steps(progress, input);
+    return FileConversion(source, output, nIOD, nIOP, false);
   }
   if (!(word & MASK_ADD_TAG) || (nIOD >= 4 && nIOD <= 7))
     return FileConversion(source, output, nIOD, nIOP, false);
@@ -108,6 +105,7 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
         const TextInput text = ReadTextInput(row.input, DoubleByteInput(bB52GB));
         if (text.refused) return TextInputFailure(row.input, text);
         if (auto failure = WriteStaged(row.input, row.output, [&](const QString& path) {
+              const TextFileSteps steps(row.progress, row.input);
               return ExecuteFileConv(row.input, path, bCode, bPhrase, bB52GB, bL2R,
                                      row.word & MASK_ADD_TAG);
             }))

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "batch/batch_file_list.h"
 #include "batch/end_message.h"
@@ -135,7 +136,10 @@ class FolderWalk {
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
     bool folderIsLink = false;
-    for (const QByteArray& relative : files_) {
+    for (qsizetype index = 0; index < files_.size(); ++index) {
+      const QByteArray& relative = files_[index];
+      // The tree's files are the rows of the bar: a folder row moves it file by file.
+      if (shown_) shown_->ShowPlace(int(index), int(files_.size()));
       const QString name = QFile::decodeName(relative);
       if (QFile::encodeName(name) != relative) {
         RouteByteNamed(relative);
@@ -399,10 +403,11 @@ class FolderWalk {
       shown_ = progress_.get();
     }
     shown_->ShowItem(file);
-    shown_->ShowPercent(0);
     shown_->Refresh();
+    // Sheets and slides move the bar; a text document leaves it at the file's place.
     WindowProgress sink(*shown_);
-    return !ConvertOfficeDocument(pass, file, output, options_.conversion, &sink);
+    const bool parts = std::string_view(pass) != "ConvertDOC";
+    return !ConvertOfficeDocument(pass, file, output, options_.conversion, parts ? &sink : nullptr);
   }
 
   // The office may finish writing a little after it answers.
@@ -436,7 +441,7 @@ class FolderWalk {
   std::unique_ptr<OutputLedger> ownLedger_;
   OutputLedger& ledger_;
   OpenedFile outputTop_;  // the output tree's top, once a file goes there
-  QSet<QString> taken_;  // the tree's outputs and the numbered ones, once a name is numbered
+  QSet<QString> taken_;   // the tree's outputs and the numbered ones, once a name is numbered
   // The paths of the file being routed, as the ledger keeps them: its output
   // and its input; none while a file of a name Qt cannot spell is written
   // under a stand-in name.

@@ -1,11 +1,20 @@
 #include "office/job_log.h"
 
+#include <QRegularExpression>
+
 #include "frame/logs.h"
 
 namespace vok {
 
+QString WithoutSourcePlaces(QString text) {
+  // "... at ./binaryurp/source/bridge.cxx:615", "at /build/.../x.cxx:12": a
+  // file of the office's own sources, which tells the user nothing.
+  static const QRegularExpression kPlace(QStringLiteral(R"(\s*\bat\s+\S*/\S*:\d+)"));
+  return text.remove(kPlace).trimmed();
+}
+
 Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request) {
-  const QString own = QString::fromStdU16String(record.detail);
+  const QString own = WithoutSourcePlaces(QString::fromStdU16String(record.detail));
   switch (record.side) {
     case office::Side::kInput:
       return SidedFailure(record.number, FailureSide::kInput, QString::fromStdString(request.input),

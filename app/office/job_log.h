@@ -9,8 +9,13 @@
 
 namespace vok {
 
+// The office's own text without the places in its sources it names
+// ("... at ./binaryurp/source/bridge.cxx:615").
+QString WithoutSourcePlaces(QString text);
+
 // A job's error record as the error log shows it: one of a side names the
-// request's input or output, the files the user knows.
+// request's input or output, the files the user knows; the office's own text
+// comes without the places in its sources.
 Failure JobFailure(const office::ErrorRecord& record, const office::JobRequest& request);
 
 // Writes a job's trace lines to the run log and its error records to the

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
@@ -93,6 +94,12 @@ class HandedBackProgress final : public office::ProgressSink {
   office::ProgressSink* sink_;
 };
 
+// An exception of the office in the program's words, with the office's own
+// text (its source position left out, as every office reason is: job_log.h).
+QString OfficeErrorText(const css::uno::Exception& e) {
+  return ResString(kFailOfficeError).arg(FromOU(e.Message));
+}
+
 }  // namespace
 
 office::JobResult FailedJob(const office::JobRequest& request, const QString& why) {
@@ -140,12 +147,14 @@ WatchedJob RunWatchedJob(OfficeBridge& bridge, pid_t group, const office::JobReq
   RunBesideEvents([&] {
     try {
       job = bridge.NewJob();
+    } catch (const css::lang::DisposedException&) {
+      loadFailure = ResString(kFailOfficeDied);
     } catch (const css::uno::Exception& e) {
-      loadFailure = FromOU(e.Message);
+      loadFailure = OfficeErrorText(e);
     }
   });
-  if (loadFailure) return {FailedJob(request, "the office failed: " + *loadFailure), true, false};
-  if (!job.is()) return {FailedJob(request, "the office did not load the conversion component")};
+  if (loadFailure) return {FailedJob(request, *loadFailure), true, false};
+  if (!job.is()) return {FailedJob(request, ResString(kFailOfficeNoComponent))};
 
   // The office waits on its own thread while the windows repaint; the texts
   // and the progress it sends back are handled on the calling thread.
@@ -183,9 +192,13 @@ WatchedJob RunWatchedJob(OfficeBridge& bridge, pid_t group, const office::JobReq
     RunBesideEvents([&] {
       try {
         result = office::UnpackJobResult(job->execute(office::JobArguments(request, callbacks)));
+      } catch (const css::lang::DisposedException&) {
+        // The bridge went with the office: it was killed or it crashed.
+        officeFailed = true;
+        result = FailedJob(request, ResString(kFailOfficeDied));
       } catch (const css::uno::Exception& e) {
         officeFailed = true;
-        result = FailedJob(request, "the office failed: " + FromOU(e.Message));
+        result = FailedJob(request, OfficeErrorText(e));
       } catch (const std::exception& e) {
         result = FailedJob(request, QString::fromUtf8(e.what()));
       }

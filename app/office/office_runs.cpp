@@ -33,7 +33,8 @@ struct ListRun {
   const char* pass;              // the office pass of that route
   std::optional<OfficeApp> app;  // the application started around the rows
   StringId notStarted;           // the message when it does not start
-  bool wordProgress;             // the bar as the Word run moves it; else copies show full
+  bool partsMoveBar;             // the pass's sheets or slides move the bar
+  bool copiesFillBar;            // a copied row shows a full bar
 };
 
 const ListRun kDocRun{.name = "ExecuteDocConv",
@@ -42,21 +43,24 @@ const ListRun kDocRun{.name = "ExecuteDocConv",
                       .pass = "ConvertDOC",
                       .app = std::nullopt,
                       .notStarted = StringId{},
-                      .wordProgress = true};
+                      .partsMoveBar = false,
+                      .copiesFillBar = false};
 const ListRun kXlsRun{.name = "ExecuteXlsConv",
                       .title = kXlsConvTitle,
                       .ownType = MASK_DOCTYPE_XLS,
                       .pass = "ConvertXLS",
                       .app = OfficeApp::kExcel,
                       .notStarted = kExcelNotStarted,
-                      .wordProgress = false};
+                      .partsMoveBar = true,
+                      .copiesFillBar = true};
 const ListRun kPptRun{.name = "ExecutePPTConv",
                       .title = kPptConvTitle,
                       .ownType = MASK_DOCTYPE_PPT,
                       .pass = "ConvertPPT",
                       .app = OfficeApp::kPowerPoint,
                       .notStarted = kPowerPointNotStarted,
-                      .wordProgress = false};
+                      .partsMoveBar = true,
+                      .copiesFillBar = true};
 
 // Converts or copies one row by its route; the failure, or nullopt.
 std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const QString& input,
@@ -64,29 +68,25 @@ std::optional<Failure> ConvertRow(const ListRun& run, std::int32_t word, const Q
                                   RunProgress& window) {
   const std::int32_t type = DocType(word);
   if (type == MASK_DOCTYPE_TXT) {
-    if (run.wordProgress) {
-      window.ShowPercent(25);
-      window.ShowPercent(50);
-    }
     const TextInput text = ReadTextInput(input, DoubleByteInput(o.bB52GB));
     if (text.refused) return TextInputFailure(input, text);
     auto failure = WriteStaged(input, output, [&](const QString& path) {
+      const TextFileSteps steps(window, input);
       return ExecuteFileConv(input, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R,
                              word & MASK_ADD_TAG);
     });
-    if (run.wordProgress) {
-      window.ShowPercent(75);
-      window.ShowPercent(100);
-    }
     if (failure) return failure;
     return StraysFailure(input, text);
   }
   if (type == run.ownType) {
     if (auto empty = EmptyDocument(input)) return empty;
+    // Sheets and slides move the bar; a text document, whose pass tells only
+    // its start and end, leaves it at the document's place in the list.
     WindowProgress progress(window);
-    return CurrentOfficeRoute().Convert(run.pass, input, output, o, &progress);
+    return CurrentOfficeRoute().Convert(run.pass, input, output, o,
+                                        run.partsMoveBar ? &progress : nullptr);
   }
-  if (!run.wordProgress) window.DisplayCopy(input);
+  if (run.copiesFillBar) window.DisplayCopy(input);
   return CopyStaged(input, output);
 }
 

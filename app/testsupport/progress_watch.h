@@ -1,14 +1,17 @@
 // Watches the progress windows of batch runs from the outside, as a user
-// would: each text the row label of a progress window paints (a repeat of the
-// text before it left out), and how many progress windows were shown. A test
-// may look at the world at each painted text through onPainted.
+// would: each text the row label of a progress window paints and each value
+// its bar paints (a repeat of the one before left out), and how many progress
+// windows were shown. A test may look at the world at each painted text
+// through onPainted.
 #ifndef VOKAPP_TESTSUPPORT_PROGRESS_WATCH_H_
 #define VOKAPP_TESTSUPPORT_PROGRESS_WATCH_H_
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QList>
 #include <QObject>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +25,7 @@ class ProgressWatch : public QObject {
   ~ProgressWatch() override { qApp->removeEventFilter(this); }
 
   QStringList painted;
+  QList<int> bar;
   int windows = 0;
   std::function<void(const QString&)> onPainted;
 
@@ -30,8 +34,14 @@ class ProgressWatch : public QObject {
     const QObject* window = watched->parent();
     if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("dlgProgress"))
       ++windows;
+    const bool inProgress = window && window->objectName() == QLatin1String("dlgProgress");
+    if (event->type() == QEvent::Paint && inProgress &&
+        watched->objectName() == QLatin1String("ProgressBar1")) {
+      const int value = static_cast<QProgressBar*>(watched)->value();
+      if (bar.isEmpty() || bar.last() != value) bar << value;
+    }
     if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("labFile") &&
-        window && window->objectName() == QLatin1String("dlgProgress")) {
+        inProgress) {
       const QString text = static_cast<QLabel*>(watched)->text();
       if (!text.isEmpty() && (painted.isEmpty() || painted.last() != text)) {
         painted << text;
@@ -41,6 +51,13 @@ class ProgressWatch : public QObject {
     return false;
   }
 };
+
+// Painted bar values as a test's message shows them: "0 12 40".
+inline QString Joined(const QList<int>& values) {
+  QStringList texts;
+  for (int value : values) texts << QString::number(value);
+  return texts.join(QLatin1Char(' '));
+}
 
 // True while a progress window is shown.
 inline bool ProgressWindowOpen() {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "batch/batch_file_list.h"
 #include "batch/file_identity.h"
@@ -119,7 +120,7 @@ class DbConvTest : public QObject {
 
   void cleanupTestCase() {
     if (admin_ && admin_->isOpen()) {
-      for (const char* name : {"src", "out", "euc", "shown", "shown_out"})
+      for (const char* name : {"src", "out", "euc", "shown", "shown_out", "long", "long_out"})
         admin_->exec("DROP DATABASE IF EXISTS " +
                      vok::QuoteName(prefix_ + QString::fromLatin1(name)) + " WITH (FORCE)");
     }
@@ -474,6 +475,52 @@ class DbConvTest : public QObject {
                                   in[2].text() + " | cv_p_one,cv_p_two"}));
       QCOMPARE(progress.windows, 1);
       QCOMPARE(ui->messages.size(), 1);
+    }
+  }
+
+  // A table of many rows moves the bar by the rows copied, in both runs: the
+  // window paints rising values between an empty and a full bar while its one
+  // table is copied (a table this long takes many of the window's repaints).
+  void theBarFollowsTheRowsOfALongTable() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.db");
+    const QString output = dir.filePath("out.db");
+    for (const char* name : {"long", "long_out"})
+      admin_->exec("CREATE DATABASE " + vok::QuoteName(prefix_ + QString::fromLatin1(name)));
+    const QString serverOutput = prefix_ + "long_out";
+    vok::DbConnection file, server;
+    file.createFile(input);
+    server.open(vok::FixtureDatabase(prefix_ + "long"), 5);
+    constexpr int kRows = 150000;
+    file.exec("CREATE TABLE big (id integer PRIMARY KEY, v text)");
+    file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < %1) INSERT INTO big SELECT i, '東西' || i FROM n")
+                  .arg(kRows));
+    server.exec("CREATE TABLE big (id integer PRIMARY KEY, v text)");
+    server.exec(
+        QStringLiteral("INSERT INTO big SELECT i, '東西' || i FROM generate_series(1, %1) i")
+            .arg(kRows));
+    for (const bool onServer : {false, true}) {
+      const auto settings = onServer ? server.settings() : file.settings();
+      vok::DbConnectionPtr cnt;
+      QVERIFY(onServer ? ConnectSQL(settings.dataSource, settings.database, settings.user,
+                                    settings.password, cnt)
+                       : ConnectMDB(input, cnt));
+      TableList list;
+      QList<vok::TableName> in, out;
+      list.add(settings.database, onServer ? serverOutput : output, {{"big", "big_out"}}, in, out);
+      vok::test::ProgressWatch progress;
+      vok::ScopedScriptedDialogs ui;
+      ui->answerMessage(vok::kAnswerOK);
+      if (onServer)
+        ExecuteSQLConv(list.grid, in, out, kToSimplified, cnt, serverOutput);
+      else
+        ExecuteMDBConv(list.grid, in, out, kToSimplified, cnt, output);
+      QCOMPARE(list.marks(), QStringList({"done"}));
+      const QList<int>& bar = progress.bar;
+      QVERIFY2(std::any_of(bar.begin(), bar.end(), [](int v) { return v > 0 && v < 100; }),
+               qPrintable(QStringLiteral("painted: %1").arg(vok::test::Joined(bar))));
+      QVERIFY2(std::is_sorted(bar.begin(), bar.end()), qPrintable(vok::test::Joined(bar)));
     }
   }
 

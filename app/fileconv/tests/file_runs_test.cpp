@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -21,13 +22,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 
 #include "batch/batch_file_list.h"
 #include "batch/batch_window.h"
 #include "batch/dlgHtmlSelect.h"
 #include "batch/extensions.h"
 #include "batch/file_identity.h"
+#include "batch/list_pictures.h"
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/run_scroller.h"
@@ -47,6 +51,7 @@
 #include "testsupport/batch_program.h"
 #include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
+#include "testsupport/progress_watch.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/test_folder.h"
 
@@ -92,6 +97,37 @@ QList<std::int32_t> Words(BatchWindow& window) {
   return words;
 }
 
+// The message lines of the error log's records of a procedure, in order.
+QStringList RecordTexts(const QString& log, const QString& procedure) {
+  QStringList texts;
+  const QStringList lines = log.split(QStringLiteral("\r\n"));
+  for (qsizetype i = 0; i + 3 < lines.size(); ++i)
+    if (lines[i] == QStringLiteral("处理程序: (") + procedure + ')') texts << lines[i + 3].mid(5);
+  return texts;
+}
+
+// The cell of a list row, as the pointer finds it.
+QPoint CellCentre(BatchWindow& window, int row, int column) {
+  vok::BatchFileList& list = window.list();
+  list.scrollTo(list.rows().index(row, column));
+  return list.visualRect(list.rows().index(row, column)).center();
+}
+
+// The tooltip the list shows with the pointer resting on the cell.
+QString ListToolTip(BatchWindow& window, int row, int column) {
+  QToolTip::hideText();
+  QWidget* viewport = window.list().viewport();
+  const QPoint at = CellCentre(window, row, column);
+  QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+  QCoreApplication::sendEvent(viewport, &help);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void ClickRow(BatchWindow& window, int row) {
+  QTest::mouseClick(window.list().viewport(), Qt::LeftButton, {},
+                    CellCentre(window, row, vok::BatchListModel::kInputColumn));
+}
+
 }  // namespace
 
 class FileRunsTest : public QObject {
@@ -108,6 +144,7 @@ class FileRunsTest : public QObject {
   void htmlDialogAnswers();
   void htmlTypeAndOutputCommands();
   void htmlFailuresMarkOnlyTheirRow();
+  void theBarMovesThroughTheListAndALargeFile();
   void wordRowsTakeTheWordRoute();
   void sameFileIsRefused();
   void nonRegularInputsFailAtOnce();
@@ -499,7 +536,79 @@ void FileRunsTest::htmlFailuresMarkOnlyTheirRow() {
   // Each failure has its record, the refused link too.
   QCOMPARE(ErrLog().count("ExecuteHtmlConv"), 4);
   QCOMPARE(ui->messages.size(), 1);  // the end message: the run went on to the end
+  // Each failed row tells why where it is, in its record's words: its tooltip,
+  // and the status bar while it is selected; a done row shows the window's status.
+  const QStringList reasons = RecordTexts(ErrLog(), "ExecuteHtmlConv");
+  QCOMPARE(reasons.size(), 4);
+  const QList<int> failed{0, 1, 2, 4};
+  for (qsizetype i = 0; i < failed.size(); ++i) {
+    const int row = failed[i];
+    QCOMPARE(ListToolTip(window, row, vok::BatchListModel::kStateColumn), reasons[i]);
+    QCOMPARE(ListToolTip(window, row, vok::BatchListModel::kInputColumn),
+             rows.Input(row) + '\n' + reasons[i]);
+    ClickRow(window, row);
+    QCOMPARE(program.main->StatusText(), reasons[i]);
+  }
+  QCOMPARE(ListToolTip(window, 3, vok::BatchListModel::kInputColumn), rows.Input(3));
+  ClickRow(window, 3);
+  QCOMPARE(program.main->StatusText(), vok::ResString(window.design().statusString));
+  // A row made due again forgets why it failed.
+  window.MenuProc("IDM_EDIT_CLEARTYPE");
+  QCOMPARE(ListToolTip(window, 2, vok::BatchListModel::kInputColumn), rows.Input(2));
   QFile::setPermissions(program.Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The bar as the user sees it: an HTML run of many pages moves it row by
+// row (the rows before the current one of the rows to run); a large text
+// file, which the engine converts in one step, shows it half full meanwhile.
+void FileRunsTest::theBarMovesThroughTheListAndALargeFile() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  BatchWindow& html = program.Window("frmHtmlConv");
+  QVERIFY(html.GetConvertOption());
+  // Word documents of the list, each in an office that lets the windows
+  // repaint while it converts, among pages.
+  struct Route : vok::OfficeRoute {
+    std::optional<vok::Failure> Convert(const std::string&, const QString& in, const QString& out,
+                                        const vok::ConvertOptions&,
+                                        vok::office::ProgressSink*) override {
+      QCoreApplication::processEvents();
+      return QFile::copy(in, out) ? std::nullopt
+                                  : std::optional(vok::MakeFailure(vok::kPathFileAccess, out));
+    }
+  } route;
+  vok::InstallOfficeRoute(&route);
+  QList<vok::BatchListModel::Job> jobs;
+  for (int i = 0; i < 8; ++i) {
+    const QString name = QStringLiteral("site/p%1.%2").arg(i).arg(i % 2 ? "doc" : "htm");
+    program.Write(name, kGb);
+    jobs.append({program.Path(name),
+                 program.Path("out/" + name),
+                 i % 2 ? MASK_DOCTYPE_DOC : MASK_DOCTYPE_TXT,
+                 {}});
+  }
+  html.list().rows().Append(jobs);
+  {
+    vok::test::ProgressWatch progress;
+    html.MenuProc("IDM_FILE_RUN");
+    vok::InstallOfficeRoute(nullptr);
+    QCOMPARE(html.list().rows().StatePicture(7), vok::kBmpDone);
+    // Each document is painted at its place: the rows before it of the eight.
+    for (int row : {1, 3, 5, 7})
+      QVERIFY2(progress.bar.contains(row * 100 / 8), qPrintable(vok::test::Joined(progress.bar)));
+    QVERIFY2(std::is_sorted(progress.bar.begin(), progress.bar.end()),
+             qPrintable(vok::test::Joined(progress.bar)));
+  }
+  {
+    // 中國這 in Big5 (這 is no GB2312 pair), 2.4 MB.
+    program.Write("large.txt", (kBig5 + QByteArray::fromHex("b36f") + "\r\n").repeated(300000));
+    frmSpecConv& spec = program.Spec(0, 0, 1);
+    vok::DropPaths(spec.list(), {program.Path("large.txt")});
+    vok::test::ProgressWatch progress;
+    spec.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(spec.list().rows().StatePicture(0), vok::kBmpDone);
+    QVERIFY2(progress.bar.contains(50), qPrintable(vok::test::Joined(progress.bar)));
+  }
 }
 
 void FileRunsTest::wordRowsTakeTheWordRoute() {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "batch/batch_file_list.h"
@@ -33,6 +34,7 @@
 #include "testsupport/batch_program.h"
 #include "testsupport/engine_tables.h"
 #include "testsupport/list_drop.h"
+#include "testsupport/progress_watch.h"
 #include "testsupport/scripted_dialogs.h"
 #include "testsupport/small_disk.h"
 #include "testsupport/test_folder.h"
@@ -94,8 +96,15 @@ TEST_F(OfficeRunsTest, WordListRunOfRealDocuments) {
   ASSERT_EQ(rows.Count(), 4);
   if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty())
     program_.main->show();
+  test::ProgressWatch progress;
   window.MenuProc("IDM_FILE_RUN");
 
+  // The bar moves document by document while the office works on each: the
+  // rows before the current one of the four.
+  EXPECT_TRUE(progress.bar.contains(25) && progress.bar.contains(50))
+      << test::Joined(progress.bar).toStdString();
+  EXPECT_TRUE(std::is_sorted(progress.bar.begin(), progress.bar.end()))
+      << test::Joined(progress.bar).toStdString();
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(rows.RowWord(row), MASK_DOCTYPE_DOC | MASK_OPT_CODE | MASK_OPT_PHRASE | MASK_DONE)
         << row;
@@ -436,6 +445,10 @@ TEST_F(OfficeRunsTest, FailedRowsSayWhichFileFailedAndWhyInTheUsersWords) {
     const QString path = c.side == FailureSide::kInput ? c.input : rows.Output(row);
     EXPECT_TRUE(log.contains(RecordOf("ExecuteDocConv", c.number, c.side, path)))
         << log.toStdString();
+    // The row tells why in its record's words.
+    EXPECT_TRUE(rows.FailureReason(row).startsWith(SidedFailure(c.number, c.side, path).text));
+    EXPECT_TRUE(log.contains("     " + rows.FailureReason(row) + "\r\n"))
+        << rows.FailureReason(row).toStdString();
   }
   EXPECT_FALSE(log.contains(".vok")) << log.toStdString();  // no temporary file named
   EXPECT_FALSE(log.contains("Class:")) << log.toStdString();
@@ -449,9 +462,14 @@ TEST_F(OfficeRunsTest, FailedRowsSayWhichFileFailedAndWhyInTheUsersWords) {
   DropPaths(window.list(), {document});
   window.MenuProc("IDM_FILE_RUN");
   EXPECT_EQ(rows.StatePicture(0), kBmpFailed);
-  EXPECT_TRUE(
-      QString::fromUtf8(ReadBytes(ErrFile()))
-          .contains(RecordOf("ExecuteDocConv", kOfficeNoAnswer, FailureSide::kInput, document)));
+  // The record and the row say so in the program's words, with no place in
+  // the office's sources.
+  const Failure died =
+      SidedFailure(kOfficeNoAnswer, FailureSide::kInput, document, ResString(kFailOfficeDied));
+  const QString stopped = QString::fromUtf8(ReadBytes(ErrFile()));
+  EXPECT_TRUE(stopped.contains(ErrorRecordBody("ExecuteDocConv", died))) << stopped.toStdString();
+  EXPECT_FALSE(stopped.contains(".cxx:")) << stopped.toStdString();
+  EXPECT_EQ(rows.FailureReason(0), died.text);
   // The next run starts the office again.
   InstallOfficeRoute(&route_);
   window.MenuProc("IDM_FILE_RUN");
@@ -488,8 +506,8 @@ class JobPaints : public QObject {
 };
 
 // While the office converts a document the windows stay alive: the progress
-// window names the document and repaints, and the row before it already
-// shows its mark.
+// window names the document and repaints when asked, and the row before it
+// already shows its mark.
 TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
   TimedRoute route;
   InstallOfficeRoute(&route);
@@ -518,6 +536,8 @@ TEST_F(OfficeRunsTest, WindowsRepaintWhileTheOfficeConverts) {
       progress->installEventFilter(&paints);
     }
     samples.push_back({progress->labFile->text(), rows.StatePicture(0)});
+    // A text document leaves the window as it is: asked to, it paints.
+    progress->update();
     if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
         samples.size() == 10 && !dir.isEmpty()) {
       EXPECT_TRUE(progress->grab().save(dir + "/progress_during_office_job.png"));

@@ -215,7 +215,7 @@ class ProjectWindowsTest : public QObject {
                   {Touch(Path("in/d.doc")), Path("out/d.doc"), MASK_DOCTYPE_DOC | MASK_DONE, {}},
                   {Touch(Path("in/n.doc")), Path("out/n.doc"), MASK_DOCTYPE_DOC, {}}});
       Touch(Path("out/d.doc"));
-      doc.MarkFailed(0);
+      doc.MarkFailed(0, "磁盘已满 - 输出: " + Path("out/f.doc"));
       doc.MarkDone(1);
       vok::BatchListModel& tree = a.Get<frmPathConv>("frmPathConv").list().rows();
       tree.Append({{Path("tree"), Path("tree-out"), 0, {}}});
@@ -235,6 +235,8 @@ class ProjectWindowsTest : public QObject {
       QCOMPARE(rows->StatePicture(0), int(vok::kBmpFailed));
       QVERIFY(!vok::IsDone(rows->RowWord(0)));
       QCOMPARE(rows->RowWord(0) & vok::kStoredFailed, 0);
+      // The project keeps the mark, not the reason: the row names the error log.
+      QCOMPARE(rows->FailureReason(0), vok::ResString(vok::kFailedInEarlierRun).arg(ErrFile()));
     }
     QCOMPARE(doc.RowWord(0), MASK_DOCTYPE_DOC);
     QCOMPARE(doc.StatePicture(1), int(vok::kBmpDone));
