@@ -129,6 +129,7 @@ class FolderWalk {
     if (const auto problem = PairProblem(input_, output_)) Fail(*problem);
     Collect();
     RefuseOutputsOverInputs();
+    RemoveDeadStagedFiles();
     const QString inputPrefix = FolderPrefix(input_);
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
@@ -149,7 +150,6 @@ class FolderWalk {
           Trace(QStringLiteral("  make directory>") + folder);
           if (!MakeDir(folder)) Fail(kPathNotFound, folder);
         }
-        RemoveDeadStagedFiles(folder);
         readyFolder = folder;
       }
       rowKeys_ = RowKeys{outputBytes_ + relative, inputBytes_ + relative};
@@ -158,6 +158,16 @@ class FolderWalk {
         rowKeys_->output = QFile::encodeName(output);
       }
       if (shown_) shown_->ShowItem(file);
+      // A name another's file took meanwhile numbers the output at its commit.
+      OutputClaim claim;
+      claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
+        return ledger_.Wrote(QFile::decodeName(path), file, found);
+      };
+      claim.numbered = [&](const QByteArray& path) -> std::optional<QByteArray> {
+        rowKeys_->output = QFile::encodeName(Renumbered(file, QFile::decodeName(path)));
+        return rowKeys_->output;
+      };
+      const ClaimScope scope(claim);
       Route(file, output, file);
       events_.AfterRow();
     }
@@ -245,6 +255,12 @@ class FolderWalk {
       return;
     }
     ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative);
+    // The run's own output there is replaced; another's file fails the file.
+    OutputClaim claim;
+    claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
+      return ledger_.Wrote(path, inputBytes_ + relative, found);
+    };
+    const ClaimScope scope(claim);
     // The output is noted once it has its own name.
     rowKeys_.reset();
     try {
