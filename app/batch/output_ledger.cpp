@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -74,7 +74,9 @@ namespace {
 
 // Why a state file is refused: not a regular file of its own (a link, a
 // FIFO, a folder).
-Failure NotAFile(const QString& file) { return MakeFailure(kPathFileAccess, ResString(kSideNotFile) + file); }
+Failure NotAFile(const QString& file) {
+  return MakeFailure(kPathFileAccess, ResString(kSideNotFile) + file);
+}
 
 // Opens the ledger file itself (a link there is not followed) and only as a
 // regular file; a FIFO is not waited on. The descriptor, or -1 with *failure set.
@@ -162,8 +164,8 @@ std::optional<Failure> WriteByRename(const QString& file, const QByteArray& byte
   // there goes, and nothing there is opened.
   const QByteArray temporary = path + '.' + QByteArray::number(::getpid());
   ::unlink(temporary.constData());
-  const int fd = ::open(temporary.constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return ErrnoFailure(errno, file);
   int err = WriteAll(fd, bytes.constData(), bytes.size());
   if (::close(fd) != 0 && !err) err = errno;
@@ -325,8 +327,7 @@ bool OutputLedger::Save() {
   if (recorded_.isEmpty() && !rewrite_) return true;
   // Into the journal first: it keeps them should the ledger not be written.
   Flush();
-  if (failed_ || rewrite_ ||
-      (fileRecords_ >= kCompactFloor && fileRecords_ > 2 * entries_.size()))
+  if (failed_ || rewrite_ || (fileRecords_ >= kCompactFloor && fileRecords_ > 2 * entries_.size()))
     return Compact();
   recorded_.clear();
   return true;

@@ -17,9 +17,9 @@
 #include "batch/row_marks.h"
 #include "batch/run_rows.h"
 #include "batch/run_scroller.h"
+#include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
-#include "batch/schedule_list.h"
 #include "frame/app_state.h"
 #include "frame/clock.h"
 #include "frame/logs.h"
@@ -65,11 +65,12 @@ void NoteNumbered(const char* run, const QString& output, const QString& numbere
 // The next numbered name of the row's output for a name that holds a file the
 // row may not replace; nullopt when no numbered name is free.
 std::optional<QString> NumberedForRow(BatchListModel& rows, int row, const QString& output,
-                                      ListInputs& inputs, const OutputLedger& ledger) {
+                                      ListInputs& inputs, const OutputLedger& ledger,
+                                      const QSet<QString>& tried = {}) {
   const QString input = rows.Input(row);
-  return NumberedOutputAtRun(
-      output, input, PathsOfRows(rows),
-      [&](const QString& path) { return ledger.IsOwn(path, input) && !inputs.Holds(path); });
+  return NumberedOutputAtRun(output, input, PathsOfRows(rows) + tried, [&](const QString& path) {
+    return ledger.IsOwn(path, input) && !inputs.Holds(path);
+  });
 }
 
 // The row's output, numbered when it names the input of a row (a project
@@ -119,9 +120,9 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
-      const std::optional<QString> output =
-          run.outputsAreFiles ? OutputToWrite(rows, row, inputs, ledger, run.name)
-                              : rows.Output(row);
+      const std::optional<QString> output = run.outputsAreFiles
+                                                ? OutputToWrite(rows, row, inputs, ledger, run.name)
+                                                : rows.Output(row);
       const WalkRow current{
           row,    word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress,
           ledger, {}};
@@ -152,9 +153,11 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
             return ledger.Wrote(QFile::decodeName(path), current.input, found);
           };
-          claim.numbered = [&](const QByteArray& path) -> std::optional<QByteArray> {
-            const auto numbered =
-                NumberedForRow(rows, row, QFile::decodeName(path), inputs, ledger);
+          // Numbered from the row's name, past the names found taken.
+          claim.numbered = [&, tried = QSet<QString>()](
+                               const QByteArray& path) mutable -> std::optional<QByteArray> {
+            tried.insert(QFile::decodeName(path));
+            const auto numbered = NumberedForRow(rows, row, current.output, inputs, ledger, tried);
             if (!numbered) return std::nullopt;
             return QFile::encodeName(*numbered);
           };

@@ -12,13 +12,13 @@
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <variant>
-#include <QSet>
 
 #include "frame/user_folders.h"
 #include "vokc.h"
@@ -76,9 +76,7 @@ QByteArray ProcessStart(pid_t pid) {
 }
 
 // The folder of the journals of the temporary files, in the state folder.
-QByteArray JournalFolder() {
-  return QFile::encodeName(StateFolder()) + "/staged";
-}
+QByteArray JournalFolder() { return QFile::encodeName(StateFolder()) + "/staged"; }
 
 // This process's journal: "<pid>-<start>" in the journal folder, made at the
 // first temporary file and removed when the process ends with none left.
@@ -108,8 +106,8 @@ class Journal {
 
   void Note(const QByteArray& path, const struct stat& st) {
     if (!Opened()) return;
-    Write('+' + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
-          '\0' + path + '\0');
+    Write('+' + QByteArray::number(quint64(st.st_dev)) + ' ' +
+          QByteArray::number(quint64(st.st_ino)) + '\0' + path + '\0');
     open_.insert(path);
   }
   void Forget(const QByteArray& path) {
@@ -120,9 +118,7 @@ class Journal {
 
  private:
   Journal() : pid_(::getpid()), name_(NameOf(pid_)) {}
-  static QByteArray NameOf(pid_t pid) {
-    return QByteArray::number(pid) + '-' + ProcessStart(pid);
-  }
+  static QByteArray NameOf(pid_t pid) { return QByteArray::number(pid) + '-' + ProcessStart(pid); }
 
   bool Opened() {
     if (fd_ >= 0) return true;
@@ -341,10 +337,7 @@ Failure OutputErrnoFailure(int err, const QString& path) {
 namespace {
 
 // This process's number as the staged names spell it.
-const QByteArray& ProcessTag() {
-  static const QByteArray tag = kStagedTag + QByteArray::number(::getpid()) + '-';
-  return tag;
-}
+QByteArray ProcessTag() { return kStagedTag + QByteArray::number(::getpid()) + '-'; }
 
 }  // namespace
 

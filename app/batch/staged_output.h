@@ -28,9 +28,10 @@
 #ifndef VOKAPP_BATCH_STAGED_OUTPUT_H_
 #define VOKAPP_BATCH_STAGED_OUTPUT_H_
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
-#include <sys/types.h>
 #include <functional>
 #include <optional>
 

@@ -163,9 +163,9 @@ class FolderWalk {
       claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
         return ledger_.Wrote(QFile::decodeName(path), file, found);
       };
-      claim.numbered = [&](const QByteArray& path) -> std::optional<QByteArray> {
-        rowKeys_->output = QFile::encodeName(Renumbered(file, QFile::decodeName(path)));
-        return rowKeys_->output;
+      claim.numbered = [&, mirrored = outputPrefix + name](const QByteArray&) {
+        rowKeys_->output = QFile::encodeName(Renumbered(file, mirrored));
+        return std::optional<QByteArray>(rowKeys_->output);
       };
       const ClaimScope scope(claim);
       Route(file, output, file);

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (auto entry = contents.entries.cbegin(); entry != contents.entries.cend(); ++entry)
     vok::AppendLedgerRecord(&written, entry.key(), *entry);
   const vok::LedgerContents again = vok::ParseLedger(written);
-  if (again.damaged != 0 || again.entries != contents.entries ||
-      again.wholeBytes != written.size())
+  if (again.damaged != 0 || again.entries != contents.entries || again.wholeBytes != written.size())
     std::abort();
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <functional>
@@ -125,12 +125,17 @@ void UsersFilesNamedLikeTemporaryOnesSurvive() {
   QCOMPARE(::waitpid(child, &status, 0), child);
   QCOMPARE(status, 0);
   const QString dead = QString::number(child);
-  const QStringList left = QDir(f.Path("")).entryList({".out.txt.vok*"}, QDir::Hidden | QDir::Files);
+  const QStringList left =
+      QDir(f.Path("")).entryList({".out.txt.vok*"}, QDir::Hidden | QDir::Files);
   QCOMPARE(left.size(), 1);
   // ... beside files of the user's that look alike, of that process's number too.
-  const QStringList users = {".notes.txt.vok12345-0", ".zz.vok99999-7", ".budget.xlsx.2023-12",
-                             "budget.xlsx", ".out.txt.vok" + dead + "-999999",
-                             ".vok." + dead + "-1", ".vok" + dead + "-Ab12Cd.tmp"};
+  const QStringList users = {".notes.txt.vok12345-0",
+                             ".zz.vok99999-7",
+                             ".budget.xlsx.2023-12",
+                             "budget.xlsx",
+                             ".out.txt.vok" + dead + "-999999",
+                             ".vok." + dead + "-1",
+                             ".vok" + dead + "-Ab12Cd.tmp"};
   for (const QString& name : users) QVERIFY(WriteBytes(f.Path(name), kUsers));
   QVERIFY(f.Run().completed);
   QVERIFY2(!QFile::exists(f.Path(left[0])), qPrintable(left[0]));

@@ -597,7 +597,7 @@ void RunOutputsTest::scheduledProjectRefreshesItsOwnOutputs() {
   }
 }
 
-// An output the user made private stays private when a run replaces it.
+// An output written private stays private when a run replaces it.
 void RunOutputsTest::replacedOutputKeepsItsMode() {
   Program program;
   vok::ScopedScriptedDialogs ui;
@@ -617,9 +617,10 @@ void RunOutputsTest::replacedOutputKeepsItsMode() {
     html.MenuProc("IDM_FILE_RUN");
     folders.MenuProc("IDM_FILE_RUN");
   };
+  // Written private (a changed mode would make them files of the user's).
+  const mode_t umask = ::umask(077);
   runBoth();
-  for (const QString& output : outputs)
-    QCOMPARE(::chmod(QFile::encodeName(program.Path(output)).constData(), 0600), 0);
+  ::umask(umask);
   program.Put("a.htm", kGb.repeated(2));
   program.Put("pic.gif", "GIF89a, changed");
   program.Put("tree/b.txt", kGb.repeated(2));
@@ -659,10 +660,10 @@ void RunOutputsTest::deadRunsTemporaryFilesAreRemoved() {
          QDir(program.Path(folder)).entryList({".*.vok" + dead + "-*"}, QDir::Files | QDir::Hidden))
       staged << folder + name;
   QCOMPARE(staged.size(), 2);
-  const QStringList kept = {".a.htm.vok" + dead + "-999999", ".gone.htm.vok" + dead + "-7",
-                            ".vok" + dead + "-2",       ".vok" + dead + "-Ab12Cd.tmp",
-                            ".earlier.htm." + dead + "-3", ".vok." + dead + "-1",
-                            ".notes." + dead + "-4",    "a.htm.vok" + dead + "-0"};
+  const QStringList kept = {
+      ".a.htm.vok" + dead + "-999999", ".gone.htm.vok" + dead + "-7", ".vok" + dead + "-2",
+      ".vok" + dead + "-Ab12Cd.tmp",   ".earlier.htm." + dead + "-3", ".vok." + dead + "-1",
+      ".notes." + dead + "-4",         "a.htm.vok" + dead + "-0"};
   for (const QString& name : kept) {
     program.Put("out/" + name, "left behind");
     program.Put("out/tree/sub/" + name, "left behind");
