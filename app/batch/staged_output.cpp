@@ -53,10 +53,6 @@ int ReadError(int fd) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The claim of the commits of this thread (ClaimScope).
 thread_local OutputClaim* currentClaim = nullptr;
 

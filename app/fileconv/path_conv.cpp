@@ -20,6 +20,7 @@
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
@@ -234,10 +235,11 @@ class FolderWalk {
     if (!numbered) Fail(OutputFailure(kFileExists, output));
     taken_.insert(*numbered);
     Trace(QStringLiteral("Numbered Output:") + *numbered, true);
-    WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
-                  QStringLiteral("路径转换 %1: %2 已有别的文件, 输出写到 %3")
-                      .arg(input_, output, *numbered),
-              ErrFile());
+    const QString text = QStringLiteral("路径转换 %1: %2 已有别的文件, 输出写到 %3")
+                             .arg(input_, output, *numbered);
+    WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) + text, ErrFile());
+    // A scheduled run has no one to see the tree's summary.
+    if (gbSchedRun) WriteTEXT(text, SchedLogPath());
     return *numbered;
   }
 

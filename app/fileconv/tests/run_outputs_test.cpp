@@ -35,6 +35,7 @@
 #include "frame/code_page.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "office/office_runs.h"
 #include "program/project_windows.h"
 #include "resources/resources.h"
@@ -595,6 +596,10 @@ void RunOutputsTest::scheduledProjectRefreshesItsOwnOutputs() {
     QCOMPARE(FilesIn(program.Path("out/tree")), QStringList({"b.txt", "b1.txt"}));
     QCOMPARE(ReadBytes(project), saved);
   }
+  // No one saw the numbered names: the scheduler's log names them.
+  const QString schedLog = QString::fromUtf8(ReadBytes(vok::ScheduleLogFile()));
+  for (const char* numbered : {"out/a1.htm", "out/tree/b1.txt"})
+    QVERIFY2(schedLog.contains(program.Path(numbered)), qPrintable(schedLog));
 }
 
 // An output written private stays private when a run replaces it.
