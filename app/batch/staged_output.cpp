@@ -76,9 +76,9 @@ QByteArray JournalFolder() { return QFile::encodeName(StateFolder()) + "/staged"
 
 // This process's journal: "<pid>-<start>" in the journal folder, made at the
 // first temporary file and removed when the process ends with none left.
-// A record is "+device inode\0path\0" for a file made, "-\0path\0" for one
-// gone or named; each is appended by one write, before the file it notes can
-// outlive the process.
+// A record "+device inode\0path\0" notes a file made; it is appended by one
+// write, before the file it notes can outlive the process. A file named or
+// removed since is no longer at its path as noted: nothing more is written.
 class Journal {
  public:
   static Journal& Own() {
@@ -106,10 +106,9 @@ class Journal {
           QByteArray::number(quint64(st.st_ino)) + '\0' + path + '\0');
     open_.insert(path);
   }
-  void Forget(const QByteArray& path) {
-    if (!open_.remove(path)) return;
-    Write(QByteArray("-\0", 2) + path + '\0');
-  }
+  // Nothing is written: the file noted is no longer at its path once it is
+  // named or removed, which is what the clean-up looks at.
+  void Forget(const QByteArray& path) { open_.remove(path); }
   const QByteArray& name() const { return name_; }
 
  private:
@@ -150,7 +149,7 @@ class Journal {
   QSet<QByteArray> open_;  // the files noted and not yet forgotten
 };
 
-// The files a dead process's journal notes and never forgot, by path.
+// The files a dead process's journal notes, by path.
 QHash<QByteArray, std::pair<quint64, quint64>> OpenFilesOf(const QByteArray& bytes) {
   QHash<QByteArray, std::pair<quint64, quint64>> files;
   const QList<QByteArray> fields = bytes.split('\0');
@@ -158,10 +157,6 @@ QHash<QByteArray, std::pair<quint64, quint64>> OpenFilesOf(const QByteArray& byt
   for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
     const QByteArray& head = fields[i];
     const QByteArray& path = fields[i + 1];
-    if (head == "-") {
-      files.remove(path);
-      continue;
-    }
     if (!head.startsWith('+')) break;
     const QList<QByteArray> ids = head.mid(1).split(' ');
     bool deviceOk = false;
