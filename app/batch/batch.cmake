@@ -11,6 +11,7 @@ target_sources(vok_batch PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_adders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_identity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ledger_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_folder.cpp
@@ -28,6 +29,7 @@ target_sources(vok_batch PRIVATE
 vok_app_test(batch_list_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_list_test.cpp)
 vok_app_test(batch_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/batch_window_test.cpp)
 vok_app_test(output_ledger_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/output_ledger_test.cpp)
+vok_app_test(output_proof_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/output_proof_test.cpp)
 vok_app_test(window_fit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_fit_test.cpp)
 
 # The phrase-table check against the real engine and the manager's list.

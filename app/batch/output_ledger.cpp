@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include "frame/failure.h"
 #include "frame/logs.h"
 #include "frame/user_folders.h"
+#include "resources/resources.h"
+#include "resources/string_ids.h"
 
 namespace vok {
 
@@ -63,62 +68,62 @@ std::optional<Identity> IdentityAt(const QByteArray& path) {
   return StampOf(st);
 }
 
-// Appends one entry: "device inode size mtime", the input's path and the
-// output's path, each ended by a NUL (a path holds every byte but NUL).
-void AppendRecord(QByteArray* out, const QByteArray& output, const OutputLedger::Entry& entry) {
-  const Identity& id = entry.identity;
-  const auto number = [out](auto value, char after) {
-    char digits[24];  // a 64-bit number and what follows it
-    char* const stop = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-    *stop = after;
-    out->append(digits, stop - digits + 1);
-  };
-  number(id.device, ' ');
-  number(id.inode, ' ');
-  number(id.size, ' ');
-  number(id.mtimeNs, '\0');
-  out->append(entry.input);
-  out->append('\0');
-  out->append(output);
-  out->append('\0');
+}  // namespace
+
+namespace {
+
+// Why a state file is refused: not a regular file of its own (a link, a
+// FIFO, a folder).
+Failure NotAFile(const QString& file) {
+  return MakeFailure(kPathFileAccess, ResString(kSideNotFile) + file);
 }
 
-// The number at the start of `text` up to `end`; false unless it is all digits.
-template <class Number>
-bool ParseNumber(const char* text, const char* end, Number* value) {
-  const auto [stop, error] = std::from_chars(text, end, *value);
-  return error == std::errc() && stop == end && text != end;
-}
-
-// One record's head "device inode size mtime".
-std::optional<Identity> IdentityOf(const char* head, const char* end) {
-  const char* fields[5] = {head};
-  for (int i = 1; i < 4; ++i) {
-    const char* space = std::find(fields[i - 1], end, ' ');
-    if (space == end) return std::nullopt;
-    fields[i] = space + 1;
+// Opens the ledger file itself (a link there is not followed) and only as a
+// regular file; a FIFO is not waited on. The descriptor, or -1 with *failure set.
+int OpenLedgerFile(const QString& file, int flags, std::optional<Failure>* failure) {
+  const int fd = ::open(QFile::encodeName(file).constData(),
+                        flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ELOOP || err == ENXIO || err == EISDIR)
+      *failure = NotAFile(file);
+    else if (err != ENOENT || (flags & O_CREAT))
+      *failure = ErrnoFailure(err, file);
+    return -1;
   }
-  fields[4] = end + 1;
-  Identity id;
-  if (!ParseNumber(fields[0], fields[1] - 1, &id.device) ||
-      !ParseNumber(fields[1], fields[2] - 1, &id.inode) ||
-      !ParseNumber(fields[2], fields[3] - 1, &id.size) ||
-      !ParseNumber(fields[3], fields[4] - 1, &id.mtimeNs))
-    return std::nullopt;
-  return id;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    ::close(fd);
+    *failure = S_ISREG(st.st_mode) ? ErrnoFailure(err, file) : NotAFile(file);
+    return -1;
+  }
+  return fd;
 }
 
-// The entries of the file, a later record of an output over an earlier one;
-// a record cut short (a run that died while appending) is left out. *seen
-// is the file's stamp when the bytes read are the whole file.
-OutputLedger::Contents Load(const QString& file, std::optional<LedgerStamp>* seen) {
-  OutputLedger::Contents contents;
+// Writes all the bytes; 0, or the error (a write that takes nothing on a full disk: ENOSPC).
+int WriteAll(int fd, const char* bytes, qsizetype size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, bytes, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errno;
+    if (wrote == 0) return ENOSPC;
+    bytes += wrote;
+    size -= wrote;
+  }
+  return 0;
+}
+
+// The entries of the file, a later record of an output over an earlier one.
+// *seen is the file's stamp when the bytes read are the whole file.
+OutputLedger::Contents Load(const QString& file, std::optional<LedgerStamp>* seen,
+                            std::optional<Failure>* refused) {
   *seen = std::nullopt;
-  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return contents;
+  const int fd = OpenLedgerFile(file, O_RDONLY, refused);
+  if (fd < 0) return {};
   struct stat st {};
   QByteArray bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) == 0) {
     bytes.resize(st.st_size);
     qsizetype got = 0;
     while (got < bytes.size()) {
@@ -134,31 +139,7 @@ OutputLedger::Contents Load(const QString& file, std::optional<LedgerStamp>* see
                           static_cast<std::uint64_t>(st.st_ino), st.st_size};
   }
   ::close(fd);
-  const char* const begin = bytes.constData();
-  const char* at = begin;
-  const char* const end = at + bytes.size();
-  Entries& entries = contents.entries;
-  entries.reserve(bytes.size() / 128);
-  while (at != end) {
-    const char* fields[3];
-    const char* ends[3];
-    int found = 0;
-    for (; found < 3; ++found) {
-      const char* nul = static_cast<const char*>(std::memchr(at, '\0', end - at));
-      if (!nul) break;
-      fields[found] = at;
-      ends[found] = nul;
-      at = nul + 1;
-    }
-    if (found < 3) break;
-    ++contents.records;
-    contents.wholeBytes = at - begin;
-    const auto id = IdentityOf(fields[0], ends[0]);
-    if (!id || ends[2] == fields[2]) continue;
-    entries.insert(QByteArray(fields[2], ends[2] - fields[2]),
-                   {*id, QByteArray(fields[1], ends[1] - fields[1])});
-  }
-  return contents;
+  return ParseLedger(bytes);
 }
 
 // The stamp of the file at `path` now.
@@ -172,24 +153,28 @@ std::optional<LedgerStamp> StampAt(const QByteArray& path) {
 // Writes the bytes beside the file and renames them over it: a reader sees
 // the old file or the new one whole. No sync: on ext4 it would write out the
 // run's outputs with it, seconds on a busy disk; a ledger lost in a crash
-// only makes the next run number its outputs. 0, or the error.
-int WriteByRename(const QString& file, const QByteArray& bytes) {
+// only makes the next run number its outputs. The failure, or nullopt.
+std::optional<Failure> WriteByRename(const QString& file, const QByteArray& bytes) {
   const QByteArray path = QFile::encodeName(file);
+  // What stands at the ledger's name is replaced only when it is a file:
+  // a link or a FIFO put there stays as it is.
+  struct stat st {};
+  if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) return NotAFile(file);
+  // The temporary name is this process's alone: whatever a dead one left
+  // there goes, and nothing there is opened.
   const QByteArray temporary = path + '.' + QByteArray::number(::getpid());
-  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.constData() + written, bytes.size() - written);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    written += wrote;
-  }
-  int err = written == bytes.size() ? 0 : (errno ? errno : EIO);
+  ::unlink(temporary.constData());
+  const int fd =
+      ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return ErrnoFailure(errno, file);
+  int err = WriteAll(fd, bytes.constData(), bytes.size());
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(temporary.constData(), path.constData()) != 0) err = errno;
-  if (err) ::unlink(temporary.constData());
-  return err;
+  if (err) {
+    ::unlink(temporary.constData());
+    return ErrnoFailure(err, file);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -197,10 +182,10 @@ int WriteByRename(const QString& file, const QByteArray& bytes) {
 OutputLedger::OutputLedger() : OutputLedger(OutputLedgerFile()) {}
 
 OutputLedger::OutputLedger(const QString& file) : file_(file) {
-  Contents contents = Load(file_, &seen_);
-  entries_ = std::move(contents.entries);
-  fileRecords_ = contents.records;
-  wholeBytes_ = contents.wholeBytes;
+  std::optional<Failure> refused;
+  Contents contents = Load(file_, &seen_, &refused);
+  if (refused) Refuse(*refused);
+  Take(std::move(contents));
 }
 
 OutputLedger::~OutputLedger() {
@@ -208,11 +193,37 @@ OutputLedger::~OutputLedger() {
   if (journal_ >= 0) ::close(journal_);
 }
 
+void OutputLedger::Take(Contents contents) {
+  entries_ = std::move(contents.entries);
+  fileRecords_ = contents.records;
+  wholeBytes_ = contents.wholeBytes;
+  damaged_ = std::max(damaged_, contents.damaged);
+  rewrite_ = rewrite_ || contents.earlierFormat || contents.damaged > 0;
+}
+
+void OutputLedger::Refuse(const Failure& failure) {
+  if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), failure);
+  failed_ = true;
+  refused_ = true;
+  seen_ = std::nullopt;
+}
+
 bool OutputLedger::IsOwn(const QString& output, const QString& input) const {
   const QByteArray key = KeyOf(output);
   const auto entry = entries_.constFind(key);
   if (entry == entries_.cend()) return false;
   return entry->input == KeyOf(input) && IdentityAt(key) == entry->identity;
+}
+
+bool OutputLedger::Wrote(const QString& output, const QString& input,
+                         const FileStamp& found) const {
+  return Wrote(KeyOf(output), KeyOf(input), found);
+}
+
+bool OutputLedger::Wrote(const QByteArray& output, const QByteArray& input,
+                         const FileStamp& found) const {
+  const auto entry = entries_.constFind(KeyOf(output));
+  return entry != entries_.cend() && entry->input == KeyOf(input) && entry->identity == found;
 }
 
 OutputLedger::Holder OutputLedger::At(const QString& output, const QString& input) const {
@@ -250,7 +261,7 @@ void OutputLedger::Record(const QByteArray& output, const QByteArray& input,
   const Entry entry{*id, KeyOf(input)};
   entries_.insert(key, entry);
   recorded_.insert(key);
-  AppendRecord(&pending_, key, entry);
+  AppendLedgerRecord(&pending_, key, entry);
   ++pendingRecords_;
   if (!pendingSince_.isValid()) pendingSince_.start();
   if (pending_.size() >= kJournalBytes || pendingSince_.elapsed() >= kJournalMs) Flush();
@@ -264,60 +275,66 @@ void OutputLedger::Flush() {
   pendingSince_.invalidate();
 }
 
-bool OutputLedger::OpenJournal() {
-  journal_ =
-      ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (journal_ < 0) return false;
+std::optional<Failure> OutputLedger::OpenJournal() {
+  std::optional<Failure> failure;
+  journal_ = OpenLedgerFile(file_, O_WRONLY | O_APPEND | O_CREAT, &failure);
+  if (journal_ < 0) return failure;
   struct stat st {};
-  if (::fstat(journal_, &st) != 0) return false;
+  if (::fstat(journal_, &st) != 0) return ErrnoFailure(errno, file_);
   const LedgerStamp now{static_cast<std::uint64_t>(st.st_dev),
                         static_cast<std::uint64_t>(st.st_ino), st.st_size};
   if (!seen_ || now != *seen_) {
     // Made since, or written by another ledger since this one read it: read
     // again, with this ledger's records over it.
-    Contents contents = Load(file_, &seen_);
+    std::optional<Failure> refused;
+    Contents contents = Load(file_, &seen_, &refused);
+    if (refused) return refused;
     for (const QByteArray& key : std::as_const(recorded_))
       contents.entries.insert(key, entries_.value(key));
-    entries_ = std::move(contents.entries);
-    fileRecords_ = contents.records;
-    wholeBytes_ = contents.wholeBytes;
+    Take(std::move(contents));
     if (seen_ != now) seen_ = std::nullopt;
   }
   // A record cut short at the end (a run that died while appending) goes
-  // first, or the next record would be read as its rest.
+  // first, so that the file ends with a whole record.
   if (seen_ && wholeBytes_ < seen_->size) {
-    if (::ftruncate(journal_, wholeBytes_) != 0) return false;
+    if (::ftruncate(journal_, wholeBytes_) != 0) return ErrnoFailure(errno, file_);
     seen_->size = wholeBytes_;
   }
-  return true;
+  return std::nullopt;
 }
 
 void OutputLedger::Append(const QByteArray& record) {
   if (failed_) return;
-  if (journal_ >= 0 || OpenJournal()) {
-    if (::write(journal_, record.constData(), record.size()) == record.size()) {
+  std::optional<Failure> failure;
+  if (journal_ < 0) failure = OpenJournal();
+  if (!failure) {
+    const int err = WriteAll(journal_, record.constData(), record.size());
+    if (!err) {
       fileRecords_ += pendingRecords_;
       wholeBytes_ += record.size();
       if (seen_) seen_->size += record.size();
       return;
     }
+    failure = ErrnoFailure(err, file_);
   }
   seen_ = std::nullopt;
   failed_ = true;
-  LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(errno, file_));
+  LogErrorQuiet(QString::fromLatin1(kProcedure), *failure);
 }
 
 bool OutputLedger::Save() {
-  if (recorded_.isEmpty()) return true;
+  if (refused_) return false;
+  if (recorded_.isEmpty() && !rewrite_) return true;
   // Into the journal first: it keeps them should the ledger not be written.
   Flush();
-  if (failed_ || (fileRecords_ >= kCompactFloor && fileRecords_ > 2 * entries_.size()))
+  if (failed_ || rewrite_ || (fileRecords_ >= kCompactFloor && fileRecords_ > 2 * entries_.size()))
     return Compact();
   recorded_.clear();
   return true;
 }
 
 bool OutputLedger::Compact() {
+  if (refused_) return false;
   Flush();
   const QByteArray path = QFile::encodeName(file_);
   // Another ledger of this user may have written since this one read the
@@ -327,7 +344,14 @@ bool OutputLedger::Compact() {
     merged = std::move(entries_);
   } else {
     std::optional<LedgerStamp> ignored;
-    merged = Load(file_, &ignored).entries;
+    std::optional<Failure> refused;
+    Contents contents = Load(file_, &ignored, &refused);
+    if (refused) {
+      Refuse(*refused);
+      return false;
+    }
+    damaged_ = std::max(damaged_, contents.damaged);
+    merged = std::move(contents.entries);
     for (const QByteArray& key : std::as_const(recorded_)) merged.insert(key, entries_.value(key));
   }
   // Outputs this ledger recorded were looked at as they were written; the
@@ -335,7 +359,7 @@ bool OutputLedger::Compact() {
   QByteArray bytes;
   for (auto entry = merged.begin(); entry != merged.end();) {
     if (recorded_.contains(entry.key()) || IdentityAt(entry.key()) == entry->identity) {
-      AppendRecord(&bytes, entry.key(), *entry);
+      AppendLedgerRecord(&bytes, entry.key(), *entry);
       ++entry;
     } else {
       entry = merged.erase(entry);
@@ -346,11 +370,17 @@ bool OutputLedger::Compact() {
   // The records appended so far go with the file replaced.
   if (journal_ >= 0) ::close(journal_);
   journal_ = -1;
-  if (const int err = WriteByRename(file_, bytes)) {
-    if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), ErrnoFailure(err, file_));
+  if (const auto failure = WriteByRename(file_, bytes)) {
+    if (!failed_) LogErrorQuiet(QString::fromLatin1(kProcedure), *failure);
     failed_ = true;
     return false;
   }
+  // The damaged records are gone with the file they were in: said once.
+  if (damaged_ > 0)
+    LogErrorQuiet(QString::fromLatin1(kProcedure),
+                  MakeFailure(kDamagedFile, ResString(kLedgerMended).arg(file_).arg(damaged_)));
+  damaged_ = 0;
+  rewrite_ = false;
   failed_ = false;
   fileRecords_ = entries_.size();
   wholeBytes_ = bytes.size();

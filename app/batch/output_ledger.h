@@ -10,7 +10,7 @@
 // every run updates it, a scheduled one too, which does not save its project:
 // a project run day after day keeps refreshing its own outputs in place. It
 // maps each output's absolute path to its input's and to the identity of the
-// file written there (device, inode, size, modification time in
+// file written there (device, inode, size, modification and change times in
 // nanoseconds): a file edited or replaced since no longer matches. The
 // records are appended to the file as the run goes, a tenth of a second's
 // worth at a time, so a run that dies keeps what it wrote but its last
@@ -20,6 +20,16 @@
 // (Compact) and renames it into place, without the records overtaken and the
 // outputs whose file is gone or changed: a run pays for what it wrote, not for
 // the size of the ledger.
+//
+// Each record carries its length and a checksum behind a marker, so that a
+// damaged byte costs only the record it is in: the reader goes on at the next
+// marker, and the next save writes the file anew without it and says so once
+// in the error log. A ledger of an earlier version, which kept no change
+// times, proves no output the runs' own: its outputs are numbered once, and
+// the file is written anew. The file is opened only as a regular file of its
+// own: a link or a FIFO at its name is refused (logged), never followed or
+// waited on, and the runs then take every output name that holds a file for
+// someone else's.
 #ifndef VOKAPP_BATCH_OUTPUT_LEDGER_H_
 #define VOKAPP_BATCH_OUTPUT_LEDGER_H_
 
@@ -32,6 +42,8 @@
 #include <optional>
 
 #include "batch/file_identity.h"
+#include "batch/ledger_records.h"
+#include "frame/failure.h"
 
 namespace vok {
 
@@ -60,6 +72,9 @@ class OutputLedger {
   Holder At(const QString& output, const QString& input) const;
   // True when the file at `output` is the one a run last wrote there from `input`.
   bool IsOwn(const QString& output, const QString& input) const;
+  // True when `found` is the stamp of the file a run last wrote at `output` from `input`.
+  bool Wrote(const QString& output, const QString& input, const FileStamp& found) const;
+  bool Wrote(const QByteArray& output, const QByteArray& input, const FileStamp& found) const;
   // True when something is at `output` (a file, a folder, a link) that a run
   // did not write there from `input`.
   bool HoldsOther(const QString& output, const QString& input) const;
@@ -86,24 +101,17 @@ class OutputLedger {
   // A file of fewer records than this is never compacted.
   static constexpr qsizetype kCompactFloor = 1024;
 
-  // What is known of the file a run wrote.
   using Identity = FileStamp;
-  struct Entry {
-    Identity identity;
-    QByteArray input;
-  };
-
-  // The ledger file as read: its entries, its complete records and where the
-  // last of them ends (a record cut short may follow).
-  struct Contents {
-    QHash<QByteArray, Entry> entries;
-    qsizetype records = 0;
-    qsizetype wholeBytes = 0;
-  };
+  using Entry = LedgerEntry;
+  using Contents = LedgerContents;
 
  private:
   void Append(const QByteArray& record);
-  bool OpenJournal();
+  std::optional<Failure> OpenJournal();
+  void Take(Contents contents);
+  // The file at the ledger's name is no file of its own: the ledger is
+  // neither read nor written (logged once).
+  void Refuse(const Failure& failure);
 
   QString file_;
   QHash<QByteArray, Entry> entries_;  // by the output's absolute path
@@ -115,6 +123,9 @@ class OutputLedger {
   qsizetype pendingRecords_ = 0;      // how many
   QElapsedTimer pendingSince_;        // since the oldest of them was made
   bool failed_ = false;               // a write failed (logged once)
+  bool refused_ = false;              // the file is a link, a FIFO or a folder
+  bool rewrite_ = false;              // damaged or of an earlier version: written anew at the save
+  qsizetype damaged_ = 0;             // damaged records read, said when the file is mended
   // The file as this ledger last read, appended to or wrote it; nullopt when
   // another may have changed it since.
   std::optional<LedgerStamp> seen_;

@@ -1,5 +1,6 @@
 #include "batch/row_walk.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <set>
@@ -16,10 +17,14 @@
 #include "batch/row_marks.h"
 #include "batch/run_rows.h"
 #include "batch/run_scroller.h"
+#include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
+#include "frame/app_state.h"
+#include "frame/clock.h"
 #include "frame/logs.h"
 #include "frame/state_files.h"
+#include "resources/resources.h"
 
 namespace vok {
 
@@ -48,11 +53,32 @@ class ListInputs {
   std::optional<std::set<FileId>> ids_;
 };
 
+// A scheduled run has no one to see a row's numbered output: the name it
+// took goes to the scheduler's log and the error log.
+void NoteNumbered(const char* run, const QString& output, const QString& numbered) {
+  if (!gbSchedRun) return;
+  const QString text = QString::fromLatin1(run) + QStringLiteral(": ") +
+                       ResString(kOutputNumbered).arg(output, numbered);
+  WriteTEXT(text, SchedLogPath());
+  WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) + text, ErrFile());
+}
+
+// The next numbered name of the row's output for a name that holds a file the
+// row may not replace; nullopt when no numbered name is free.
+std::optional<QString> NumberedForRow(BatchListModel& rows, int row, const QString& output,
+                                      ListInputs& inputs, const OutputLedger& ledger,
+                                      const QSet<QString>& tried = {}) {
+  const QString input = rows.Input(row);
+  return NumberedOutputAtRun(output, input, PathsOfRows(rows) + tried, [&](const QString& path) {
+    return ledger.IsOwn(path, input) && !inputs.Holds(path);
+  });
+}
+
 // The row's output, numbered when it names the input of a row (a project
 // saved by an earlier version may pair them so) or holds a file this row did
 // not write; nullopt when no numbered name is free.
 std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& inputs,
-                                     const OutputLedger& ledger) {
+                                     const OutputLedger& ledger, const char* run) {
   const QString output = rows.Output(row);
   const QString input = rows.Input(row);
   switch (ledger.At(output, input)) {
@@ -64,10 +90,11 @@ std::optional<QString> OutputToWrite(BatchListModel& rows, int row, ListInputs& 
     case OutputLedger::Holder::kOther:
       break;
   }
-  const auto numbered = NumberedOutputAtRun(
-      output, input, PathsOfRows(rows),
-      [&](const QString& path) { return ledger.IsOwn(path, input) && !inputs.Holds(path); });
-  if (numbered) rows.SetOutput(row, *numbered);
+  const auto numbered = NumberedForRow(rows, row, output, inputs, ledger);
+  if (numbered) {
+    rows.SetOutput(row, *numbered);
+    NoteNumbered(run, output, *numbered);
+  }
   return numbered;
 }
 
@@ -87,6 +114,7 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
     int toTake = 0;
     for (int row = 0; row < rows.Count(); ++row) toTake += taken(row) ? 1 : 0;
     int reached = 0;
+    if (run.outputsAreFiles) RemoveDeadStagedFiles();
     for (int row = 0; row < rows.Count(); ++row, events.AfterRow()) {
       const std::int32_t word = rows.RowWord(row);
       if (!taken(row)) continue;
@@ -98,8 +126,9 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
         if (run.followEveryRow) scroller.Follow(row);
         continue;
       }
-      const std::optional<QString> output =
-          run.outputsAreFiles ? OutputToWrite(rows, row, inputs, ledger) : rows.Output(row);
+      const std::optional<QString> output = run.outputsAreFiles
+                                                ? OutputToWrite(rows, row, inputs, ledger, run.name)
+                                                : rows.Output(row);
       const WalkRow current{
           row,    word, rows.Input(row), output.value_or(rows.Output(row)), *window.progress,
           ledger, {}};
@@ -126,15 +155,38 @@ RunOutcome WalkRows(BatchFileList& list, const RowWalk& run) {
           }
           if (!readyFolders.contains(folder)) {
             PrepareOutputFolder(current.output);
-            RemoveDeadStagedFiles(folder);
             if (QFileInfo(folder).isDir()) readyFolders.insert(folder);
           }
         }
+        // A name that another's file took while the row was converted numbers
+        // the output when it is committed; the run's own file there is replaced.
+        OutputClaim claim;
+        if (run.outputsAreFiles) {
+          claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
+            return ledger.Wrote(QFile::decodeName(path), current.input, found);
+          };
+          // Numbered from the row's name, past the names found taken.
+          claim.numbered = [&, tried = QSet<QString>()](
+                               const QByteArray& path) mutable -> std::optional<QByteArray> {
+            tried.insert(QFile::decodeName(path));
+            const auto numbered = NumberedForRow(rows, row, current.output, inputs, ledger, tried);
+            if (!numbered) return std::nullopt;
+            return QFile::encodeName(*numbered);
+          };
+        }
+        const ClaimScope scope(claim);
         failure = run.route(current);
+        if (!run.outputsAreFiles) return;
+        QString written = current.output;
+        if (claim.committedAs) {
+          written = QFile::decodeName(*claim.committedAs);
+          rows.SetOutput(row, written);
+          NoteNumbered(run.name, current.output, written);
+        }
         // The output name was free or this row's own: whatever is there now
         // the row wrote, also when it failed after writing (a text converted
         // with characters outside its code page).
-        if (run.outputsAreFiles) ledger.Record(current.output, current.input, current.written);
+        ledger.Record(written, current.input, current.written);
       };
       if (run.catchRowFailures) {
         try {

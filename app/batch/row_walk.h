@@ -10,8 +10,11 @@
 // when its route failed, done when its route succeeded. An output that is the
 // input of a file list's row (a project of an earlier version may pair them
 // so), or that holds a file this row did not write (output_ledger.h), takes
-// the next numbered name first, shown in the row. Before the first row into a
-// folder, the temporary files that dead runs left there are removed. After the rows the run's end
+// the next numbered name first, shown in the row; so does one whose name
+// another's file took while the row was converted (staged_output.h). A
+// scheduled run writes each numbered name to "SchedLog.txt" and the error
+// log. Before the first row, the temporary files that dead runs left are
+// removed. After the rows the run's end
 // message is shown (with the number of failed rows), unless gbSchedRun is set. A failure the route
 // throws ends the walk, logged under the run's name and without the end message, unless the run
 // catches a row's failures: then only that row fails.

@@ -1,5 +1,7 @@
 #include "fileconv/file_runs.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryFile>
@@ -31,11 +33,21 @@ constexpr char kHtmlRun[] = "ExecuteHtmlConv";
 constexpr char kSpecRun[] = "ExecuteSpecConv";
 
 // A file of the output folder no one else uses, removed when it goes.
+// Noted as a staged output is, so that a later run removes it if this one dies.
+class ScratchTemporaryFile : public QTemporaryFile {
+ public:
+  using QTemporaryFile::QTemporaryFile;
+  ~ScratchTemporaryFile() override {
+    if (!fileName().isEmpty()) ForgetTemporaryFile(QFile::encodeName(fileName()));
+  }
+};
+
 std::unique_ptr<QTemporaryFile> ScratchFile(const QString& folder) {
-  // Named as a staged output is, so that a later run removes it if this one dies.
-  auto file = std::make_unique<QTemporaryFile>(
+  auto file = std::make_unique<ScratchTemporaryFile>(
       folder + QStringLiteral(".vok%1-XXXXXX.tmp").arg(QCoreApplication::applicationPid()));
   if (!file->open()) return nullptr;
+  struct stat st {};
+  if (::fstat(file->handle(), &st) == 0) NoteTemporaryFile(QFile::encodeName(file->fileName()), st);
   file->close();
   return file;
 }

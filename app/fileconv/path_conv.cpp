@@ -23,6 +23,7 @@
 #include "batch/row_flags.h"
 #include "batch/row_walk.h"
 #include "batch/run_rows.h"
+#include "batch/schedule_list.h"
 #include "batch/scheduled_run.h"
 #include "batch/staged_output.h"
 #include "batch/text_input.h"
@@ -132,6 +133,7 @@ class FolderWalk {
     if (const auto problem = PairProblem(input_, output_)) Fail(*problem);
     Collect();
     RefuseOutputsOverInputs();
+    RemoveDeadStagedFiles();
     const QString inputPrefix = FolderPrefix(input_);
     const QString outputPrefix = FolderPrefix(output_);
     QString readyFolder;
@@ -154,7 +156,6 @@ class FolderWalk {
       if (folder != readyFolder) {
         readyFolder = folder;
         folderIsLink = !EnterOutputFolder(folder);
-        if (!folderIsLink) RemoveDeadStagedFiles(folder);
       }
       if (folderIsLink) {
         problems_.append({file, ResString(kOutputFolderIsLink)});
@@ -167,6 +168,16 @@ class FolderWalk {
         rowKeys_->output = QFile::encodeName(output);
       }
       if (shown_) shown_->ShowItem(file);
+      // A name another's file took meanwhile numbers the output at its commit.
+      OutputClaim claim;
+      claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
+        return ledger_.Wrote(QFile::decodeName(path), file, found);
+      };
+      claim.numbered = [&, mirrored = outputPrefix + name](const QByteArray&) {
+        rowKeys_->output = QFile::encodeName(Renumbered(file, mirrored));
+        return std::optional<QByteArray>(rowKeys_->output);
+      };
+      const ClaimScope scope(claim);
       Route(file, output, file);
       events_.AfterRow();
     }
@@ -256,10 +267,11 @@ class FolderWalk {
     if (!numbered) Fail(OutputFailure(kFileExists, output));
     taken_.insert(*numbered);
     Trace(QStringLiteral("Numbered Output:") + *numbered, true);
-    WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) +
-                  QStringLiteral("路径转换 %1: %2 已有别的文件, 输出写到 %3")
-                      .arg(input_, output, *numbered),
-              ErrFile());
+    const QString text =
+        QStringLiteral("路径转换 %1: %2 已有别的文件, 输出写到 %3").arg(input_, output, *numbered);
+    WriteTEXT(Now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) + text, ErrFile());
+    // A scheduled run has no one to see the tree's summary.
+    if (gbSchedRun) WriteTEXT(text, SchedLogPath());
     return *numbered;
   }
 
@@ -277,6 +289,12 @@ class FolderWalk {
       return;
     }
     ByteNamedFile named(inputBytes_ + relative, outputBytes_ + relative, OutputTop(), relative);
+    // The run's own output there is replaced; another's file fails the file.
+    OutputClaim claim;
+    claim.isOwn = [&](const QByteArray& path, const FileStamp& found) {
+      return ledger_.Wrote(path, inputBytes_ + relative, found);
+    };
+    const ClaimScope scope(claim);
     // The output is noted once it has its own name.
     rowKeys_.reset();
     if (named.failure() && named.failure()->number == kNotRegularFile) {

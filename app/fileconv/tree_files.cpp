@@ -137,6 +137,7 @@ ByteNamedFile::ByteNamedFile(const QByteArray& input, const QByteArray& output, 
   input_ = DescriptorPath(inputFd_);
   const qsizetype slash = output.lastIndexOf('/');
   const QByteArray folder = output.left(slash);
+  folderPrefix_ = output.left(slash + 1);
   shownFolder_ = ShownPath(folder);
   name_ = output.mid(slash + 1);
   const qsizetype below = relative.lastIndexOf('/');
@@ -172,11 +173,11 @@ ByteNamedFile::~ByteNamedFile() {
 
 std::optional<Failure> ByteNamedFile::Commit() {
   if (standIn_.isEmpty()) return std::nullopt;
-  struct stat st {};
-  if (::fstatat(folderFd_, name_.constData(), &st, 0) == 0 && S_ISREG(st.st_mode))
-    ::fchmodat(folderFd_, standIn_.constData(), st.st_mode & 07777, 0);
-  if (::renameat(folderFd_, standIn_.constData(), folderFd_, name_.constData()) != 0)
-    return OutputErrnoFailure(errno, shownOutput_);
+  // As a staged output is committed: the name is taken only when free or
+  // when it holds the run's own output (with that file's mode).
+  QByteArray name = name_;
+  if (auto failure = CommitStagedName(folderFd_, folderPrefix_, standIn_, &name, shownOutput_))
+    return failure;
   standIn_.clear();
   return std::nullopt;
 }

@@ -44,8 +44,8 @@ QString ShownPath(const QByteArray& path);
 // input through its open descriptor, the output's folder (created as needed,
 // entered from the output tree's open top without following a link) likewise,
 // and the output by its own name when Qt can spell that, else by a
-// stand-in name of this process that Commit renames to the output's own,
-// keeping the mode of a file it replaces. The stand-in goes with the object
+// stand-in name of this process that Commit gives the output's own name as a
+// staged output's commit does (staged_output.h). The stand-in goes with the object
 // when it was not committed.
 class ByteNamedFile {
  public:
@@ -74,6 +74,7 @@ class ByteNamedFile {
   QString input_;
   QString folder_;
   QString output_;
+  QByteArray folderPrefix_;  // the output's folder as given, with its "/"
   QByteArray name_;
   QByteArray standIn_;
   std::optional<Failure> failure_;

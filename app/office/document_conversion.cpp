@@ -47,16 +47,31 @@ std::optional<Failure> ConvertOfficeDocument(const std::string& pass, const QStr
   SetConvertOption(ToFlag(options.bB52GB), ToFlag(options.bCode), ToFlag(options.bPhrase),
                    ToFlag(options.bL2R));
   WordRouteConverter converter(WordRouteModeOf(options));
-  // A word-processor file under a name no office format has (.wri, .sam and
+  // The office stores into a staged file of the program's, whose commit
+  // takes the output's name only when it is free or holds the run's own
+  // output (staged_output.h). The format follows the output's name; a
+  // word-processor file under a name no office format has (.wri, .sam and
   // the like) is stored as a Word 97 document under that name.
-  const std::string filter =
-      pass == "ConvertDOC" && office::FilterForPath(output.toStdString()).empty() ? "MS Word 97"
-                                                                                  : "";
+  std::string filter = office::FilterForPath(output.toStdString());
+  if (pass == "ConvertDOC" && filter.empty()) filter = "MS Word 97";
+  StagedOutput staged(output);
+  if (staged.failure()) {
+    LogError(QString::fromStdString(pass), *staged.failure());
+    return staged.failure();
+  }
   const office::JobRequest request{
-      pass, input.toStdString(), output.toStdString(), filter,
+      pass, input.toStdString(), staged.path().toStdString(), filter,
       office::ConversionState{ConvertStateOf(options).fontName.toStdU16String()}};
   const office::JobResult result = office.RunJob(request, converter, progress);
-  return LogJobResult(result, request);
+  // Its records name the output, not the staged file.
+  office::JobRequest shown = request;
+  shown.output = output.toStdString();
+  if (auto failure = LogJobResult(result, shown)) return failure;
+  if (auto failure = staged.Commit()) {
+    LogError(QString::fromStdString(pass), *failure);
+    return failure;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vok

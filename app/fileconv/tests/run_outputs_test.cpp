@@ -28,12 +28,14 @@
 #include "batch/output_settings.h"
 #include "batch/row_flags.h"
 #include "batch/sched_conv.h"
+#include "batch/staged_output.h"
 #include "fileconv/file_runs.h"
 #include "fileconv/file_windows.h"
 #include "fileconv/path_conv.h"
 #include "frame/code_page.h"
 #include "frame/logs.h"
 #include "frame/program_folder.h"
+#include "frame/user_folders.h"
 #include "office/office_runs.h"
 #include "program/project_windows.h"
 #include "resources/resources.h"
@@ -594,9 +596,13 @@ void RunOutputsTest::scheduledProjectRefreshesItsOwnOutputs() {
     QCOMPARE(FilesIn(program.Path("out/tree")), QStringList({"b.txt", "b1.txt"}));
     QCOMPARE(ReadBytes(project), saved);
   }
+  // No one saw the numbered names: the scheduler's log names them.
+  const QString schedLog = QString::fromUtf8(ReadBytes(vok::ScheduleLogFile()));
+  for (const char* numbered : {"out/a1.htm", "out/tree/b1.txt"})
+    QVERIFY2(schedLog.contains(program.Path(numbered)), qPrintable(schedLog));
 }
 
-// An output the user made private stays private when a run replaces it.
+// An output written private stays private when a run replaces it.
 void RunOutputsTest::replacedOutputKeepsItsMode() {
   Program program;
   vok::ScopedScriptedDialogs ui;
@@ -616,9 +622,10 @@ void RunOutputsTest::replacedOutputKeepsItsMode() {
     html.MenuProc("IDM_FILE_RUN");
     folders.MenuProc("IDM_FILE_RUN");
   };
+  // Written private (a changed mode would make them files of the user's).
+  const mode_t umask = ::umask(077);
   runBoth();
-  for (const QString& output : outputs)
-    QCOMPARE(::chmod(QFile::encodeName(program.Path(output)).constData(), 0600), 0);
+  ::umask(umask);
   program.Put("a.htm", kGb.repeated(2));
   program.Put("pic.gif", "GIF89a, changed");
   program.Put("tree/b.txt", kGb.repeated(2));
@@ -632,26 +639,37 @@ void RunOutputsTest::replacedOutputKeepsItsMode() {
   QCOMPARE(FilesIn(program.Path("out")), QStringList({"a.htm", "pic.gif"}));
 }
 
-// The temporary files that a killed run left are removed by the next run
-// into their folder; those of a live process, and files of other names, stay.
+// The temporary files that a killed run left are removed by the next run;
+// files that only look like them (of that run's number too) stay.
 void RunOutputsTest::deadRunsTemporaryFilesAreRemoved() {
   Program program;
   vok::ScopedScriptedDialogs ui;
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  QVERIFY(child > 0);
-  QCOMPARE(::waitpid(child, nullptr, 0), child);
-  const QString dead = QString::number(child);
-  const QString live = QString::number(::getppid());
   program.Put("a.htm", kGb);
   program.Put("tree/sub/b.txt", kGb);
-  // Of an earlier version: ".<output>.<pid>-<n>" beside its output, ".vok.<pid>-<n>".
-  const QStringList removed = {".a.htm.vok" + dead + "-0",    ".gone.htm.vok" + dead + "-7",
-                               ".vok" + dead + "-2",          ".vok" + dead + "-Ab12Cd.tmp",
-                               ".earlier.htm." + dead + "-3", ".vok." + dead + "-1"};
-  const QStringList kept = {"earlier.htm", ".a.htm.vok" + live + "-0", ".notes." + dead + "-4",
-                            ".hidden", "a.htm.vok" + dead + "-0"};
-  for (const QString& name : removed + kept) {
+  QVERIFY(QDir().mkpath(program.Path("out/tree/sub")));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Killed while writing two outputs: nothing of it runs on.
+    vok::StagedOutput html(program.Path("out/a.htm"));
+    vok::StagedOutput tree(program.Path("out/tree/sub/b.txt"));
+    ::_exit(html.failure() || tree.failure() ? 1 : 0);
+  }
+  QVERIFY(child > 0);
+  int status = -1;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QCOMPARE(status, 0);
+  const QString dead = QString::number(child);
+  QStringList staged;
+  for (const QString& folder : {QString("out/"), QString("out/tree/sub/")})
+    for (const QString& name :
+         QDir(program.Path(folder)).entryList({".*.vok" + dead + "-*"}, QDir::Files | QDir::Hidden))
+      staged << folder + name;
+  QCOMPARE(staged.size(), 2);
+  const QStringList kept = {
+      ".a.htm.vok" + dead + "-999999", ".gone.htm.vok" + dead + "-7", ".vok" + dead + "-2",
+      ".vok" + dead + "-Ab12Cd.tmp",   ".earlier.htm." + dead + "-3", ".vok." + dead + "-1",
+      ".notes." + dead + "-4",         "a.htm.vok" + dead + "-0"};
+  for (const QString& name : kept) {
     program.Put("out/" + name, "left behind");
     program.Put("out/tree/sub/" + name, "left behind");
   }
@@ -663,12 +681,10 @@ void RunOutputsTest::deadRunsTemporaryFilesAreRemoved() {
       {{program.Path("tree"), program.Path("out/tree"), MASK_DOCTYPE_TXT, {}}});
   html.MenuProc("IDM_FILE_RUN");
   folders.MenuProc("IDM_FILE_RUN");
-  for (const QString& folder : {QString("out/"), QString("out/tree/sub/")}) {
-    for (const QString& name : removed)
-      QVERIFY2(!QFile::exists(program.Path(folder + name)), qPrintable(folder + name));
+  for (const QString& name : staged) QVERIFY2(!QFile::exists(program.Path(name)), qPrintable(name));
+  for (const QString& folder : {QString("out/"), QString("out/tree/sub/")})
     for (const QString& name : kept)
       QVERIFY2(QFile::exists(program.Path(folder + name)), qPrintable(folder + name));
-  }
   QVERIFY(QFile::exists(program.Path("out/tree/sub/b.txt")));
 }
 
