@@ -491,11 +491,13 @@ class DbConvTest : public QObject {
     vok::DbConnection file, server;
     file.createFile(input);
     server.open(vok::FixtureDatabase(prefix_ + "long"), 5);
+    // The file's copy is the faster one: it gets more rows to take as many repaints.
     constexpr int kRows = 150000;
+    constexpr int kFileRows = 600000;
     file.exec("CREATE TABLE big (id integer PRIMARY KEY, v text)");
     file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                              "WHERE i < %1) INSERT INTO big SELECT i, '東西' || i FROM n")
-                  .arg(kRows));
+                  .arg(kFileRows));
     server.exec("CREATE TABLE big (id integer PRIMARY KEY, v text)");
     server.exec(
         QStringLiteral("INSERT INTO big SELECT i, '東西' || i FROM generate_series(1, %1) i")
