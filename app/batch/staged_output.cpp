@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -56,6 +57,23 @@ int ReadError(int fd) {
 // The claim of the commits of this thread (ClaimScope).
 thread_local OutputClaim* currentClaim = nullptr;
 
+// This process's number, asked of the system once and again only in a forked
+// child: every staged file and journal record spells it.
+std::atomic<pid_t> ownPid{0};
+pid_t OwnPid() {
+  pid_t pid = ownPid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool forgetsOnFork = [] {
+      pthread_atfork(nullptr, nullptr, [] { ownPid.store(0, std::memory_order_relaxed); });
+      return true;
+    }();
+    (void)forgetsOnFork;
+    pid = ::getpid();
+    ownPid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
 // The start time of process `pid` (clock ticks since boot, /proc/<pid>/stat);
 // "" when no such process lives. A number reused by a later process has
 // another start time.
@@ -84,12 +102,12 @@ class Journal {
   static Journal& Own() {
     static Journal journal;
     // A forked child is a process of its own: it keeps a journal of its own.
-    if (journal.pid_ != ::getpid()) {
+    if (journal.pid_ != OwnPid()) {
       if (journal.fd_ >= 0) ::close(journal.fd_);
       journal.fd_ = -1;
       journal.tried_ = false;
       journal.open_.clear();
-      journal.pid_ = ::getpid();
+      journal.pid_ = OwnPid();
       journal.name_ = NameOf(journal.pid_);
     }
     return journal;
@@ -112,7 +130,7 @@ class Journal {
   const QByteArray& name() const { return name_; }
 
  private:
-  Journal() : pid_(::getpid()), name_(NameOf(pid_)) {}
+  Journal() : pid_(OwnPid()), name_(NameOf(pid_)) {}
   static QByteArray NameOf(pid_t pid) { return QByteArray::number(pid) + '-' + ProcessStart(pid); }
 
   bool Opened() {
@@ -328,7 +346,7 @@ Failure OutputErrnoFailure(int err, const QString& path) {
 namespace {
 
 // This process's number as the staged names spell it.
-QByteArray ProcessTag() { return kStagedTag + QByteArray::number(::getpid()) + '-'; }
+QByteArray ProcessTag() { return kStagedTag + QByteArray::number(OwnPid()) + '-'; }
 
 }  // namespace
 
