@@ -101,6 +101,14 @@ QList<Input> CollectInputs(const Addition& addition) {
     if (addition.source == Addition::Source::kChosen) {
       files.append(item);
       base = BaseFolderOf(item);
+    } else if (addition.source == Addition::Source::kFolder && addition.walked) {
+      for (const QString& file : *addition.walked) {
+        if (!seen.contains(file)) {
+          seen.insert(file);
+          files.append(file);
+        }
+      }
+      base = item.endsWith(QLatin1Char('/')) ? WithoutTrailingSlash(item) : BaseFolderOf(item);
     } else {
       FindAllFiles(item, files, seen);
       // A dropped folder keeps its own name in the relative paths; a folder
@@ -361,7 +369,8 @@ int FileListDropAdd(vok::BatchFileList& lstFG, const QStringList& dropped, const
 }
 
 int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStringList& aExt,
-                   const QStringList& aExtWord, const vok::RowOptions& options) {
+                   const QStringList& aExtWord, const vok::RowOptions& options,
+                   std::optional<QStringList> walked) {
   return AddToList(lstFG, {Addition::Source::kFolder,
                            {psDir},
                            aExt,
@@ -369,7 +378,8 @@ int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStrin
                            aExtWord,
                            MASK_DOCTYPE_DOC,
                            vok::OutputRoute::kSameName,
-                           options});
+                           options,
+                           std::move(walked)});
 }
 
 int FileListPopulateFiles4(vok::BatchFileList& lstFG, const QStringList& files,
