@@ -161,19 +161,7 @@ InputEncoding FileInputEncoding(int type) {
 QString UnheldNote(const TextInput& text, int type) {
   const std::optional<CodePage> output = FileOutputCodePage(type);
   if (!output) return {};
-  QString decoded;
-  switch (FileInputEncoding(type)) {
-    case InputEncoding::kBig5:
-      decoded = DecodeDoubleByte(text.bytes, CodePage::kBig5);
-      break;
-    case InputEncoding::kGb2312:
-      decoded = DecodeDoubleByte(text.bytes, CodePage::kGb);
-      break;
-    case InputEncoding::kUcs2:
-      decoded = text.utf8 ? DecodeUtf8Text(text.bytes) : DecodeUtf16Text(text.bytes);
-      break;
-  }
-  const UnheldCharacters unheld = UnheldByFileConversion(decoded, type);
+  const UnheldCharacters unheld = UnheldByFileConversion(text.bytes, text.utf8, type);
   if (unheld.count == 0) return {};
   return ResString(kUnheldNote)
       .arg(unheld.count)

@@ -35,12 +35,12 @@ int ExecuteFileConv(const QString& input, const QString& output, bool bCode, boo
 // for those that keep the input's code page (1 and 2).
 std::optional<vok::CodePage> FileOutputCodePage(int type);
 
-// The characters of a file conversion's input, as text, that the type's
-// output code page cannot hold even converted: the conversion writes "?" for
-// each. Each character is put through the type's own character steps on
-// ghStmt, so what counts is what the engine's tables hold. Nothing for the
-// types without a FileOutputCodePage. A run-time failure (no library, say)
-// is thrown.
-vok::UnheldCharacters UnheldByFileConversion(const QString& input, int type);
+// The characters of a file conversion's input (the file's bytes; UTF-8 read
+// as such when `utf8`) that the type's output code page cannot hold even
+// converted: the conversion writes "?" for each. Each distinct character is
+// put through the type's own character steps on ghStmt, so what counts is
+// what the engine's tables hold. Nothing for the types without a
+// FileOutputCodePage. A run-time failure (no library, say) is thrown.
+vok::UnheldCharacters UnheldByFileConversion(const QByteArray& input, bool utf8, int type);
 
 #endif  // VOKAPP_FRAME_CONVERSIONS_H_
