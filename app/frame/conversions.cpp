@@ -86,8 +86,8 @@ void ForEachPair(const QByteArray& bytes, Visit visit) {
   }
 }
 
-// One string conversion on ghStmt without the user tables, its result as
-// double-byte text or UCS-2 cut at each line end; nullopt when it failed.
+// The result of a string conversion as double-byte text cut at each line
+// end, the result released; nullopt when the conversion failed.
 std::optional<QList<QByteArray>> DoubleByteLines(int code, VokHandle& result) {
   std::optional<QByteArray> text;
   if (code == VOK_OK && result) text = ResultDoubleByte(result);
