@@ -107,9 +107,9 @@ TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
 }
 
 QString DeclaredCharset(const QByteArray& page) {
-  // Browsers look for the declaration near the top; the head of a long page
-  // may still reach far.
-  constexpr qsizetype kHead = 64 * 1024;
+  // A page declares its charset in its first 1,024 bytes, where browsers
+  // look for it before they read the page.
+  constexpr qsizetype kHead = 1024;
   static const QRegularExpression kMetaCharset(
       QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
       QRegularExpression::CaseInsensitiveOption);
@@ -126,10 +126,11 @@ TextInput ReadHtmlInput(const QString& path, bool bB52GB, bool* otherPage) {
   const QString declared = DeclaredCharset(*bytes);
   bool utf8 = false;
   const std::optional<InputEncoding> page = DeclaredCodePage(declared, &utf8);
+  if (!utf8 && (!page || *page == run)) return CheckedText(std::move(*bytes), run);
   // ASCII reads the same in every one of them.
-  const bool ascii = std::all_of(bytes->begin(), bytes->end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || (!utf8 && (!page || *page == run))) return CheckedText(std::move(*bytes), run);
+  if (std::all_of(bytes->begin(), bytes->end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return CheckedText(std::move(*bytes), run);
   if (page) {
     TextInput other = CheckedText(*bytes, *page);
     if (!other.refused && other.note.isEmpty()) {

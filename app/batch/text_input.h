@@ -31,8 +31,8 @@ struct TextInput {
 // Reads and checks the file at `path`.
 TextInput ReadTextInput(const QString& path, InputEncoding chosen);
 
-// The charset an HTML page declares in a meta tag of its head, as written;
-// "" when it declares none.
+// The charset an HTML page declares in a meta tag within its first 1,024
+// bytes, as written; "" when it declares none there.
 QString DeclaredCharset(const QByteArray& page);
 
 // Reads and checks an HTML page of a run whose input is Big5 (`bB52GB`) or

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,77 +88,124 @@ void ForEachPair(const QByteArray& bytes, Visit visit) {
   }
 }
 
-// The result of a string conversion as double-byte text cut at each line
-// end, the result released; nullopt when the conversion failed.
-std::optional<QList<QByteArray>> DoubleByteLines(int code, VokHandle& result) {
+// What a type writes for each code (a double-byte code of its input, or a
+// UCS-2 unit): not asked yet, the character, or "?".
+enum CodeState : int8_t { kUnasked, kAsked, kHeld, kUnheld };
+
+// The states of a type's codes, kept for the engine environment they were
+// asked of: its tables do not change while it lives, and a run asks each
+// code once instead of once a file.
+std::vector<int8_t>& StatesOf(int type) {
+  static VokHandle env = nullptr;
+  static std::array<std::vector<int8_t>, 16> states;
+  if (env != ghEnv) {
+    env = ghEnv;
+    for (std::vector<int8_t>& known : states) known.clear();
+  }
+  std::vector<int8_t>& known = states[type];
+  if (known.empty()) known.assign(0x10000, kUnasked);
+  return known;
+}
+
+// The result of a string conversion cut at each line end, the result
+// released; empty when the conversion failed.
+QList<QByteArray> DoubleByteLines(int code, VokHandle& result) {
   std::optional<QByteArray> text;
   if (code == VOK_OK && result) text = ResultDoubleByte(result);
   ReleaseResult(result);
-  if (!text) return std::nullopt;
-  return text->split('\n');
+  return text ? text->split('\n') : QList<QByteArray>();
 }
 
-// The characters of a probe (each alone on its line) that the conversion
-// wrote with "?": no character of either code page has "?" as a byte.
-QList<bool> QuestionLines(const std::optional<QList<QByteArray>>& lines, qsizetype count) {
-  QList<bool> marked(count, false);
-  if (!lines) return marked;
-  for (qsizetype i = 0; i < count && i < lines->size(); ++i) marked[i] = lines->at(i).contains('?');
-  return marked;
+// Settles the asked codes: a line of the probe's result that holds "?" is a
+// code the output lacks (no character of either code page has "?" as a
+// byte); `invalid` codes are not characters of the input at all, which the
+// input check reports. True when one of them is written as "?".
+bool Settle(const QList<char16_t>& asked, const QList<QByteArray>& lines,
+            const std::function<bool(qsizetype)>& invalid, std::vector<int8_t>& states) {
+  if (lines.isEmpty()) {  // the engine refused: asked again next time
+    for (const char16_t code : asked) states[code] = kUnasked;
+    return false;
+  }
+  bool any = false;
+  for (qsizetype i = 0; i < asked.size(); ++i) {
+    const bool unheld = i < lines.size() && lines[i].contains('?') && !invalid(i);
+    states[asked[i]] = unheld ? kUnheld : kHeld;
+    any = any || unheld;
+  }
+  return any;
 }
 
 vok::UnheldCharacters UnheldOfUnicode(const QString& text, int type) {
-  const QList<char32_t> distinct = vok::DistinctCharacters(text);
-  if (distinct.isEmpty()) return {};
-  QString probe;
-  for (const char32_t c : distinct) probe += QString::fromUcs4(&c, 1) + QLatin1Char('\n');
-  VokHandle result = nullptr;
-  const int code =
-      VokC::_VokConvertStringUD(ghStmt, reinterpret_cast<const VokWChar*>(probe.utf16()),
-                                static_cast<int>(probe.size()), kFileDirection[type], 0, &result);
-  const QList<bool> marked = QuestionLines(DoubleByteLines(code, result), distinct.size());
+  std::vector<int8_t>& states = StatesOf(type);
+  QList<char16_t> asked;
   QSet<char32_t> unheld;
-  for (qsizetype i = 0; i < distinct.size(); ++i)
-    if (marked[i]) unheld.insert(distinct[i]);
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit < 0x80) continue;
+    // Beyond the first plane: in neither code page.
+    if (QChar::isHighSurrogate(unit) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      unheld.insert(QChar::surrogateToUcs4(unit, text[++i].unicode()));
+      continue;
+    }
+    int8_t& state = states[unit];
+    if (state == kUnasked) {
+      state = kAsked;
+      asked << unit;
+    } else if (state == kUnheld) {
+      unheld.insert(unit);
+    }
+  }
+  if (!asked.isEmpty()) {
+    QString probe;
+    for (const char16_t unit : asked) probe += QString(QChar(unit)) + QLatin1Char('\n');
+    VokHandle result = nullptr;
+    const int code =
+        VokC::_VokConvertStringUD(ghStmt, reinterpret_cast<const VokWChar*>(probe.utf16()),
+                                  static_cast<int>(probe.size()), kFileDirection[type], 0, &result);
+    Settle(asked, DoubleByteLines(code, result), [](qsizetype) { return false; }, states);
+    for (const char16_t unit : asked)
+      if (states[unit] == kUnheld) unheld.insert(unit);
+  }
   return vok::FindCharacters(text, unheld);
 }
 
 vok::UnheldCharacters UnheldOfDoubleByte(const QByteArray& bytes, int type) {
-  // The distinct characters as the engine pairs the bytes; a trail byte
-  // below 0x40 is no character of either code page, which the input check reports.
-  std::vector<bool> seen(0x10000, false);
-  QList<char16_t> distinct;
-  ForEachPair(bytes, [&](char16_t code) {
-    if (code < 0x80 || (code & 0xFF) < 0x40 || seen[code]) return;
-    seen[code] = true;
-    distinct << code;
-  });
-  if (distinct.isEmpty()) return {};
-  QByteArray probe;
-  for (const char16_t code : distinct) {
-    probe += char(code >> 8);
-    probe += char(code & 0xFF);
-    probe += '\n';
-  }
-  VokHandle result = nullptr;
-  int code = VokC::_VokConvertStringDD(ghStmt, probe.constData(), static_cast<int>(probe.size()),
-                                       kFileDirection[type], 0, &result);
-  const QList<bool> marked = QuestionLines(DoubleByteLines(code, result), distinct.size());
-  // A code that is no character of the input's code page is written "??" as
-  // well; the input check has reported it already.
-  const bool big5 = type == 0;
-  code = VokC::_VokConvertStringDU(ghStmt, probe.constData(), static_cast<int>(probe.size()),
-                                   big5 ? VOK_DIR_T2T : VOK_DIR_S2S, 0, &result);
-  std::optional<QString> units;
-  if (code == VOK_OK && result) units = ResultUnicode(result);
-  ReleaseResult(result);
-  const QStringList read = units ? units->split(QLatin1Char('\n')) : QStringList();
-  std::vector<bool> unheld(0x10000, false);
+  std::vector<int8_t>& states = StatesOf(type);
+  QList<char16_t> asked;
   bool any = false;
-  for (qsizetype i = 0; i < distinct.size(); ++i) {
-    if (!marked[i] || read.value(i) == QString(QChar(0x3F3F))) continue;
-    unheld[distinct[i]] = true;
-    any = true;
+  ForEachPair(bytes, [&](char16_t code) {
+    if (code < 0x80) return;
+    int8_t& state = states[code];
+    if (state == kUnasked) {
+      state = kAsked;
+      asked << code;
+    }
+    any = any || state == kUnheld;
+  });
+  if (!asked.isEmpty()) {
+    QByteArray probe;
+    for (const char16_t code : asked) {
+      probe += char(code >> 8);
+      probe += char(code & 0xFF);
+      probe += '\n';
+    }
+    VokHandle result = nullptr;
+    int code = VokC::_VokConvertStringDD(ghStmt, probe.constData(), static_cast<int>(probe.size()),
+                                         kFileDirection[type], 0, &result);
+    const QList<QByteArray> lines = DoubleByteLines(code, result);
+    // A code that is no character of the input's code page is written "??"
+    // too; read alone in the input's code page it gives the unit 0x3F3F.
+    code = VokC::_VokConvertStringDU(ghStmt, probe.constData(), static_cast<int>(probe.size()),
+                                     type == 0 ? VOK_DIR_T2T : VOK_DIR_S2S, 0, &result);
+    std::optional<QString> units;
+    if (code == VOK_OK && result) units = ResultUnicode(result);
+    ReleaseResult(result);
+    const QStringList read = units ? units->split(QLatin1Char('\n')) : QStringList();
+    const auto invalid = [&](qsizetype i) {
+      return (asked[i] & 0xFF) < 0x40 || read.value(i) == QString(QChar(0x3F3F));
+    };
+    any = Settle(asked, lines, invalid, states) || any;
   }
   vok::UnheldCharacters found;
   if (!any) return found;
@@ -168,7 +217,7 @@ vok::UnheldCharacters UnheldOfDoubleByte(const QByteArray& bytes, int type) {
       return;
     }
     ++column;
-    if (!unheld[code]) return;
+    if (states[code] != kUnheld) return;
     if (found.count++ == 0) {
       found.line = line;
       found.column = column;
