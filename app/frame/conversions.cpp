@@ -174,15 +174,22 @@ vok::UnheldCharacters UnheldOfDoubleByte(const QByteArray& bytes, int type) {
   std::vector<int8_t>& states = StatesOf(type);
   QList<char16_t> asked;
   bool any = false;
-  ForEachPair(bytes, [&](char16_t code) {
-    if (code < 0x80) return;
+  // The pairs as ForEachPair takes them, in a loop of its own: every file of
+  // a run goes through it, and nearly every code is known held.
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const auto* const end = at + bytes.size();
+  while (at < end) {
+    const unsigned lead = *at++;
+    if (lead < 0x80) continue;
+    const auto code = static_cast<char16_t>(lead << 8 | (at < end ? *at++ : 0));
     int8_t& state = states[code];
+    if (state == kHeld) continue;
     if (state == kUnasked) {
       state = kAsked;
       asked << code;
     }
     any = any || state == kUnheld;
-  });
+  }
   if (!asked.isEmpty()) {
     QByteArray probe;
     for (const char16_t code : asked) {
