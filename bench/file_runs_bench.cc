@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "batch/batch_file_list.h"
@@ -45,15 +47,23 @@ constexpr int kBinariesPerFolder = 70;
 constexpr int kTextFiles = 1000;
 
 // GB2312 text of `size` bytes: level-1 characters, ASCII and line ends.
+// Seven level-1 characters have no Big5 form (傈 酶 钎 叁 墒 酞 锨): a run
+// that writes one as "?" fails its row, so they are left out.
 QByteArray GbText(qsizetype size, QRandomGenerator& random) {
+  static constexpr int kNoBig5Form[] = {0xC0FC, 0xC3B8, 0xC7A5, 0xC8FE, 0xC9CA, 0xCCAA, 0xCFC7};
   QByteArray text;
   text.reserve(size + 2);
   while (text.size() < size) {
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 30;) {
       // Level 1 ends at D7F9.
       const int lead = 0xB0 + random.bounded(0x28);
+      const int trail = 0xA1 + random.bounded(lead == 0xD7 ? 0x59 : 0x5E);
+      if (std::find(std::begin(kNoBig5Form), std::end(kNoBig5Form), lead << 8 | trail) !=
+          std::end(kNoBig5Form))
+        continue;
       text.append(char(lead));
-      text.append(char(0xA1 + random.bounded(lead == 0xD7 ? 0x59 : 0x5E)));
+      text.append(char(trail));
+      ++i;
     }
     text.append("abc 123, ");
     text.append("\r\n");

@@ -169,8 +169,30 @@ void ApplyCharTableRecords(int slot, std::string_view body, CharTableSlot* out) 
   }
 }
 
-void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::string* out) {
+uint16_t CodeCarrier::Carry(uint16_t output_code) {
+  if (const auto known = stand_ins_.find(output_code); known != stand_ins_.end())
+    return known->second;
+  const std::size_t index = outputs_.size();
+  uint16_t stand_in = 0;
+  if (big5_middle_) {
+    // Trail bytes 0x80 to 0xA0 follow no Big5 lead byte.
+    if (index < 126 * 33)
+      stand_in = static_cast<uint16_t>((0x81 + index / 33) << 8 | (0x80 + index % 33));
+  } else if (index < 127) {
+    stand_in = static_cast<uint16_t>(0xFF80 + index);  // no GBK code starts with 0xFF
+  } else if (index < 127 + 126) {
+    stand_in = static_cast<uint16_t>((0x81 + index - 127) << 8 | 0xFF);  // nor ends with it
+  }
+  if (stand_in == 0) return 0;
+  stand_ins_.emplace(output_code, stand_in);
+  outputs_.emplace(stand_in, output_code);
+  return stand_in;
+}
+
+void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::string* out,
+               const CodeCarrier* carrier) {
   const CharTableSlot& table = SlotOf(env, big5_to_gb ? kSlotBig5ToGb : kSlotGbToBig5);
+  if (carrier && carrier->empty()) carrier = nullptr;
   // A lead byte that ends the text gives two bytes: one more than it read.
   char* w = Grow(out, in.size() + 1);
   const std::size_t size = in.size();
@@ -183,7 +205,11 @@ void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::
     }
     const uint8_t next = i + 1 < size ? Byte(in, i + 1) : 0;
     i += 2;
-    uint16_t cell = CellOf(table, static_cast<uint32_t>(byte) << 8 | next);
+    const uint32_t code = static_cast<uint32_t>(byte) << 8 | next;
+    uint16_t cell = CellOf(table, code);
+    if (carrier) {
+      if (const uint16_t carried = carrier->OutputOf(static_cast<uint16_t>(code))) cell = carried;
+    }
     if ((cell >> 8) == 0) cell = kQuestionCell;
     w[0] = static_cast<char>(cell >> 8);
     w[1] = static_cast<char>(cell & 0xFF);
@@ -192,9 +218,10 @@ void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::
   CutAt(out, w);
 }
 
-std::string MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in) {
+std::string MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in,
+                      const CodeCarrier* carrier) {
   std::string out;
-  MapDBToDB(env, big5_to_gb, in, &out);
+  MapDBToDB(env, big5_to_gb, in, &out, carrier);
   return out;
 }
 
@@ -245,18 +272,23 @@ std::u16string MapUniToUni(const EngineEnv& env, bool trad_to_simp, std::u16stri
 }
 
 void MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in,
-                std::string* out) {
-  const CharTableSlot& table =
-      SlotOf(env, from_traditional ? kSlotTradUniToBig5 : kSlotSimpUniToGb);
-  const uint16_t* cells =
-      table.cell_count == static_cast<int32_t>(kUnitCells) ? table.cells.get() : nullptr;
+                std::string* out, CodeCarrier* carrier) {
+  const auto cells_of = [&](int slot) -> const uint16_t* {
+    const CharTableSlot& table = SlotOf(env, slot);
+    return table.cell_count == static_cast<int32_t>(kUnitCells) ? table.cells.get() : nullptr;
+  };
+  const uint16_t* cells = cells_of(from_traditional ? kSlotTradUniToBig5 : kSlotSimpUniToGb);
+  const uint16_t* output_cells =
+      carrier ? cells_of(from_traditional ? kSlotSimpUniToGb : kSlotTradUniToBig5) : nullptr;
   char* w = Grow(out, 2 * in.size());
   for (char16_t unit : in) {
-    if (unit < 0x100) {
+    if (unit < 0x80) {
       *w++ = static_cast<char>(unit);
       continue;
     }
-    const uint16_t cell = cells ? cells[unit] : 0;
+    uint16_t cell = cells ? cells[unit] : 0;
+    if (cell == 0 && output_cells && output_cells[unit] != 0)
+      cell = carrier->Carry(output_cells[unit]);
     if (cell == 0) {
       *w++ = '?';
     } else {
@@ -268,9 +300,10 @@ void MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view
   CutAt(out, w);
 }
 
-std::string MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in) {
+std::string MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in,
+                       CodeCarrier* carrier) {
   std::string out;
-  MapUniToDB(env, from_traditional, in, &out);
+  MapUniToDB(env, from_traditional, in, &out, carrier);
   return out;
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "status.h"
 
@@ -97,14 +98,44 @@ bool IsSlotLoaded(const EngineEnv& env, int slot) noexcept;
 // character-table body. A trailing partial record is ignored.
 void ApplyCharTableRecords(int slot, std::string_view body, CharTableSlot* out) noexcept;
 
+// Characters that the middle code page of a pipeline cannot hold but its
+// output code page can: UCS-2 to Big5 by way of GB2312 (slots 9 then 1), and
+// to GB2312 by way of Big5 (slots 8 then 0). MapUniToDB with a carrier gives
+// such a character a stand-in, a double-byte code that no character of the
+// middle code page has, which passes the phrase passes unmatched; MapDBToDB
+// with the same carrier writes the output code page's own code in its place.
+// Stand-ins are given per distinct character, a few hundred at most (Big5
+// has room for thousands); a character beyond them stays "?".
+class CodeCarrier {
+ public:
+  explicit CodeCarrier(bool big5_middle) : big5_middle_(big5_middle) {}
+
+  // The stand-in for a code of the output code page; 0 when none is left.
+  uint16_t Carry(uint16_t output_code);
+  // The output code a stand-in stands for; 0 for any other code.
+  uint16_t OutputOf(uint16_t code) const {
+    const auto found = outputs_.find(code);
+    return found == outputs_.end() ? 0 : found->second;
+  }
+  bool empty() const { return outputs_.empty(); }
+
+ private:
+  bool big5_middle_;
+  std::unordered_map<uint16_t, uint16_t> stand_ins_;  // output code -> stand-in
+  std::unordered_map<uint16_t, uint16_t> outputs_;    // stand-in -> output code
+};
+
 // The mappings append to `out`. Each also has a form returning a new string.
 //
 // MapDBToDB: slot 0 (switch set) or 1. Bytes below 0x80 are copied; a lead
 // byte and the byte after it give the cell's two bytes, or "??" for a code
 // outside the slot's range or a cell whose first byte is 0. A lead byte that
-// ends the text pairs with a 0 byte.
-void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::string* out);
-std::string MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in);
+// ends the text pairs with a 0 byte. A stand-in of `carrier` gives the code it
+// stands for.
+void MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in, std::string* out,
+               const CodeCarrier* carrier = nullptr);
+std::string MapDBToDB(const EngineEnv& env, bool big5_to_gb, std::string_view in,
+                      const CodeCarrier* carrier = nullptr);
 // MapDBToUni: slot 2 (switch set) or 3; MapDBToUniCross: slot 4 (set) or 5.
 // Bytes 1 to 0x7F give the same unit; a lead byte and the byte after it give
 // the cell's unit, 0x3F3F for a cell of 0 or a code outside the range; a 0
@@ -121,11 +152,15 @@ void MapUniToUni(const EngineEnv& env, bool trad_to_simp, std::u16string_view in
                  std::u16string* out);
 std::u16string MapUniToUni(const EngineEnv& env, bool trad_to_simp, std::u16string_view in);
 // MapUniToDB: slot 8 (switch set: Traditional to Big5) or 9. A unit below
-// 0x100 gives its low byte; any other unit its cell's two bytes, or the single
-// byte "?" for a cell of 0.
+// 0x80 gives its byte; any other unit its cell's two bytes, or the single byte
+// "?" for a cell of 0. A Latin-1 unit goes through the table too: as a byte of
+// its own it would be a lead byte of the code page and take the next
+// character's first byte with it. With a carrier, a unit without a cell that
+// the other of slots 8 and 9 has a cell for gives a stand-in of that cell.
 void MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in,
-                std::string* out);
-std::string MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in);
+                std::string* out, CodeCarrier* carrier = nullptr);
+std::string MapUniToDB(const EngineEnv& env, bool from_traditional, std::u16string_view in,
+                       CodeCarrier* carrier = nullptr);
 
 }  // namespace vok
 

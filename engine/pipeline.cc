@@ -188,12 +188,14 @@ Status ConvertUniToDB(EngineStmt& stmt, std::u16string_view in, int32_t directio
     Steps steps(stmt, *env, pair);
     switch (direction) {
       case 0: {
-        std::string big5 = MapDBToDB(*env, false, MapUniToDB(*env, false, in));
+        CodeCarrier carrier(/*big5_middle=*/false);
+        std::string big5 = MapDBToDB(*env, false, MapUniToDB(*env, false, in, &carrier), &carrier);
         return Deliver(steps.User(steps.Master(std::move(big5)), true), direction, out, kind);
       }
       case 1: {
-        std::string big5 = steps.User(MapUniToDB(*env, true, in), true);
-        return Deliver(MapDBToDB(*env, true, big5), direction, out, kind);
+        CodeCarrier carrier(/*big5_middle=*/true);
+        std::string big5 = steps.User(MapUniToDB(*env, true, in, &carrier), true);
+        return Deliver(MapDBToDB(*env, true, big5, &carrier), direction, out, kind);
       }
       case 2:
         return Deliver(steps.User(MapUniToDB(*env, true, in), true), direction, out, kind);
@@ -265,14 +267,15 @@ enum class Mapping { kDBToDB, kDBToUni, kDBToUniCross, kUniToUni, kUniToDB };
 
 // A code mapping. Units map one by one; double-byte text keeps back a lead
 // byte that ends a piece, for the trail byte that the next piece begins with.
+// The two mappings around a middle code page share the pipeline's carrier.
 class MapStep : public Step {
  public:
-  MapStep(const EngineEnv& env, Mapping mapping, bool flag)
-      : env_(env), mapping_(mapping), flag_(flag) {}
+  MapStep(const EngineEnv& env, Mapping mapping, bool flag, CodeCarrier* carrier)
+      : env_(env), mapping_(mapping), flag_(flag), carrier_(carrier) {}
 
   void Feed(FamilyText& in, bool last, FamilyText* out) override {
     if (mapping_ == Mapping::kUniToUni) return MapUniToUni(env_, flag_, in.uni, &out->uni);
-    if (mapping_ == Mapping::kUniToDB) return MapUniToDB(env_, flag_, in.uni, &out->db);
+    if (mapping_ == Mapping::kUniToDB) return MapUniToDB(env_, flag_, in.uni, &out->db, carrier_);
     std::string_view text = in.db;
     if (!held_.empty()) {
       held_.append(in.db);
@@ -284,7 +287,7 @@ class MapStep : public Step {
     const std::string_view now = text.substr(0, whole);
     switch (mapping_) {
       case Mapping::kDBToDB:
-        MapDBToDB(env_, flag_, now, &out->db);
+        MapDBToDB(env_, flag_, now, &out->db, carrier_);
         break;
       case Mapping::kDBToUni:
         MapDBToUni(env_, flag_, now, &out->uni);
@@ -300,6 +303,7 @@ class MapStep : public Step {
   const EngineEnv& env_;
   Mapping mapping_;
   bool flag_;
+  CodeCarrier* carrier_;
   std::string held_;
 };
 
@@ -344,8 +348,14 @@ class PipelineStream : public TextStream {
   }
 
   void Add(std::unique_ptr<Step> step) { steps_.push_back(std::move(step)); }
+  // The carrier of a pipeline through a middle code page.
+  CodeCarrier* Carrier(bool big5_middle) {
+    carrier_ = std::make_unique<CodeCarrier>(big5_middle);
+    return carrier_.get();
+  }
 
  private:
+  std::unique_ptr<CodeCarrier> carrier_;
   std::vector<std::unique_ptr<Step>> steps_;
   FamilyText between_[2];
 };
@@ -353,8 +363,9 @@ class PipelineStream : public TextStream {
 // The steps of each pipeline, as in the whole-text pipelines above.
 void BuildSteps(EngineStmt& stmt, EngineEnv& env, Families families, int32_t direction,
                 uint32_t pair, PipelineStream* stream) {
+  CodeCarrier* carrier = nullptr;
   auto map = [&](Mapping mapping, bool flag) {
-    stream->Add(std::make_unique<MapStep>(env, mapping, flag));
+    stream->Add(std::make_unique<MapStep>(env, mapping, flag, carrier));
   };
   auto pass = [&](bool unicode, bool traditional, uint32_t pass_pair, bool master) {
     const PassShape shape{unicode, traditional, pass_pair, master};
@@ -397,11 +408,13 @@ void BuildSteps(EngineStmt& stmt, EngineEnv& env, Families families, int32_t dir
       user(false, false);
       return map(Mapping::kDBToUni, false);
     case kUD * 4 + 0:
+      carrier = stream->Carrier(/*big5_middle=*/false);
       map(Mapping::kUniToDB, false);
       map(Mapping::kDBToDB, false);
       master(false);
       return user(false, true);
     case kUD * 4 + 1:
+      carrier = stream->Carrier(/*big5_middle=*/true);
       map(Mapping::kUniToDB, true);
       user(false, true);
       return map(Mapping::kDBToDB, true);

@@ -26,7 +26,10 @@
 //   UU     1          6 (2)   user on TU, TU->SU (6)                   0
 //   UU     2          2       user on TU                               1
 //   UU     3          4       user on SU                               0
-// A slot in parentheses is needed only when the user pass runs.
+// A slot in parentheses is needed only when the user pass runs. UD 0 and 1
+// pass a character that their middle code page lacks and the output code
+// page holds (the other of slots 8 and 9 has it) through the middle text as a
+// stand-in (char_table.h, CodeCarrier), so that it comes out as itself.
 //
 // Every function here works on a statement the caller has already checked
 // (its handle test). Results are written to *out only on success, replacing

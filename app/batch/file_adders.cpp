@@ -101,6 +101,14 @@ QList<Input> CollectInputs(const Addition& addition) {
     if (addition.source == Addition::Source::kChosen) {
       files.append(item);
       base = BaseFolderOf(item);
+    } else if (addition.source == Addition::Source::kFolder && addition.walked) {
+      for (const QString& file : *addition.walked) {
+        if (!seen.contains(file)) {
+          seen.insert(file);
+          files.append(file);
+        }
+      }
+      base = item.endsWith(QLatin1Char('/')) ? WithoutTrailingSlash(item) : BaseFolderOf(item);
     } else {
       FindAllFiles(item, files, seen);
       // A dropped folder keeps its own name in the relative paths; a folder
@@ -338,8 +346,8 @@ int AddOfficeFiles(const char* name, vok::BatchFileList& lstFG, Addition::Source
   try {
     const std::int32_t type =
         route == vok::OutputRoute::kPresentation ? MASK_DOCTYPE_PPT : MASK_DOCTYPE_XLS;
-    return AddToList(lstFG,
-                     {source, items, officeExt, type, textExt, MASK_DOCTYPE_TXT, route, options});
+    return AddToList(lstFG, {source, items, officeExt, type, textExt, MASK_DOCTYPE_TXT, route,
+                             options, std::nullopt});
   } catch (...) {
     LogError(QString::fromLatin1(name));
     return 0;
@@ -350,18 +358,21 @@ int AddOfficeFiles(const char* name, vok::BatchFileList& lstFG, Addition::Source
 
 int FileListFilesAdd(vok::BatchFileList& lstFG, const QStringList& files, const QStringList& aExt,
                      const QStringList& aExtWord, const vok::RowOptions& options) {
-  return AddToList(lstFG, {Addition::Source::kChosen, files, aExt, MASK_DOCTYPE_TXT, aExtWord,
-                           MASK_DOCTYPE_DOC, vok::OutputRoute::kWordProcessor, options});
+  return AddToList(
+      lstFG, {Addition::Source::kChosen, files, aExt, MASK_DOCTYPE_TXT, aExtWord, MASK_DOCTYPE_DOC,
+              vok::OutputRoute::kWordProcessor, options, std::nullopt});
 }
 
 int FileListDropAdd(vok::BatchFileList& lstFG, const QStringList& dropped, const QStringList& aExt,
                     const QStringList& aExtWord, const vok::RowOptions& options) {
-  return AddToList(lstFG, {Addition::Source::kDropped, dropped, aExt, MASK_DOCTYPE_TXT, aExtWord,
-                           MASK_DOCTYPE_DOC, vok::OutputRoute::kWordProcessor, options});
+  return AddToList(lstFG,
+                   {Addition::Source::kDropped, dropped, aExt, MASK_DOCTYPE_TXT, aExtWord,
+                    MASK_DOCTYPE_DOC, vok::OutputRoute::kWordProcessor, options, std::nullopt});
 }
 
 int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStringList& aExt,
-                   const QStringList& aExtWord, const vok::RowOptions& options) {
+                   const QStringList& aExtWord, const vok::RowOptions& options,
+                   std::optional<QStringList> walked) {
   return AddToList(lstFG, {Addition::Source::kFolder,
                            {psDir},
                            aExt,
@@ -369,7 +380,8 @@ int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStrin
                            aExtWord,
                            MASK_DOCTYPE_DOC,
                            vok::OutputRoute::kSameName,
-                           options});
+                           options,
+                           std::move(walked)});
 }
 
 int FileListPopulateFiles4(vok::BatchFileList& lstFG, const QStringList& files,

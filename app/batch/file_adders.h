@@ -73,6 +73,9 @@ struct Addition {
   std::int32_t secondType = 0;
   OutputRoute route = OutputRoute::kWordProcessor;
   RowOptions options;
+  // The files of a kFolder item as its caller walked the tree; without them
+  // the item is walked here (FindAllFiles).
+  std::optional<QStringList> walked;
 };
 
 struct OutputSettings;
@@ -155,8 +158,10 @@ int FileListFilesAdd(vok::BatchFileList& lstFG, const QStringList& files, const 
                      const QStringList& aExtWord, const vok::RowOptions& options);
 int FileListDropAdd(vok::BatchFileList& lstFG, const QStringList& dropped, const QStringList& aExt,
                     const QStringList& aExtWord, const vok::RowOptions& options);
+// `walked`: the folder's files, when the caller walked it (Addition::walked).
 int FileListDirAdd(vok::BatchFileList& lstFG, const QString& psDir, const QStringList& aExt,
-                   const QStringList& aExtWord, const vok::RowOptions& options);
+                   const QStringList& aExtWord, const vok::RowOptions& options,
+                   std::optional<QStringList> walked = std::nullopt);
 int FileListPopulateFiles4(vok::BatchFileList& lstFG, const QStringList& files,
                            const QStringList& officeExt, const QStringList& textExt,
                            const vok::RowOptions& options, vok::OutputRoute route);

@@ -292,7 +292,7 @@ void frmSchedule::ListSchedule() {
     chkWeekDay(day)->setChecked(entry.weekdays.contains(QString::number(day)));
   txtExecTime_->setText(entry.runTime);
   txtEndDate_->setText(entry.endDate);
-  chkActive_->setChecked(entry.active == 1);
+  chkActive_->setChecked(entry.active == 1 && rows_.Problem(row).isEmpty());
 }
 
 void frmSchedule::ClearEditors() {
@@ -378,7 +378,8 @@ void frmSchedule::UpdateRow() {
 
 void frmSchedule::SetRowActive(bool active) {
   const int row = CurrentRow();
-  if (row < 0) return;
+  // An unreadable row keeps its line as it is, and is never active.
+  if (row < 0 || !rows_.Problem(row).isEmpty()) return;
   SchedEntry entry = rows_.entry(row);
   entry.active = active ? 1 : 0;
   rows_.SetEntry(row, entry);

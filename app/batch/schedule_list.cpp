@@ -128,6 +128,13 @@ bool WeekdaysReadable(const QString& weekdays) {
                      [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('7'); });
 }
 
+QString SchedRowProblem(const SchedEntry& entry, const std::optional<QByteArray>& unread) {
+  if (unread) return QString::fromUtf8(*unread);
+  if (WeekdaysReadable(entry.weekdays) && ReadRunTime(entry.runTime) && ReadEndDate(entry.endDate))
+    return {};
+  return SchedLine(entry);
+}
+
 QString LastRunText(const QDateTime& ended, bool succeeded) {
   const QString time = ended.toString(QStringLiteral("HH:mm ") + QString::fromLatin1(kDateFormat));
   return succeeded ? time : ResString(kConversionFailed) + time;
@@ -138,7 +145,7 @@ QString LastRunText(const QDateTime& ended, bool succeeded) {
 SchedListModel::SchedListModel(QObject* parent) : PictureRowModel(kColumnCount, parent) {}
 
 int SchedListModel::PictureId(int row, int /*column*/) const {
-  return entries_[row].active == 1 ? kBmpOn : kBmpOff;
+  return entries_[row].active == 1 && Problem(row).isEmpty() ? kBmpOn : kBmpOff;
 }
 
 QPixmap SchedListModel::Picture(int pictureId) const {
@@ -147,6 +154,9 @@ QPixmap SchedListModel::Picture(int pictureId) const {
 
 QVariant SchedListModel::CellData(int row, int column, int role) const {
   if (role != Qt::DisplayRole) return {};
+  if (const QString problem = Problem(row); !problem.isEmpty())
+    return column == kProjectColumn ? QVariant(ResString(kUnreadableSchedRow) + problem)
+                                    : QVariant();
   const SchedEntry& e = entries_[row];
   switch (column) {
     case kProjectColumn:

@@ -88,6 +88,11 @@ QString EndDateText(const QDate& date);
 // Weekday digits hold only the digits 1 to 7.
 bool WeekdaysReadable(const QString& weekdays);
 
+// The line of a row the program cannot read (`unread`: a line not read whole;
+// or weekdays, a run time or an end date that are not readable); "" for a
+// readable row. An unreadable row never runs.
+QString SchedRowProblem(const SchedEntry& entry, const std::optional<QByteArray>& unread);
+
 // The last-run text of a run that ended at the time: "hh:mm MM/DD/YYYY",
 // after string 1014 when the run failed.
 QString LastRunText(const QDateTime& ended, bool succeeded);
@@ -96,7 +101,9 @@ QString LastRunText(const QDateTime& ended, bool succeeded);
 
 // The rows of lstSched: column 0 shows the active picture (1001 active, 1002
 // not) and no text; columns 1 to 5 the path, weekdays, run time, end date and
-// last-run text. Row numbers count from 0 (the view draws the header apart).
+// last-run text. An unreadable row shows as not active, and says so in its
+// path column with what could not be read, the other columns empty. Row
+// numbers count from 0 (the view draws the header apart).
 class SchedListModel final : public PictureRowModel {
   Q_OBJECT
 
@@ -119,6 +126,8 @@ class SchedListModel final : public PictureRowModel {
 
   const QList<SchedEntry>& entries() const { return entries_; }
   const SchedEntry& entry(int row) const { return entries_.at(row); }
+  // SchedRowProblem of the row.
+  QString Problem(int row) const { return SchedRowProblem(entries_.at(row), unread_.at(row)); }
   void SetEntries(QList<SchedEntry> entries);
   // The rows with the lines of the file they keep, and back; a row that
   // changes (SetEntry with another entry) no longer keeps its line.

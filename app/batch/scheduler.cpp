@@ -24,10 +24,23 @@ bool Scheduler::ReadList() {
   if (!QFileInfo::exists(path)) return false;
   try {
     rows_.SetFileRows(ReadSchedFile(path));
+    if (!unreadableReported_) ReportUnreadableRows();
     return true;
   } catch (...) {
     LogErrorQuiet(QStringLiteral("SchedLstShow"));
     return false;
+  }
+}
+
+void Scheduler::ReportUnreadableRows() {
+  unreadableReported_ = true;
+  for (int row = 0; row < rows_.rowCount(); ++row) {
+    const QString problem = rows_.Problem(row);
+    if (problem.isEmpty()) continue;
+    const QString text = ResString(kUnreadableSchedRow) + problem;
+    WriteTEXT(QStringLiteral("SchedLstShow:") + text, SchedLogPath());
+    LogErrorQuiet(QStringLiteral("SchedLstShow"),
+                  MakeFailure(kBadFileFormat, SchedLstPath() + QStringLiteral(": ") + text));
   }
 }
 
@@ -60,17 +73,11 @@ bool Scheduler::ChkSchedPrj(frmMain& main) {
   return true;
 }
 
-int Scheduler::NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled) const {
+int Scheduler::NextDueRow(WallMinute after, WallMinute upTo, const QSet<int>& handled) const {
   for (int row = 0; row < rows_.rowCount(); ++row) {
-    if (handled.contains(row)) continue;
-    const SchedEntry& entry = rows_.entry(row);
-    const RowDue due = RowDueIn(entry, after, upTo);
-    if (due.state == RowDue::kDue) return row;
-    if (due.state == RowDue::kUnreadable) {
-      handled.insert(row);
-      LogErrorQuiet(QStringLiteral("ChkSchedPrj"),
-                    MakeFailure(kInvalidCall, entry.project + QStringLiteral(": ") + due.problem));
-    }
+    // An unreadable row was reported when the list was read; it never runs.
+    if (handled.contains(row) || !rows_.Problem(row).isEmpty()) continue;
+    if (RowDueIn(rows_.entry(row), after, upTo).state == RowDue::kDue) return row;
   }
   return -1;
 }

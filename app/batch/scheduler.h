@@ -31,6 +31,8 @@ class Scheduler final : public ScheduleTick {
 
   // Replaces the rows with those of "Sched.lst"; false when there is no list
   // yet, or it could not be read (logged under "SchedLstShow", the rows kept).
+  // The first read of a program's life writes each row it cannot read to
+  // "SchedLog.txt" and the error log; those rows never run.
   bool ReadList();
   // Writes every row to "Sched.lst" (a line it could not read as it was);
   // false when it could not be written: the failure is logged under
@@ -48,14 +50,16 @@ class Scheduler final : public ScheduleTick {
   void HoldFor(const QString& dialog) override;
 
  private:
+  void ReportUnreadableRows();
   // Runs the due rows; the number of projects run.
   int CatchUp(frmMain& main);
   // The next row due after `after` up to `upTo` that this check has not
-  // handled yet, in list order; -1 when none. Unreadable rows are logged and handled.
-  int NextDueRow(WallMinute after, WallMinute upTo, QSet<int>& handled) const;
+  // handled yet, in list order; -1 when none.
+  int NextDueRow(WallMinute after, WallMinute upTo, const QSet<int>& handled) const;
 
   SchedListModel rows_;
   bool listRead_ = false;
+  bool unreadableReported_ = false;
   // A failed save of a check has been shown since the last save that succeeded.
   bool saveFailureShown_ = false;
   // The last minute the check covered; none before the first check.

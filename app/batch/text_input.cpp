@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 
 #include "batch/staged_output.h"
+#include "frame/conversions.h"
 #include "frame/state_files.h"
 #include "resources/resources.h"
 #include "resources/string_ids.h"
@@ -73,19 +78,73 @@ std::optional<QByteArray> ReadWhole(const QString& path) {
   return bytes;
 }
 
-}  // namespace
-
-TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
+TextInput CheckedText(QByteArray bytes, InputEncoding chosen) {
   TextInput input;
-  std::optional<QByteArray> bytes = ReadWhole(path);
-  if (!bytes) return input;
-  input.bytes = std::move(*bytes);
+  input.bytes = std::move(bytes);
   const InputCheck check = CheckInputEncoding(input.bytes, chosen);
   input.refused = check.looksLike.has_value();
   input.note = NoteOf(check, chosen);
   input.utf8 = check.utf8;
-  if (!input.utf8) input.bytes.clear();
   return input;
+}
+
+// The code page a declared charset names: nullopt for UTF-8 (`utf8` set) or
+// for any other charset.
+std::optional<InputEncoding> DeclaredCodePage(const QString& charset, bool* utf8) {
+  static const QStringList kBig5{"big5", "big5-hkscs", "cp950", "x-x-big5", "csbig5", "big-5"};
+  static const QStringList kGb{"gb2312", "gbk",      "gb18030",    "cp936",   "x-gbk",
+                               "euc-cn", "csgb2312", "gb_2312-80", "gb_2312", "chinese"};
+  const QString name = charset.toLower();
+  *utf8 = name == QLatin1String("utf-8") || name == QLatin1String("utf8");
+  if (kBig5.contains(name)) return InputEncoding::kBig5;
+  if (kGb.contains(name)) return InputEncoding::kGb2312;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TextInput ReadTextInput(const QString& path, InputEncoding chosen) {
+  std::optional<QByteArray> bytes = ReadWhole(path);
+  if (!bytes) return {};
+  return CheckedText(std::move(*bytes), chosen);
+}
+
+QString DeclaredCharset(const QByteArray& page) {
+  // A page declares its charset in its first 1,024 bytes, where browsers
+  // look for it before they read the page.
+  constexpr qsizetype kHead = 1024;
+  static const QRegularExpression kMetaCharset(
+      QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString head = QString::fromLatin1(page.left(kHead));
+  const QRegularExpressionMatch match = kMetaCharset.match(head);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+TextInput ReadHtmlInput(const QString& path, bool bB52GB, bool* otherPage) {
+  *otherPage = false;
+  const InputEncoding run = DoubleByteInput(bB52GB);
+  std::optional<QByteArray> bytes = ReadWhole(path);
+  if (!bytes) return {};
+  const QString declared = DeclaredCharset(*bytes);
+  bool utf8 = false;
+  const std::optional<InputEncoding> page = DeclaredCodePage(declared, &utf8);
+  if (!utf8 && (!page || *page == run)) return CheckedText(std::move(*bytes), run);
+  // ASCII reads the same in every one of them.
+  if (std::all_of(bytes->begin(), bytes->end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return CheckedText(std::move(*bytes), run);
+  if (page) {
+    TextInput other = CheckedText(*bytes, *page);
+    if (!other.refused && other.note.isEmpty()) {
+      *otherPage = true;
+      return other;
+    }
+  }
+  TextInput refused = CheckedText(std::move(*bytes), run);
+  refused.refused = true;
+  refused.note = ResString(kDeclaredCharsetNote).arg(declared, EncodingName(run));
+  return refused;
 }
 
 Failure TextInputFailure(const QString& shown, const TextInput& input) {
@@ -95,6 +154,33 @@ Failure TextInputFailure(const QString& shown, const TextInput& input) {
 std::optional<Failure> StraysFailure(const QString& input, const TextInput& text) {
   if (text.note.isEmpty()) return std::nullopt;
   return TextInputFailure(input, text);
+}
+
+InputEncoding FileInputEncoding(int type) {
+  if ((type >= 4 && type <= 7) || type >= 12) return InputEncoding::kUcs2;
+  return type == 0 || type == 1 || type == 8 || type == 10 ? InputEncoding::kBig5
+                                                           : InputEncoding::kGb2312;
+}
+
+QString UnheldNote(const TextInput& text, int type) {
+  const std::optional<CodePage> output = FileOutputCodePage(type);
+  if (!output) return {};
+  const UnheldCharacters unheld = UnheldByFileConversion(text.bytes, text.utf8, type);
+  if (unheld.count == 0) return {};
+  return ResString(kUnheldNote)
+      .arg(unheld.count)
+      .arg(EncodingName(*output == CodePage::kBig5 ? InputEncoding::kBig5 : InputEncoding::kGb2312))
+      .arg(unheld.line)
+      .arg(unheld.column);
+}
+
+std::optional<Failure> ConvertedTextFailure(const QString& input, const QString& output,
+                                            const TextInput& text, int type) {
+  const QString unheld = UnheldNote(text, type);
+  if (unheld.isEmpty()) return StraysFailure(input, text);
+  if (text.note.isEmpty()) return OutputFailure(kWrongEncoding, output + QLatin1Char(' ') + unheld);
+  return InputFailure(kWrongEncoding,
+                      input + QLatin1Char(' ') + text.note + QLatin1Char(' ') + unheld);
 }
 
 }  // namespace vok

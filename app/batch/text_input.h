@@ -13,6 +13,7 @@
 #include <QString>
 #include <optional>
 
+#include "frame/convert_option.h"
 #include "frame/failure.h"
 #include "frame/text_encoding.h"
 
@@ -24,11 +25,32 @@ struct TextInput {
   // in brackets; "" when the input is clean.
   QString note;
   bool utf8 = false;  // UCS-2 route: the file is to be read as UTF-8
-  QByteArray bytes;   // the whole file, when it is to be read as UTF-8
+  QByteArray bytes;   // the whole file
 };
 
 // Reads and checks the file at `path`.
 TextInput ReadTextInput(const QString& path, InputEncoding chosen);
+
+// The charset an HTML page declares in a meta tag within its first 1,024
+// bytes, as written; "" when it declares none there.
+QString DeclaredCharset(const QByteArray& page);
+
+// Reads and checks an HTML page of a run whose input is Big5 (`bB52GB`) or
+// GB2312. A page that declares the other code page (GB2312, GBK or GB18030
+// in a Big5 run; Big5 in a GB2312 run) and is clean text of it is checked
+// as such, and `otherPage` is set: it is to be converted from that code page.
+// One that declares UTF-8, or the other code page without being clean text
+// of it, is refused with the declared charset named, unless it is all ASCII.
+// Any other page is read as ReadTextInput reads it.
+TextInput ReadHtmlInput(const QString& path, bool bB52GB, bool* otherPage);
+
+// The options that convert a page of the other code page into the script
+// the options write: the source and the script change both turn over.
+inline ConvertOptions FromOtherCodePage(ConvertOptions options) {
+  options.bB52GB = !options.bB52GB;
+  options.bCode = !options.bCode;
+  return options;
+}
 
 // The record of an input with a note: `shown` names it.
 Failure TextInputFailure(const QString& shown, const TextInput& input);
@@ -41,6 +63,19 @@ std::optional<Failure> StraysFailure(const QString& input, const TextInput& text
 inline InputEncoding DoubleByteInput(bool bB52GB) {
   return bB52GB ? InputEncoding::kBig5 : InputEncoding::kGb2312;
 }
+
+// The encoding a file conversion type (0 to 15) reads: UCS-2, or Big5 for the
+// types whose source is Traditional, else GB2312.
+InputEncoding FileInputEncoding(int type);
+
+// What of a converted input fails its row: the characters outside its code
+// page (StraysFailure) and those that the conversion type's output code page
+// cannot hold, which it wrote as "?" (their count and where the first is in
+// the input); the record, or nullopt when there are neither.
+std::optional<Failure> ConvertedTextFailure(const QString& input, const QString& output,
+                                            const TextInput& text, int type);
+// The note of the characters written as "?" alone; "" when there are none.
+QString UnheldNote(const TextInput& text, int type);
 
 }  // namespace vok
 

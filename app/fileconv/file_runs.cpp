@@ -60,14 +60,6 @@ int FileConversion(const QString& input, const QString& output, int type, int ph
 
 constexpr bool TakesUcs2(int nIOD) { return (nIOD >= 4 && nIOD <= 7) || nIOD >= 12; }
 
-// The encoding a conversion type reads: UCS-2, or Big5 for the types whose
-// source is Traditional, else GB2312.
-constexpr InputEncoding SpecInputEncoding(int nIOD) {
-  if (TakesUcs2(nIOD)) return InputEncoding::kUcs2;
-  return nIOD == 0 || nIOD == 1 || nIOD == 8 || nIOD == 10 ? InputEncoding::kBig5
-                                                           : InputEncoding::kGb2312;
-}
-
 // The text-file run's conversion of one row; 0, or the engine's result code
 // (VOK_E_OPEN too when a scratch file of the output folder cannot be
 // written), or a run-time failure number.
@@ -114,15 +106,17 @@ RunOutcome ExecuteHtmlConv(BatchFileList& lstHtml, bool bCode, bool bPhrase, boo
   const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
     switch (DocType(row.word)) {
       case MASK_DOCTYPE_TXT: {
-        const TextInput text = ReadTextInput(row.input, DoubleByteInput(bB52GB));
+        bool otherPage = false;
+        const TextInput text = ReadHtmlInput(row.input, bB52GB, &otherPage);
         if (text.refused) return TextInputFailure(row.input, text);
+        const ConvertOptions used = otherPage ? FromOtherCodePage(options) : options;
         if (auto failure = WriteStaged(row.input, row.output, [&](const QString& path) {
               const TextFileSteps steps(row.progress, row.input);
-              return ExecuteFileConv(row.input, path, bCode, bPhrase, bB52GB, bL2R,
-                                     row.word & MASK_ADD_TAG);
+              return ExecuteFileConv(row.input, path, used.bCode, used.bPhrase, used.bB52GB,
+                                     used.bL2R, row.word & MASK_ADD_TAG);
             }))
           return failure;
-        return StraysFailure(row.input, text);
+        return ConvertedTextFailure(row.input, row.output, text, FileModeOf(used).type);
       }
       case MASK_DOCTYPE_DOC:
         return CurrentOfficeRoute().Convert("ConvertDOC", row.input, row.output, options, nullptr);
@@ -138,14 +132,14 @@ RunOutcome ExecuteSpecConv(BatchFileList& lstDoc, int nIOD, int nIOP) {
   const auto route = [&](const WalkRow& row) -> std::optional<Failure> {
     // A row of neither type has nothing to write.
     if (!(row.word & (MASK_DOCTYPE_DOC | MASK_DOCTYPE_TXT))) return std::nullopt;
-    const TextInput text = ReadTextInput(row.input, SpecInputEncoding(nIOD));
+    const TextInput text = ReadTextInput(row.input, FileInputEncoding(nIOD));
     if (text.refused) return TextInputFailure(row.input, text);
     const QString folder = GetFolderPart(row.output);
     if (auto failure = WriteStaged(row.input, row.output, [&](const QString& path) {
           return ConvertSpecRow(row.input, text, path, folder, row.word, nIOD, nIOP, row.progress);
         }))
       return failure;
-    return StraysFailure(row.input, text);
+    return ConvertedTextFailure(row.input, row.output, text, nIOD);
   };
   return WalkRows(lstDoc, {.name = kSpecRun, .title = kFileConvTitle, .route = route});
 }

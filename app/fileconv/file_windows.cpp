@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@
 #include "batch/row_dialogs.h"
 #include "batch/scheduled_run.h"
 #include "fileconv/path_conv.h"
+#include "fileconv/tree_files.h"
+#include "frame/dialogs.h"
 #include "frame/form_names.h"
 #include "frame/frmMain.h"
 #include "resources/resources.h"
@@ -23,6 +26,28 @@
 namespace {
 
 using Kind = vok::BatchListModel::Kind;
+
+// The files of a folder tree as the folder run walks them (tree_files.h),
+// hidden ones included. A list row holds its path as text: a name that is
+// not UTF-8 cannot be one, and is named instead, as the folder run would
+// show it.
+struct FolderFiles {
+  QStringList files;
+  QStringList unnamed;
+};
+FolderFiles WalkFolder(const QString& folder) {
+  const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  const QByteArray bytePrefix = QFile::encodeName(prefix);
+  FolderFiles walked;
+  for (const QByteArray& file : vok::ListTreeFiles(bytePrefix, {}).files) {
+    const QString name = QFile::decodeName(file);
+    if (QFile::encodeName(name) == file)
+      walked.files << prefix + name;
+    else
+      walked.unnamed << vok::ShownPath(bytePrefix + file);
+  }
+  return walked;
+}
 
 const vok::BatchWindowDesign kHtmlDesign{vok::kFrmHtmlConv,
                                          "lstHtml",
@@ -83,7 +108,14 @@ void frmHtmlConv::OpenFiles() {
   dlgHtmlSelect& select = dlgHtmlSelect::Instance();
   if (!select.OpenDlg() || !GetConvertOption()) return;
   QCoreApplication::processEvents();
-  FileListDirAdd(list(), select.path, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(select.AddTag()));
+  const FolderFiles walked = WalkFolder(select.path);
+  FileListDirAdd(list(), select.path, gcolHtmlExt(), gcolHtmlDocExt, AddOptions(select.AddTag()),
+                 walked.files);
+  if (!walked.unnamed.isEmpty()) {
+    vok::MsgBox(vok::ResString(vok::kNamesNotListed).arg(walked.unnamed.size()) +
+                    QLatin1Char('\n') + walked.unnamed.join(QLatin1Char('\n')),
+                vok::MsgButtons::kOK, vok::MsgIcon::kExclamation, {}, this);
+  }
 }
 
 void frmHtmlConv::AddDropped(const QStringList& paths) {

@@ -1,7 +1,9 @@
 // The HTML, folder and text-file batch windows.
 //
-// The HTML window adds whole folder trees chosen in dlgHtmlSelect; its rows
-// take the text route by gcolHtmlExt and get the add-charset-tag bit. The
+// The HTML window adds whole folder trees chosen in dlgHtmlSelect, walked as
+// the folder run walks them (hidden files included; a name that is not UTF-8,
+// which a row cannot hold, is named in a message); its rows take the text
+// route by gcolHtmlExt and get the add-charset-tag bit. The
 // folder window lists folder pairs (path_conv.h), converts the Office
 // documents of the trees when its box says so, and opens the scheduler. The text-file window names
 // its input and output encodings and turns them into an engine conversion

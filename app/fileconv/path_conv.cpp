@@ -323,7 +323,7 @@ class FolderWalk {
 
   // Routes the file by the extension of its name as shown.
   void Route(const QString& file, const QString& output, const QString& shown) {
-    if (IsExtInList(shown, html_, false)) return ConvertText(file, output, options_.bAddTag, shown);
+    if (IsExtInList(shown, html_, false)) return ConvertText(file, output, true, shown);
     if (IsExtInList(shown, gcolTxtExt, false)) return ConvertText(file, output, false, shown);
     if (options_.bOffice) {
       std::optional<bool> converted;
@@ -341,20 +341,33 @@ class FolderWalk {
 
   // A text file not in the chosen encoding is left out; one with a few
   // characters outside it is converted. Either is named in the summary.
-  void ConvertText(const QString& file, const QString& output, bool tag, const QString& shown) {
-    const ConvertOptions& o = options_.conversion;
-    const TextInput text = ReadTextInput(file, DoubleByteInput(o.bB52GB));
+  // An HTML page that declares the other code page is converted from it, or
+  // left out when it is not text of it; one that declares UTF-8 is left out.
+  // A character the output cannot hold is written as "?" and named too.
+  void ConvertText(const QString& file, const QString& output, bool html, const QString& shown) {
+    bool otherPage = false;
+    const TextInput text = html ? ReadHtmlInput(file, options_.conversion.bB52GB, &otherPage)
+                                : ReadTextInput(file, DoubleByteInput(options_.conversion.bB52GB));
     if (!text.note.isEmpty()) {
       problems_.append({shown, text.note});
       ++wrongEncodings_;
       if (text.refused) return;
     }
+    const ConvertOptions o =
+        otherPage ? FromOtherCodePage(options_.conversion) : options_.conversion;
+    const bool tag = html && options_.bAddTag;
     if (const auto failure = WriteStaged(file, output, [&](const QString& path) {
           return ExecuteFileConv(file, path, o.bCode, o.bPhrase, o.bB52GB, o.bL2R, tag);
         }))
       Fail(*failure);
     Wrote();
     ++converted_;
+    const QString unheld = UnheldNote(text, FileModeOf(o).type);
+    if (unheld.isEmpty()) return;
+    if (text.note.isEmpty())
+      problems_.append({shown, unheld});
+    else
+      problems_.last().why += QLatin1Char(' ') + unheld;
   }
 
   // What became of the tree's files, in the error log where the user finds

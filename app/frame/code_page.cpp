@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 namespace vok {
 
@@ -86,6 +87,63 @@ QByteArray EncodeDoubleByte(const QString& text, CodePage page) {
                       return pair ? 4 : 2;
                     });
   return out;
+}
+
+namespace {
+
+// Calls `visit` with each character of the text, a surrogate pair as one.
+template <class Visit>
+void ForEachCharacter(const QString& text, Visit visit) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
+    visit(c);
+  }
+}
+
+}  // namespace
+
+QList<char32_t> DistinctCharacters(const QString& text) {
+  QList<char32_t> distinct;
+  std::vector<bool> seen(0x110000, false);
+  ForEachCharacter(text, [&](char32_t c) {
+    if (c < 0x80 || c == 0xFFFD || seen[c]) return;
+    seen[c] = true;
+    distinct << c;
+  });
+  return distinct;
+}
+
+UnheldCharacters FindCharacters(const QString& text, const QSet<char32_t>& unheld) {
+  UnheldCharacters found;
+  if (unheld.isEmpty()) return found;
+  qsizetype line = 1;
+  qsizetype column = 0;
+  ForEachCharacter(text, [&](char32_t c) {
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      return;
+    }
+    ++column;
+    if (c < 0x80 || !unheld.contains(c)) return;
+    if (found.count++ == 0) {
+      found.line = line;
+      found.column = column;
+    }
+  });
+  return found;
+}
+
+UnheldCharacters CharactersNotIn(const QString& text, CodePage page) {
+  QSet<char32_t> unheld;
+  for (const char32_t c : DistinctCharacters(text)) {
+    const QString one = QString::fromUcs4(&c, 1);
+    if (EncodeDoubleByte(one, page) == "?") unheld.insert(c);
+  }
+  return FindCharacters(text, unheld);
 }
 
 QString DecodeDoubleByte(const QByteArray& bytes, CodePage page) {

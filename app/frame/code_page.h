@@ -14,6 +14,8 @@
 #define VOKAPP_FRAME_CODE_PAGE_H_
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 namespace vok {
@@ -22,6 +24,25 @@ enum class CodePage { kBig5 = 950, kGb = 936 };
 
 QByteArray EncodeDoubleByte(const QString& text, CodePage page);
 QString DecodeDoubleByte(const QByteArray& bytes, CodePage page);
+
+// The characters of a text that a conversion wrote as "?" because its output
+// cannot hold them: how many, and the line and column (from 1, counting
+// characters) of the first.
+struct UnheldCharacters {
+  qsizetype count = 0;
+  qsizetype line = 0;
+  qsizetype column = 0;
+};
+
+// The distinct characters of a text beyond ASCII, in the order first met.
+// U+FFFD is left out: it stands for bytes that decoding could not read,
+// which the check of the input reports.
+QList<char32_t> DistinctCharacters(const QString& text);
+// Where the characters of `unheld` occur in the text.
+UnheldCharacters FindCharacters(const QString& text, const QSet<char32_t>& unheld);
+// The characters of a text that the code page lacks (EncodeDoubleByte writes
+// "?" for each).
+UnheldCharacters CharactersNotIn(const QString& text, CodePage page);
 
 }  // namespace vok
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "frame/code_page.h"
 #include "frame/convert_option.h"
 
 // Converts one Unicode string with the conversion type (4 to 7) and option that
@@ -28,5 +29,18 @@ QString ConvertUString(const QString& text, int type, int option, int* failure =
 // is thrown to the caller's handler.
 int ExecuteFileConv(const QString& input, const QString& output, bool bCode, bool bPhrase,
                     bool bB52GB, bool bL2R, bool mark);
+
+// The code page a file conversion type (0 to 15) maps characters into;
+// nullopt for the types that write UCS-2, which holds every character, and
+// for those that keep the input's code page (1 and 2).
+std::optional<vok::CodePage> FileOutputCodePage(int type);
+
+// The characters of a file conversion's input (the file's bytes; UTF-8 read
+// as such when `utf8`) that the type's output code page cannot hold even
+// converted: the conversion writes "?" for each. Each distinct character is
+// put through the type's own character steps on ghStmt, so what counts is
+// what the engine's tables hold. Nothing for the types without a
+// FileOutputCodePage. A run-time failure (no library, say) is thrown.
+vok::UnheldCharacters UnheldByFileConversion(const QByteArray& input, bool utf8, int type);
 
 #endif  // VOKAPP_FRAME_CONVERSIONS_H_

@@ -519,15 +519,29 @@ bool frmOnlineConv::SaveToFile() {
   fileName_ = chosen.file();
 
   const bool simplified = CurrentPane() == edtGB_;
+  const vok::CodePage page = simplified ? vok::CodePage::kGb : vok::CodePage::kBig5;
   QString failure = fileName_;  // what is said when the text cannot even be encoded
+  vok::UnheldCharacters unheld;
   Safely("SaveToFile", [&] {
     vok::WaitCursor hourglass;
     const QString text = vok::FileText((simplified ? edtGB_ : edtB5_)->Text());
-    const QByteArray bytes =
-        vok::EncodeDoubleByte(text, simplified ? vok::CodePage::kGb : vok::CodePage::kBig5);
-    failure = vok::WriteDoubleByteText(fileName_, bytes);
+    failure = vok::WriteDoubleByteText(fileName_, vok::EncodeDoubleByte(text, page));
+    if (failure.isEmpty()) unheld = vok::CharactersNotIn(text, page);
   });
-  if (failure.isEmpty()) return true;
+  if (failure.isEmpty()) {
+    // Saved, but not whole: the characters the code page lacks are "?" in the file.
+    if (unheld.count > 0) {
+      vok::MsgBox(fileName_ + QLatin1Char(' ') +
+                      vok::ResString(vok::kUnheldNote)
+                          .arg(unheld.count)
+                          .arg(simplified ? QStringLiteral("GB2312") : QStringLiteral("Big5"))
+                          .arg(unheld.line)
+                          .arg(unheld.column),
+                  vok::MsgButtons::kOK, vok::MsgIcon::kExclamation,
+                  vok::ResString(vok::kInstantTitle), this);
+    }
+    return true;
+  }
   vok::MsgBox(vok::ResString(vok::kFileSaveFailed) + failure, vok::MsgButtons::kOK,
               vok::MsgIcon::kCritical, vok::ResString(vok::kInstantTitle), this);
   return false;

@@ -89,12 +89,31 @@ TEST_F(CharTableTest, UnitMappingsAndTheirSubstitutes) {
     Bytes out;
   } cases[] = {
       {"mapped", u"\u4E00", "\xA4\x40"},
-      {"latin-1 unit", u"\u00E9", "\xE9"},
+      {"latin-1 unit without a cell", u"\u00E9", "?"},
       {"ascii", u"Az", "Az"},
       {"unmapped Chinese unit", u"\u9AD4", "?"},
       {"mixed", u"a\u4E00\u9AD4", "a\xA4\x40?"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapUniToDB(*env_, true, c.in), c.out) << c.what;
+}
+
+// UCS-2 to GB2312 by way of Big5: a unit Big5 lacks and GB2312 holds (the
+// katakana ア) passes the Big5 text as a stand-in that no Big5 code is, and
+// comes out as its GB2312 code; one neither holds is "?".
+TEST_F(CharTableTest, CarrierTakesWhatTheMiddleCodePageLacks) {
+  ASSERT_EQ(Load(kSlotTradUniToBig5, UnitRecord(0x4E00, "\xA4\x40")), VOK_OK);
+  ASSERT_EQ(Load(kSlotSimpUniToGb, UnitRecord(0x4E00, "\xD2\xBB") + UnitRecord(0x30A2, "\xA5\xA2")),
+            VOK_OK);
+  ASSERT_EQ(Load(kSlotBig5ToGb, Record(0xA4, 0x40, "\xD2\xBB")), VOK_OK);
+  CodeCarrier carrier(/*big5_middle=*/true);
+  const Bytes big5 = MapUniToDB(*env_, true, u"\u4E00\u30A2a\u30A2\u9AD4", &carrier);
+  EXPECT_EQ(big5,
+            "\xA4\x40\x81\x80"
+            "a\x81\x80?");
+  EXPECT_EQ(MapDBToDB(*env_, true, big5, &carrier),
+            "\xD2\xBB\xA5\xA2"
+            "a\xA5\xA2?");
+  EXPECT_EQ(MapUniToDB(*env_, true, u"\u30A2"), "?");  // no carrier: "?"
 }
 
 TEST_F(CharTableTest, SlotRangeRules) {

@@ -33,7 +33,7 @@ bool InRange(const CharSlot& slot, int code) { return code >= slot.low && code <
 
 }  // namespace
 
-std::string MapDBToDB(const CharSlot& slot, std::string_view in) {
+std::string MapDBToDB(const CharSlot& slot, std::string_view in, const Carried* carried) {
   std::string out;
   for (std::size_t i = 0; i < in.size();) {
     uint8_t b = Byte(in, i);
@@ -45,7 +45,11 @@ std::string MapDBToDB(const CharSlot& slot, std::string_view in) {
     uint8_t trail = i + 1 < in.size() ? Byte(in, i + 1) : 0;
     int code = b * 256 + trail;
     uint16_t cell = InRange(slot, code) ? slot.cells[code - slot.low] : 0;
-    if ((cell & 0xFF) == 0) {
+    // A stand-in gives the code it stands for, under the rule of any cell.
+    if (carried && carried->contains(code)) {
+      const std::string& bytes = carried->at(code);
+      out += bytes[0] == 0 ? std::string("??") : bytes;
+    } else if ((cell & 0xFF) == 0) {
       out += "??";
     } else {
       AppendCellBytes(out, cell);
@@ -85,14 +89,37 @@ std::u16string MapUniToUni(const CharSlot& slot, std::u16string_view in) {
   return out;
 }
 
-std::string MapUniToDB(const CharSlot& slot, std::u16string_view in) {
+// The stand-in codes of a middle code page, in the order they are given.
+int StandIn(std::size_t index, bool big5_middle) {
+  if (big5_middle)
+    return index < 126 * 33 ? (0x81 + int(index) / 33) << 8 | (0x80 + int(index) % 33) : 0;
+  if (index < 127) return 0xFF80 + int(index);
+  return index < 127 + 126 ? (0x81 + int(index) - 127) << 8 | 0xFF : 0;
+}
+
+std::string MapUniToDB(const CharSlot& slot, std::u16string_view in, const CharSlot* output,
+                       Carried* carried, bool big5_middle) {
   std::string out;
   for (char16_t u : in) {
-    if (u < 0x100) {
+    if (u < 0x80) {
       out += static_cast<char>(u);
       continue;
     }
     uint16_t cell = slot.cells[u];
+    if (cell == 0 && output && output->filled && output->cells[u] != 0) {
+      std::string bytes;
+      AppendCellBytes(bytes, output->cells[u]);
+      int code = 0;
+      for (const auto& [stand_in, carried_bytes] : *carried)
+        if (carried_bytes == bytes) code = stand_in;
+      if (code == 0 && (code = StandIn(carried->size(), big5_middle)) != 0)
+        (*carried)[code] = bytes;
+      if (code != 0) {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+        continue;
+      }
+    }
     if (cell == 0) {
       out += '?';
     } else {
@@ -303,12 +330,15 @@ Outcome Convert(Model& model, Family from, Family to, std::string_view db_text,
   }
 
   bool is_uni = from == Family::kUni;
+  // UCS-2 to double-byte across the scripts goes through the other code page.
+  const bool carries = from == Family::kUni && to == Family::kDB && direction <= 1;
+  Carried carried;
   std::string db(db_text);
   std::u16string uni(uni_text);
   for (const Step& step : p.steps) {
     switch (step.kind) {
       case Step::kMapDD:
-        db = MapDBToDB(model.slots[step.slot], db);
+        db = MapDBToDB(model.slots[step.slot], db, carries ? &carried : nullptr);
         break;
       case Step::kMapDU:
         uni = MapDBToUni(model.slots[step.slot], db);
@@ -318,7 +348,9 @@ Outcome Convert(Model& model, Family from, Family to, std::string_view db_text,
         uni = MapUniToUni(model.slots[step.slot], uni);
         break;
       case Step::kMapUD:
-        db = MapUniToDB(model.slots[step.slot], uni);
+        db = carries ? MapUniToDB(model.slots[step.slot], uni, &model.slots[step.slot == 8 ? 9 : 8],
+                                  &carried, direction == 1)
+                     : MapUniToDB(model.slots[step.slot], uni);
         is_uni = false;
         break;
       case Step::kMaster:

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,10 +90,18 @@ Outcome DBOfUni(Model& model, std::u16string_view uni, int kind);
 Outcome UniOfDB(Model& model, std::string_view db, int kind);
 
 // The five code mappings over one slot.
-std::string MapDBToDB(const CharSlot& slot, std::string_view in);
+// Stand-ins of characters carried through a middle code page, by code: the
+// output code's two bytes.
+using Carried = std::map<int, std::string>;
+std::string MapDBToDB(const CharSlot& slot, std::string_view in, const Carried* carried = nullptr);
 std::u16string MapDBToUni(const CharSlot& slot, std::string_view in);
 std::u16string MapUniToUni(const CharSlot& slot, std::u16string_view in);
-std::string MapUniToDB(const CharSlot& slot, std::u16string_view in);
+// With `output` (the other of slots 8 and 9), a unit without a cell that
+// `output` has gives a stand-in in `carried`, in a middle text of Big5
+// (`big5_middle`) or GB2312.
+std::string MapUniToDB(const CharSlot& slot, std::u16string_view in,
+                       const CharSlot* output = nullptr, Carried* carried = nullptr,
+                       bool big5_middle = false);
 
 // The first-character key of a stored string.
 int KeyOf(std::string_view s);

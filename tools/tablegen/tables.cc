@@ -104,10 +104,15 @@ std::array<CharTable, 10> BuildCharTables(const CodePage& big5, const CodePage& 
     if (char32_t traditional = script.ToTraditional(u); traditional != u) {
       t[7][unit] = static_cast<uint16_t>(traditional);
     }
-    // Units below 0x100 become their low byte without a look at the table.
-    if (u < 0x100) continue;
-    if (uint16_t code = big5.Encode(u)) t[8][unit] = code;
-    if (uint16_t code = gb.Encode(u)) t[9][unit] = code;
+    // Every character a code page holds is written as itself; one it does not
+    // hold, as its form in the code page's script (头 in Big5 as 頭), so text
+    // of the other script on the way in is converted, never lost.
+    if (uint16_t code = big5.Encode(u) ? big5.Encode(u) : big5.Encode(script.ToTraditional(u))) {
+      t[8][unit] = code;
+    }
+    if (uint16_t code = gb.Encode(u) ? gb.Encode(u) : gb.Encode(script.ToSimplified(u))) {
+      t[9][unit] = code;
+    }
   }
   // A unit whose high byte is CR or LF would read back as a short record.
   for (int slot = 2; slot <= 5; ++slot) {

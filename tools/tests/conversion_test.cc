@@ -172,6 +172,46 @@ TEST_F(GeneratedTableConversionTest, KnownConversionsInEveryPipeline) {
   }
 }
 
+// Whatever the route, a character that the output code page holds comes out
+// as itself or in the output's script, also when the input mixes the scripts;
+// only one that the output cannot hold becomes "?" (one "?" from a UCS-2
+// input, "??" from a double-byte one). Big5 alone holds ‧; GB2312 (as the code
+// page 936 that the program writes) alone holds ア, ǎ, é and 丆.
+TEST_F(GeneratedTableConversionTest, EveryPipelineWritesWhatItsOutputHolds) {
+  struct Case {
+    Family family;
+    int direction;
+    const char* text;
+    const char* expected;
+  };
+  const char* kBig5Line = "皇后的頭髮很乾燥 OK ‧";
+  const char* kGbLine = "皇后的头发很干燥 頭髮 OK アǎ丆";
+  const Case cases[] = {
+      {Family::kDD, VOK_DIR_S2T, kGbLine, "皇后的頭髮很乾燥 頭髮 OK ??????"},
+      {Family::kDD, VOK_DIR_T2S, kBig5Line, "皇后的头发很干燥 OK ??"},
+      {Family::kDD, VOK_DIR_T2T, kBig5Line, kBig5Line},
+      {Family::kDD, VOK_DIR_S2S, kGbLine, kGbLine},
+      {Family::kDU, VOK_DIR_S2T, kGbLine, "皇后的頭髮很乾燥 頭髮 OK アǎ丆"},
+      {Family::kDU, VOK_DIR_T2S, kBig5Line, "皇后的头发很干燥 OK ‧"},
+      {Family::kDU, VOK_DIR_T2T, kBig5Line, kBig5Line},
+      {Family::kDU, VOK_DIR_S2S, kGbLine, kGbLine},
+      {Family::kUD, VOK_DIR_S2T, "皇后的头发很干燥 頭髮 OK ‧アé", "皇后的頭髮很乾燥 頭髮 OK ‧????"},
+      {Family::kUD, VOK_DIR_T2S, "皇后的头发很干燥 頭髮 OK アǎ丆é‧",
+       "皇后的头发很干燥 头发 OK アǎ丆é??"},
+      {Family::kUD, VOK_DIR_T2T, "皇后的头发很干燥 頭髮 OK ‧アé", "皇后的頭發很干燥 頭髮 OK ‧??"},
+      {Family::kUD, VOK_DIR_S2S, "皇后的头发很干燥 頭髮 OK アǎ丆é‧",
+       "皇后的头发很干燥 頭髮 OK アǎ丆é?"},
+      {Family::kUU, VOK_DIR_S2T, "头发 頭髮 ‧ア", "頭髮 頭髮 ‧ア"},
+      {Family::kUU, VOK_DIR_T2S, "头发 頭髮 ‧ア", "头发 头发 ‧ア"},
+      {Family::kUU, VOK_DIR_T2T, "头发 頭髮 ‧ア", "头发 頭髮 ‧ア"},
+      {Family::kUU, VOK_DIR_S2S, "头发 頭髮 ‧ア", "头发 頭髮 ‧ア"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert(c.family, c.text, c.direction, 0), c.expected)
+        << kFamilyNames[static_cast<int>(c.family)] << " direction " << c.direction;
+  }
+}
+
 // Where one Simplified character stands for several Traditional ones, the
 // word decides; each line pairs a context with an ordinary word next to it
 // that must keep its own form.

@@ -123,24 +123,35 @@ TEST_F(GeneratedTablesTest, KnownCharacterCells) {
   EXPECT_EQ(Slot(7)[0x4E00], 0) << "一 is the same in both scripts: no cell";
 }
 
-// Slots 2, 3, 8 and 9 are the code pages themselves: each way is the other's
-// inverse (Big5 has two characters under two codes each).
-TEST_F(GeneratedTablesTest, CodePageTablesAreInverse) {
-  for (auto [to_unit, to_code] : {std::pair{2, 8}, std::pair{3, 9}}) {
+// Slots 2, 3, 8 and 9 are the code pages themselves: a character the code
+// page holds is written as itself (Big5 has two characters under two codes
+// each). Slots 8 and 9 write every other character whose form in the code
+// page's script the code page holds as that form (头 in Big5 as 頭), and
+// only the rest not at all.
+TEST_F(GeneratedTablesTest, CodePageTablesHoldTheWholeCodePage) {
+  struct Pages {
+    int to_unit, to_code, script;
+  };
+  for (auto [to_unit, to_code, script] : {Pages{2, 8, 7}, Pages{3, 9, 6}}) {
     std::vector<std::string> faults;
+    std::vector<bool> held(0x10000, false);
     for (uint32_t code = 0x8100; code <= 0xFFFF; ++code) {
       uint16_t unit = Slot(to_unit)[code];
-      if (unit < 0x100) continue;  // units below 0x100 are written as one byte
+      if (unit == 0) continue;
+      held[unit] = true;
       uint16_t back = Slot(to_code)[unit];
       if (back == 0 || Slot(to_unit)[back] != unit) {
         faults.push_back(std::to_string(code));
       }
     }
-    for (uint32_t unit = 0x100; unit <= 0xFFFF; ++unit) {
-      uint16_t code = Slot(to_code)[unit];
-      if (code != 0 && Slot(to_unit)[code] != unit) faults.push_back("U+" + std::to_string(unit));
+    for (uint32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+      const uint16_t code = Slot(to_code)[unit];
+      const uint16_t form = MapUnit(script, static_cast<uint16_t>(unit));
+      if (code == 0 ? held[unit] || held[form]
+                    : Slot(to_unit)[code] != unit && Slot(to_unit)[code] != form)
+        faults.push_back("U+" + std::to_string(unit));
     }
-    EXPECT_TRUE(faults.empty()) << kCharTableFiles[to_unit] << ": " << faults.size()
+    EXPECT_TRUE(faults.empty()) << kCharTableFiles[to_code] << ": " << faults.size()
                                 << " faults, first " << faults.front();
   }
 }
@@ -163,8 +174,8 @@ TEST_F(GeneratedTablesTest, RoutesAgree) {
       if (unit == 0) continue;
       uint16_t mapped = MapUnit(r.unit_map, unit);
       if (Slot(r.cross)[code] != mapped) faults.push_back(code);
-      // Below 0x100 the UCS-2 route writes one byte and consults no table.
-      if (mapped >= 0x100 && Slot(r.direct)[code] != Slot(r.to_code)[mapped]) {
+      // Below 0x80 the UCS-2 route writes one byte and consults no table.
+      if (mapped >= 0x80 && Slot(r.direct)[code] != Slot(r.to_code)[mapped]) {
         faults.push_back(code);
       }
     }

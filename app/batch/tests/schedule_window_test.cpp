@@ -423,8 +423,8 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(p.journal.filter("overwrote").isEmpty());
   }
 
-  // A row whose weekdays or end date cannot be read is logged at its time and
-  // skipped; the rows after it still run.
+  // A row whose weekdays or end date cannot be read is reported once when the
+  // list is read and never runs; the rows after it still run.
   void unreadableRowsAreSkipped() {
     Program p;
     const QString bad1 = p.project("bad1.qmj", {{"frmDocConv", {"bad1.doc"}}});
@@ -438,11 +438,13 @@ class ScheduleWindowTest : public QObject {
     p.at(18, 0);
     p.check();
     QCOMPARE(p.ran(), QStringList({"frmDocConv run good.doc"}));
-    QCOMPARE(p.logLines(), QStringList({"SchedConv:" + good + ", 18:01 06/02/2025"}));
+    const QString unreadable = "SchedLstShow:" + vok::ResString(vok::kUnreadableSchedRow);
+    QCOMPARE(p.logLines(), QStringList({unreadable + "1," + bad1 + ",1;2,18:00,,",
+                                        unreadable + "1," + bad2 + ",1,18:00,2025-12-31,",
+                                        "SchedConv:" + good + ", 18:01 06/02/2025"}));
     const QString errors = QString::fromUtf8(vok::ReadBytes(ErrFile()));
-    QCOMPARE(errors.count("(ChkSchedPrj)"), 2);
-    QVERIFY(errors.contains(bad1 + ": 1;2"));
-    QVERIFY(errors.contains(bad2 + ": 2025-12-31"));
+    QCOMPARE(errors.count("(SchedLstShow)"), 2);
+    QVERIFY(!errors.contains("(ChkSchedPrj)"));
   }
 
   void nothingDueWritesNothing() {
@@ -705,6 +707,64 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(!lines.contains(odd[0] + '\r'));
     for (qsizetype i = 1; i < qsizetype(std::size(odd)); ++i)
       QVERIFY2(lines.contains(odd[i] + '\r'), odd[i].constData());
+  }
+
+  // Lines that cannot be read (garbage, a time 25:99, bytes that are not
+  // text) show as rows that say so and are never active; each is reported
+  // once, when the list is first read, and the file keeps them byte for byte.
+  void unreadableLinesAreShownReportedOnceAndKept() {
+    Program p;
+    const QString job = p.project("job.qmj", {{"frmDocConv", {"j.doc"}}});
+    const QByteArray odd[] = {"weekly job, every Monday",
+                              "1," + job.toUtf8() + ",1234567,25:99,12/31/9999,",
+                              "1,/jobs/\xff\xfe.qmj\x01,1234567,18:00,,"};
+    QByteArray file;
+    for (const QByteArray& line : odd) file += line + "\r\n";
+    file += vok::SchedLine(Daily(job, "18:00")).toUtf8() + "\r\n";
+    QVERIFY(vok::WriteBytes(vok::ScheduleListFile(), file));
+    p.start();
+    p.check();
+    frmSchedule& w = p.scheduler();
+    QCOMPARE(w.rows().rowCount(), 4);
+    const QString says = vok::ResString(vok::kUnreadableSchedRow);
+    for (int row = 0; row < 3; ++row) {
+      const QString path =
+          w.rows().index(row, vok::SchedListModel::kProjectColumn).data().toString();
+      QVERIFY2(path.startsWith(says), qPrintable(path));
+      QVERIFY(!w.rows().index(row, vok::SchedListModel::kRunTimeColumn).data().isValid());
+      QCOMPARE(w.rows().index(row, 0).data(vok::PictureRowModel::kPictureIdRole).toInt(),
+               int(vok::kBmpOff));
+      // Neither its box nor the menu makes it active.
+      w.SelectRow(row);
+      QVERIFY(!w.chkActive()->isChecked());
+      w.SCHED_RIGHTMOUSE()->actions().at(2)->trigger();  // 使用
+      QCOMPARE(w.rows().index(row, 0).data(vok::PictureRowModel::kPictureIdRole).toInt(),
+               int(vok::kBmpOff));
+    }
+    QCOMPARE(w.rows().index(1, vok::SchedListModel::kProjectColumn).data().toString(),
+             says + QString::fromUtf8(odd[1]));
+    QCOMPARE(w.rows().index(3, 0).data(vok::PictureRowModel::kPictureIdRole).toInt(),
+             int(vok::kBmpOn));
+
+    // Reported once, in the schedule's log and the error log.
+    const auto reported = [&] {
+      return QString::fromUtf8(vok::ReadBytes(ErrFile())).count("(SchedLstShow)");
+    };
+    QCOMPARE(reported(), 3);
+    QStringList logged = p.logLines();
+    QCOMPARE(logged.size(), 3);
+    QCOMPARE(logged.value(1), "SchedLstShow:" + says + QString::fromUtf8(odd[1]));
+    QVERIFY(w.SchedLstShow());  // the window reads the list again
+    p.at(18, 0);
+    p.check();
+    QCOMPARE(p.ran(), QStringList({"frmDocConv run j.doc"}));
+    QCOMPARE(reported(), 3);
+    QCOMPARE(p.logLines().size(), 4);
+
+    // Every save writes them back as they were.
+    QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
+    const QList<QByteArray> lines = vok::ReadBytes(vok::ScheduleListFile()).split('\n');
+    for (const QByteArray& line : odd) QVERIFY2(lines.contains(line + '\r'), line.constData());
   }
 
   // A save that fails is shown: at once after a command; after the check's

@@ -138,10 +138,14 @@ class FileRunsTest : public QObject {
   void specBoxes();
   void textFamilies_data();
   void textFamilies();
+  void charactersWrittenAsQuestionMarksFailTheRow_data();
+  void charactersWrittenAsQuestionMarksFailTheRow();
   void taggedWordRowGoesThroughADoubleByteCopy();
   void textWindowRunMarksEachRow();
   void htmlSiteRun();
   void htmlDialogAnswers();
+  void htmlFolderAddTakesTheFolderRunsNames();
+  void htmlPagesOfADeclaredCharset();
   void htmlTypeAndOutputCommands();
   void htmlFailuresMarkOnlyTheirRow();
   void theBarMovesThroughTheListAndALargeFile();
@@ -257,6 +261,51 @@ void FileRunsTest::textFamilies() {
   QVERIFY(vok::IsDone(window.list().rows().RowWord(0)));
   // Only the output is left in the output folder: no scratch file.
   QCOMPARE(QDir(program.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
+// A character of the other script converts; one the output code page holds
+// comes out as itself; one it cannot hold is "?" and fails the row, with
+// how many and where the first one is.
+void FileRunsTest::charactersWrittenAsQuestionMarksFailTheRow_data() {
+  QTest::addColumn<int>("input");
+  QTest::addColumn<int>("output");
+  QTest::addColumn<QByteArray>("in");
+  QTest::addColumn<QByteArray>("out");
+  QTest::addColumn<QString>("note");  // "": the row is done
+  const QByteArray gbText = QByteArray::fromHex("bbcabaf3b5c4cdb7b7a2badcb8c9d4ef");
+  QTest::newRow("Traditional Unicode quoting Simplified to GB")
+      << 1 << 0 << kMark + Le(u"皇后的头发很干燥") << gbText << QString();
+  QTest::newRow("Traditional Unicode to GB: katakana through Big5")
+      << 1 << 0 << kMark + Le(u"中國ア") << kGb + "\xA5\xA2" << QString();
+  const QString unheld = vok::ResString(vok::kUnheldNote);
+  QTest::newRow("Traditional Unicode to GB: a Big5 mark GB lacks")
+      << 1 << 0 << kMark + Le(u"中國\r\nx\u2027\u2027") << kGb + "\r\nx????"
+      << unheld.arg(2).arg("GB2312").arg(2).arg(2);
+  QTest::newRow("Simplified Unicode to Big5: katakana")
+      << 3 << 2 << kMark + Le(u"中国ア") << kBig5 + "??" << unheld.arg(1).arg("Big5").arg(1).arg(3);
+  QTest::newRow("Big5 to GB: a Big5 mark GB lacks")
+      << 0 << 0 << kBig5 + "\xA1\x45" << kGb + "??" << unheld.arg(1).arg("GB2312").arg(1).arg(3);
+  QTest::newRow("GB to Big5: katakana")
+      << 2 << 2 << kGb + "\xA5\xA2" << kBig5 + "??" << unheld.arg(1).arg("Big5").arg(1).arg(3);
+  QTest::newRow("GB to Traditional Unicode holds everything")
+      << 2 << 3 << kGb + "\xA5\xA2" << kMark + Le(u"中國ア") << QString();
+}
+
+void FileRunsTest::charactersWrittenAsQuestionMarksFailTheRow() {
+  QFETCH(int, input);
+  QFETCH(int, output);
+  QFETCH(QByteArray, in);
+  QFETCH(QByteArray, out);
+  QFETCH(QString, note);
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  program.Write("a.txt", in);
+  frmSpecConv& window = program.Spec(input, output, 1);
+  vok::DropPaths(window.list(), {program.Path("a.txt")});
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/a.txt")).toHex(), out.toHex());
+  QCOMPARE(vok::IsDone(window.list().rows().RowWord(0)), note.isEmpty());
+  if (!note.isEmpty()) QVERIFY2(ErrLog().contains(note), qPrintable(ErrLog()));
 }
 
 void FileRunsTest::taggedWordRowGoesThroughADoubleByteCopy() {
@@ -449,6 +498,80 @@ void FileRunsTest::htmlDialogAnswers() {
   QCOMPARE(ui->messages.size(), 2);
   QCOMPARE(ui->messages[1].text, vok::ResString(vok::kEmptyOutputFolder));
   QCOMPARE(ui->dialogsShown.size(), 4);
+}
+
+// The open command walks the folder as the folder run does: hidden files and
+// folders are rows; a name that is not UTF-8, which no row can hold, is named.
+void FileRunsTest::htmlFolderAddTakesTheFolderRunsNames() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  for (const char* name : {"site/a.htm", "site/.dotfile", "site/.hidden/secret.htm"})
+    program.Write(name, kGb);
+  const QByteArray site = QFile::encodeName(program.Path("site"));
+  // Names Qt cannot spell, made through the bytes: one with FF, one in GB2312.
+  for (const QByteArray& name : {QByteArray("/\xff.txt"), QByteArray("/\xd6\xd0.htm")})
+    QCOMPARE(::link((site + "/a.htm").constData(), (site + name).constData()), 0);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  ui->answerDialog([&](QDialog& d) {
+    Type(d, "txtDir", program.Path("site"));
+    Click(d, "cmdOK");
+    return d.result();
+  });
+  window.MenuProc("IDM_FILE_OPEN");
+  QStringList inputs;
+  for (int row = 0; row < window.list().rows().Count(); ++row)
+    inputs << window.list().rows().Input(row);
+  QCOMPARE(inputs, (QStringList{program.Path("site/.dotfile"), program.Path("site/a.htm"),
+                                program.Path("site/.hidden/secret.htm")}));
+  QCOMPARE(ui->messages.size(), 1);
+  const QString named = ui->messages[0].text;
+  QVERIFY2(named.startsWith(vok::ResString(vok::kNamesNotListed).arg(2)), qPrintable(named));
+  QVERIFY2(named.contains(program.Path("site") + "/\\xff.txt"), qPrintable(named));
+  QVERIFY2(named.contains(program.Path("site") + "/\\xd6\\xd0.htm"), qPrintable(named));
+}
+
+// A page that declares the other code page is converted from it when it is
+// text of it, and fails otherwise; one that declares UTF-8 fails. Either
+// failure names the declared charset.
+void FileRunsTest::htmlPagesOfADeclaredCharset() {
+  Program program;
+  vok::ScopedScriptedDialogs ui;
+  const QByteArray gbPage = "<meta content=\"text/html; charset=gb2312\">" + kGb;
+  program.Write("site/gb.htm", gbPage);
+  program.Write("site/not-gb.htm", "<META CHARSET='GB2312'>\xA4\x40" + kBig5);
+  program.Write("site/utf8.htm", "<meta charset=\"utf-8\">中国");
+  program.Write("site/ascii.htm", "<meta charset=\"utf-8\">plain");
+  program.Write("site/big5.htm", "<meta charset=big5>" + kBig5);
+  BatchWindow& window = program.Window("frmHtmlConv");
+  window.cbCodeConv->setCurrentIndex(1);  // Traditional to Simplified: a Big5 run
+  QVERIFY(window.GetConvertOption());
+  vok::BatchListModel& rows = window.list().rows();
+  for (const char* name : {"gb.htm", "not-gb.htm", "utf8.htm", "ascii.htm", "big5.htm"})
+    rows.Append({{program.Path(QString("site/") + name),
+                  program.Path(QString("out/") + name),
+                  MASK_DOCTYPE_TXT,
+                  {}}});
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/gb.htm")), gbPage);
+  QCOMPARE(ReadBytes(program.Path("out/big5.htm")), "<meta charset=big5>" + kGb);
+  QCOMPARE(ReadBytes(program.Path("out/ascii.htm")), "<meta charset=\"utf-8\">plain");
+  QVERIFY(!QFile::exists(program.Path("out/not-gb.htm")));
+  QVERIFY(!QFile::exists(program.Path("out/utf8.htm")));
+  QCOMPARE((QList<bool>{vok::IsDone(rows.RowWord(0)), vok::IsDone(rows.RowWord(1)),
+                        vok::IsDone(rows.RowWord(2)), vok::IsDone(rows.RowWord(3)),
+                        vok::IsDone(rows.RowWord(4))}),
+           (QList<bool>{true, false, false, true, true}));
+  const QString declared = vok::ResString(vok::kDeclaredCharsetNote);
+  QVERIFY2(ErrLog().contains(declared.arg("GB2312", "Big5")), qPrintable(ErrLog()));
+  QVERIFY2(ErrLog().contains(declared.arg("utf-8", "Big5")), qPrintable(ErrLog()));
+
+  // A Big5 page in a GB2312 run: converted from Big5.
+  rows.Append(
+      {{program.Path("site/big5.htm"), program.Path("out/big5-b.htm"), MASK_DOCTYPE_TXT, {}}});
+  window.cbCodeConv->setCurrentIndex(0);  // Simplified to Traditional
+  window.MenuProc("IDM_FILE_RUN");
+  QCOMPARE(ReadBytes(program.Path("out/big5-b.htm")), "<meta charset=big5>" + kBig5);
+  QVERIFY(vok::IsDone(rows.RowWord(5)));
 }
 
 // The type and output editors of the HTML window: the HTML choice widens the

@@ -442,7 +442,8 @@ void PathConvTest::everyNameComesOutByteForByte() {
 
 // Text files not in the source script's code page: those of another
 // encoding are left out, one with a few characters outside it is converted;
-// each is named in the tree's summary, and the tree fails with their count.
+// so is one with a character the output's code page lacks. Each is named in
+// the tree's summary, and the tree fails with their count.
 void PathConvTest::textsOfAnotherEncodingAreNamed() {
   Program program;
   vok::ScopedScriptedDialogs ui;
@@ -467,6 +468,12 @@ void PathConvTest::textsOfAnotherEncodingAreNamed() {
        "(文件内容是UTF-8文本，不是所选的GB2312编码)", false},
       {"sub/gbk.txt", vok::EncodeDoubleByte("朱镕基说" + simplified, vok::CodePage::kGb),
        "(1 个字符不在GB2312中，第一个在第 1 行，文件第 3 个字节；文件已转换)", true},
+      // Written with "?" for the katakana that Big5 lacks.
+      {"kana.txt", vok::EncodeDoubleByte("中国\nxア", vok::CodePage::kGb),
+       vok::ResString(vok::kUnheldNote).arg(1).arg("Big5").arg(2).arg(2), true},
+      // A page that says it is Big5 is converted from Big5.
+      {"big5.htm", "<meta charset=big5>" + vok::EncodeDoubleByte(traditional, vok::CodePage::kBig5),
+       "", true},
   };
   for (const File& file : files) program.Write("tree/" + file.name, file.bytes);
   frmPathConv& window = program.Window();

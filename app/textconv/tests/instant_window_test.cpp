@@ -578,6 +578,22 @@ class InstantWindowTest : public QObject {
     QCOMPARE(vok::ReadBytes(path), bytes);
   }
 
+  // A character the code page lacks is saved as "?", and the save says how
+  // many there are and where the first one is.
+  void savingSaysWhichCharactersTheCodePageLacks() {
+    vok::ScopedScriptedDialogs ui;
+    Instant app;
+    app.type(app.b5, "中\nxア\u2027ア");
+    const QString path = File("lossy.txt", "");
+    ui->answerFiles({path});
+    QVERIFY(app.w->SaveToFile());
+    QCOMPARE(vok::ReadBytes(path), QByteArray("\xA4\xA4\r\nx?\xA1\x45?\r\n"));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages[0].text,
+             path + ' ' + vok::ResString(vok::kUnheldNote).arg(2).arg("Big5").arg(2).arg(2));
+    QCOMPARE(ui->messages[0].icon, vok::MsgIcon::kExclamation);
+  }
+
   void savingNothingOrFailingSaysSo() {
     vok::ScopedScriptedDialogs ui;
     Instant app;
@@ -614,15 +630,16 @@ class InstantWindowTest : public QObject {
     QTest::addColumn<QString>("label");
     const QString keys = "正从剪贴板或文件拖曳之内码是繁体 BIG5 或 繁体 UNICODE?";
     const QString command = "正从剪贴板或文件拖曳之内码是是繁体 BIG5 或 繁体 UNICODE?";
-    // "汉" has no Big5 form: as Unicode text it becomes what the engine makes of it.
+    // "汉" has no Big5 form: as Unicode text the engine writes it in its
+    // Traditional form.
     QTest::newRow("command, double-byte") << false << "cmdDB"
                                           << "電腦汉" << command;
     QTest::newRow("command, Unicode") << false << "cmdUnicode"
-                                      << "電腦?" << command;
+                                      << "電腦漢" << command;
     QTest::newRow("keys, double-byte") << true << "cmdDB"
                                        << "電腦汉" << keys;
     QTest::newRow("keys, Unicode") << true << "cmdUnicode"
-                                   << "電腦?" << keys;
+                                   << "電腦漢" << keys;
   }
   void pasteAsksHowToTakeTheText() {
     QFETCH(bool, byKeys);
