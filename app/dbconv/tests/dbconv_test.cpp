@@ -92,6 +92,15 @@ QStringList Rows(vok::DbConnection& db, const QString& sql) {
 
 QString ErrLog() { return QString::fromUtf8(vok::ReadBytes(ErrFile())); }
 
+// Opens a run's source as the database window does: the server of `settings`,
+// or the database file `file`.
+bool OpenSource(bool onServer, const vok::ConnectionSettings& settings, const QString& file,
+                vok::DbConnectionPtr& cnt) {
+  return onServer ? ConnectSQL(settings.dataSource, settings.database, settings.user,
+                               settings.password, cnt)
+                  : ConnectMDB(file, cnt);
+}
+
 }  // namespace
 
 class DbConvTest : public QObject {
@@ -442,9 +451,7 @@ class DbConvTest : public QObject {
     for (const bool onServer : {false, true}) {
       const auto settings = onServer ? server.settings() : file.settings();
       vok::DbConnectionPtr cnt;
-      QVERIFY(onServer ? ConnectSQL(settings.dataSource, settings.database, settings.user,
-                                    settings.password, cnt)
-                       : ConnectMDB(input, cnt));
+      QVERIFY(OpenSource(onServer, settings, input, cnt));
       TableList list;
       QList<vok::TableName> in, out;
       QList<QPair<QString, QString>> names;
@@ -505,9 +512,7 @@ class DbConvTest : public QObject {
     for (const bool onServer : {false, true}) {
       const auto settings = onServer ? server.settings() : file.settings();
       vok::DbConnectionPtr cnt;
-      QVERIFY(onServer ? ConnectSQL(settings.dataSource, settings.database, settings.user,
-                                    settings.password, cnt)
-                       : ConnectMDB(input, cnt));
+      QVERIFY(OpenSource(onServer, settings, input, cnt));
       TableList list;
       QList<vok::TableName> in, out;
       list.add(settings.database, onServer ? serverOutput : output, {{"big", "big_out"}}, in, out);

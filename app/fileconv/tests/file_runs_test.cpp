@@ -725,11 +725,11 @@ void FileRunsTest::theBarMovesThroughTheListAndALargeFile() {
   {
     // 中國這 in Big5 (這 is no GB2312 pair), 2.4 MB.
     program.Write("large.txt", (kBig5 + QByteArray::fromHex("b36f") + "\r\n").repeated(300000));
-    frmSpecConv& spec = program.Spec(0, 0, 1);
-    vok::DropPaths(spec.list(), {program.Path("large.txt")});
+    frmSpecConv& textWindow = program.Spec(0, 0, 1);
+    vok::DropPaths(textWindow.list(), {program.Path("large.txt")});
     vok::test::ProgressWatch progress;
-    spec.MenuProc("IDM_FILE_RUN");
-    QCOMPARE(spec.list().rows().StatePicture(0), vok::kBmpDone);
+    textWindow.MenuProc("IDM_FILE_RUN");
+    QCOMPARE(textWindow.list().rows().StatePicture(0), vok::kBmpDone);
     QVERIFY2(progress.bar.contains(50), qPrintable(vok::test::Joined(progress.bar)));
   }
 }
@@ -814,13 +814,13 @@ void FileRunsTest::nonRegularInputsFailAtOnce() {
   QVERIFY(ErrLog().contains(reason + " - " + vok::ResString(vok::kFailInput) + ": /dev/zero"));
   QVERIFY(!QFile::exists(program.Path("out/zero.htm")));
 
-  frmSpecConv& spec = program.Spec(0, 0, 1);
-  spec.list().rows().Append({{fifo,
-                              program.Path("out/pipe.txt"),
-                              MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE,
-                              {}}});
-  spec.MenuProc("IDM_FILE_RUN");
-  QVERIFY(!vok::IsDone(spec.list().rows().RowWord(0)));
+  frmSpecConv& textWindow = program.Spec(0, 0, 1);
+  textWindow.list().rows().Append({{fifo,
+                                    program.Path("out/pipe.txt"),
+                                    MASK_DOCTYPE_TXT | MASK_OPT_B52GB | MASK_OPT_CODE,
+                                    {}}});
+  textWindow.MenuProc("IDM_FILE_RUN");
+  QVERIFY(!vok::IsDone(textWindow.list().rows().RowWord(0)));
   QCOMPARE(ErrLog().count(reason + " - "), 5);
 }
 
